@@ -1,0 +1,170 @@
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace platform {
+namespace {
+
+TEST(Codepage, TrickyRowsShowTheirGlyph) {
+  struct Row {
+    int byte;
+    char32_t cp;
+  };
+  const Row rows[] = {
+      {0, 0x0020},   {1, 0x263A},   {4, 0x2666},   {127, 0x2302}, {128, 0x00C7}, {129, 0x00FC},
+      {154, 0x00DC}, {160, 0x00E1}, {176, 0x2591}, {196, 0x2500}, {205, 0x2550}, {219, 0x2588},
+      {223, 0x2580}, {225, 0x00DF}, {250, 0x00B7}, {254, 0x25A0}, {255, 0x00A0},
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(Cp437ToUnicode(static_cast<uint8_t>(r.byte)), r.cp) << "byte " << r.byte;
+}
+
+TEST(Codepage, EveryByteRoundTrips) {
+  for (int b = 1; b < 256; ++b)
+    EXPECT_EQ(UnicodeToCp437(Cp437ToUnicode(static_cast<uint8_t>(b))), b) << "byte " << b;
+}
+
+TEST(Codepage, ReverseLookupTakesAlternativesAndRejectsControls) {
+  struct Row {
+    char32_t cp;
+    int byte;
+  };
+  const Row rows[] = {
+      {0x03B2, 225}, {0x00DF, 225}, {0x03BC, 230}, {0x00B5, 230}, {0x2211, 228}, {0x03A3, 228},
+      {0x2126, 234}, {0x03A9, 234}, {0x2208, 238}, {0x03B5, 238}, {U'A', 'A'},   {U' ', ' '},
+      {0x00, -1},    {0x09, -1},    {0x1B, -1},    {0x7F, -1},    {0x80, -1},    {0x0160, -1},
+      {0x4E2D, -1},  {0x1F600, -1}, {0x110000, -1},
+  };
+  for (const Row& r : rows) EXPECT_EQ(UnicodeToCp437(r.cp), r.byte) << "U+" << std::hex << static_cast<uint32_t>(r.cp);
+}
+
+TEST(Codepage, TypedTextTakesBaseLetters) {
+  struct Row {
+    const char* in;
+    const char* out;
+  };
+  const Row rows[] = {
+      {"ü", "\x81"},
+      {"á", "\xA0"},
+      {"Á", "A"},
+      {"Š", "S"},
+      {"ć", "c"},
+      {"ř", "r"},
+      {"Ő", "O"},
+      {"ł", "l"},
+      {"Ł", "L"},
+      {"ø", "o"},
+      {"Ø", "O"},
+      {"đ", "d"},
+      {"ı", "i"},
+      {"ħ", "h"},
+      {"β", "\xE1"},
+      {"Šotra", "Sotra"},
+      {"Müller", "M\x81ller"},
+      {"Ǘ", "U"},              // several marks: the first code point is the base
+      {"Nguyễn", "Nguyen"},
+      {"a中b", "ab"},           // CJK dropped
+      {"x😀y", "xy"},           // emoji dropped
+      {"a≠b", "ab"},           // decomposes, but not to a letter
+      {"a\tb\x1B", "ab"},      // control characters are not text
+      {"a←♪☺b", "ab"},         // glyph points must not arrive as Esc, Enter or Ctrl-A
+      {"\xC2\xA0", "\xFF"},
+  };
+  for (const Row& r : rows) {
+    std::string out;
+    EXPECT_TRUE(Utf8ToCp437Typed(r.in, out)) << r.in;
+    EXPECT_EQ(out, r.out) << r.in;
+  }
+}
+
+TEST(Codepage, InvalidUtf8StopsTypedConversionAtTheBadByte) {
+  struct Row {
+    std::string in;
+    size_t bad_at;
+    std::string before;
+  };
+  const Row rows[] = {
+      {"ab\x80", 2, "ab"},                  // lone continuation byte
+      {"\xC0\xAF", 0, ""},                  // overlong '/'
+      {"x\xE0\x80\x80", 1, "x"},            // overlong three-byte form
+      {"ü\xED\xA0\x80", 2, "\x81"},         // surrogate U+D800
+      {"\xF4\x90\x80\x80z", 0, ""},         // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0, ""},          // lead byte that never starts a sequence
+      {"Mü\xC3", 3, "M\x81"},               // truncated at the end
+      {"a\xE2\x82" "b", 1, "a"},            // truncated inside the text
+  };
+  for (const Row& r : rows) {
+    std::string out = "stale";
+    size_t bad_at = 999;
+    EXPECT_FALSE(Utf8ToCp437Typed(r.in, out, &bad_at)) << testing::PrintToString(r.in);
+    EXPECT_EQ(bad_at, r.bad_at) << testing::PrintToString(r.in);
+    EXPECT_EQ(out, r.before) << testing::PrintToString(r.in);
+    EXPECT_FALSE(Utf8ToCp437Typed(r.in, out));  // bad_at is optional
+  }
+}
+
+TEST(Codepage, DecodeTellsCompleteFromIncompleteFromInvalid) {
+  struct Row {
+    std::string in;
+    int len;
+    char32_t cp;
+  };
+  const Row rows[] = {
+      {"A", 1, U'A'},
+      {"\xC2\x80", 2, 0x80},
+      {"\xDF\xBF", 2, 0x7FF},
+      {"\xE0\xA0\x80", 3, 0x800},
+      {"\xEF\xBF\xBF", 3, 0xFFFF},
+      {"\xF0\x90\x80\x80", 4, 0x10000},
+      {"\xF4\x8F\xBF\xBF", 4, 0x10FFFF},
+      {"", -1, 0},
+      {"\xE2\x82", -1, 0},
+      {"\xF0\x9F\x98", -1, 0},
+      {"\xE0\x80", 0, 0},                   // overlong already on its second byte
+      {"\xED\xA0", 0, 0},                   // surrogate already on its second byte
+      {"\xC3(", 0, 0},
+      {"\xC1\xBF", 0, 0},
+      {"\xBF", 0, 0},
+  };
+  for (const Row& r : rows) {
+    char32_t cp = 0;
+    EXPECT_EQ(DecodeUtf8(r.in, cp), r.len) << testing::PrintToString(r.in);
+    if (r.len > 0) {
+      EXPECT_EQ(cp, r.cp) << testing::PrintToString(r.in);
+      std::string again;
+      AppendUtf8(again, cp);
+      EXPECT_EQ(again, r.in);
+    }
+  }
+}
+
+TEST(Codepage, AppendUtf8ReplacesWhatIsNoCodePoint) {
+  std::string out;
+  AppendUtf8(out, 0xD800);
+  AppendUtf8(out, 0x110000);
+  EXPECT_EQ(out, "\uFFFD\uFFFD");
+}
+
+TEST(Codepage, ExactConversionOnlyForTextCodePage437Holds) {
+  std::string out;
+  EXPECT_TRUE(Utf8ToCp437Exact("Müller\tß\r\n", out));
+  EXPECT_EQ(out, "M\x81ller\t\xE1\r\n");
+  EXPECT_TRUE(Utf8ToCp437Exact("", out));
+  EXPECT_EQ(out, "");
+  EXPECT_FALSE(Utf8ToCp437Exact("Šotra", out));  // no base-letter rule for files
+  EXPECT_FALSE(Utf8ToCp437Exact("M\xFCller", out));  // code page 437 bytes are not UTF-8
+  EXPECT_FALSE(Utf8ToCp437Exact("ab\xC3", out));
+}
+
+TEST(Codepage, Cp437ToUtf8ShowsGlyphsForEveryByte) {
+  EXPECT_EQ(Cp437ToUtf8(std::string("\x00\x04\x7F", 3)), " ♦⌂");
+  EXPECT_EQ(Cp437ToUtf8("M\x81ller \xC9\xCD\xBB \xDF\xFA"), "Müller ╔═╗ ▀·");
+  std::string all;
+  for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+  std::string back;
+  ASSERT_TRUE(Utf8ToCp437Exact(Cp437ToUtf8(all).substr(1), back));  // 0 shows as a blank
+  EXPECT_EQ(back, all.substr(1));
+}
+
+}  // namespace
+}  // namespace platform
