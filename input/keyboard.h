@@ -1,0 +1,32 @@
+#pragma once
+// The key reader: every key and mouse button as one KeyCode.
+#include <cstdint>
+
+namespace input {
+
+using KeyCode = uint8_t;
+
+// Key codes the program tests.
+constexpr KeyCode KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyEsc = 27,
+                  KeyMouseLeft = 133, KeyShiftTab = 143, KeyAltD = 160, KeyF1 = 187,
+                  KeyMouseMiddle = 187, KeyF10 = 196, KeyHome = 199, KeyUp = 200,
+                  KeyLeft = 203, KeyRight = 205, KeyEnd = 207, KeyDown = 208, KeyIns = 210,
+                  KeyDel = 211, KeyCtrlLeft = 243, KeyCtrlRight = 244;
+
+// After GetKey: true only when the code is 128 or more and is a typed character.
+extern bool HighCharKey;
+extern void (*IdleHook)();
+extern void (*KeyFilterHook)(KeyCode& key);
+extern int32_t LastClickTicks;
+extern int16_t MouseColumn;
+extern int16_t MouseRow;
+
+KeyCode GetKey();
+// State 0 none, 1 left, 2 right, 3 left and right, 4 middle; column and row 1-based.
+void ReadMouseState(uint8_t& state, int16_t& column, int16_t& row);
+void SetMouseTextCursor(uint8_t ch, uint8_t colour);
+void ResetKeyHooks();
+// Start-up step, after InitMouse.
+void InitKeyboard();
+
+}  // namespace input

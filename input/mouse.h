@@ -1,0 +1,14 @@
+#pragma once
+// The mouse driver interface: is a driver there, and its cursor shown or hidden.
+namespace input {
+
+extern bool MousePresent;
+extern bool MouseCursorShown;
+
+bool DetectMouse();
+void ShowMouse();
+void HideMouse();
+// Start-up step.
+void InitMouse();
+
+}  // namespace input

@@ -1,0 +1,31 @@
+#pragma once
+// The optional character translation read from ALPHABET.DAT, applied when names are
+// upper-cased.
+#include <cstdint>
+
+#include "text/bounded_string.h"
+
+namespace text {
+
+using AlphabetText = BoundedString<30>;
+
+struct AlphabetTable {
+  AlphabetText AlphabetName{"None loaded"};
+  AlphabetText AlphabetFrom;
+  AlphabetText AlphabetTo;
+  uint8_t AlphabetCount = 0;
+  bool AlphabetLoaded = false;
+};
+
+extern AlphabetTable Alphabet;
+
+// Start-up step: reads ALPHABET.DAT from the current directory, silently.
+void LoadAlphabet();
+// The same from another file (the command-line tool's --alphabet).
+void LoadAlphabetFrom(std::string_view file_name);
+
+// Upper-cases through the table: characters above "z" go through the table when one is
+// loaded, all others become upper case the ordinary way. Keeps the length.
+Text UpperCaseName(const Text& source);
+
+}  // namespace text
