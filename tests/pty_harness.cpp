@@ -5,7 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vterm.h>
@@ -19,6 +19,8 @@
 extern char** environ;
 
 namespace pty_test {
+
+using namespace std::chrono_literals;
 
 struct EmulatorCallbacks {
   static void Output(const char* s, size_t len, void* user) {
@@ -128,6 +130,9 @@ void AppendUtf8(std::string& out, uint32_t cp) {
   }
 }
 
+// Through syscall(): this glibc's <sys/pidfd.h> does not declare C linkage.
+int PidfdOpen(pid_t pid) { return static_cast<int>(syscall(SYS_pidfd_open, pid, 0)); }
+
 std::runtime_error SystemError(const std::string& what, int error) {
   return std::runtime_error(what + ": " + std::strerror(error));
 }
@@ -184,7 +189,7 @@ Session::Session(std::vector<std::string> argv, Options opt) : cols_(opt.cols), 
   int error = 0;
   if (fcntl(master_, F_SETFD, FD_CLOEXEC) != 0 || fcntl(master_, F_SETFL, O_NONBLOCK) != 0) {
     error = errno;
-  } else if ((pidfd_ = pidfd_open(pid_, 0)) < 0) {
+  } else if ((pidfd_ = PidfdOpen(pid_)) < 0) {
     error = errno;
   }
   if (error != 0) {
@@ -297,7 +302,7 @@ void Session::Send(std::string_view bytes) {
   auto until = Clock::now() + 5s;
   while (!outbox_.empty() && !write_failed_) {
     if (eof_) throw std::runtime_error("Send: the terminal closed before all bytes were written");
-    if (!Pump(until)) throw std::runtime_error("Send: the program did not take the bytes within 5 s");
+    if (!Pump(until)) throw std::runtime_error("Send: the bytes were not taken within 5 s");
   }
   if (write_failed_) throw std::runtime_error("Send: writing to the terminal failed");
 }

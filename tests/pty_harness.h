@@ -19,8 +19,6 @@ struct VTermScreen;
 
 namespace pty_test {
 
-using namespace std::chrono_literals;
-
 // Colour of a cell: a palette index 0-255 (0-15 for the ANSI colours),
 // kDefaultColour for the terminal's own default, kDirectColour for a 24-bit
 // colour that names no palette entry.
@@ -74,13 +72,14 @@ class Session {
   // Reads output until pred holds (true) or the deadline passes or the
   // program's end of output leaves nothing more to wait for (false).
   bool WaitFor(const std::function<bool(const Session&)>& pred,
-               std::chrono::milliseconds deadline = 5s);
+               std::chrono::milliseconds deadline = std::chrono::seconds{5});
   // Waits for text to appear within one row of the screen.
-  bool WaitForText(std::string_view text, std::chrono::milliseconds deadline = 5s);
+  bool WaitForText(std::string_view text,
+                   std::chrono::milliseconds deadline = std::chrono::seconds{5});
   // Reads output to its end and waits for the program to end: its exit code,
   // or 128 + the signal that killed it; nullopt when it is still running at
   // the deadline.
-  std::optional<int> WaitExit(std::chrono::milliseconds deadline = 5s);
+  std::optional<int> WaitExit(std::chrono::milliseconds deadline = std::chrono::seconds{5});
   // Hangs up the terminal, as closing a terminal window does.
   void CloseMaster();
 
