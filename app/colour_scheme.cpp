@@ -1,0 +1,11 @@
+#include "app/colour_scheme.h"
+
+#include "screen/direct_video.h"
+
+namespace app {
+
+ColourScheme Colours = MonochromeValues;
+
+void SelectColourScheme() { Colours = screen::IsColourScreen() ? ColourValues : MonochromeValues; }
+
+}  // namespace app

@@ -1,0 +1,27 @@
+#pragma once
+// The program's spine: start-up, the page with its name field, the input loop and the
+// result line.
+#include "screen/direct_video.h"
+#include "text/bounded_string.h"
+
+namespace app {
+
+using NameText = text::BoundedString<22>;
+using VariantText = text::BoundedString<30>;
+
+extern NameText NameEntry;
+extern VariantText VariantName;
+extern screen::TextAttribute SavedTextAttr;
+
+// Every module's start-up step, once, in the order the modules need.
+void StartUp();
+// The main program after start-up; returns the exit code.
+int MainProgram();
+
+void RunMainPage();
+void SetVariantName();
+void ShowResult();
+
+constexpr int ResultRow = 22;
+
+}  // namespace app
