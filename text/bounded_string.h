@@ -38,6 +38,10 @@ class BoundedString {
     Assign(s);
     return *this;
   }
+  constexpr BoundedString& operator=(const char* s) {
+    Assign(std::string_view(s));
+    return *this;
+  }
 
   // Keeps the first N characters.
   constexpr void Assign(std::string_view s) {

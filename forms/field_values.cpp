@@ -1,0 +1,295 @@
+#include "forms/field_values.h"
+
+#include <algorithm>
+#include <limits>
+#include <string>
+
+#include "platform/platform.h"
+#include "text/text_utils.h"
+
+namespace forms {
+
+namespace {
+
+// How each numeric kind reads, writes and checks its variable.
+struct NumericKind {
+  forms::FieldKind Kind;
+  uint8_t Digits;
+  std::string_view LargestText;
+  int32_t Lowest, Highest;
+  int32_t (*Read)(const void* variable);
+  void (*Write)(void* variable, const FormText& text);
+  int32_t (*Fit)(int32_t value);  // to the variable's width
+};
+
+template <typename T>
+T& As(void* variable) {
+  return *static_cast<T*>(variable);
+}
+template <typename T>
+const T& As(const void* variable) {
+  return *static_cast<const T*>(variable);
+}
+template <typename T>
+constexpr int32_t Lowest() {
+  return int32_t(std::numeric_limits<T>::min());
+}
+template <typename T>
+constexpr int32_t Highest() {
+  return int32_t(std::numeric_limits<T>::max());
+}
+
+// A variable takes what the text converts to, 0 while the text is incomplete; a byte
+// or a word keeps the low bits of the conversion.
+const NumericKind NumericKinds[] = {
+    {ByteField, 2, "255", Lowest<uint8_t>(), Highest<uint8_t>(),
+     [](const void* v) { return int32_t(As<uint8_t>(v)); },
+     [](void* v, const FormText& t) { As<uint8_t>(v) = uint8_t(text::TextToWord(t)); },
+     [](int32_t x) { return int32_t(uint8_t(x)); }},
+    {WordField, 4, "65535", Lowest<uint16_t>(), Highest<uint16_t>(),
+     [](const void* v) { return int32_t(As<uint16_t>(v)); },
+     [](void* v, const FormText& t) { As<uint16_t>(v) = text::TextToWord(t); },
+     [](int32_t x) { return int32_t(uint16_t(x)); }},
+    {IntegerField, 5, "32767", Lowest<int16_t>(), Highest<int16_t>(),
+     [](const void* v) { return int32_t(As<int16_t>(v)); },
+     [](void* v, const FormText& t) { As<int16_t>(v) = int16_t(text::TextToWord(t)); },
+     [](int32_t x) { return int32_t(int16_t(x)); }},
+    {LongField, 11, "2147483647", Lowest<int32_t>(), Highest<int32_t>(),
+     [](const void* v) { return As<int32_t>(v); },
+     [](void* v, const FormText& t) { As<int32_t>(v) = text::TextToLong(t); },
+     [](int32_t x) { return x; }},
+};
+
+const NumericKind* NumericKindOf(forms::FieldKind kind) {
+  for (const NumericKind& k : NumericKinds)
+    if (k.Kind == kind) return &k;
+  return nullptr;
+}
+
+bool IsTextKind(forms::FieldKind kind) { return kind == TextField || kind == ScrollTextField; }
+
+void DefineNumeric(uint8_t Field, forms::FieldKind kind, void* variable, const FormText& Picture) {
+  CheckFieldNumber(Field);
+  FieldRecord& f = FieldRecordOf(Field);
+  f.FieldKind = kind;
+  f.BoundVar = BoundVariable{variable};
+  f.Picture = Picture;
+  f.MaxLen = CountPlaceholders(Picture);
+  f.ScrollStart = 1;
+  const NumericKind* numeric = NumericKindOf(kind);
+  f.LowerBound = numeric ? numeric->Lowest : 0;
+  f.UpperBound = numeric ? numeric->Highest : 0;
+  // The text is taken after the defaults, so that BlankWhenZero already holds.
+  ApplyFieldDefaults(Field);
+  RefreshField(Field);
+}
+
+}  // namespace
+
+uint8_t PictureCharAt(const FieldRecord& f, int col) {
+  int pos = col - f.FieldCol + 1;
+  return pos >= 1 && size_t(pos) <= f.Picture.Length() ? f.Picture.At(size_t(pos)) : 0;
+}
+
+uint8_t CountPlaceholders(const FormText& Picture) {
+  return uint8_t(std::count_if(Picture.View().begin(), Picture.View().end(),
+                               [](char c) { return IsPlaceholder(uint8_t(c)); }));
+}
+
+uint8_t PlaceholderPos(const FormText& Text, const FormText& Picture) {
+  size_t wanted = Text.Length() + 1, seen = 0;
+  for (size_t i = 1; i <= Picture.Length(); ++i)
+    if (IsPlaceholder(Picture.At(i)) && ++seen == wanted) return uint8_t(i);
+  return uint8_t(Picture.Length() + 1);
+}
+
+uint8_t LastPlaceholderPos(const FormText& Picture) {
+  for (size_t i = Picture.Length(); i >= 1; --i)
+    if (IsPlaceholder(Picture.At(i))) return uint8_t(i);
+  return 0;
+}
+
+FormText MergePicture(const FormText& Text, const FormText& Picture, bool RightJustify,
+                      uint8_t Start) {
+  const uint8_t fill = CurrentFormRecord().FillChar;
+  const size_t width = Picture.Length();
+  FormText shown(std::string(width, char(fill)));
+  if (RightJustify) {
+    size_t j = Text.Length();
+    for (size_t i = width; i >= 1; --i) {
+      uint8_t c = Picture.At(i);
+      if (!IsPlaceholder(c)) {
+        shown.Set(i, c);
+      } else if (j > 0) {
+        shown.Set(i, Text.At(j--));
+      }
+    }
+    return shown;
+  }
+  // Past the picture's end a scrolled window goes on with placeholders.
+  const size_t start = std::max<size_t>(Start, 1);
+  size_t literals = 0;
+  for (size_t i = start; i < start + width; ++i) {
+    uint8_t c = i <= width ? Picture.At(i) : '*';
+    size_t out = i - start + 1;
+    if (!IsPlaceholder(c)) {
+      shown.Set(out, c);
+      ++literals;
+    } else if (i - literals <= Text.Length()) {
+      shown.Set(out, Text.At(i - literals));
+    }
+  }
+  return shown;
+}
+
+void ResetCursor(uint8_t Field) {
+  FieldRecord& f = FieldRecordOf(Field);
+  const size_t length = f.EditText.Length();
+  if (f.RightJustify) {
+    f.CursorCol = uint8_t(f.FieldCol - 1 + LastPlaceholderPos(f.Picture));
+    f.CursorPos = uint8_t(length);
+    return;
+  }
+  if (length == 0) {
+    f.CursorPos = 1;
+    f.ScrollStart = 1;
+  } else {
+    f.CursorPos = uint8_t(std::min<size_t>(length + 1, f.MaxLen));
+  }
+  int p = PlaceholderPos(f.EditText, f.Picture);
+  // A full field: the search ran one past the picture's end.
+  if (length >= f.MaxLen && CountPlaceholders(f.Picture) >= f.MaxLen) --p;
+  if (f.FieldKind == ScrollTextField) {
+    // The column is worked out for a window at the text's start, so the window goes there.
+    f.ScrollStart = 1;
+    if (p > f.WindowWidth) {
+      p = f.WindowWidth;
+      f.CursorPos = f.WindowWidth;
+    }
+  }
+  f.CursorCol = uint8_t(f.FieldCol + std::max(p, 1) - 1);
+}
+
+void ApplyFieldDefaults(uint8_t Field) {
+  FieldRecord& f = FieldRecordOf(Field);
+  f.EmptyAllowed = DefaultEmptyAllowed;
+  f.BlankWhenZero = DefaultBlankWhenZero;
+  f.RightJustify = DefaultRightJustify;
+  f.ClearOnFirstKey = DefaultClearOnFirstKey;
+  f.AllowedChars = DefaultAllowedChars;
+  f.ForbiddenChars = DefaultForbiddenChars;
+  ResetCursor(Field);
+}
+
+void DefineTextVariable(uint8_t Field, const BoundVariable& Variable, const FormText& Picture) {
+  CheckFieldNumber(Field);
+  FieldRecord& f = FieldRecordOf(Field);
+  f.FieldKind = TextField;
+  f.BoundVar = Variable;
+  f.EditText = Variable.ReadText(Variable.Address);
+  f.Picture = Picture;
+  // Typing never puts more into the field than the variable can take.
+  f.MaxLen = std::min(CountPlaceholders(Picture), Variable.TextRoom);
+  f.ScrollStart = 1;
+  ApplyFieldDefaults(Field);
+}
+
+void DefineScrollVariable(uint8_t Field, const BoundVariable& Variable, uint8_t MaxLen,
+                          uint8_t WindowWidth) {
+  CheckFieldNumber(Field);
+  FieldRecord& f = FieldRecordOf(Field);
+  f.FieldKind = ScrollTextField;
+  f.BoundVar = Variable;
+  f.EditText = Variable.ReadText(Variable.Address);
+  // The picture is the window: every cell of it a placeholder, so the two stay in step.
+  f.WindowWidth = std::clamp<uint8_t>(WindowWidth, 1, uint8_t(FormText::Capacity));
+  f.Picture = std::string(f.WindowWidth, '*');
+  f.MaxLen = std::clamp<uint8_t>(MaxLen, 1, Variable.TextRoom);
+  f.ScrollStart = 1;
+  ApplyFieldDefaults(Field);
+}
+
+void DefineByteField(uint8_t Field, uint8_t& Variable, const FormText& Picture) {
+  DefineNumeric(Field, ByteField, &Variable, Picture);
+}
+void DefineWordField(uint8_t Field, uint16_t& Variable, const FormText& Picture) {
+  DefineNumeric(Field, WordField, &Variable, Picture);
+}
+void DefineIntegerField(uint8_t Field, int16_t& Variable, const FormText& Picture) {
+  DefineNumeric(Field, IntegerField, &Variable, Picture);
+}
+void DefineLongField(uint8_t Field, int32_t& Variable, const FormText& Picture) {
+  DefineNumeric(Field, LongField, &Variable, Picture);
+}
+void DefineYesNoField(uint8_t Field, uint8_t& Variable, const FormText& Picture) {
+  DefineNumeric(Field, YesNoField, &Variable, Picture);
+}
+
+void SetFieldBounds(uint8_t Field, int32_t Lower, int32_t Upper) {
+  CheckFieldNumber(Field);
+  FieldRecord& f = FieldRecordOf(Field);
+  const NumericKind* numeric = NumericKindOf(f.FieldKind);
+  f.LowerBound = numeric ? numeric->Fit(Lower) : Lower;
+  f.UpperBound = numeric ? numeric->Fit(Upper) : Upper;
+}
+
+FormText ValueText(uint8_t Field) {
+  const FieldRecord& f = FieldRecordOf(Field);
+  const void* variable = f.BoundVar.Address;
+  if (!variable) return {};
+  if (IsTextKind(f.FieldKind)) return f.BoundVar.ReadText(variable);
+  if (f.FieldKind == YesNoField) return As<uint8_t>(variable) ? "Y" : "N";
+  const NumericKind* numeric = NumericKindOf(f.FieldKind);
+  if (!numeric) return {};
+  int32_t value = numeric->Read(variable);
+  if (value == 0 && f.BlankWhenZero) return {};
+  return text::LongToText(value);
+}
+
+void RefreshField(uint8_t Field) {
+  FieldRecordOf(Field).EditText = ValueText(Field);
+  ResetCursor(Field);
+}
+
+void StoreField(uint8_t Field) {
+  FieldRecord& f = FieldRecordOf(Field);
+  void* variable = f.BoundVar.Address;
+  if (!variable) return;
+  if (IsTextKind(f.FieldKind)) {
+    f.BoundVar.WriteText(variable, f.EditText);
+  } else if (f.FieldKind == YesNoField) {
+    As<uint8_t>(variable) = f.EditText == "Y" ? 1 : 0;
+  } else if (const NumericKind* numeric = NumericKindOf(f.FieldKind)) {
+    numeric->Write(variable, f.EditText);
+  }
+}
+
+void ValidateField(uint8_t Field, uint8_t& Result) {
+  Result = FieldValid;
+  FieldRecord& f = FieldRecordOf(Field);
+  if (f.EditText.Empty() && f.EmptyAllowed) return;
+  if (f.FieldKind == YesNoField) {
+    // A blank typed over the answer turns it round.
+    if (f.EditText == " " && f.BoundVar.Address) {
+      uint8_t& answer = As<uint8_t>(f.BoundVar.Address);
+      answer = answer ? 0 : 1;
+      f.EditText = std::string_view(answer ? "Y" : "N");
+    }
+    if (f.EditText != "Y" && f.EditText != "N") Result = FieldInvalid;
+  } else if (const NumericKind* numeric = NumericKindOf(f.FieldKind)) {
+    Result = CheckRange(f.EditText, f.LowerBound, f.UpperBound, numeric->Digits,
+                        numeric->LargestText);
+  }
+}
+
+uint8_t CheckRange(const FormText& Text, int32_t Lower, int32_t Upper, uint8_t Digits,
+                   std::string_view LargestText) {
+  int32_t value = 0;
+  if (!platform::TextToNumber(Text.View(), value)) return FieldInvalid;
+  if (value < Lower || value > Upper) return FieldInvalid;
+  if (Text.Length() > Digits && FormText::Compare(Text.View(), LargestText) > 0)
+    return FieldInvalid;
+  return FieldValid;
+}
+
+}  // namespace forms

@@ -1,0 +1,228 @@
+#include "forms/form_driver.h"
+
+#include <iterator>
+#include <string_view>
+
+#include "forms/field_values.h"
+#include "screen/save_restore.h"
+#include "text/alphabet.h"
+
+namespace forms {
+
+input::KeyCode LastKey = 0;
+bool JustEntered = false;
+
+namespace {
+
+FieldRecord& Current() { return CurrentFieldRecord(); }
+uint8_t CurrentNumber() { return CurrentFormRecord().CurrentField; }
+
+void PlaceCursor() {
+  const FieldRecord& f = Current();
+  screen::SetCursorPos(f.CursorCol, f.FieldRow);
+}
+
+bool HasMessage(const FieldRecord& f) { return f.MsgCol < NoMsgCol; }
+
+// A move to NEXT (or, for a backward move, the previous field) that the leave hook may
+// send back with Field 0.
+void Move(EditRun& run, bool forward) {
+  const FieldRecord& from = Current();
+  GoToField(run, forward ? from.NextField : from.PrevField);
+  uint8_t action = ActionNone;
+  CurrentFormRecord().FormLeaveHook(run.StepField, action);
+  if (run.StepField == 0) {
+    const FieldRecord& now = Current();
+    GoToField(run, forward ? now.PrevField : now.NextField);
+  }
+  PerformHookAction(run, action);
+}
+
+void ForwardMove(EditRun& run) { Move(run, true); }
+void BackwardMove(EditRun& run) { Move(run, false); }
+void Backspace(EditRun&) { BackspaceAtCursor(); }
+void Escape(EditRun& run) {
+  if (CurrentFormRecord().EscapeAllowed) run.EditingDone = true;
+}
+void ClearAndStore(EditRun&) {
+  ClearField(CurrentNumber());
+  StoreField(CurrentNumber());
+}
+void Home(EditRun&) { CursorHome(); }
+void Up(EditRun& run) { GoToField(run, Current().UpField); }
+void Down(EditRun& run) { GoToField(run, Current().DownField); }
+void Left(EditRun&) { CursorLeft(); }
+void Right(EditRun&) { CursorRight(); }
+void End(EditRun&) { ResetCursor(CurrentNumber()); }
+void ToggleInsert(EditRun&) {
+  FormRecord& form = CurrentFormRecord();
+  form.InsertMode = !form.InsertMode;
+  form.InsertModeHook(form.InsertMode);
+}
+void Delete(EditRun&) { DeleteAtCursor(); }
+
+void RefreshAll() {
+  for (uint8_t i = 1; i <= CurrentFormRecord().FieldCount; ++i) RefreshField(i);
+  DrawAllFields();
+}
+
+bool InSet(const CharSet& set, uint8_t ch) { return set == NoCharSet || set.Has(ch); }
+
+bool IsDigit(uint8_t ch) { return ch >= '0' && ch <= '9'; }
+// What a "#" position takes besides the digits.
+constexpr std::string_view NumberChars = "-.Ee";
+
+// The picture filter: what the picture character PC lets into the field.
+bool PictureTakes(const FieldRecord& f, uint8_t pc, uint8_t ch) {
+  if (f.FieldKind == ScrollTextField) return true;
+  switch (pc) {
+    case '#': return IsDigit(ch) || NumberChars.find(char(ch)) != std::string_view::npos;
+    case '@': return !IsDigit(ch);
+    case '*':
+    case '!': return true;
+    default: return false;
+  }
+}
+
+void TypeKey(input::KeyCode& key) {
+  FieldRecord& f = Current();
+  const uint8_t pc = PictureCharAt(f, f.CursorCol);
+  if (pc == '!') {
+    text::Text one;
+    one.Append(key);
+    text::Text upper = text::UpperCaseName(one);
+    if (!upper.Empty()) key = upper.At(1);
+  }
+  if (!InSet(f.AllowedChars, key)) return;
+  if (f.ForbiddenChars != NoCharSet && f.ForbiddenChars.Has(key)) return;
+  if (!PictureTakes(f, pc, key)) return;
+  if (JustEntered) {
+    if (f.ClearOnFirstKey) ClearField(CurrentNumber());
+    JustEntered = false;
+  }
+  if (CurrentFormRecord().InsertMode) {
+    InsertChar(key);
+  } else {
+    OverwriteChar(key);
+  }
+  StoreField(CurrentNumber());
+}
+
+bool IsPrintable(input::KeyCode key) { return key >= 32 && key <= 126; }
+
+}  // namespace
+
+const CommandKey CommandKeys[] = {
+    {input::KeyBackspace, Backspace},  {input::KeyTab, ForwardMove},
+    {input::KeyEnter, ForwardMove},    {input::KeyEsc, Escape},
+    {input::KeyShiftTab, BackwardMove}, {input::KeyAltD, ClearAndStore},
+    {input::KeyHome, Home},            {input::KeyUp, Up},
+    {input::KeyLeft, Left},            {input::KeyRight, Right},
+    {input::KeyEnd, End},              {input::KeyDown, Down},
+    {input::KeyIns, ToggleInsert},     {input::KeyDel, Delete},
+    {input::KeyCtrlLeft, BackwardMove}, {input::KeyCtrlRight, ForwardMove},
+};
+const uint8_t CommandKeyCount = uint8_t(std::size(CommandKeys));
+
+void PerformHookAction(EditRun& Run, uint8_t Action) {
+  switch (Action) {
+    case ActionRefreshField:
+      RefreshField(CurrentNumber());
+      DrawFieldInactive(CurrentNumber());
+      break;
+    case ActionRefreshAll:
+      RefreshAll();
+      break;
+    case ActionRefreshAllEnd:
+      RefreshAll();
+      Run.EditingDone = true;
+      break;
+    default:  // ActionRefreshAllMove needs the key hook's field: EditStep carries it out
+      break;
+  }
+}
+
+void GoToField(EditRun& Run, uint8_t Target) {
+  FormRecord& form = CurrentFormRecord();
+  if (Target > form.FieldCount) return;
+  uint8_t result = FieldValid;
+  ValidateField(form.CurrentField, result);
+  if (result != FieldValid) return;
+  StoreField(form.CurrentField);
+  DrawFieldInactive(form.CurrentField);
+  if (HasMessage(Current())) HideFieldMessage(form.CurrentField, Run.SaveArea);
+  if (Target == 0) {
+    Run.EditingDone = true;
+    return;
+  }
+  form.CurrentField = Target;
+  if (HasMessage(Current())) ShowFieldMessage(Target, Run.SaveArea);
+  PlaceCursor();
+}
+
+void FinishField(EditRun& Run) {
+  uint8_t result = FieldValid;
+  ValidateField(CurrentNumber(), result);
+  if (result != FieldValid) return;
+  StoreField(CurrentNumber());
+  Run.EditingDone = true;
+}
+
+void EditStep(EditRun& Run) {
+  FormRecord& form = CurrentFormRecord();
+  const uint8_t start_field = form.CurrentField;
+  input::KeyCode key = input::GetKey();
+  Run.StepField = form.CurrentField;
+  uint8_t action = ActionNone;
+  if (!input::HighCharKey) form.FormKeyHook(key, Run.StepField, action);
+  if (action == ActionRefreshAllMove) {
+    action = ActionRefreshAll;
+    PerformHookAction(Run, ActionRefreshAll);
+    GoToField(Run, Run.StepField);
+  }
+  PerformHookAction(Run, action);
+  if (Run.StepField != form.CurrentField) GoToField(Run, Run.StepField);
+
+  if (key == form.FinishKey) {
+    FinishField(Run);
+  } else if (!InSet(Current().AllowedChars, key)) {
+    return;  // a key the field does not take: no redraw, LastKey stays
+  }
+  PlaceCursor();
+  if (key != 0 && !Run.EditingDone && !input::HighCharKey) {
+    for (const CommandKey& c : CommandKeys)
+      if (c.Key == key) {
+        c.Command(Run);
+        break;
+      }
+  }
+  if (key != 0 && !Run.EditingDone && key >= 32 && (key <= 127 || input::HighCharKey)) TypeKey(key);
+
+  DrawFieldActive(form.CurrentField);
+  PlaceCursor();
+  JustEntered = form.CurrentField != start_field;
+  const FieldRecord& f = Current();
+  if (!JustEntered && f.AutoAdvance && f.FieldKind != ScrollTextField && f.CursorPos == f.MaxLen &&
+      f.EditText.Length() == f.MaxLen && IsPrintable(key)) {
+    GoToField(Run, f.NextField);
+    DrawFieldActive(form.CurrentField);
+  }
+  LastKey = key;
+}
+
+void EditForm(uint8_t StartField) {
+  FormRecord& form = CurrentFormRecord();
+  CheckFieldNumber(form.CurrentField);  // a form without fields cannot be edited
+  if (!form.AllDrawn) DrawAllFields();
+  if (StartField >= 1 && StartField <= form.FieldCount) form.CurrentField = StartField;
+  EditRun run;
+  DrawFieldActive(form.CurrentField);
+  if (HasMessage(Current())) ShowFieldMessage(form.CurrentField, run.SaveArea);
+  PlaceCursor();
+  run.EditingDone = false;
+  JustEntered = true;
+  screen::CursorLine();
+  while (!run.EditingDone) EditStep(run);
+}
+
+}  // namespace forms

@@ -1,0 +1,45 @@
+#pragma once
+// The editing loop: one key a step through the key hook, the finish key, the allowed
+// set, the command keys and the picture filter; leaving fields with validation and
+// storing; hook actions and auto-advance.
+#include <cstdint>
+
+#include "forms/field_editing.h"
+#include "forms/form_records.h"
+#include "input/keyboard.h"
+
+namespace forms {
+
+// The key that the latest step handled, as the key hook and a "!" position left it;
+// after EditForm, the key that ended editing.
+extern input::KeyCode LastKey;
+// Set when editing enters a field, cleared by the first character typed and by every
+// step that stays in the field.
+extern bool JustEntered;
+
+// The state of one EditForm run.
+struct EditRun {
+  bool EditingDone = false;
+  uint8_t StepField = 0;  // the field number the key hook left, for the leave hook
+  MessageSaveArea SaveArea;
+};
+
+// Edits the current form from START_FIELD (1-FieldCount; otherwise where editing last
+// stood) until a key ends editing.
+void EditForm(uint8_t StartField);
+void EditStep(EditRun& Run);
+// Validates and stores the current field, then enters TARGET (0 ends editing). An
+// invalid field keeps the user; a target beyond FieldCount is refused without a move.
+void GoToField(EditRun& Run, uint8_t Target);
+void FinishField(EditRun& Run);
+void PerformHookAction(EditRun& Run, uint8_t Action);
+
+// The command keys, taken only when the key is not a typed character.
+struct CommandKey {
+  input::KeyCode Key;
+  void (*Command)(EditRun& Run);
+};
+extern const CommandKey CommandKeys[];
+extern const uint8_t CommandKeyCount;
+
+}  // namespace forms

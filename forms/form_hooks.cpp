@@ -1,0 +1,18 @@
+#include "forms/form_hooks.h"
+
+#include "screen/save_restore.h"
+
+namespace forms {
+
+void NoOpKeyHook(input::KeyCode&, uint8_t&, uint8_t&) {}
+void NoOpLeaveHook(uint8_t&, uint8_t&) {}
+
+void DefaultInsertHook(bool On) {
+  if (On) {
+    screen::CursorBlock();
+  } else {
+    screen::CursorLine();
+  }
+}
+
+}  // namespace forms

@@ -1,0 +1,184 @@
+#pragma once
+// The form engine's data: character sets, field kinds, the form and field records, the
+// table of forms and the engine-wide defaults. Creating, placing and releasing fields,
+// the form's settings, and the fatal error through which every misuse ends.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "forms/form_hooks.h"
+#include "input/keyboard.h"
+#include "text/bounded_string.h"
+
+namespace forms {
+
+using FormText = text::BoundedString<80>;
+
+constexpr uint8_t MaxForms = 8;
+constexpr uint8_t MaxFields = 42;
+
+// A set of the 256 character codes: code C is bit C mod 8 of byte C div 8.
+struct CharSet {
+  uint8_t Bits[32] = {};
+
+  constexpr bool Has(uint8_t ch) const { return (Bits[ch >> 3] >> (ch & 7)) & 1; }
+  constexpr void Add(uint8_t ch) { Bits[ch >> 3] = uint8_t(Bits[ch >> 3] | (1 << (ch & 7))); }
+  constexpr bool operator==(const CharSet&) const = default;
+};
+
+// Code 0 alone. A field whose set equals it has no set: nothing is restricted.
+constexpr CharSet NoCharSet = {{1}};
+
+constexpr CharSet CharSetOf(std::string_view chars) {
+  CharSet set;
+  for (char c : chars) set.Add(uint8_t(c));
+  return set;
+}
+
+enum FieldKind : uint8_t {
+  UndefinedField = 0,  // a slot that no definition has reached
+  TextField = 1,
+  ByteField = 2,
+  WordField = 3,
+  IntegerField = 4,
+  LongField = 5,
+  YesNoField = 10,
+  ScrollTextField = 11,
+};
+
+// The caller's variable that a field edits. Text variables come in any room, so a
+// bound text carries the two ways to read and write its own type.
+struct BoundVariable {
+  void* Address = nullptr;
+  FormText (*ReadText)(const void* variable) = nullptr;
+  void (*WriteText)(void* variable, const FormText& text) = nullptr;
+  uint8_t TextRoom = 0;  // characters the bound text holds, at most 80
+};
+
+template <size_t N>
+BoundVariable BindText(text::BoundedString<N>& variable) {
+  using Var = text::BoundedString<N>;
+  return {&variable,
+          [](const void* v) { return FormText(*static_cast<const Var*>(v)); },
+          [](void* v, const FormText& t) { *static_cast<Var*>(v) = t; },
+          uint8_t(N < FormText::Capacity ? N : FormText::Capacity)};
+}
+
+// Message columns: 0 centres the message, anything above 80 means no message.
+constexpr uint8_t CentredMsgCol = 0;
+constexpr uint8_t NoMsgCol = 81;
+
+// The starting values are what a created field holds; placing and defining it write
+// the rest. A field never placed sits in the top left cell with no neighbours, so
+// every move out of it ends editing.
+struct FieldRecord {
+  uint8_t UpField = 0;
+  uint8_t DownField = 0;
+  uint8_t PrevField = 0;
+  uint8_t NextField = 0;
+  uint8_t FieldCol = 1;
+  uint8_t FieldRow = 1;
+  FormText MsgText;
+  uint8_t MsgCol = NoMsgCol;
+  uint8_t MsgRow = 0;
+  uint8_t CursorCol = 1;
+  uint8_t CursorPos = 1;
+  uint8_t ScrollStart = 1;
+  uint8_t MaxLen = 0;
+  uint8_t WindowWidth = 0;
+  FormText EditText;
+  FormText Picture;
+  bool RightJustify = false;
+  bool EmptyAllowed = true;
+  bool BlankWhenZero = true;
+  bool ClearOnFirstKey = false;
+  bool AutoAdvance = false;
+  CharSet AllowedChars = NoCharSet;
+  CharSet ForbiddenChars = NoCharSet;
+  forms::FieldKind FieldKind = UndefinedField;
+  BoundVariable BoundVar;
+  // Held at the bound variable's width: unsigned for bytes and words, signed 16 bits
+  // for integers, signed 32 bits for longs.
+  int32_t UpperBound = 0;
+  int32_t LowerBound = 0;
+};
+
+// The member initialisers are the defaults that ResetFormSettings writes.
+struct FormRecord {
+  FieldRecord* Fields[MaxFields + 1] = {};  // slot 0 is created with the rest, never used
+  uint8_t ActiveFg = 15;
+  uint8_t ActiveBg = 1;
+  uint8_t ActiveFillFg = 0;
+  uint8_t InactiveFg = 1;
+  uint8_t InactiveBg = 7;
+  uint8_t InactiveFillFg = 7;
+  uint8_t MsgFg = 14;
+  uint8_t MsgBg = 4;
+  uint8_t FieldCount = MaxFields;
+  uint8_t CurrentField = 1;
+  bool EscapeAllowed = true;
+  bool FieldsDefined = false;
+  bool AllDrawn = false;
+  uint8_t FillChar = 250;  // the middle dot
+  uint8_t SpareSetting = 24;
+  bool InsertMode = false;
+  LeaveHook FormLeaveHook = NoOpLeaveHook;
+  LeaveHook FormSpareHook = NoOpLeaveHook;
+  KeyHook FormKeyHook = NoOpKeyHook;
+  InsertHook InsertModeHook = DefaultInsertHook;
+  input::KeyCode FinishKey = input::KeyF10;
+};
+
+// Engine state. FormTable slots are 1-8; slot 0 is not used.
+extern FormRecord* FormTable[MaxForms + 1];
+extern uint8_t CurrentForm;
+extern bool FormsInitialised;
+extern uint8_t FormCount;
+
+// Copied into each field when it is defined.
+extern bool DefaultEmptyAllowed;
+extern bool DefaultBlankWhenZero;
+extern bool DefaultRightJustify;
+extern bool DefaultClearOnFirstKey;
+extern CharSet DefaultAllowedChars;
+extern CharSet DefaultForbiddenChars;
+
+// FormError codes.
+constexpr uint8_t ErrorFieldCount = 1;   // CreateFields with 0 or more than 42
+constexpr uint8_t ErrorNoMemory = 2;     // no free block large enough for a record
+constexpr uint8_t ErrorNoFields = 3;     // the current form has no fields (or no form)
+constexpr uint8_t ErrorFieldNumber = 4;  // field 0 or beyond FieldCount
+constexpr uint8_t ErrorOffScreen = 6;    // a place outside the screen
+constexpr uint8_t ErrorNotCreated = 10;  // DisposeForm on a form without fields
+
+// A fatal error must not look like success to whoever started the program.
+constexpr uint8_t FormErrorExitCode = 1;
+
+void InitFormEngine();
+void InitForms(uint8_t Count);
+void CreateFields(uint8_t Count);
+void PlaceField(uint8_t Field, uint8_t Up, uint8_t Down, uint8_t Prev, uint8_t Next, uint8_t Col,
+                uint8_t Row);
+// The fill colour comes between the foreground and the background, unlike the record.
+void SetFormColours(uint8_t ActiveFg, uint8_t ActiveFillFg, uint8_t ActiveBg, uint8_t InactiveFg,
+                    uint8_t InactiveFillFg, uint8_t InactiveBg, uint8_t MsgFg, uint8_t MsgBg);
+void SetEscapeAllowed(bool Allowed);
+void SetFinishKey(input::KeyCode Key);
+void DisposeForm();
+void CheckFieldNumber(uint8_t Field);
+void ResetFormSettings(FormRecord& form);
+// Shows "QENT AbEnd# " and the code on row 12 and ends the program.
+[[noreturn]] void FormError(uint8_t Code);
+
+// A message shown while the field is edited: COL 0 centres it, above 80 none. A shown
+// message must lie on a screen row (FormError 6 otherwise).
+void SetFieldMessage(uint8_t Field, const FormText& Msg, uint8_t Col, uint8_t Row);
+void SetAutoAdvance(uint8_t Field, bool On);
+
+// The form in slot CurrentForm; FormError 3 when the slot holds none.
+FormRecord& CurrentFormRecord();
+// Field N of the current form, N already checked.
+FieldRecord& FieldRecordOf(uint8_t Field);
+FieldRecord& CurrentFieldRecord();
+
+}  // namespace forms
