@@ -1,0 +1,80 @@
+#include "platform/exit_dump.h"
+
+#include "platform/codepage.h"
+#include "platform/emulated_pc.h"
+
+namespace platform::terminal {
+namespace {
+
+constexpr int RowBytes = emu::ScreenColumns * 2;
+
+bool BlankInConsoleAttr(const uint8_t* cell) {
+  const uint8_t ch = cell[0];
+  return (ch == ' ' || ch == 0 || ch == 0xFF) && cell[1] == ConsoleDefaultAttr;
+}
+
+// Cells of the row up to its last one that is not blank in the console's attribute.
+int UsedColumns(const uint8_t* row) {
+  int used = emu::ScreenColumns;
+  while (used > 0 && BlankInConsoleAttr(row + (used - 1) * 2)) --used;
+  return used;
+}
+
+void AppendNumber(std::string& out, int n) {
+  if (n >= 10) out += char('0' + n / 10);
+  out += char('0' + n % 10);
+}
+
+}  // namespace
+
+uint8_t DumpRowCount(const uint8_t* screen, uint8_t cursor_row) {
+  int last = cursor_row > 0 ? cursor_row - 1 : 0;
+  for (int row = emu::ScreenRowCount; row > last; --row) {
+    if (UsedColumns(screen + (row - 1) * RowBytes) > 0) {
+      last = row;
+      break;
+    }
+  }
+  return uint8_t(last < emu::ScreenRowCount ? last : emu::ScreenRowCount);
+}
+
+std::string SgrFor(const CellStyle& style) {
+  std::string out = "\x1b[0";
+  auto add = [&out](int n) {
+    out += ';';
+    AppendNumber(out, n);
+  };
+  if (style.bold) add(1);
+  if (style.underline) add(4);
+  if (style.blink) add(5);
+  if (style.reverse) add(7);
+  if (style.fg != DefaultColour) add(style.fg < 8 ? 30 + style.fg : 90 + style.fg - 8);
+  if (style.bg != DefaultColour) add(40 + style.bg);
+  out += 'm';
+  return out;
+}
+
+std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth) {
+  std::string out;
+  const CellStyle plain;
+  const uint8_t rows = DumpRowCount(screen, cursor_row);
+  for (int row = 1; row <= rows; ++row) {
+    const uint8_t* cells = screen + (row - 1) * RowBytes;
+    const int used = UsedColumns(cells);
+    CellStyle current = plain;
+    for (int col = 0; col < used; ++col) {
+      const uint8_t* cell = cells + col * 2;
+      const CellStyle style = StyleFor(cell[1], depth);
+      if (!(style == current)) {
+        out += SgrFor(style);
+        current = style;
+      }
+      AppendUtf8(out, style.invisible ? U' ' : Cp437ToUnicode(cell[0]));
+    }
+    if (!(current == plain)) out += "\x1b[0m";
+    out += "\r\n";
+  }
+  return out;
+}
+
+}  // namespace platform::terminal

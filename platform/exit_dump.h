@@ -1,0 +1,25 @@
+#pragma once
+// What the program leaves on the terminal's normal screen when it ends: the final
+// console content from row 1 down to the row that the closing page, an error line or
+// a "^C" needs, each row as a line in its colours. Pure: screen bytes in, bytes out.
+#include <cstdint>
+#include <string>
+
+#include "platform/terminal_style.h"
+
+namespace platform::terminal {
+
+// SCREEN holds 25 rows of 80 cells, character then attribute. The dump covers rows 1
+// to the lower of 25 and max(CURSOR_ROW - 1, the last row that is not blank in the
+// console's own attribute). Returns that last row, 0 for none.
+uint8_t DumpRowCount(const uint8_t* screen, uint8_t cursor_row);
+
+// SGR sequence that selects STYLE from the terminal's defaults ("\x1b[0;...m").
+std::string SgrFor(const CellStyle& style);
+
+// The rows as UTF-8 lines with SGR sequences, each line ended by a reset when it
+// changed the rendition, then CR LF. Blanks in the console's own attribute at a line's
+// end are left out.
+std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth);
+
+}  // namespace platform::terminal

@@ -1,0 +1,124 @@
+#include "platform/terminal_input.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <deque>
+
+#include "platform/input_decoder.h"
+#include "platform/terminal_session.h"
+
+namespace platform::terminal {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Undecoded bytes. The decoder bounds every sequence, so what stays here between
+// reads is short; a read takes what fits.
+uint8_t pending[4096];
+size_t pending_len = 0;
+Clock::time_point last_byte;
+
+std::deque<uint8_t> keys;
+MouseDriver mouse;
+
+void Deliver(const InputEvent& event) {
+  if (event.kind == InputEvent::Kind::Key) {
+    if (event.key.ch != 0) {
+      keys.push_back(event.key.ch);
+    } else {
+      keys.push_back(0);
+      keys.push_back(event.key.scan);
+    }
+  } else {
+    FeedMouse(mouse, event);
+  }
+}
+
+// Decodes what can be decoded; true when an event came out.
+bool Decode(bool waited) {
+  bool delivered = false;
+  size_t pos = 0;
+  while (pos < pending_len) {
+    const DecodeResult r = DecodeInput(pending + pos, pending_len - pos, waited);
+    if (r.status == DecodeStatus::Partial) break;
+    if (r.status == DecodeStatus::Complete) {
+      Deliver(r.event);
+      delivered = true;
+    }
+    pos += r.consumed;
+  }
+  std::memmove(pending, pending + pos, pending_len - pos);
+  pending_len -= pos;
+  return delivered;
+}
+
+void DrainWakePipe() {
+  char buf[64];
+  while (::read(WakeFd(), buf, sizeof buf) > 0) {
+  }
+}
+
+// Milliseconds until a sequence start still waiting for its rest counts as complete.
+int EscWaitLeft() {
+  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_byte);
+  return waited.count() >= EscWaitMs ? 0 : int(EscWaitMs - waited.count());
+}
+
+bool ReadTerminal() {
+  for (;;) {
+    const ssize_t n = ::read(STDIN_FILENO, pending + pending_len, sizeof pending - pending_len);
+    if (n > 0) {
+      pending_len += size_t(n);
+      last_byte = Clock::now();
+      return Decode(false);
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EAGAIN) return false;
+    TerminalGone();  // end of input, or an I/O error on a hung-up terminal
+  }
+}
+
+}  // namespace
+
+bool PumpInput(int timeout_ms) {
+  if (pending_len > 0) {
+    const int left = EscWaitLeft();
+    if (left == 0) return Decode(true);
+    if (left < timeout_ms) timeout_ms = left;
+  }
+  // Standard output is watched too: its hang-up ends the program even when standard
+  // input is another terminal.
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+  const int rc = ::poll(fds, 3, timeout_ms);
+  if (rc < 0) return false;  // a signal: the caller serves it
+  if (fds[1].revents & POLLIN) DrainWakePipe();
+  bool delivered = false;
+  if (fds[0].revents & POLLIN)
+    delivered = ReadTerminal();
+  else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
+    TerminalGone();
+  if (fds[2].revents & (POLLHUP | POLLERR)) TerminalGone();
+  if (pending_len > 0 && EscWaitLeft() == 0) delivered |= Decode(true);
+  return delivered;
+}
+
+bool KeyQueued() { return !keys.empty(); }
+
+uint8_t TakeKeyByte() {
+  const uint8_t key = keys.front();
+  keys.pop_front();
+  return key;
+}
+
+void DropInput() {
+  keys.clear();
+  pending_len = 0;
+}
+
+MouseDriver& Mouse() { return mouse; }
+
+}  // namespace platform::terminal

@@ -1,0 +1,28 @@
+#pragma once
+// Presents the adapter memory on the terminal through ncurses: only the cells that
+// changed since the last showing, then the cursor's place, shape and visibility.
+#include <string>
+
+#include "platform/terminal_style.h"
+
+namespace platform::terminal {
+
+// After ncurses is set up. XTERM_LIKE: the terminal takes DECSCUSR cursor shapes even
+// where its terminfo entry does not say so.
+void InitPresenter(ColourDepth depth, bool xterm_like);
+// Shows what changed; on a terminal smaller than the page, a notice of the size needed.
+void Present();
+// The terminal's content is unknown (resume, resize): the next Present draws it all.
+void RedrawAll();
+// Takes the terminal's new size after SIGWINCH, then RedrawAll.
+void FollowTerminalSize();
+// Before leaving the page (exit, suspend): the terminal's own cursor shape and
+// visibility come back. Goes out with ncurses' next output.
+void LeaveCursor();
+// After the final restore: nothing is drawn any more (a refresh would take the
+// terminal back).
+void StopPresenter();
+// The bytes that give the terminal its own cursor shape back, for the crash path.
+std::string CursorShapeResetBytes();
+
+}  // namespace platform::terminal

@@ -1,0 +1,37 @@
+#pragma once
+// How one attribute byte of the adapter looks on a terminal: colour numbers as the
+// terminal counts them, or the monochrome adapter's renditions. Pure, so that the
+// mapping can be checked cell by cell without a terminal.
+#include <cstdint>
+
+namespace platform::terminal {
+
+// What the terminal can show, as far as the page is concerned. Mono is mode 7.
+enum class ColourDepth : uint8_t { Mono, Eight, Sixteen };
+
+// The terminal's own default colour.
+constexpr int16_t DefaultColour = -1;
+
+struct CellStyle {
+  int16_t fg = DefaultColour;  // terminal colour index 0-15, or DefaultColour
+  int16_t bg = DefaultColour;  // terminal colour index 0-7, or DefaultColour
+  bool bold = false;
+  bool blink = false;
+  bool underline = false;
+  bool reverse = false;
+  bool invisible = false;  // shown as a blank whatever the character
+  bool operator==(const CellStyle&) const = default;
+};
+
+// The console's own attribute at start. Its colours are shown as the terminal's
+// default colours, so that the closing page sits naturally in the user's terminal.
+constexpr uint8_t ConsoleDefaultAttr = 0x07;
+
+// PC colour 0-7 -> ANSI colour 0-7: PC 1 is blue and 4 red, ANSI the other way round.
+constexpr uint8_t AnsiColour(uint8_t pc) {
+  return uint8_t((pc & 0x02) | ((pc & 0x01) << 2) | ((pc & 0x04) >> 2));
+}
+
+CellStyle StyleFor(uint8_t attr, ColourDepth depth);
+
+}  // namespace platform::terminal

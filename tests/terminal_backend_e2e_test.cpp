@@ -1,0 +1,412 @@
+// The terminal backend as a user meets it: a small program on it runs in a
+// pseudo-terminal, and what it shows is read through a real terminal emulator.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "tests/pty_harness.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using pty_test::kDefaultColour;
+using pty_test::Options;
+using pty_test::Session;
+
+constexpr int KeyRow = 10, CountRow = 11, MouseRow = 12, CursorRow = 14;
+constexpr char UpperHalfBlock[] = "\xE2\x96\x80", Diamond[] = "\xE2\x99\xA6",
+               MiddleDot[] = "\xC2\xB7";
+
+Options Term(std::string term) {
+  Options opt;
+  opt.term = std::move(term);
+  return opt;
+}
+
+// The demo on a terminal: waits for its page, then counts the keys it has shown.
+class Demo {
+ public:
+  explicit Demo(Options opt = {}, std::vector<std::string> argv = {TERMINAL_DEMO})
+      : session(std::move(argv), std::move(opt)) {}
+
+  // The page is drawn top to bottom and the cursor placed last: once the lowest row
+  // is there and the cursor back in its place, the page is complete.
+  bool PageShown() {
+    return session.WaitFor([](const Session& s) {
+      return s.Row(21).find("a region") != std::string::npos && Settled(s);
+    });
+  }
+
+  // Sends BYTES as one keystroke and gives back the line the demo shows for it.
+  std::string Key(std::string_view bytes) {
+    session.Send(bytes);
+    const std::string count = "Keys " + std::to_string(++keys_);
+    if (!session.WaitFor([&](const Session& s) { return s.Row(CountRow) == count && Settled(s); }))
+      return "no key shown:\n" + session.Screen();
+    return session.Row(KeyRow);
+  }
+
+  static bool Settled(const Session& s) { return s.Cursor() == std::make_pair(1, CursorRow); }
+
+  Session session;
+
+ private:
+  int keys_ = 0;
+};
+
+// The number of keys the demo has shown, 0 before the first.
+int KeysShown(const Session& s) {
+  const std::string row = s.Row(CountRow);
+  return row.starts_with("Keys ") ? std::stoi(row.substr(5)) : 0;
+}
+
+bool Contains(const std::string& haystack, std::string_view needle) {
+  return haystack.find(needle) != std::string::npos;
+}
+
+// No core file from the signals sent below.
+class TerminalBackend : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    rlimit none{0, 0};
+    setrlimit(RLIMIT_CORE, &none);
+  }
+};
+
+TEST_F(TerminalBackend, ShowsThePageInColourOnTheAlternateScreen) {
+  Demo demo;
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  EXPECT_TRUE(s.AltScreen());
+  EXPECT_EQ(s.Row(1), "  Terminal demo");
+  // Yellow on blue (1Eh): PC 14 is ANSI bright 3, PC 1 blue is ANSI 4.
+  EXPECT_EQ(s.At(3, 1).fg, 11);
+  EXPECT_EQ(s.At(3, 1).bg, 4);
+  EXPECT_EQ(s.At(80, 1).bg, 4);
+  // Code page 437 glyphs, red (PC 4, ANSI 1) on black.
+  EXPECT_EQ(s.At(1, 2).text, UpperHalfBlock);
+  EXPECT_EQ(s.At(1, 2).fg, 1);
+  EXPECT_EQ(s.At(1, 2).bg, 0);
+  EXPECT_EQ(s.At(1, 3).text, Diamond);
+  EXPECT_EQ(s.At(11, 3).text, MiddleDot);
+  EXPECT_EQ(s.At(1, 3).fg, 14);  // light cyan
+  EXPECT_EQ(s.At(62, 21).fg, 15);  // white on red
+  EXPECT_EQ(s.At(62, 21).bg, 1);
+  // The console's own attribute shows in the terminal's own colours.
+  EXPECT_EQ(s.Row(4), "Mode 3");
+  EXPECT_EQ(s.At(1, 4).fg, kDefaultColour);
+  EXPECT_EQ(s.At(1, 4).bg, kDefaultColour);
+  EXPECT_EQ(s.Row(7), "Rows 25, mouse 1");
+  EXPECT_EQ(s.Cursor(), std::make_pair(1, CursorRow));
+  EXPECT_TRUE(s.CursorVisible());
+  EXPECT_TRUE(Contains(s.RawOutput(), "\x1b[?1000h\x1b[?1006h"));
+  EXPECT_TRUE(Contains(s.RawOutput(), "\x1b[4 q"));  // the underline cursor
+}
+
+TEST_F(TerminalBackend, EscEndsAndLeavesTheLastPageOnTheNormalScreen) {
+  Demo demo;
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  EXPECT_EQ(demo.Key("\x1b[2~"), "Key 210 high 0");  // Ins: block cursor
+  EXPECT_TRUE(Contains(s.RawOutput(), "\x1b[2 q"));
+  const size_t before_exit = s.RawOutput().size();
+  s.Send("\x1b");  // a lone Esc, told from a sequence by the wait
+  ASSERT_EQ(s.WaitExit(), 0) << s.Screen();
+  EXPECT_FALSE(s.AltScreen());
+  EXPECT_EQ(s.Row(1), "Demo finished.");
+  EXPECT_EQ(s.At(1, 1).fg, 11);
+  EXPECT_EQ(s.At(1, 1).bg, 4);
+  EXPECT_EQ(s.Row(2), "");
+  EXPECT_EQ(s.Cursor(), std::make_pair(1, 2));
+  EXPECT_TRUE(s.CursorVisible());
+  const std::string tail = s.RawOutput().substr(before_exit);
+  EXPECT_TRUE(Contains(tail, "\x1b[?1000l")) << "mouse reporting left on";
+  EXPECT_TRUE(Contains(tail, "\x1b[2 q")) << "cursor shape not given back";  // terminfo Se
+}
+
+TEST_F(TerminalBackend, KeysArriveAsTheirKeyCodesWhateverTheTerminal) {
+  struct Family {
+    const char* term;
+    std::vector<std::pair<const char*, const char*>> keys;
+  } families[] = {
+      {"xterm-256color",
+       {{"\x1bOP", "Key 187 high 0"},   {"\x1b[A", "Key 200 high 0"},
+        {"\x1b[1;5C", "Key 244 high 0"}, {"\x1b[Z", "Key 143 high 0"},
+        {"\x1b[3~", "Key 211 high 0"},   {"\x1b[15;2~", "Key 216 high 0"},
+        {"\r", "Key 13 high 0"},         {"\x7f", "Key 8 high 0"},
+        {"\t", "Key 9 high 0"},          {"\xC3\xA1", "Key 160 high 1"},
+        {"\x1b" "d", "Key 160 high 0"},  {"\xC3\xBC", "Key 129 high 1"},
+        {"\xC5\xA0", "Key 83 high 0"}}},  // S with caron: code page 437 lacks it
+      {"rxvt",
+       {{"\x1b[11~", "Key 187 high 0"}, {"\x1b[7~", "Key 199 high 0"},
+        {"\x1b[8~", "Key 207 high 0"},  {"\x1bOd", "Key 243 high 0"},
+        {"\x1b[2~", "Key 210 high 0"}}},
+      {"linux",
+       {{"\x1b[[A", "Key 187 high 0"}, {"\x1b[[E", "Key 191 high 0"},
+        {"\x1b[1~", "Key 199 high 0"}, {"\x1b[4~", "Key 207 high 0"},
+        {"\x1b[B", "Key 208 high 0"}}},
+  };
+  for (const Family& f : families) {
+    SCOPED_TRACE(f.term);
+    Demo demo(Term(f.term));
+    ASSERT_TRUE(demo.PageShown()) << demo.session.Screen();
+    for (const auto& [bytes, line] : f.keys) EXPECT_EQ(demo.Key(bytes), line) << "after " << line;
+    demo.session.Send("\x1b");
+    EXPECT_EQ(demo.session.WaitExit(), 0);
+  }
+}
+
+TEST_F(TerminalBackend, MouseButtonsAreKeys) {
+  Demo demo;
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  // A quick click: press and release in one read give one key, never two.
+  EXPECT_EQ(demo.Key("\x1b[<0;10;5M\x1b[<0;10;5m"), "Key 133 high 0");
+  EXPECT_EQ(s.Row(MouseRow), "Mouse 10 5");
+  EXPECT_EQ(demo.Key("x"), "Key 120 high 0");
+  EXPECT_EQ(demo.Key("\x1b[<1;70;20M\x1b[<1;70;20m"), "Key 187 high 0");  // middle
+  EXPECT_EQ(s.Row(MouseRow), "Mouse 70 20");
+
+  // A held button repeats until its release.
+  s.Send("\x1b[<0;3;3M");
+  ASSERT_TRUE(s.WaitFor([](const Session& t) {
+    return t.Row(KeyRow) == "Key 133 high 0" && KeysShown(t) >= 6;
+  })) << s.Screen();
+  s.Send("\x1b[<0;3;3m" "y");
+  ASSERT_TRUE(s.WaitFor([](const Session& t) { return t.Row(KeyRow) == "Key 121 high 0"; }))
+      << s.Screen();
+
+  // The right button is Esc.
+  s.Send("\x1b[<2;1;1M\x1b[<2;1;1m");
+  EXPECT_EQ(s.WaitExit(), 0) << s.Screen();
+}
+
+TEST_F(TerminalBackend, CtrlCEndsWithItsMarkAndCode255) {
+  Demo demo;
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  s.Send("\x03");
+  ASSERT_EQ(s.WaitExit(), 255) << s.Screen();
+  EXPECT_FALSE(s.AltScreen());
+  // The page stays on the normal screen, with the mark where the cursor was.
+  EXPECT_EQ(s.Row(1), "  Terminal demo");
+  EXPECT_EQ(s.At(3, 1).fg, 11);
+  EXPECT_EQ(s.Row(CursorRow), "^C");
+  EXPECT_TRUE(s.CursorVisible());
+}
+
+TEST_F(TerminalBackend, SignalsEndWithTheTerminalRestored) {
+  struct Case {
+    int sig, code;
+    const char* first_row;  // SIGTERM leaves the page as any end does; a crash cannot
+  } cases[] = {
+      {SIGTERM, 143, "  Terminal demo"},
+      {SIGHUP, 129, ""},
+      {SIGSEGV, 128 + SIGSEGV, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.sig);
+    Demo demo;
+    Session& s = demo.session;
+    ASSERT_TRUE(demo.PageShown()) << s.Screen();
+    const size_t before = s.RawOutput().size();
+    kill(s.Pid(), c.sig);
+    ASSERT_EQ(s.WaitExit(), c.code) << s.Screen();
+    EXPECT_FALSE(s.AltScreen());
+    EXPECT_TRUE(s.CursorVisible());
+    EXPECT_EQ(s.Row(1), c.first_row);
+    const std::string tail = s.RawOutput().substr(before);
+    EXPECT_TRUE(Contains(tail, "\x1b[?1000l"));
+    EXPECT_TRUE(Contains(tail, "\x1b[2 q"));
+  }
+}
+
+TEST_F(TerminalBackend, AClosedTerminalEndsTheProgramPromptly) {
+  Demo demo;
+  ASSERT_TRUE(demo.PageShown()) << demo.session.Screen();
+  demo.session.CloseMaster();
+  EXPECT_EQ(demo.session.WaitExit(1s), 128 + SIGHUP);
+}
+
+TEST_F(TerminalBackend, SuspendAndResumeRedrawThePage) {
+  // A shell with job control, so that Ctrl-Z stops the program and fg brings it back.
+  Demo demo({}, {"/bin/sh", "-c", "set -m; \"$0\"; echo suspended; fg; echo code $?", TERMINAL_DEMO});
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  const size_t before = s.RawOutput().size();
+  s.Send("\x1a");
+  // The stop and the return can come in one read: the bytes tell them apart.
+  ASSERT_TRUE(s.WaitFor([&](const Session& t) {
+    const size_t stopped = t.RawOutput().find("suspended", before);
+    return stopped != std::string::npos && t.RawOutput().find("\x1b[?1049h", stopped) != std::string::npos;
+  })) << s.Screen();
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  EXPECT_TRUE(s.AltScreen());
+  EXPECT_EQ(s.At(3, 1).bg, 4);
+  const std::string stop = s.RawOutput().substr(before, s.RawOutput().find("suspended", before) - before);
+  EXPECT_TRUE(Contains(stop, "\x1b[?1049l")) << "the page was not left before stopping";
+  EXPECT_TRUE(Contains(stop, "\x1b[?1000l")) << "mouse reporting left on while stopped";
+  EXPECT_EQ(demo.Key("z"), "Key 122 high 0");
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitForText("code 0")) << s.Screen();
+}
+
+TEST_F(TerminalBackend, ASmallTerminalShowsANoticeAndKeysStillWork) {
+  Demo demo;
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  s.Resize(60, 20);
+  ASSERT_TRUE(s.WaitForText("Quilmark needs a terminal of at least 80 x 25 (now 60 x 20)"))
+      << s.Screen();
+  s.Send("k");
+  s.Resize(100, 30);
+  ASSERT_TRUE(s.WaitFor([](const Session& t) {
+    return t.Row(1) == "  Terminal demo" && t.Row(KeyRow) == "Key 107 high 0" && Demo::Settled(t);
+  })) << s.Screen();
+  // A larger terminal shows the page at the top left.
+  EXPECT_EQ(s.At(80, 1).bg, 4);
+  EXPECT_EQ(s.At(81, 1).bg, kDefaultColour);
+  EXPECT_EQ(s.Row(26), "");
+  EXPECT_EQ(s.At(3, 1).fg, 11);
+}
+
+TEST_F(TerminalBackend, NoColourMeansTheMonochromeAdapter) {
+  Options no_color;
+  no_color.env = {{"NO_COLOR", "1"}};
+  for (const Options& opt : {Term("dumb"), no_color}) {
+    SCOPED_TRACE(opt.term + (opt.env.empty() ? "" : " with NO_COLOR"));
+    Demo demo(opt);
+    Session& s = demo.session;
+    ASSERT_TRUE(demo.PageShown()) << s.Screen();
+    ASSERT_TRUE(s.WaitForText("Mode 7")) << s.Screen();
+    for (int row = 1; row <= 25; ++row) {
+      for (int col = 1; col <= 80; ++col) {
+        const pty_test::Cell c = s.At(col, row);
+        ASSERT_EQ(c.fg, kDefaultColour) << col << "," << row;
+        ASSERT_EQ(c.bg, kDefaultColour) << col << "," << row;
+      }
+    }
+    EXPECT_TRUE(s.At(3, 1).bold);  // yellow is bright: bold on the monochrome screen
+    EXPECT_EQ(s.At(1, 2).text, UpperHalfBlock);
+    s.Send("\x1b");
+    EXPECT_EQ(s.WaitExit(), 0) << s.Screen();
+    // The last page, on a terminal with or without an alternate screen.
+    EXPECT_EQ(s.Row(1), "Demo finished.");
+    EXPECT_TRUE(s.At(1, 1).bold);
+    EXPECT_EQ(s.At(1, 1).fg, kDefaultColour);
+    EXPECT_EQ(s.Row(2), "");
+  }
+}
+
+TEST_F(TerminalBackend, TermDecidesTheAdapterColoursAndMouse) {
+  struct Case {
+    const char* term;  // nullptr: TERM unset
+    const char* shown;
+    int title_fg;      // the yellow of the title bar
+    bool title_bold;
+  } cases[] = {
+      {"xterm-256color", "Mode 3 rows 25, mouse 1", 11, false},
+      {"screen-256color", "Mode 3 rows 25, mouse 1", 11, false},
+      // Eight colours: a bright foreground is bold.
+      {"xterm", "Mode 3 rows 25, mouse 1", 3, true},
+      {"linux", "Mode 3 rows 25, mouse 1", 3, true},
+      {"vt100", "Mode 7 rows 25, mouse 0", kDefaultColour, true},
+      {"dumb", "Mode 7 rows 25, mouse 0", kDefaultColour, true},
+      {nullptr, "Mode 7 rows 25, mouse 0", kDefaultColour, true},
+      {"unknown-terminal", "Mode 7 rows 25, mouse 0", kDefaultColour, true},
+      // A newer xterm-like terminal this machine has no entry for speaks xterm.
+      {"xterm-newer-than-terminfo", "Mode 3 rows 25, mouse 1", 11, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term ? c.term : "TERM unset");
+    Options opt;
+    if (c.term != nullptr)
+      opt.term = c.term;
+    else
+      opt.unset_env = {"TERM"};
+    Demo demo(opt);
+    Session& s = demo.session;
+    ASSERT_TRUE(demo.PageShown()) << s.Screen();
+    const std::string rows = s.Row(7);
+    EXPECT_EQ(s.Row(4) + " r" + (rows.empty() ? "" : rows.substr(1)), c.shown);
+    EXPECT_EQ(s.At(3, 1).fg, c.title_fg);
+    EXPECT_EQ(s.At(3, 1).bold, c.title_bold);
+  }
+}
+
+TEST_F(TerminalBackend, GlyphsShowInUtf8UnderTheCLocale) {
+  Options opt;
+  opt.env = {{"LC_ALL", "C"}, {"LANG", "C"}};
+  Demo demo(opt);
+  ASSERT_TRUE(demo.PageShown()) << demo.session.Screen();
+  EXPECT_EQ(demo.session.At(1, 2).text, UpperHalfBlock);
+  EXPECT_EQ(demo.Key("\xC3\xA1"), "Key 160 high 1");
+}
+
+TEST_F(TerminalBackend, IdleWaitDoesNotSpin) {
+  Demo demo;
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  auto cpu_ticks = [&] {
+    FILE* f = std::fopen(("/proc/" + std::to_string(s.Pid()) + "/stat").c_str(), "r");
+    if (f == nullptr) return -1L;
+    char buf[1024] = {};
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    std::fclose(f);
+    std::string stat(buf, n);
+    // Fields after the command name: state is field 3, utime 14, stime 15.
+    std::istringstream rest(stat.substr(stat.rfind(')') + 2));
+    std::string field;
+    long utime = 0, stime = 0;
+    for (int i = 3; i <= 15 && rest >> field; ++i) {
+      if (i == 14) utime = std::stol(field);
+      if (i == 15) stime = std::stol(field);
+    }
+    return utime + stime;
+  };
+  const long before = cpu_ticks();
+  const size_t shown = s.RawOutput().size();
+  const auto start = std::chrono::steady_clock::now();
+  s.WaitFor([](const Session&) { return false; }, 1s);
+  EXPECT_EQ(s.RawOutput().size(), shown) << "output while nothing changed";
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const long used = cpu_ticks() - before;
+  EXPECT_LT(double(used) / double(sysconf(_SC_CLK_TCK)), 0.2 * seconds)
+      << used << " ticks of CPU in " << seconds << " s idle";
+}
+
+TEST(TerminalBackendStart, RefusesWhatIsNotATerminal) {
+  int err[2];
+  ASSERT_EQ(pipe(err), 0);
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    const int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(err[1], 2);
+    execl(TERMINAL_DEMO, TERMINAL_DEMO, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(err[1]);
+  std::string message;
+  char buf[256];
+  ssize_t n;
+  while ((n = read(err[0], buf, sizeof buf)) > 0) message.append(buf, size_t(n));
+  close(err[0]);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
+  EXPECT_EQ(message, "quilmark: standard input and output must be a terminal\n");
+}
+
+}  // namespace
