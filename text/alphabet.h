@@ -27,5 +27,7 @@ void LoadAlphabetFrom(std::string_view file_name);
 // Upper-cases through the table: characters above "z" go through the table when one is
 // loaded, all others become upper case the ordinary way. Keeps the length.
 Text UpperCaseName(const Text& source);
+// The same for one character.
+uint8_t UpperCaseChar(uint8_t ch);
 
 }  // namespace text

@@ -1,0 +1,112 @@
+// Time per name of the coder over the census surname list.
+//
+// The list as texts of 256 bytes is 22 MB; coded in file order it would time the
+// memory rather than the coder, which a caller meets with the name it has just read
+// at hand. So the names go through in blocks that stay in the cache, and only the
+// coding of each block is timed. ListFromMemory shows the other figure.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "soundex/soundex.h"
+#include "text/alphabet.h"
+
+namespace {
+
+constexpr size_t BlockSize = 512;  // 128 KB of texts
+
+const std::vector<std::string>& Names() {
+  static const std::vector<std::string> names = [] {
+    std::vector<std::string> list;
+    std::ifstream in(SURNAMES_FILE);
+    for (std::string line; std::getline(in, line);) list.push_back(line);
+    return list;
+  }();
+  return names;
+}
+
+void CountNames(benchmark::State& state) {
+  const double names = double(state.iterations()) * double(Names().size());
+  state.SetItemsProcessed(int64_t(names));
+  state.counters["ns_per_name"] =
+      benchmark::Counter(names, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void CodeEveryName(benchmark::State& state) {
+  const auto& names = Names();
+  if (names.empty()) {
+    state.SkipWithError("no names in " SURNAMES_FILE);
+    return;
+  }
+  std::vector<text::Text> block(BlockSize);
+  for (auto _ : state) {
+    std::chrono::steady_clock::duration coding{};
+    for (size_t start = 0; start < names.size(); start += BlockSize) {
+      const size_t count = std::min(BlockSize, names.size() - start);
+      for (size_t k = 0; k < count; ++k) block[k] = names[start + k];
+      const auto begin = std::chrono::steady_clock::now();
+      for (size_t k = 0; k < count; ++k) benchmark::DoNotOptimize(soundex::SoundexCode(block[k]));
+      coding += std::chrono::steady_clock::now() - begin;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(coding).count());
+  }
+  CountNames(state);
+}
+
+void Configure(bool russell, bool with_table) {
+  soundex::UseRussellSoundex = russell;
+  soundex::FoldAccents = true;
+  if (!with_table) {
+    text::LoadAlphabetFrom("");
+    return;
+  }
+  const auto file = std::filesystem::temp_directory_path() /
+                    ("qm_bench_alphabet_" + std::to_string(::getpid()) + ".dat");
+  std::ofstream(file, std::ios::binary) << "German\r\n\x81\x84\x94\r\n\x9A\x8E\x99\r\n";
+  text::LoadAlphabetFrom(file.string());
+  std::filesystem::remove(file);
+}
+
+void Miracode(benchmark::State& state) {
+  Configure(false, false);
+  CodeEveryName(state);
+}
+
+void Russell(benchmark::State& state) {
+  Configure(true, false);
+  CodeEveryName(state);
+}
+
+void WithAlphabetTable(benchmark::State& state) {
+  Configure(false, true);
+  if (!text::Alphabet.AlphabetLoaded) {
+    state.SkipWithError("no alphabet table");
+    return;
+  }
+  CodeEveryName(state);
+}
+
+// The whole list as one vector of texts, coded in order: mostly the memory's time.
+void ListFromMemory(benchmark::State& state) {
+  Configure(false, false);
+  static const std::vector<text::Text> texts(Names().begin(), Names().end());
+  for (auto _ : state)
+    for (const text::Text& name : texts) benchmark::DoNotOptimize(soundex::SoundexCode(name));
+  CountNames(state);
+}
+
+BENCHMARK(Miracode)->UseManualTime();
+BENCHMARK(Russell)->UseManualTime();
+BENCHMARK(WithAlphabetTable)->UseManualTime();
+BENCHMARK(ListFromMemory);
+
+}  // namespace
+
+BENCHMARK_MAIN();

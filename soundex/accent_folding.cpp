@@ -1,0 +1,14 @@
+// Accented letters fold to their base letters so that Müller codes as Muller.
+#include "soundex/accent_folding.h"
+
+#include "soundex/soundex.h"
+
+namespace soundex {
+
+bool FoldAccents = false;
+
+void FoldAccent(uint8_t& ch) {
+  if (FoldAccents) ch = FoldTable[ch];
+}
+
+}  // namespace soundex

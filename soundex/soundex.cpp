@@ -1,0 +1,164 @@
+// The coder in one pass over the name. Each character is looked up once in a table
+// that already holds its upper-casing, folding and code; the merging of equal digits,
+// the dropping of H/W marks and separators and the padding happen as the code grows.
+#include "soundex/soundex.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string_view>
+
+#include "soundex/accent_folding.h"
+#include "text/alphabet.h"
+
+namespace soundex {
+
+bool UseRussellSoundex = false;
+
+namespace {
+
+constexpr size_t SignificantLength = NameText::Capacity;
+constexpr size_t CodeLength = CodeText::Capacity;
+
+// Codes as the tables hold them: the digits 1 to 6 as numbers, so that or-ing in "0"
+// makes characters of them, and the separator as 7, so that two codes fit six bits.
+constexpr uint8_t Skipped = 0;
+constexpr uint8_t Separator = 7;
+
+// Code characters of A to Z in Soundex/Miracode.
+constexpr std::string_view LetterCodes = "91239129922455912623919292";
+//                                        ABCDEFGHIJKLMNOPQRSTUVWXYZ
+
+struct Entry {
+  uint8_t letter = 0;       // "A" to "Z" when the character counts as that letter, else 0
+  uint8_t code = Skipped;
+};
+
+// The entry of CH as it stands after upper-casing. In Russell-Soundex H and W are
+// skipped like an apostrophe: their HWMark goes from every place but the first, and
+// there it only stands for a code that no digit equals, as Skipped does.
+constexpr Entry EntryOf(uint8_t ch, bool fold, bool russell) {
+  if (ch > 127 && fold) ch = FoldTable[ch];
+  if (ch >= 'A' && ch <= 'Z') {
+    const uint8_t code = LetterCodes[ch - 'A'] == SeparatorMark ? Separator : LetterCodes[ch - 'A'] - '0';
+    return {ch, russell && (ch == 'H' || ch == 'W') ? Skipped : code};
+  }
+  if (ch == ' ' || ch == '-' || ch == '_') return {0, Separator};
+  return {};
+}
+
+struct CoderTable {
+  std::array<Entry, 256> typed;        // by the character as typed: plain upper-casing included
+  std::array<Entry, 256> upper_cased;  // by the character that the alphabet table gave
+};
+
+constexpr CoderTable MakeTable(bool fold, bool russell) {
+  CoderTable table;
+  for (size_t ch = 0; ch < 256; ++ch) {
+    table.upper_cased[ch] = EntryOf(uint8_t(ch), fold, russell);
+    table.typed[ch] = table.upper_cased[ch];
+  }
+  // Plain upper-casing changes only a to z.
+  for (uint8_t ch = 'a'; ch <= 'z'; ++ch) table.typed[ch] = table.upper_cased[ch - 'a' + 'A'];
+  return table;
+}
+
+// By FoldAccents, then UseRussellSoundex.
+constexpr CoderTable Tables[2][2] = {
+    {MakeTable(false, false), MakeTable(false, true)},
+    {MakeTable(true, false), MakeTable(true, true)},
+};
+
+// By the last code kept times 8 plus the next code: 1 when the next one adds a digit.
+// A digit equal to the one before it merges with it; a separator between keeps both.
+constexpr std::array<uint8_t, 64> NewDigit = [] {
+  std::array<uint8_t, 64> table{};
+  for (uint8_t previous = 0; previous <= Separator; ++previous)
+    for (uint8_t next = 1; next <= 6; ++next) table[previous * 8 + next] = next != previous;
+  return table;
+}();
+
+// The code from its four characters, the first in the low byte, or the empty code for
+// 0. Built in registers: a result put together byte by byte in memory and then read
+// whole stalls the processor for longer than the coding takes.
+struct CodeBytes {
+  uint8_t bytes[1 + CodeLength];  // the length, then the characters
+};
+static_assert(std::endian::native == std::endian::little);
+static_assert(std::bit_cast<CodeText>(CodeBytes{{4, 'A', '1', '2', '3'}}).At(1) == 'A' &&
+              std::bit_cast<CodeText>(CodeBytes{{4, 'A', '1', '2', '3'}}).At(4) == '3');
+
+CodeText CodeFrom(uint32_t chars) {
+  const uint64_t bytes = (chars != 0 ? CodeLength : 0) | uint64_t(chars) << 8;
+  CodeBytes raw;
+  std::memcpy(raw.bytes, &bytes, sizeof raw.bytes);
+  return std::bit_cast<CodeText>(raw);
+}
+
+// How the coder meets a character above "z": without an alphabet table it takes it as
+// it is. With one, it gives up at the first such character, which plain names never
+// hold, and the name is coded again with every character looked up in the table.
+enum class AboveZ { Taken, GiveUp, Translated };
+constexpr uint32_t GaveUp = ~0u;  // never a code: its first byte is a letter
+
+// The four characters of the code, the first in the low byte; 0 for a name without a
+// letter, GaveUp when MODE says so.
+template <AboveZ Mode>
+uint32_t CodeCharacters(const CoderTable& table, const uint8_t* chars, size_t length) {
+  auto entry = [&](uint8_t ch) -> const Entry& {
+    if (Mode == AboveZ::Translated && ch > 'z') return table.upper_cased[text::UpperCaseChar(ch)];
+    return table.typed[ch];
+  };
+  auto give_up = [&](size_t at) { return Mode == AboveZ::GiveUp && chars[at] > 'z'; };
+  size_t i = 0;
+  for (; i < length; ++i) {
+    if (give_up(i)) return GaveUp;
+    if (entry(chars[i]).letter != 0) break;
+  }
+  if (i == length) return 0;
+
+  const Entry first = entry(chars[i]);
+  // Without branches, since names are too varied for a predictor: each code is stored
+  // in the next free place, which it keeps only when it is a new digit. The last code
+  // kept, the first letter's own included, is what the next one is compared with.
+  uint8_t kept[SignificantLength];
+  std::memset(kept, 0, CodeLength);  // the places read at the end
+  size_t digits = 0;
+  size_t previous = first.code;
+  for (++i; i < length; ++i) {
+    if (give_up(i)) return GaveUp;
+    const size_t next = entry(chars[i]).code;
+    kept[digits] = uint8_t(next);
+    digits += NewDigit[previous * 8 + next];
+    previous = next != Skipped ? next : previous;
+  }
+  // The free place may hold a code that was not kept; the places after it were never
+  // written. Or-ing in "0" makes characters of the digits and of the empty places.
+  kept[digits] = 0;
+  return first.letter | uint32_t(kept[0]) << 8 | uint32_t(kept[1]) << 16 | uint32_t(kept[2]) << 24 |
+         0x30303000u;
+}
+
+// Out of line: the calls it makes would cost the other loops saved registers.
+[[gnu::noinline]] uint32_t CodeCharactersThroughTable(const CoderTable& table, const uint8_t* chars,
+                                                      size_t length) {
+  return CodeCharacters<AboveZ::Translated>(table, chars, length);
+}
+
+}  // namespace
+
+CodeText SoundexCode(const text::Text& name) {
+  const CoderTable& table = Tables[FoldAccents][UseRussellSoundex];
+  const size_t length = std::min(name.Length(), SignificantLength);
+  uint32_t chars;
+  if (!text::Alphabet.AlphabetLoaded) {
+    chars = CodeCharacters<AboveZ::Taken>(table, name.Data(), length);
+  } else {
+    chars = CodeCharacters<AboveZ::GiveUp>(table, name.Data(), length);
+    if (chars == GaveUp) chars = CodeCharactersThroughTable(table, name.Data(), length);
+  }
+  return CodeFrom(chars);
+}
+
+}  // namespace soundex
