@@ -85,7 +85,7 @@ struct TextFile {
   bool open = false;
   bool at_end = false;
   char name[256] = {};
-  uint8_t buffer[512] = {};
+  uint8_t buffer[64 * 1024] = {};  // large reads: a huge line is skipped in few calls
   size_t fill = 0, pos = 0;
 };
 void AssignText(TextFile& file, std::string_view name);

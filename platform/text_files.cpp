@@ -74,6 +74,17 @@ void ReadTextLine(TextFile& file, uint8_t* out, size_t capacity, size_t& length)
   bool pending_cr = false;
   for (;;) {
     if (file.pos == file.fill && !Refill(file)) break;
+    if (length == capacity) {
+      // Nothing more is kept: the rest of the line is only searched for its end, a
+      // buffer at a time, so that a huge line costs little more than reading it.
+      const void* lf = std::memchr(file.buffer + file.pos, '\n', file.fill - file.pos);
+      if (lf == nullptr) {
+        file.pos = file.fill;
+        continue;
+      }
+      file.pos = size_t(static_cast<const uint8_t*>(lf) - file.buffer) + 1;
+      break;
+    }
     uint8_t ch = file.buffer[file.pos++];
     if (ch == '\n') {
       pending_cr = false;
