@@ -148,17 +148,19 @@ uint32_t CodeCharacters(const CoderTable& table, const uint8_t* chars, size_t le
 
 }  // namespace
 
-CodeText SoundexCode(const text::Text& name) {
+CodeText SoundexCode(const uint8_t* chars, size_t length) {
   const CoderTable& table = Tables[FoldAccents][UseRussellSoundex];
-  const size_t length = std::min(name.Length(), SignificantLength);
-  uint32_t chars;
+  length = std::min(length, SignificantLength);
+  uint32_t code;
   if (!text::Alphabet.AlphabetLoaded) {
-    chars = CodeCharacters<AboveZ::Taken>(table, name.Data(), length);
+    code = CodeCharacters<AboveZ::Taken>(table, chars, length);
   } else {
-    chars = CodeCharacters<AboveZ::GiveUp>(table, name.Data(), length);
-    if (chars == GaveUp) chars = CodeCharactersThroughTable(table, name.Data(), length);
+    code = CodeCharacters<AboveZ::GiveUp>(table, chars, length);
+    if (code == GaveUp) code = CodeCharactersThroughTable(table, chars, length);
   }
-  return CodeFrom(chars);
+  return CodeFrom(code);
 }
+
+CodeText SoundexCode(const text::Text& name) { return SoundexCode(name.Data(), name.Length()); }
 
 }  // namespace soundex

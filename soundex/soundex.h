@@ -1,5 +1,6 @@
 #pragma once
 // The Soundex coder: a name to its four-character code.
+#include <cstddef>
 #include <cstdint>
 
 #include "text/bounded_string.h"
@@ -19,6 +20,8 @@ extern bool FoldAccents;
 
 // Empty, or a letter A-Z and three digits 0-6. Only the first 22 characters count.
 CodeText SoundexCode(const text::Text& name);
+// The same for LENGTH code page 437 bytes, for callers that hold names in their own buffers.
+CodeText SoundexCode(const uint8_t* chars, size_t length);
 // For a character above 127: its upper-case base letter, or "*"; unchanged when
 // FoldAccents is false.
 void FoldAccent(uint8_t& ch);

@@ -1,0 +1,171 @@
+#include "tools/name_stream.h"
+
+#include <cerrno>
+#include <unistd.h>
+
+namespace name_stream {
+namespace {
+
+Piece MakePiece(const uint8_t* p, size_t n, bool line_end) {
+  const std::string_view bytes(reinterpret_cast<const char*>(p), n);
+  return {bytes, line_end, PlainAscii(bytes)};
+}
+
+// The line without the CR that a CR LF ending leaves.
+size_t WithoutCr(const uint8_t* p, size_t n) { return (n > 0 && p[n - 1] == '\r') ? n - 1 : n; }
+
+// Where a part of an over-long line may end: not inside a UTF-8 sequence, and not
+// between a CR and the LF that may follow it in the next read.
+size_t PartEnd(const uint8_t* p, size_t n) {
+  if (p[n - 1] == '\r') return n - 1;
+  for (size_t back = 1; back <= 3 && back <= n; ++back) {
+    const uint8_t c = p[n - back];
+    if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+    if (c >= 0xC0) {
+      const size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      if (length > back) return n - back;
+    }
+    break;
+  }
+  return n;
+}
+
+// Reads once into the free end of the buffer.
+void Refill(Input& in) {
+  for (;;) {
+    const ssize_t got = in.read(in.fd, in.buffer + in.fill, ReadSize - in.fill);
+    if (got > 0) {
+      in.fill += size_t(got);
+      return;
+    }
+    if (got == 0) {
+      in.at_end = true;
+      return;
+    }
+    if (errno == EINTR) continue;
+    in.error = errno;
+    return;
+  }
+}
+
+// The LFs among the 64 bytes from BLOCK, leaving out those past the data.
+uint64_t LineEndsFrom(const Input& in, size_t block) {
+  const uint8_t* p = in.buffer + block;
+  uint64_t ends = 0;
+  for (size_t i = 0; i < 8; ++i)
+    ends |= GatherHighBits(ZeroBytes(LoadWord(p + 8 * i) ^ (EveryByte * '\n'))) << (8 * i);
+  const size_t data = in.fill - block;
+  return data < 64 ? ends & ((uint64_t(1) << data) - 1) : ends;
+}
+
+void WriteAll(Output& out, const uint8_t* p, size_t n) {
+  while (n > 0 && out.state == WriteState::Open) {
+    const ssize_t put = ::write(out.fd, p, n);
+    if (put > 0) {
+      p += put;
+      n -= size_t(put);
+    } else if (put < 0 && errno == EINTR) {
+      continue;
+    } else if (put < 0 && errno == EPIPE) {
+      out.state = WriteState::PipeClosed;
+    } else {
+      out.state = WriteState::Failed;
+      out.error = put < 0 ? errno : EIO;
+    }
+  }
+}
+
+}  // namespace
+
+bool PlainAscii(std::string_view s) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(s.data());
+  const size_t n = s.size();
+  if (n < 8) {
+    bool outside = false;
+    for (size_t i = 0; i < n; ++i) outside |= uint8_t(p[i] - 0x20) >= 0x5F;
+    return !outside;
+  }
+  // The last word may overlap the one before.
+  uint64_t outside = OutsidePrintable(LoadWord(p + n - 8));
+  for (size_t i = 0; i + 8 <= n; i += 8) outside |= OutsidePrintable(LoadWord(p + i));
+  return outside == 0;
+}
+
+void OpenInput(Input& in, int fd) {
+  in = Input{};
+  in.fd = fd;
+  in.buffer = new uint8_t[ReadSize + Slack]();
+}
+
+void CloseInput(Input& in) {
+  delete[] in.buffer;
+  in.buffer = nullptr;
+}
+
+bool NextPieceSlowly(Input& in, Piece& piece) {
+  for (;;) {
+    // Look further on in what has been read.
+    while (in.line_ends == 0 && in.block + 64 < in.fill) {
+      in.block += 64;
+      in.line_ends = LineEndsFrom(in, in.block);
+    }
+    if (in.line_ends != 0) {
+      TakeLine(in, piece);
+      return true;
+    }
+    // No LF in the unread bytes.
+    const uint8_t* first = in.buffer + in.start;
+    const size_t available = in.fill - in.start;
+    if (in.error != 0) return false;
+    if (in.at_end) {
+      if (available == 0) return false;
+      in.start = in.fill;
+      piece = MakePiece(first, WithoutCr(first, available), true);
+      return true;
+    }
+    if (available == ReadSize) {
+      const size_t n = PartEnd(first, available);
+      in.start += n;
+      piece = MakePiece(first, n, false);
+      return true;
+    }
+    // Keep the unfinished line and read behind it.
+    if (in.start > 0) {
+      std::memmove(in.buffer, first, available);
+      in.start = 0;
+      in.fill = available;
+    }
+    Refill(in);
+    in.block = available;
+    in.line_ends = in.fill > available ? LineEndsFrom(in, in.block) : 0;
+  }
+}
+
+void OpenOutput(Output& out, int fd) {
+  out = Output{};
+  out.fd = fd;
+  out.buffer = new uint8_t[WriteSize + Slack];
+}
+
+void CloseOutput(Output& out) {
+  Flush(out);
+  delete[] out.buffer;
+  out.buffer = nullptr;
+}
+
+void Flush(Output& out) {
+  WriteAll(out, out.buffer, out.fill);
+  out.fill = 0;
+}
+
+void PutLarge(Output& out, std::string_view bytes) {
+  Flush(out);
+  if (bytes.size() >= WriteSize) {
+    WriteAll(out, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+  } else {
+    std::memcpy(out.buffer, bytes.data(), bytes.size());
+    out.fill = bytes.size();
+  }
+}
+
+}  // namespace name_stream

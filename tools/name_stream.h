@@ -1,0 +1,166 @@
+#pragma once
+// Lines in and out for the soundex tool: big reads split at LF, big buffered writes.
+// Memory is fixed whatever the input: a line longer than the read buffer is handed on
+// in pieces. The common case, a short line already read, takes no branch that depends
+// on its length, since names are too varied for a branch predictor: bytes are looked at
+// a word at a time.
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+#include <unistd.h>
+
+namespace name_stream {
+
+// The word tricks below take byte 0 of a word as its lowest, as x86-64 and ARM64 do.
+static_assert(std::endian::native == std::endian::little);
+
+constexpr size_t ReadSize = size_t(1) << 20;
+constexpr size_t WriteSize = size_t(1) << 20;
+// Both buffers are read and written in blocks of up to 64 bytes that may reach past the
+// data, by up to this much.
+constexpr size_t Slack = 64;
+
+struct Input {
+  int fd = -1;
+  uint8_t* buffer = nullptr;  // ReadSize + Slack bytes
+  size_t start = 0;           // unread bytes are buffer[start, fill)
+  size_t fill = 0;
+  // The LFs in the 64 bytes from offset BLOCK that lie in the unread bytes, one bit a
+  // byte: a line's end is then found without waiting for the end of the line before.
+  size_t block = 0;
+  uint64_t line_ends = 0;
+  bool at_end = false;
+  int error = 0;  // errno of a failed read; reading stops there
+  ssize_t (*read)(int fd, void* into, size_t bytes) = ::read;  // tests feed their own chunks
+};
+
+// A whole line without its LF (and without a CR before the LF), or, for a line longer
+// than the buffer, one part of it; its last part has line_end set. Parts never split a
+// UTF-8 sequence or a CR from the LF after it. Slack bytes from the start of a piece
+// may always be read.
+struct Piece {
+  std::string_view bytes;
+  bool line_end = true;
+  bool plain_ascii = true;  // every byte printable ASCII, 20h to 7Eh
+};
+
+void OpenInput(Input& in, int fd);
+void CloseInput(Input& in);
+// False at the end of the input and after a read error (in.error then set). An
+// unterminated last line still counts as a line.
+inline bool NextPiece(Input& in, Piece& piece);
+// NextPiece once the line ends found so far are used up.
+bool NextPieceSlowly(Input& in, Piece& piece);
+
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
+constexpr uint64_t HighBits = EveryByte * 0x80;
+
+// The high bit of each zero byte of W, exactly: on the low seven bits of each byte the
+// sums below cannot carry into the next byte.
+constexpr uint64_t ZeroBytes(uint64_t w) {
+  return ~(((w & ~HighBits) + ~HighBits) | w) & HighBits;
+}
+
+// The high bit of each byte of W that is not printable ASCII (below 20h, 7Fh, above).
+constexpr uint64_t OutsidePrintable(uint64_t w) {
+  const uint64_t low7 = w & ~HighBits;
+  const uint64_t below_blank = ~(low7 + EveryByte * 0x60) & HighBits;
+  const uint64_t del = (low7 + EveryByte * 0x01) & HighBits;
+  return below_blank | del | (w & HighBits);
+}
+
+// The high bits of the bytes of a word gathered into one byte, byte 0 to bit 0.
+constexpr uint64_t GatherHighBits(uint64_t w) {
+  return (((w & HighBits) >> 7) * 0x0102040810204080ull) >> 56;
+}
+
+inline uint64_t LoadWord(const uint8_t* p) {
+  uint64_t w;
+  std::memcpy(&w, p, sizeof w);
+  return w;
+}
+
+// Any length, no slack needed.
+bool PlainAscii(std::string_view s);
+
+// PlainAscii for bytes with Slack after them: a short name takes no branch on its length.
+inline bool PlainAsciiPadded(const uint8_t* p, size_t n) {
+  if (n > 16) return PlainAscii({reinterpret_cast<const char*>(p), n});
+  const uint64_t outside = GatherHighBits(OutsidePrintable(LoadWord(p))) |
+                           GatherHighBits(OutsidePrintable(LoadWord(p + 8))) << 8;
+  return (outside & ((uint64_t(1) << n) - 1)) == 0;
+}
+
+// The line that the lowest bit of line_ends ends.
+inline void TakeLine(Input& in, Piece& piece) {
+  const size_t end = in.block + size_t(std::countr_zero(in.line_ends));
+  in.line_ends &= in.line_ends - 1;
+  const uint8_t* first = in.buffer + in.start;
+  size_t n = end - in.start;
+  in.start = end + 1;
+  n -= first[n - (n != 0)] == '\r';  // an empty line looks at its own LF
+  piece = {{reinterpret_cast<const char*>(first), n}, true, PlainAsciiPadded(first, n)};
+}
+
+inline bool NextPiece(Input& in, Piece& piece) {
+  if (in.line_ends == 0) return NextPieceSlowly(in, piece);
+  TakeLine(in, piece);
+  return true;
+}
+
+enum class WriteState : uint8_t { Open, PipeClosed, Failed };
+
+struct Output {
+  int fd = -1;
+  uint8_t* buffer = nullptr;  // WriteSize + Slack bytes
+  size_t fill = 0;
+  WriteState state = WriteState::Open;
+  int error = 0;  // errno of a failed write
+};
+
+void OpenOutput(Output& out, int fd);
+// Writes what is buffered and frees the buffer; the state tells whether all went out.
+void CloseOutput(Output& out);
+// Writes out what is buffered. Once a write has failed, later output is dropped.
+void Flush(Output& out);
+void PutLarge(Output& out, std::string_view bytes);
+
+inline void Put(Output& out, std::string_view bytes) {
+  if (bytes.size() <= WriteSize - out.fill) {
+    std::memcpy(out.buffer + out.fill, bytes.data(), bytes.size());
+    out.fill += bytes.size();
+    return;
+  }
+  PutLarge(out, bytes);
+}
+
+// Put for exactly N bytes: a copy of a fixed size.
+template <size_t N>
+inline void PutExactly(Output& out, const char* bytes) {
+  if (N > WriteSize - out.fill) Flush(out);
+  std::memcpy(out.buffer + out.fill, bytes, N);
+  out.fill += N;
+}
+
+// Put for BYTES of which Slack bytes may be read: a short one is copied as one block.
+inline void PutPadded(Output& out, std::string_view bytes) {
+  constexpr size_t Block = 16;
+  static_assert(Block <= Slack);
+  if (bytes.size() <= Block && out.fill <= WriteSize) {
+    std::memcpy(out.buffer + out.fill, bytes.data(), Block);
+    out.fill += bytes.size();
+    if (out.fill > WriteSize) Flush(out);
+    return;
+  }
+  Put(out, bytes);
+}
+
+inline void Put(Output& out, char ch) {
+  if (out.fill == WriteSize) Flush(out);
+  out.buffer[out.fill++] = uint8_t(ch);
+}
+
+}  // namespace name_stream

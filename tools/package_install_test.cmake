@@ -1,0 +1,55 @@
+# Installs the build into a scratch prefix, then configures, builds and runs a small
+# project that finds the package there as any other project would.
+#   cmake -DBUILD_DIR=... -DCONSUMER_DIR=... -DWORK_DIR=... -DCXX_COMPILER=... [-DCONFIG=...]
+#         -P package_install_test.cmake
+foreach(var BUILD_DIR CONSUMER_DIR WORK_DIR CXX_COMPILER)
+  if(NOT ${var})
+    message(FATAL_ERROR "${var} is not set")
+  endif()
+endforeach()
+# A single-configuration build without a build type installs its one configuration
+# only when none is asked for.
+set(config_args)
+if(CONFIG)
+  set(config_args --config ${CONFIG})
+else()
+  set(CONFIG Release)
+endif()
+
+file(REMOVE_RECURSE ${WORK_DIR})
+set(prefix ${WORK_DIR}/prefix)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE code OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT code EQUAL 0)
+    message(FATAL_ERROR "failed (${code}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(output "${out}" PARENT_SCOPE)
+endfunction()
+
+function(expect what actual expected)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "${what}: expected\n${expected}\nbut got\n${actual}")
+  endif()
+endfunction()
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix} ${config_args})
+run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${WORK_DIR}/build
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+# The package must come from the scratch prefix, not from the build tree.
+file(STRINGS ${WORK_DIR}/build/CMakeCache.txt found REGEX "^quilmark_DIR:")
+string(FIND "${found}" "${prefix}/" at)
+if(NOT at GREATER -1)
+  message(FATAL_ERROR "quilmark was not found in ${prefix}: ${found}")
+endif()
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --config ${CONFIG})
+
+find_program(consumer consumer PATHS ${WORK_DIR}/build ${WORK_DIR}/build/${CONFIG} NO_DEFAULT_PATH)
+run(${consumer} Smith Ashcraft Šotra)
+expect("consumer" "${output}" "S530 S530 Smith\nA226 A261 Ashcraft\nS360 S360 Šotra\n")
+
+run(${prefix}/bin/soundex --no-alphabet Müller)
+expect("installed soundex" "${output}" "M460\tMüller\n")
+
+file(REMOVE_RECURSE ${WORK_DIR})

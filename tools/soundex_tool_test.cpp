@@ -1,0 +1,414 @@
+// The soundex binary as a user runs it: its options, its errors and its streams, and its
+// agreement with the library on a generated list.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "quilmark/soundex.h"
+#include "tools/name_stream.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Result {
+  int exit_code = -1;
+  std::string out;
+  std::string err;
+  long max_rss_kib = 0;
+};
+
+// A fresh working directory for each run, so that no stray ALPHABET.DAT is picked up.
+struct ScratchDir {
+  fs::path path;
+  ScratchDir() {
+    std::string pattern = (fs::temp_directory_path() / "soundex_tool_test.XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path = pattern;
+  }
+  ~ScratchDir() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+};
+
+void WriteFile(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Runs the tool in DIR with the given descriptors as standard input and output;
+// standard error goes to a file.
+Result RunWithDescriptors(const fs::path& dir, const std::vector<std::string>& args, int in_fd,
+                          int out_fd) {
+  const fs::path err_path = dir / "stderr.txt";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (err_fd < 0 || ::chdir(dir.c_str()) != 0 || ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
+        ::dup2(err_fd, 2) < 0)
+      ::_exit(127);
+    std::vector<char*> argv{const_cast<char*>(SOUNDEX_TOOL)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(SOUNDEX_TOOL, argv.data());
+    ::_exit(127);
+  }
+  Result r;
+  int status = 0;
+  struct rusage usage {};
+  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  }
+  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.max_rss_kib = usage.ru_maxrss;
+  r.err = ReadFile(err_path);
+  return r;
+}
+
+struct Invocation {
+  std::vector<std::string> args;
+  std::string input;                         // standard input, read from a file
+  std::map<std::string, std::string> files;  // written into the working directory
+
+  Invocation(std::vector<std::string> a, std::string in = "",
+             std::map<std::string, std::string> f = {})
+      : args(std::move(a)), input(std::move(in)), files(std::move(f)) {}
+};
+
+Result RunTool(const Invocation& call) {
+  ScratchDir dir;
+  for (const auto& [name, bytes] : call.files) WriteFile(dir.path / name, bytes);
+  WriteFile(dir.path / "stdin.txt", call.input);
+  const int in_fd = ::open((dir.path / "stdin.txt").c_str(), O_RDONLY);
+  const int out_fd = ::open((dir.path / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  Result r = RunWithDescriptors(dir.path, call.args, in_fd, out_fd);
+  ::close(in_fd);
+  ::close(out_fd);
+  r.out = ReadFile(dir.path / "stdout.txt");
+  return r;
+}
+
+std::string Repeat(const std::string& s, size_t times) {
+  std::string out;
+  out.reserve(s.size() * times);
+  for (size_t i = 0; i < times; ++i) out += s;
+  return out;
+}
+
+// --- What the tool prints --------------------------------------------------------------
+
+struct OutputCase {
+  const char* what;
+  Invocation call;
+  std::string out;
+};
+
+const std::string kUmlautTable = "Test\r\n\x81\r\nX\r\n";  // code page 437: ü becomes X
+
+TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
+  const std::string a21 = Repeat("a", 21), e20 = Repeat("\xC3\xA9", 20);  // é in UTF-8
+  const OutputCase cases[] = {
+      {"names as arguments", {{"Smith", "Ashcraft", "Müller"}},
+       "S530\tSmith\nA226\tAshcraft\nM460\tMüller\n"},
+      {"Russell-Soundex", {{"--russell", "Ashcraft", "Smith"}}, "A261\tAshcraft\nS530\tSmith\n"},
+      {"an option after the names", {{"Ashcraft", "--russell"}}, "A261\tAshcraft\n"},
+      {"letters code page 437 lacks take their base letter",
+       {{"Šotra", "Álvarez", "Łukasz", "Émile"}},
+       "S360\tŠotra\nA416\tÁlvarez\nL220\tŁukasz\nE540\tÉmile\n"},
+      {"no folding: É is skipped", {{"--no-fold", "Émile"}}, "M400\tÉmile\n"},
+      {"names without a letter", {{"123", ""}}, "\t123\n\t\n"},
+      {"standard input: CR LF, empty lines, no LF at the end",
+       {{}, "Smith\r\nLee\n\n123\n  Van Dyke\nO'Brien"},
+       "S530\tSmith\nL000\tLee\n\t\n\t123\nV532\t  Van Dyke\nO165\tO'Brien\n"},
+      {"a CR not before LF is part of the name", {{}, "Lee\rx\n"}, "L200\tLee\rx\n"},
+      {"- reads standard input in its place", {{"Smith", "-", "Lee"}, "Jones\nBob\n"},
+       "S530\tSmith\nJ520\tJones\nB100\tBob\nL000\tLee\n"},
+      {"-- ends the options", {{"--", "--russell", "-"}, "Lee\n"}, "R240\t--russell\nL000\tLee\n"},
+      {"codes only", {{"--codes-only"}, "Smith\n\nLee\n"}, "S530\n\nL000\n"},
+      {"code page 437 in and out",
+       {{"--encoding=CP437"}, "M\x81ller\n\x90mile\n"}, "M460\tM\x81ller\nE540\t\x90mile\n"},
+      {"only the first 22 characters count; the line is echoed whole",
+       {{}, "A" + a21 + "b\nA" + Repeat("a", 20) + "b\n\xC3\x89" + e20 + "b\n"},
+       "A000\tA" + a21 + "b\nA100\tA" + Repeat("a", 20) + "b\nE100\t\xC3\x89" + e20 + "b\n"},
+      {"ALPHABET.DAT in the working directory is loaded",
+       {{"Müller"}, "", {{"ALPHABET.DAT", kUmlautTable}}}, "M246\tMüller\n"},
+      {"--no-alphabet loads none", {{"--no-alphabet", "Müller"}, "", {{"ALPHABET.DAT", kUmlautTable}}},
+       "M460\tMüller\n"},
+      {"--alphabet FILE", {{"--alphabet", "umlaut.dat", "Müller"}, "", {{"umlaut.dat", kUmlautTable}}},
+       "M246\tMüller\n"},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = RunTool(c.call);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+// --- Errors ----------------------------------------------------------------------------
+
+struct ErrorCase {
+  const char* what;
+  Invocation call;
+  int exit_code;
+  std::string out;      // what came out before the error
+  std::string message;  // part of the one line on standard error
+};
+
+TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
+  const std::string latin1 = "Smith\nM\xFCller\nLee\n";  // ü in Latin-1
+  const ErrorCase cases[] = {
+      {"unknown option", {{"--bogus", "Smith"}}, 2, "", "unknown option '--bogus'"},
+      {"short options are unknown", {{"-x"}}, 2, "", "unknown option '-x'"},
+      {"bad encoding", {{"--encoding", "latin1"}}, 2, "", "invalid value 'latin1' for --encoding"},
+      {"missing value", {{"--alphabet"}}, 2, "", "option '--alphabet' needs a value"},
+      {"value for a switch", {{"--russell=yes"}}, 2, "", "option '--russell' takes no value"},
+      {"missing alphabet file", {{"--alphabet", "missing.dat", "Smith"}}, 1, "",
+       "cannot read alphabet file 'missing.dat': No such file or directory"},
+      {"a directory as alphabet file", {{"--alphabet", ".", "Smith"}}, 1, "",
+       "cannot read alphabet file '.': Is a directory"},
+      {"an alphabet file without a table",
+       {{"--alphabet", "short.dat", "Smith"}, "", {{"short.dat", "Name\r\nabc\r\n"}}}, 1, "",
+       "'short.dat' holds no alphabet table"},
+      {"invalid UTF-8 names its line", {{}, latin1}, 1, "S530\tSmith\n",
+       "line 2: invalid UTF-8 at byte 2"},
+      {"invalid UTF-8 in an argument", {{"Smith", "\xFF"}}, 1, "S530\tSmith\n",
+       "argument 2: invalid UTF-8 at byte 1"},
+      {"--skip-invalid leaves the name out and says so", {{"--skip-invalid"}, latin1}, 0,
+       "S530\tSmith\nL000\tLee\n", "left out 1 name with invalid UTF-8, the first at line 2"},
+  };
+  for (const ErrorCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = RunTool(c.call);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+    EXPECT_TRUE(r.err.starts_with("soundex: ")) << r.err;
+    EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+  }
+}
+
+TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
+  const Result help = RunTool({{"--help"}});
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_TRUE(help.out.starts_with("Usage: soundex ")) << help.out;
+  for (const char* option : {"--russell", "--no-fold", "--alphabet FILE", "--no-alphabet",
+                             "--codes-only", "--encoding utf-8|cp437", "--skip-invalid"})
+    EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  const Result version = RunTool({{"--version"}});
+  EXPECT_EQ(version.exit_code, 0);
+  EXPECT_TRUE(version.out.starts_with("soundex ")) << version.out;
+  EXPECT_EQ(help.err + version.err, "");
+}
+
+// --- Streams ---------------------------------------------------------------------------
+
+TEST(SoundexTool, UnreadableInputAndFailedWriteEndWithExitCode1) {
+  ScratchDir dir;
+  const int directory = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+  const int devnull = ::open("/dev/null", O_WRONLY);
+  const Result read = RunWithDescriptors(dir.path, {}, directory, devnull);
+  EXPECT_EQ(read.exit_code, 1);
+  EXPECT_EQ(read.err, "soundex: cannot read standard input: Is a directory\n");
+
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  const Result write = RunWithDescriptors(dir.path, {"Smith"}, devnull, full);
+  EXPECT_EQ(write.exit_code, 1);
+  EXPECT_EQ(write.err, "soundex: cannot write output: No space left on device\n");
+  for (int fd : {directory, devnull, full}) ::close(fd);
+}
+
+TEST(SoundexTool, ClosedPipeEndsQuietly) {
+  ScratchDir dir;
+  WriteFile(dir.path / "names.txt", Repeat("Smith\n", 500000));
+  const int in_fd = ::open((dir.path / "names.txt").c_str(), O_RDONLY);
+  int pipe_fds[2];
+  ASSERT_EQ(::pipe(pipe_fds), 0);
+  // The reader takes one line's worth and goes away, as head does.
+  const pid_t reader = ::fork();
+  if (reader == 0) {
+    ::close(pipe_fds[1]);
+    char first[11];
+    ssize_t got = ::read(pipe_fds[0], first, sizeof first);
+    ::_exit(got == sizeof first ? 0 : 1);
+  }
+  ::close(pipe_fds[0]);
+  const Result r = RunWithDescriptors(dir.path, {}, in_fd, pipe_fds[1]);
+  ::close(pipe_fds[1]);
+  ::close(in_fd);
+  int reader_status = 0;
+  ::waitpid(reader, &reader_status, 0);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+}
+
+// Lines longer than the read buffer come in parts: neither a character nor a CR LF
+// ending may be split where one part ends.
+TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
+  const size_t part = name_stream::ReadSize;
+  const std::string e_acute = "\xC3\xA9";
+  const std::string cr_at_part_end = "B" + std::string(part - 2, 'o');  // its CR ends a part
+  const std::string split_char = "B" + std::string(part - 2, 'o') + e_acute;
+  const std::string many_parts = "\xC5\xA0otra" + Repeat(e_acute, 3 * part / 2 + 1);  // Šotra...
+  const Result r =
+      RunTool({{}, cr_at_part_end + "\r\n" + split_char + "\n" + many_parts + "\r\nLee\n"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(r.out == "B000\t" + cr_at_part_end + "\nB000\t" + split_char + "\nS360\t" +
+                           many_parts + "\nL000\tLee\n");
+
+  // Invalid UTF-8 at the start of such a line can still be left out; later, once the
+  // line has been partly written, it ends the run.
+  const std::string bad_start = "\xFF" + std::string(3 * part, 'a');
+  const Result skipped = RunTool({{"--skip-invalid", "--codes-only"}, bad_start + "\nLee\n"});
+  EXPECT_EQ(skipped.exit_code, 0);
+  EXPECT_EQ(skipped.out, "L000\n");
+  const std::string bad_later = "Lee" + std::string(2 * part, 'a') + "\xFF\n";
+  const Result stopped = RunTool({{"--skip-invalid", "--codes-only"}, bad_later});
+  EXPECT_EQ(stopped.exit_code, 1);
+  EXPECT_EQ(stopped.out, "L000\n");
+  EXPECT_NE(stopped.err.find("line 1: invalid UTF-8 at byte " + std::to_string(2 * part + 4)),
+            std::string::npos)
+      << stopped.err;
+}
+
+// The inputs are written piece by piece: the child's peak counts the pages it shares
+// with this process before it runs the tool, so this process stays small too.
+TEST(SoundexTool, MemoryStaysFlatWhateverTheInput) {
+  ScratchDir dir;
+  auto write_repeated = [&](const char* file, const std::string& unit, size_t times,
+                            const std::string& tail) {
+    std::ofstream out(dir.path / file, std::ios::binary);
+    for (size_t i = 0; i < times; ++i) out << unit;
+    out << tail;
+  };
+  write_repeated("small.txt", "Smith\n", 1, "");
+  write_repeated("many.txt", "Smith\nMüller\n", 2000000, "");  // 26 MB of short lines
+  write_repeated("one_line.txt", "Müller", 6000000, "\n");      // one line of 42 MB
+  auto peak_kib = [&](const char* file) {
+    const int in_fd = ::open((dir.path / file).c_str(), O_RDONLY);
+    const int out_fd = ::open("/dev/null", O_WRONLY);
+    const Result r = RunWithDescriptors(dir.path, {"--codes-only"}, in_fd, out_fd);
+    ::close(in_fd);
+    ::close(out_fd);
+    EXPECT_EQ(r.exit_code, 0) << file << ": " << r.err;
+    return r.max_rss_kib;
+  };
+  const long small = peak_kib("small.txt");
+  // The tool's own buffers take a few MiB.
+  EXPECT_LT(peak_kib("many.txt") - small, 8 * 1024);
+  EXPECT_LT(peak_kib("one_line.txt") - small, 8 * 1024);
+}
+
+// --- Agreement with the library --------------------------------------------------------
+
+// Census surnames as they really come: in capitals, with letters of other languages,
+// joined with blanks, hyphens and apostrophes, too long, with digits.
+std::vector<std::string> GeneratedNames() {
+  std::ifstream census(SURNAMES_FILE);
+  std::vector<std::string> surnames;
+  for (std::string line; std::getline(census, line);) surnames.push_back(line);
+  EXPECT_GT(surnames.size(), 80000u);
+  const char* accented[] = {"ü", "é", "ñ", "Ç", "å", "Ö", "Š", "ő", "ł", "ø", "ā", "č", "Æ", "ß", "☃"};
+  const char* joints[] = {" ", "-", "_", "'", "", "2"};
+  std::vector<std::string> names;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t n) { return (seed = seed * 1103515245u + 12345u) / 65536u % n; };
+  for (size_t i = 0; i < surnames.size(); ++i) {
+    const std::string& s = surnames[i];
+    names.push_back(s);
+    std::string upper = s;
+    for (char& c : upper) c = char(std::toupper(uint8_t(c)));
+    names.push_back(upper);
+    std::string mixed = s;
+    const size_t at = next(uint32_t(s.size()));
+    mixed.replace(at, 1, accented[next(std::size(accented))]);
+    names.push_back(mixed);
+    names.push_back(s + joints[next(std::size(joints))] + surnames[next(uint32_t(surnames.size()))] +
+                    joints[next(std::size(joints))] + surnames[i / 2]);
+  }
+  names.push_back("");
+  names.push_back("123");
+  return names;
+}
+
+std::string Joined(const std::vector<std::string>& names) {
+  std::string all;
+  for (const std::string& n : names) all += n + "\n";
+  return all;
+}
+
+void ExpectSameLines(const std::string& tool, const std::string& library) {
+  std::istringstream a(tool), b(library);
+  size_t line = 0;
+  for (std::string x, y; std::getline(b, y);) {
+    ++line;
+    ASSERT_TRUE(std::getline(a, x)) << "tool output ends before line " << line;
+    ASSERT_EQ(x, y) << "line " << line;
+  }
+  EXPECT_EQ(tool.size(), library.size());
+}
+
+TEST(SoundexTool, AgreesWithTheLibraryOnAGeneratedList) {
+  const std::vector<std::string> names = GeneratedNames();
+  const std::string input = Joined(names);
+  struct Variant {
+    std::vector<std::string> args;
+    quilmark::SoundexOptions options;
+  };
+  const Variant variants[] = {
+      {{}, {}}, {{"--russell"}, {.russell = true}}, {{"--no-fold"}, {.fold_accents = false}}};
+  for (const Variant& v : variants) {
+    SCOPED_TRACE(v.args.empty() ? "default" : v.args[0]);
+    std::string expected;
+    for (const std::string& n : names) {
+      const std::optional<std::string> code = quilmark::SoundexUtf8(n, v.options);
+      ASSERT_TRUE(code.has_value()) << n;
+      expected += *code + "\t" + n + "\n";
+    }
+    const Result r = RunTool({v.args, input});
+    EXPECT_EQ(r.exit_code, 0);
+    ExpectSameLines(r.out, expected);
+  }
+
+  // The same names as code page 437 bytes of every value but LF, as a DOS file holds them.
+  std::string cp437_input, expected;
+  uint32_t seed = 99;
+  for (const std::string& n : names) {
+    std::string bytes = n;
+    for (char& c : bytes) {
+      seed = seed * 1103515245u + 12345u;
+      if (uint8_t(c) >= 0x80 || seed % 7 == 0) c = char(128 + (seed >> 16) % 128);
+    }
+    cp437_input += bytes + "\n";
+    expected += quilmark::Soundex(bytes) + "\t" + bytes + "\n";
+  }
+  const Result r = RunTool({{"--encoding", "cp437"}, cp437_input});
+  EXPECT_EQ(r.exit_code, 0);
+  ExpectSameLines(r.out, expected);
+}
+
+}  // namespace
