@@ -16,6 +16,8 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "platform/codepage.h"
+
 extern char** environ;
 
 namespace pty_test {
@@ -110,24 +112,6 @@ int ColourIndex(const VTermColor& c, bool is_default) {
   if (is_default) return kDefaultColour;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
   return kDirectColour;
-}
-
-void AppendUtf8(std::string& out, uint32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
 }
 
 // Through syscall(): this glibc's <sys/pidfd.h> does not declare C linkage.
@@ -370,7 +354,7 @@ Cell Session::At(int col, int row) const {
     cell.text = " ";
   } else if (vc.chars[0] != static_cast<uint32_t>(-1)) {  // -1: right half of a wide character
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && vc.chars[i] != 0; ++i) {
-      AppendUtf8(cell.text, vc.chars[i]);
+      platform::AppendUtf8(cell.text, vc.chars[i]);
     }
   }
   cell.fg = ColourIndex(vc.fg, VTERM_COLOR_IS_DEFAULT_FG(&vc.fg));
