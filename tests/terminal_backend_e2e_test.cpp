@@ -372,6 +372,14 @@ TEST_F(TerminalBackend, IdleWaitDoesNotSpin) {
     }
     return utime + stime;
   };
+  // The page is complete before its last bytes (the cursor's shape, say) have all
+  // arrived: let the first batch of output end before idling is measured.
+  const auto settle_until = std::chrono::steady_clock::now() + 5s;
+  for (size_t seen = s.RawOutput().size(); std::chrono::steady_clock::now() < settle_until;) {
+    s.WaitFor([](const Session&) { return false; }, 300ms);
+    if (s.RawOutput().size() == seen) break;
+    seen = s.RawOutput().size();
+  }
   const long before = cpu_ticks();
   const size_t shown = s.RawOutput().size();
   const auto start = std::chrono::steady_clock::now();
