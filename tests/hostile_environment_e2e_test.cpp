@@ -57,8 +57,14 @@ long Milliseconds(Clock::duration d) {
 
 // The fields of /proc/PID/stat after the command name, from the state (field 3) on.
 std::vector<std::string> StatFields(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
-  std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Read with plain calls: a process may end between the listing of /proc and this
+  // read, and then the read fails (the stream library would throw).
+  std::string stat;
+  if (FILE* in = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+    char buf[1024];
+    stat.assign(buf, std::fread(buf, 1, sizeof buf, in));
+    std::fclose(in);
+  }
   std::vector<std::string> fields;
   const size_t name_end = stat.rfind(')');
   if (name_end == std::string::npos) return fields;
