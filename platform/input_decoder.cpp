@@ -106,8 +106,9 @@ DecodeResult KeyResult(KeyForm form, Level level, size_t n) {
 
 using ByteTable = std::array<KeyForm, 128>;
 
-// Final byte of a CSI key: xterm, VT220, Linux console; rxvt's shifted arrows.
-constexpr ByteTable kCsiFinals = [] {
+// Final bytes that CSI and SS3 keys share: the cursor keys, keypad centre, Home, End
+// and F1-F4.
+constexpr ByteTable kCommonFinals = [] {
   ByteTable t{};
   t['A'] = {KeyId::Up};
   t['B'] = {KeyId::Down};
@@ -115,12 +116,18 @@ constexpr ByteTable kCsiFinals = [] {
   t['D'] = {KeyId::Left};
   t['E'] = {KeyId::Centre};
   t['F'] = {KeyId::End};
-  t['G'] = {KeyId::Centre};
   t['H'] = {KeyId::Home};
   t['P'] = {KeyId::F1};
   t['Q'] = {KeyId::F2};
   t['R'] = {KeyId::F3};
   t['S'] = {KeyId::F4};
+  return t;
+}();
+
+// Final byte of a CSI key: xterm, VT220, Linux console; rxvt's shifted arrows.
+constexpr ByteTable kCsiFinals = [] {
+  ByteTable t = kCommonFinals;
+  t['G'] = {KeyId::Centre};
   t['Z'] = {KeyId::BackTab};
   t['a'] = {KeyId::Up, Shifted};
   t['b'] = {KeyId::Down, Shifted};
@@ -131,18 +138,7 @@ constexpr ByteTable kCsiFinals = [] {
 
 // Final byte of an SS3 key; rxvt sends the Ctrl arrows this way.
 constexpr ByteTable kSs3Finals = [] {
-  ByteTable t{};
-  t['A'] = {KeyId::Up};
-  t['B'] = {KeyId::Down};
-  t['C'] = {KeyId::Right};
-  t['D'] = {KeyId::Left};
-  t['E'] = {KeyId::Centre};
-  t['F'] = {KeyId::End};
-  t['H'] = {KeyId::Home};
-  t['P'] = {KeyId::F1};
-  t['Q'] = {KeyId::F2};
-  t['R'] = {KeyId::F3};
-  t['S'] = {KeyId::F4};
+  ByteTable t = kCommonFinals;
   t['a'] = {KeyId::Up, Ctrl};
   t['b'] = {KeyId::Down, Ctrl};
   t['c'] = {KeyId::Right, Ctrl};
