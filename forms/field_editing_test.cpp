@@ -86,9 +86,10 @@ TEST(FieldEditing, CursorMovesAndTextChanges) {
       {"##-##", "12", false, "<>", "12", 3, 4, "12"},
       {"##-##", "12", false, ">", "12", 3, 4, "12"},
       {"##-##", "1234", false, ">", "1234", 4, 5, "1234"},
-      // A full field ending in a literal: the scan stops at the picture's last cell.
-      {"##.", "12", false, "<>", "12", 2, 3, "12"},
-      {"(###)", "123", false, "hhe", "123", 3, 5, "123"},
+      // A full field ending in a literal: End rests after the text, on the literal, and
+      // no move leads back there but End.
+      {"##.", "12", false, "<>", "12", 2, 2, "12"},
+      {"(###)", "123", false, "hhe", "123", 4, 5, "123"},
       // Right-justified: a fill position left of a text shorter than the field.
       {"#####", "123", true, "<<<", "123", 0, 2, "123"},
       {"#####", "123", true, "<<<<", "123", 0, 2, "123"},

@@ -157,8 +157,20 @@ void ResetCursor(uint8_t Field) {
     f.CursorPos = uint8_t(std::min<size_t>(length + 1, f.MaxLen));
   }
   int p = PlaceholderPos(f.EditText, f.Picture);
-  // A full field: the search ran one past the picture's end.
-  if (length >= f.MaxLen && CountPlaceholders(f.Picture) >= f.MaxLen) --p;
+  if (length >= f.MaxLen && f.MaxLen > 0 && CountPlaceholders(f.Picture) >= f.MaxLen) {
+    // A full field: the cursor stands on the placeholder of its last character, so that
+    // the cell drawn and the character edited are the same...
+    FormText before(std::string(f.MaxLen - 1u, ' '));
+    p = PlaceholderPos(before, f.Picture);
+    // ...unless only literals follow it and the whole text is shown: then it rests on the
+    // picture's last cell, after the text, where Backspace takes the last character and
+    // Del and typing take nothing.
+    if (length == f.MaxLen && p == LastPlaceholderPos(f.Picture) &&
+        size_t(p) < f.Picture.Length()) {
+      p = int(f.Picture.Length());
+      f.CursorPos = uint8_t(f.MaxLen + 1);
+    }
+  }
   if (f.FieldKind == ScrollTextField) {
     // The column is worked out for a window at the text's start, so the window goes there.
     f.ScrollStart = 1;

@@ -69,8 +69,11 @@ TEST(ResetCursor, PutsTheCursorAfterTheText) {
       {stars, name, false, 22, 22},
       {"##-##", "123", false, 4, 5},
       {"##-##", "1234", false, 4, 5},
-      // Full, and the picture ends in a literal: the cursor rests on it.
-      {"(###)", "123", false, 3, 5},
+      // Full, and the picture ends in literals: the cursor rests on the last one, after
+      // the text; full and ending in a placeholder, on that placeholder.
+      {"(###)", "123", false, 4, 5},
+      {"(##).", "12", false, 3, 5},
+      {"*-*-", "abc", false, 2, 3},  // more text than placeholders: on the last one shown
       {"#####", "12", true, 2, 5},
       {"#####", "", true, 0, 5},
       {"$##.", "1", true, 1, 3},

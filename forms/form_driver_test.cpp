@@ -142,6 +142,45 @@ TEST(EditStep, ThePictureFiltersTypedKeys) {
   }
 }
 
+// The cursor drawn is on the character that the keys act on, also in a full field
+// whose picture ends in literals: there End rests after the text.
+TEST(EditStep, KeysActOnTheCharacterUnderTheCursor) {
+  const Keys end_backspace = {key::KeyEnd, key::KeyBackspace}, backspace = {key::KeyBackspace},
+             left_del = {key::KeyLeft, key::KeyDel}, left_type = {key::KeyLeft, '9'};
+  struct Case {
+    const char *picture, *text;
+    const Keys& keys;
+    const char* result;
+    int cursor;  // picture position of the screen cursor afterwards
+  } cases[] = {
+      {"(###)", "123", end_backspace, "12", 4},
+      {"(###)", "123", backspace, "12", 4},
+      {"(###)", "123", left_del, "12", 4},
+      {"(###)", "123", left_type, "129", 4},
+      {"##.", "12", end_backspace, "1", 2},
+      {"##.", "12", backspace, "1", 2},
+      {"##.", "12", left_del, "1", 2},
+      {"##.", "12", left_type, "19", 2},
+      // Two literals after the last placeholder.
+      {"(##).", "12", end_backspace, "1", 3},
+      {"(##).", "12", left_del, "1", 3},
+      {"(##).", "12", left_type, "19", 3},
+      // A picture ending in a placeholder: the cursor on the last character.
+      {"##-##", "1234", end_backspace, "124", 4},
+      {"##-##", "1234", left_del, "124", 4},
+      {"##-##", "1234", left_type, "1294", 5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.picture << " " << c.text << " -> " << c.result);
+    OneField(c.picture, c.text);
+    Keys keys = c.keys;
+    keys.push_back(key::KeyEsc);
+    EditOn(keys);
+    EXPECT_EQ(forms::FieldRecordOf(1).EditText, c.result);
+    EXPECT_EQ(fake::CursorX() - 10 + 1, c.cursor);
+  }
+}
+
 TEST(EditStep, InsUsesTheInsertHookAndEachRunStartsWithTheLineCursor) {
   OneField("*****", "ab");
   EditOn({key::KeyIns, key::KeyEsc});
