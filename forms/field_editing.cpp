@@ -37,6 +37,16 @@ void StepToPlaceholder(FieldRecord& f, int dir) {
   f.CursorCol = uint8_t(col);
 }
 
+// A scrolled window that reaches past the cell after the text moves back over the
+// text, the cursor staying on its position, so that deleting at the window's left
+// edge never leaves it showing only blanks while text remains.
+void KeepTailInWindow(FieldRecord& f) {
+  const int tail_start = int(f.EditText.Length()) + 2 - int(f.WindowWidth);
+  const int start = std::min<int>(f.ScrollStart, std::max(tail_start, 1));
+  f.ScrollStart = uint8_t(start);
+  f.CursorCol = uint8_t(f.FieldCol + f.CursorPos - start);
+}
+
 }  // namespace
 
 void DrawFieldActive(uint8_t Field) {
@@ -142,6 +152,7 @@ void BackspaceAtCursor() {
     } else {
       CursorLeft();
       f.EditText.Delete(f.CursorPos, 1);
+      if (f.FieldKind == ScrollTextField) KeepTailInWindow(f);
     }
   }
   StoreField(CurrentFormRecord().CurrentField);

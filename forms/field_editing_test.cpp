@@ -135,13 +135,17 @@ TEST(ScrollTextField, TheWindowFollowsTheCursor) {
     int cursor_pos, cell, scroll_start;
     const char* window;
   } cases[] = {
-      {"ABCDEFGHIJKLMNO", "", 10, 10, 1, "ABCDEFGHIJ"},
-      {"ABCDEFGHIJKLMNO", ">", 11, 10, 2, "BCDEFGHIJK"},
-      {"ABCDEFGHIJKLMNO", ">h", 1, 1, 1, "ABCDEFGHIJ"},
-      {"ABCDEFGHIJKL", ">>>", 13, 10, 4, "DEFGHIJKL_"},
-      {"ABCDEFGHIJKL", ">>><<<<<<<<<<<<", 1, 1, 1, "ABCDEFGHIJ"},
-      // End after deleting in a scrolled window brings the window back to the start.
-      {"ABCDEFGHIJKL", ">>><<<<<<<<ddddddde", 6, 6, 1, "ABCDL_____"},
+      // End shows the tail of the text, the cursor after it on the window's last cell.
+      {"ABCDEFGHIJKLMNO", "", 16, 10, 7, "GHIJKLMNO_"},
+      {"ABCDEFGHIJKLMNO", "h", 1, 1, 1, "ABCDEFGHIJ"},
+      {"ABCDEFGHIJKLMNO", "h>", 2, 2, 1, "ABCDEFGHIJ"},
+      {"ABCDEFGHIJKLMNO", "h>>>>>>>>>>", 11, 10, 2, "BCDEFGHIJK"},
+      {"ABCDEFGHIJKLMNO", "h>>>>>>>>>>h", 1, 1, 1, "ABCDEFGHIJ"},
+      {"ABCDEFGHIJKL", "e<<<<<<<<<<<<", 1, 1, 1, "ABCDEFGHIJ"},
+      {"ABCDEFGHI", "", 10, 10, 1, "ABCDEFGHI_"},
+      {"ABCDEFGHIJ", "", 11, 10, 2, "BCDEFGHIJ_"},
+      // End after deleting in a scrolled window puts the window back over the tail.
+      {"ABCDEFGHIJKL", "<<<<<<<<ddddddde", 6, 6, 1, "ABCDL_____"},
       {"", "=x=y", 3, 3, 1, "xy________"},
   };
   for (const Case& c : cases) {

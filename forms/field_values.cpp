@@ -150,6 +150,15 @@ void ResetCursor(uint8_t Field) {
     f.CursorPos = uint8_t(length);
     return;
   }
+  if (f.FieldKind == ScrollTextField) {
+    // After the text, with the text's tail in the window; the cursor on its last cell
+    // once the text runs past it.
+    f.CursorPos = uint8_t(std::clamp<size_t>(length + 1, 1, std::max<uint8_t>(f.MaxLen, 1)));
+    const int window = std::max<int>(f.WindowWidth, 1);
+    f.ScrollStart = uint8_t(std::max(int(f.CursorPos) - window + 1, 1));
+    f.CursorCol = uint8_t(f.FieldCol + f.CursorPos - f.ScrollStart);
+    return;
+  }
   if (length == 0) {
     f.CursorPos = 1;
     f.ScrollStart = 1;
@@ -169,14 +178,6 @@ void ResetCursor(uint8_t Field) {
         size_t(p) < f.Picture.Length()) {
       p = int(f.Picture.Length());
       f.CursorPos = uint8_t(f.MaxLen + 1);
-    }
-  }
-  if (f.FieldKind == ScrollTextField) {
-    // The column is worked out for a window at the text's start, so the window goes there.
-    f.ScrollStart = 1;
-    if (p > f.WindowWidth) {
-      p = f.WindowWidth;
-      f.CursorPos = f.WindowWidth;
     }
   }
   f.CursorCol = uint8_t(f.FieldCol + std::max(p, 1) - 1);

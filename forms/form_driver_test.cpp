@@ -429,6 +429,45 @@ TEST(YesNoField, ABlankTypedOverTheAnswerGivesYes) {
   }
 }
 
+// MaxLen 15 in a window of 5 cells.
+TEST(ScrollTextField, EndAndBackspaceKeepTheTextInTheWindow) {
+  const Keys right20(20, key::KeyRight), left6(6, key::KeyLeft);
+  auto join = [](std::initializer_list<Keys> parts) {
+    Keys all;
+    for (const Keys& p : parts) all.insert(all.end(), p.begin(), p.end());
+    return all;
+  };
+  const Keys backspace5(5, key::KeyBackspace);
+  struct Case {
+    const char* text;
+    Keys keys;
+    const char *result, *window;
+    int cell;  // of the screen cursor in the window
+  } cases[] = {
+      {"", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', key::KeyEnd, 'X'}, "abcdefghX", "fghX_", 5},
+      {"", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', key::KeyHome, key::KeyEnd, 'X'}, "abcdefghX",
+       "fghX_", 5},
+      {"abcdefghijklm", join({{key::KeyHome}, right20, backspace5}), "abcdefgh", "efgh_", 5},
+      {"abcdefghijklm", join({{key::KeyHome}, right20, left6, {key::KeyBackspace}}),
+       "abcdefhijklm", "hijkl", 1},
+      {"abc", {key::KeyBackspace, key::KeyBackspace}, "a", "a____", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.result);
+    FreshEngine();
+    forms::CreateFields(1);
+    forms::PlaceField(1, 1, 1, 1, 1, 10, 5);
+    Var.Assign(c.text);
+    forms::DefineScrollTextField(1, Var, 15, 5);
+    Keys keys = c.keys;
+    keys.push_back(key::KeyEsc);
+    EditOn(keys);
+    EXPECT_EQ(Var, c.result);
+    EXPECT_EQ(Shown(fake::TextAt(10, 5, 5)), c.window);
+    EXPECT_EQ(fake::CursorX() - 10 + 1, c.cell);
+  }
+}
+
 TEST(ScrollTextField, TypingScrollsTheWindow) {
   FreshEngine();
   forms::CreateFields(1);
