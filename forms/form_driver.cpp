@@ -84,7 +84,9 @@ bool PictureTakes(const FieldRecord& f, uint8_t pc, uint8_t ch) {
   }
 }
 
-void TypeKey(input::KeyCode& key) {
+// True when the key went into the field: the picture took it and insert mode did not
+// drop it at a full field.
+bool TypeKey(input::KeyCode& key) {
   FieldRecord& f = Current();
   const uint8_t pc = PictureCharAt(f, f.CursorCol);
   if (pc == '!') {
@@ -93,19 +95,22 @@ void TypeKey(input::KeyCode& key) {
     text::Text upper = text::UpperCaseName(one);
     if (!upper.Empty()) key = upper.At(1);
   }
-  if (!InSet(f.AllowedChars, key)) return;
-  if (f.ForbiddenChars != NoCharSet && f.ForbiddenChars.Has(key)) return;
-  if (!PictureTakes(f, pc, key)) return;
+  if (!InSet(f.AllowedChars, key)) return false;
+  if (f.ForbiddenChars != NoCharSet && f.ForbiddenChars.Has(key)) return false;
+  if (!PictureTakes(f, pc, key)) return false;
   if (JustEntered) {
     if (f.ClearOnFirstKey) ClearField(CurrentNumber());
     JustEntered = false;
   }
+  bool taken = true;
   if (CurrentFormRecord().InsertMode) {
+    taken = f.EditText.Length() < f.MaxLen;
     InsertChar(key);
   } else {
     OverwriteChar(key);
   }
   StoreField(CurrentNumber());
+  return taken;
 }
 
 bool IsPrintable(input::KeyCode key) { return key >= 32 && key <= 126; }
@@ -196,14 +201,16 @@ void EditStep(EditRun& Run) {
         break;
       }
   }
-  if (key != 0 && !Run.EditingDone && key >= 32 && (key <= 127 || input::HighCharKey)) TypeKey(key);
+  bool typed = false;
+  if (key != 0 && !Run.EditingDone && key >= 32 && (key <= 127 || input::HighCharKey))
+    typed = TypeKey(key);
 
   DrawFieldActive(form.CurrentField);
   PlaceCursor();
   JustEntered = form.CurrentField != start_field;
   const FieldRecord& f = Current();
   if (!JustEntered && f.AutoAdvance && f.FieldKind != ScrollTextField && f.CursorPos == f.MaxLen &&
-      f.EditText.Length() == f.MaxLen && IsPrintable(key)) {
+      f.EditText.Length() == f.MaxLen && IsPrintable(key) && typed) {
     GoToField(Run, f.NextField);
     DrawFieldActive(form.CurrentField);
   }

@@ -327,6 +327,10 @@ TEST(EditStep, AutoAdvanceFromTheLastPositionOfAFullField) {
       {"***", "abc", {key::KeyHome, 'z'}, 1, "zbc"},
       {"***", "abc", {key::KeyRight}, 1, "abc"},
       {"*", "a", {key::KeyBackspace}, 1, "a"},
+      // Only a key that went into the field moves on.
+      {"##", "12", {'x'}, 1, "12"},
+      {"***", "abc", {key::KeyIns, 'z'}, 1, "abc"},
+      {"***", "ab", {key::KeyIns, 'z'}, 2, "abz"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.result);
