@@ -3,7 +3,8 @@
 // high characters), extended keys, and directions for the program's key and leave hooks:
 // another key, another field, a hook action. Checked after every step: no fatal error, no
 // edit text longer than its field takes, every cursor inside its field and the screen
-// cursor on the current one (unless the allowed set refused the key), and a text field's
+// cursor on the current one (unless the allowed set refused the key), the character
+// drawn under each field's cursor the one that Del would remove, and a text field's
 // variable equal to its text except after Del, which by design stores nothing, until
 // the next key that stores.
 #include <cstddef>
@@ -246,6 +247,29 @@ bool Stores(const FieldRecord& f, KeyCode key, bool high) {
   }
 }
 
+// The position in the field's text of the character drawn in its cell CELL (1 = the
+// field's first); 0 for a literal or a fill position.
+size_t TextPosShownAt(const FieldRecord& f, size_t cell) {
+  const size_t length = f.EditText.Length();
+  if (f.FieldKind == forms::ScrollTextField) {  // every cell of its window a placeholder
+    const size_t pos = f.ScrollStart + cell - 1;
+    return pos <= length ? pos : 0;
+  }
+  if (!forms::IsPlaceholder(f.Picture.At(cell))) return 0;
+  size_t before = 0, after = 0;
+  for (size_t i = 1; i <= f.Picture.Length(); ++i)
+    if (forms::IsPlaceholder(f.Picture.At(i))) ++(i < cell ? before : after);
+  if (!f.RightJustify) return before + 1 <= length ? before + 1 : 0;
+  // Right-justified: the text's last characters fill the placeholders from the right;
+  // AFTER counts this cell too.
+  return length >= after ? length - after + 1 : 0;
+}
+
+// What Del would take: the position in the text, 0 for nothing.
+size_t TextPosDelTakes(const FieldRecord& f) {
+  return f.CursorPos >= 1 && f.CursorPos <= f.EditText.Length() ? f.CursorPos : 0;
+}
+
 // SCREEN_CURSOR: the step placed the screen cursor. One that the allowed set refuses ends
 // before it does, even after a hook's refresh has moved the field's cursor.
 void CheckFields(bool screen_cursor) {
@@ -260,6 +284,8 @@ void CheckFields(bool screen_cursor) {
     if (f.FieldKind == forms::ScrollTextField)
       Require(f.ScrollStart >= 1 && f.CursorPos == f.ScrollStart + (f.CursorCol - f.FieldCol),
               "a scrolled window whose cursor is not on the character it edits");
+    Require(TextPosShownAt(f, size_t(f.CursorCol - f.FieldCol + 1)) == TextPosDelTakes(f),
+            "the character drawn under the cursor is not the one Del removes");
   }
   const FieldRecord& current = forms::CurrentFieldRecord();
   if (screen_cursor)
