@@ -35,6 +35,7 @@ struct EmulatorCallbacks {
     auto* session = static_cast<Session*>(user);
     if (prop == VTERM_PROP_ALTSCREEN) session->alt_screen_ = val->boolean != 0;
     if (prop == VTERM_PROP_CURSORVISIBLE) session->cursor_visible_ = val->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE) session->cursor_shape_ = CursorShape(val->number);
     return 1;
   }
 };

@@ -35,6 +35,9 @@ struct Cell {
   bool blink = false;
 };
 
+// The shape of the terminal's cursor, as DECSCUSR sets it.
+enum class CursorShape { Block = 1, Underline = 2, Bar = 3 };
+
 struct Options {
   int cols = 80;
   int rows = 25;
@@ -90,6 +93,7 @@ class Session {
   Cell At(int col, int row) const;
   std::pair<int, int> Cursor() const;  // col, row
   bool CursorVisible() const { return cursor_visible_; }
+  CursorShape Shape() const { return cursor_shape_; }
   bool AltScreen() const { return alt_screen_; }
   int Cols() const { return cols_; }
   int Rows() const { return rows_; }
@@ -120,6 +124,7 @@ class Session {
   bool write_failed_ = false;
   std::optional<int> exit_status_;
   bool cursor_visible_ = true;
+  CursorShape cursor_shape_ = CursorShape::Block;  // the emulator's own
   bool alt_screen_ = false;
   std::string outbox_;  // keys and the emulator's replies not yet written
   std::string raw_;
