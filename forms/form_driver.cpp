@@ -228,7 +228,8 @@ void EditForm(uint8_t StartField) {
   PlaceCursor();
   run.EditingDone = false;
   JustEntered = true;
-  screen::CursorLine();
+  // Insert mode carries over from the last run, so the cursor shows the mode in force.
+  DefaultInsertHook(form.InsertMode);
   while (!run.EditingDone) EditStep(run);
 }
 

@@ -181,14 +181,25 @@ TEST(EditStep, KeysActOnTheCharacterUnderTheCursor) {
   }
 }
 
-TEST(EditStep, InsUsesTheInsertHookAndEachRunStartsWithTheLineCursor) {
+TEST(EditStep, InsUsesTheInsertHookAndEachRunStartsWithTheCursorOfItsMode) {
   OneField("*****", "ab");
   EditOn({key::KeyIns, key::KeyEsc});
   EXPECT_TRUE(forms::CurrentFormRecord().InsertMode);
   EXPECT_EQ(fake::CursorStart(), 0);  // block
   EXPECT_EQ(fake::CursorEnd(), 7);
+  // Insert mode carries over, and the next run shows it from its start.
+  screen::CursorLine();
+  EditOn({key::KeyEsc});
+  EXPECT_EQ(fake::CursorStart(), 0);
+  EXPECT_EQ(fake::CursorEnd(), 7);
+  EditOn({'x', key::KeyEsc});
+  EXPECT_EQ(Var, "abx");
+  // Back to overwriting: the line cursor, also in the next run.
+  EditOn({key::KeyIns, key::KeyEsc});
+  screen::CursorBlock();
   EditOn({key::KeyEsc});
   EXPECT_EQ(fake::CursorStart(), 6);
+  EXPECT_EQ(fake::CursorEnd(), 7);
 }
 
 TEST(EditStep, EscEndsEditingOnlyWhenAllowed) {

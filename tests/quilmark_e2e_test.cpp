@@ -135,6 +135,20 @@ TEST_F(Quilmark, AlphabetFileChangesTheUpperCasedName) {
   Confirm(*s, "Müller", "The Soundex/Miracode for MÜLLER is M460");
 }
 
+TEST_F(Quilmark, TheCursorShowsInsertModeAcrossNames) {
+  using pty_test::CursorShape;
+  auto s = Start();
+  EXPECT_TRUE(s->WaitFor([](const Session& t) { return t.Shape() == CursorShape::Underline; }));
+  s->Send("\x1B[2~");  // Ins
+  EXPECT_TRUE(s->WaitFor([](const Session& t) { return t.Shape() == CursorShape::Block; }));
+  Confirm(*s, "Lee", "The Soundex/Miracode for LEE is L000");
+  // Typing after the result shows that the next run of the field has begun.
+  s->Send("\x1B[D" "x");
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Row(FieldRow).find("Lexe") != std::string::npos; }))
+      << s->Screen();
+  EXPECT_EQ(s->Shape(), CursorShape::Block);
+}
+
 TEST_F(Quilmark, CtrlCEndsWith255) {
   auto s = Start();
   s->Send("\x03");
