@@ -20,6 +20,25 @@ int UsedColumns(const uint8_t* row) {
   return used;
 }
 
+// A cell that shows nothing but the terminal's background: a blank, or an invisible
+// cell, on black or the default background, neither reversed nor underlined.
+bool ShowsNothing(const uint8_t* cell, ColourDepth depth) {
+  const CellStyle style = StyleFor(cell[1], depth);
+  const uint8_t ch = cell[0];
+  const bool blank = ch == ' ' || ch == 0 || ch == 0xFF || style.invisible;
+  return blank && !style.reverse && !style.underline &&
+         (style.bg == DefaultColour || style.bg == 0);
+}
+
+// Cells of the row worth writing: up to its last one that shows something, and no
+// more than the terminal is wide, so that no line wraps.
+int WrittenColumns(const uint8_t* row, ColourDepth depth, int width) {
+  int used = emu::ScreenColumns;
+  if (width > 0 && width < used) used = width;
+  while (used > 0 && ShowsNothing(row + (used - 1) * 2, depth)) --used;
+  return used;
+}
+
 void AppendNumber(std::string& out, int n) {
   if (n >= 10) out += char('0' + n / 10);
   out += char('0' + n % 10);
@@ -54,13 +73,13 @@ std::string SgrFor(const CellStyle& style) {
   return out;
 }
 
-std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth) {
+std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth, int width) {
   std::string out;
   const CellStyle plain;
   const uint8_t rows = DumpRowCount(screen, cursor_row);
   for (int row = 1; row <= rows; ++row) {
     const uint8_t* cells = screen + (row - 1) * RowBytes;
-    const int used = UsedColumns(cells);
+    const int used = WrittenColumns(cells, depth, width);
     CellStyle current = plain;
     for (int col = 0; col < used; ++col) {
       const uint8_t* cell = cells + col * 2;
@@ -72,7 +91,8 @@ std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth dept
       AppendUtf8(out, style.invisible ? U' ' : Cp437ToUnicode(cell[0]));
     }
     if (!(current == plain)) out += "\x1b[0m";
-    out += "\r\n";
+    // The terminal is back in the user's modes, which turn a line feed into CR LF.
+    out += '\n';
   }
   return out;
 }

@@ -62,17 +62,47 @@ TEST_F(ExitDumpTest, LinesCarryTheirColoursAndGlyphs) {
   Put(3, 1, "C");
   Put(1, 2, "\xDF", 0x07);  // upper half block
   Put(1, 3, "x", 0x07);
-  EXPECT_EQ(ExitDump(screen_, 1, ColourDepth::Sixteen),
-            "\x1b[0;93;44mAB\x1b[0mC\r\n"
-            "\xE2\x96\x80\r\n"
-            "x\r\n");
-  EXPECT_TRUE(ExitDump(screen_, 2, ColourDepth::Eight).starts_with("\x1b[0;1;33;44mAB\x1b[0mC\r\n"));
+  EXPECT_EQ(ExitDump(screen_, 1, ColourDepth::Sixteen, 80),
+            "\x1b[0;93;44mAB\x1b[0mC\n"
+            "\xE2\x96\x80\n"
+            "x\n");
+  EXPECT_TRUE(ExitDump(screen_, 2, ColourDepth::Eight, 80).starts_with("\x1b[0;1;33;44mAB\x1b[0mC\n"));
 }
 
-TEST_F(ExitDumpTest, ColouredBlanksAtTheEndStayAndTheLineEndsReset) {
+TEST_F(ExitDumpTest, BlanksOnAColouredBackgroundAtTheEndStayAndTheLineEndsReset) {
   Put(1, 1, "Hi", 0x17);
   Put(3, 1, "  ", 0x70);
-  EXPECT_EQ(ExitDump(screen_, 1, ColourDepth::Sixteen), "\x1b[0;37;44mHi\x1b[0;30;47m  \x1b[0m\r\n");
+  EXPECT_EQ(ExitDump(screen_, 1, ColourDepth::Sixteen, 80), "\x1b[0;37;44mHi\x1b[0;30;47m  \x1b[0m\n");
+}
+
+// A closing-page row: text in brown on black, painted to column 80.
+TEST_F(ExitDumpTest, LinesStopAtTheirLastVisibleCellAndAtTheTerminalsWidth) {
+  FillRow(1, 0x06);
+  Put(1, 1, "Shareware: copy it freely", 0x06);
+  Put(1, 2, "plain   ");
+  Put(1, 3, std::string(80, 'x').c_str(), 0x02);
+  Put(1, 4, " ", 0x01);  // the underline of a monochrome screen shows
+  const std::string brown = "\x1b[0;33;40mShareware: copy it freely\x1b[0m\n";
+  struct Case {
+    ColourDepth depth;
+    int columns;
+    std::string dump;
+  } cases[] = {
+      {ColourDepth::Sixteen, 80,
+       brown + "plain\n" "\x1b[0;32;40m" + std::string(80, 'x') + "\x1b[0m\n" "\n"},
+      {ColourDepth::Sixteen, 71,
+       brown + "plain\n" "\x1b[0;32;40m" + std::string(71, 'x') + "\x1b[0m\n" "\n"},
+      {ColourDepth::Sixteen, 9, "\x1b[0;33;40mShareware\x1b[0m\nplain\n\x1b[0;32;40mxxxxxxxxx\x1b[0m\n\n"},
+      {ColourDepth::Sixteen, 0,
+       brown + "plain\n" "\x1b[0;32;40m" + std::string(80, 'x') + "\x1b[0m\n" "\n"},
+      {ColourDepth::Mono, 9, "Shareware\nplain\nxxxxxxxxx\n\x1b[0;4m \x1b[0m\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.columns);
+    const std::string dump = ExitDump(screen_, 5, c.depth, c.columns);
+    EXPECT_EQ(dump, c.dump);
+    EXPECT_EQ(dump.find('\r'), std::string::npos);
+  }
 }
 
 TEST_F(ExitDumpTest, MonochromeUsesRenditionsAndHidesInvisibleCells) {
@@ -80,8 +110,8 @@ TEST_F(ExitDumpTest, MonochromeUsesRenditionsAndHidesInvisibleCells) {
   Put(2, 1, "U", 0x01);
   Put(3, 1, "S", 0x00);
   Put(4, 1, "B", 0x8F);
-  EXPECT_EQ(ExitDump(screen_, 1, ColourDepth::Mono),
-            "\x1b[0;7mR\x1b[0;4mU\x1b[0m \x1b[0;1;5mB\x1b[0m\r\n");
+  EXPECT_EQ(ExitDump(screen_, 1, ColourDepth::Mono, 80),
+            "\x1b[0;7mR\x1b[0;4mU\x1b[0m \x1b[0;1;5mB\x1b[0m\n");
 }
 
 TEST(SgrFor, DefaultStyleIsAPlainReset) {

@@ -298,7 +298,7 @@ void RestoreTerminal(bool dump) {
     // so that the dump is the page and the shell's prompt comes below it.
     if (!has_alt_screen) out = clear_bytes;
     const auto& a = emu::Adapter();
-    out += ExitDump(emu::ScreenMemory(), a.cursor_y, depth);
+    out += ExitDump(emu::ScreenMemory(), a.cursor_y, depth, COLS);
     WriteTerminal(out);
   }
 }

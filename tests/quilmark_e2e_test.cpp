@@ -121,6 +121,36 @@ TEST_F(Quilmark, EscLeavesTheClosingPageBelowWhichThePromptComes) {
   EXPECT_EQ(s->Row(20), "");
 }
 
+// Kitty opens at 71 x 20: the closing page is cut at the terminal's width, so no row
+// wraps, and every line ends in one line end.
+TEST_F(Quilmark, TheClosingPageFitsANarrowTerminal) {
+  auto s = Start();
+  s->Resize(71, 20);
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Screen().find("80 x 25") != std::string::npos; }))
+      << s->Screen();
+  const size_t before_exit = s->RawOutput().size();
+  s->Send("\x1B");
+  EXPECT_EQ(s->WaitExit(), 0);
+  EXPECT_FALSE(s->AltScreen());
+  // Twenty lines and the prompt's on twenty rows: the page's first row has scrolled away.
+  EXPECT_TRUE(s->Row(1).starts_with("1207 Harrow Lane, Suite 4")) << s->Screen();
+  EXPECT_EQ(s->Row(1).find("(R)"), std::string::npos);  // beyond column 71
+  const char* rows[] = {
+      "This program may be copied and shared freely, provided it is passed on",
+      "unchanged and free of charge, with this notice.  It comes with no warra",
+      "any kind; you use it at your own risk.",
+      "",
+      "Quilmark Data Works also makes tools for family historians and record c",
+      "updates by post.",
+      "",
+  };
+  const int at[] = {10, 11, 12, 13, 14, 18, 19};
+  for (size_t i = 0; i < std::size(at); ++i) EXPECT_EQ(s->Row(at[i]), rows[i]) << s->Screen();
+  EXPECT_EQ(s->Cursor(), std::make_pair(1, 20));
+  const std::string dump = s->RawOutput().substr(before_exit);
+  EXPECT_EQ(dump.find("\r\r\n"), std::string::npos);
+}
+
 TEST_F(Quilmark, RightButtonClickEnds) {
   auto s = Start();
   s->Send("\x1B[<2;10;10M\x1B[<2;10;10m");
