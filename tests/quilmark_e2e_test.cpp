@@ -1,11 +1,14 @@
 // quilmark as a user meets it: the built program in a pseudo-terminal, keys and mouse
 // as a terminal sends them, the screen read through a real terminal emulator.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tests/pty_harness.h"
 
@@ -177,6 +180,81 @@ TEST_F(Quilmark, TheCursorShowsInsertModeAcrossNames) {
   ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Row(FieldRow).find("Lexe") != std::string::npos; }))
       << s->Screen();
   EXPECT_EQ(s->Shape(), CursorShape::Block);
+}
+
+// The program with ARGS, its standard output and error on pipes of their own.
+struct PipedRun {
+  int exit_code = -1;
+  std::string out, err;
+};
+std::string ReadAll(int fd) {
+  std::string text;
+  char buf[4096];
+  for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) != 0;) {
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    text.append(buf, size_t(n));
+  }
+  ::close(fd);
+  return text;
+}
+PipedRun RunPiped(const std::vector<std::string>& args) {
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    ::close(out[0]);
+    ::close(err[0]);
+    std::vector<char*> argv{const_cast<char*>(QUILMARK)};
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    ::execv(QUILMARK, argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  PipedRun run;
+  run.out = ReadAll(out[0]);  // both answers are far smaller than a pipe holds
+  run.err = ReadAll(err[0]);
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  run.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return run;
+}
+
+TEST_F(Quilmark, HelpAndVersionAnswerWithoutTakingTheTerminal) {
+  const PipedRun help = RunPiped({"--help"});
+  ASSERT_TRUE(help.out.starts_with("Usage: quilmark ")) << help.out;
+  struct Case {
+    std::string arg;
+    int exit_code;
+    std::string out, err;
+  } cases[] = {
+      {"--help", 0, help.out, ""},
+      {"--version", 0, "quilmark 2.00\n", ""},
+      {"--colour", 2, "", help.out},
+      {"Smith", 2, "", help.out},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arg);
+    const PipedRun piped = RunPiped({c.arg});
+    EXPECT_EQ(piped.exit_code, c.exit_code);
+    EXPECT_EQ(piped.out, c.out);
+    EXPECT_EQ(piped.err, c.err);
+
+    // On a terminal: the answer alone, not one control sequence around it.
+    Options opt;
+    opt.cwd = dir.string();
+    Session s({QUILMARK, c.arg}, opt);
+    EXPECT_EQ(s.WaitExit(), c.exit_code);
+    std::string expected;
+    for (char ch : c.out + c.err) expected += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+    EXPECT_EQ(s.RawOutput(), expected);
+    EXPECT_FALSE(s.AltScreen());
+  }
 }
 
 TEST_F(Quilmark, CtrlCEndsWith255) {
