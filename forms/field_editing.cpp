@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/field_values.h"
+#include "screen/cursor.h"
 #include "screen/direct_video.h"
 #include "screen/regions.h"
 #include "screen/save_restore.h"

@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "screen/direct_video.h"
-#include "screen/save_restore.h"
+#include "screen/cursor.h"
 #include "text/text_utils.h"
 
 namespace forms {

@@ -9,8 +9,9 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/fake_backend.h"
+#include "screen/adapter_detection.h"
+#include "screen/cursor.h"
 #include "screen/direct_video.h"
-#include "screen/save_restore.h"
 #include "text/alphabet.h"
 
 namespace forms::test {

@@ -1,6 +1,7 @@
 #include "screen/direct_video.h"
 
 #include "input/mouse.h"
+#include "screen/adapter_detection.h"
 #include "screen/screen_memory.h"
 
 namespace screen {

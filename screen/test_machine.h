@@ -8,7 +8,7 @@
 #include "input/mouse.h"
 #include "platform/fake_backend.h"
 #include "platform/platform.h"
-#include "screen/direct_video.h"
+#include "screen/adapter_detection.h"
 
 namespace screen::test {
 
