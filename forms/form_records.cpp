@@ -26,7 +26,7 @@ CharSet DefaultForbiddenChars = NoCharSet;
 namespace {
 
 constexpr uint8_t ErrorCol = 1, ErrorRow = 12, ErrorFg = 15, ErrorBg = 0;
-constexpr uint8_t ScreenColumns = 80;
+using platform::ScreenColumns;
 
 // Every record comes from the heap after the largest free block has been asked. Records
 // are released as plain blocks, so none may need a destructor.

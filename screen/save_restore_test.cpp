@@ -32,7 +32,7 @@ void FillWithPattern() {
 std::vector<uint8_t> CellBytes(uint8_t x, uint8_t y, size_t cells) {
   std::vector<uint8_t> out;
   for (size_t i = 0; i < cells; ++i) {
-    const uint8_t* m = platform::AdapterMemory(ColourSegment) + (y - 1) * 160 + (x - 1 + i) * 2;
+    const uint8_t* m = platform::AdapterMemory(ColourSegment) + platform::CellOffset(int(x + i), y);
     out.push_back(m[0]);
     out.push_back(m[1]);
   }
@@ -50,7 +50,7 @@ TEST(SaveRegion, RestoringGivesBackEveryCell) {
   auto now = Memory(ColourSegment);
   for (int y = 2; y <= 5; ++y)
     for (int x = 3; x <= 10; ++x) {
-      size_t at = (y - 1) * 160 + (x - 1) * 2;
+      size_t at = platform::CellOffset(x, y);
       EXPECT_EQ(now[at], original[at]) << x << "," << y;
       EXPECT_EQ(now[at + 1], original[at + 1]) << x << "," << y;
     }

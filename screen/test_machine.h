@@ -49,7 +49,8 @@ inline std::vector<Cell> ChangedCells(const std::vector<uint8_t>& before, uint16
   std::vector<uint8_t> now = Memory(segment);
   for (size_t i = 0; i + 1 < now.size(); i += 2)
     if (now[i] != before[i] || now[i + 1] != before[i + 1])
-      out.push_back({int(i % 160 / 2 + 1), int(i / 160 + 1), now[i], now[i + 1]});
+      out.push_back({int(i % platform::BytesPerRow / platform::BytesPerCell + 1),
+                      int(i / platform::BytesPerRow + 1), now[i], now[i + 1]});
   return out;
 }
 
@@ -58,7 +59,7 @@ inline std::vector<Cell> CellsOf(int x, int y, std::string_view text, uint8_t at
   std::vector<Cell> out;
   for (unsigned char ch : text) {
     out.push_back({x, y, ch, attr});
-    if (++x > 80) x = 1, ++y;
+    if (++x > platform::ScreenColumns) x = 1, ++y;
   }
   return out;
 }
