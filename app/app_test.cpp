@@ -12,6 +12,7 @@
 #include "forms/forms.h"
 #include "platform/emulated_pc.h"
 #include "platform/fake_backend.h"
+#include "tests/fresh_program.h"
 #include "text/alphabet.h"
 
 namespace {
@@ -50,8 +51,7 @@ std::string Trimmed(const Screen& s, int x, int y) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake::Reset();
-    text::Alphabet = text::AlphabetTable{};
+    tests::FreshProgram();
   }
 
   // Start-up and the main program with the keys queued before; the page is captured at

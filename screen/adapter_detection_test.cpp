@@ -5,6 +5,7 @@
 #include "platform/fake_backend.h"
 #include "screen/direct_video.h"
 #include "screen/test_machine.h"
+#include "tests/fresh_program.h"
 
 namespace {
 
@@ -28,10 +29,9 @@ TEST(DetectVideo, OutcomeByModeAndProbes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " probe " << int(c.answering));
-    fake::Reset();
+    tests::FreshProgram();
     fake::SetVideoMode(c.mode);
     fake::SetAnsweringProbe(c.answering);
-    screen::ColourOff = false;
     screen::DetectVideo();
     EXPECT_EQ(screen::PhysicalScreenSeg, c.segment);
     EXPECT_EQ(screen::ScreenBaseSeg, c.segment);

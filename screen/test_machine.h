@@ -9,17 +9,15 @@
 #include "platform/fake_backend.h"
 #include "platform/platform.h"
 #include "screen/adapter_detection.h"
+#include "tests/fresh_program.h"
 
 namespace screen::test {
 
 // A new machine in MODE with PROBE answering, detected; nothing recorded yet.
 inline void FreshMachine(uint8_t mode = 3, uint8_t probe = 1) {
-  platform::fake::Reset();
+  tests::FreshProgram();
   platform::fake::SetVideoMode(mode);
   platform::fake::SetAnsweringProbe(probe);
-  input::MousePresent = false;
-  input::MouseCursorShown = false;
-  ColourOff = false;
   DetectVideo();
   platform::fake::ClearCalls();
 }
