@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -8,6 +7,7 @@
 
 #include "soundex/reference_coder.h"
 #include "soundex/soundex.h"
+#include "tests/test_support.h"
 #include "text/alphabet.h"
 
 namespace {
@@ -20,7 +20,8 @@ using text::Text;
 
 class SoundexTest : public ::testing::Test {
  protected:
-  fs::path file = fs::temp_directory_path() / ("qm_soundex_" + std::to_string(::getpid()) + ".dat");
+  tests::ScratchDir scratch;
+  const fs::path file = scratch.path / "ALPHABET.DAT";
   void SetUp() override {
     soundex::FoldAccents = true;
     soundex::UseRussellSoundex = false;
@@ -30,7 +31,6 @@ class SoundexTest : public ::testing::Test {
     soundex::FoldAccents = false;
     soundex::UseRussellSoundex = false;
     text::LoadAlphabetFrom("");
-    fs::remove(file);
   }
   void LoadTable(const std::string& from, const std::string& to) {
     std::ofstream(file, std::ios::binary) << "Test\r\n" << from << "\r\n" << to << "\r\n";

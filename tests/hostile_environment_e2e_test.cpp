@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tests/pty_harness.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ constexpr char MiddleDot[] = "\xC2\xB7";
 constexpr char NotATerminal[] = "quilmark: standard input and output must be a terminal";
 constexpr char MouseOn[] = "\x1b[?1000h", MouseOff[] = "\x1b[?1000l";
 
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using tests::Repeat;
 
 // SCRIPT runs with the program's path as $0.
 std::vector<std::string> Sh(const std::string& script) {
@@ -148,15 +145,8 @@ class HostileEnvironment : public ::testing::Test {
     setrlimit(RLIMIT_CORE, &none);
   }
 
-  fs::path dir = fs::temp_directory_path() /
-                 ("qm_hostile_" + std::to_string(getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  tests::ScratchDir scratch;
+  const fs::path& dir = scratch.path;
 
   // The field is drawn last and the cursor put into it: then the page is complete.
   static bool PageReady(const Session& t) {

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "tests/pty_harness.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -22,20 +23,12 @@ constexpr char MiddleDot[] = "\xC2\xB7";
 constexpr int AnsiRed = 1, AnsiBlue = 4, AnsiMagenta = 5, AnsiLightGrey = 7,
               AnsiBrightCyan = 14, AnsiWhite = 15, AnsiYellow = 11;
 
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using tests::Repeat;
 
 class Quilmark : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("qm_e2e_" + std::to_string(::getpid()) + "_" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  tests::ScratchDir scratch;
+  const std::filesystem::path& dir = scratch.path;
 
   std::unique_ptr<Session> Start(Options opt = {}) {
     opt.cwd = dir.string();
