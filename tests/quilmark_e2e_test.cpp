@@ -128,12 +128,17 @@ TEST_F(Quilmark, AlphabetFileChangesTheUpperCasedName) {
   Confirm(*s, "Müller", "The Soundex/Miracode for MÜLLER is M460");
 }
 
-TEST_F(Quilmark, CtrlCEndsWith255) {
+// How the backend ends on Ctrl-C is tested on the demo; here, what the user is left with.
+TEST_F(Quilmark, CtrlCEndsAtOnceWithoutTheClosingPage) {
   auto s = Start();
+  s->Send("Smith");
+  ASSERT_TRUE(s->WaitFor([](const Session& t) {
+    return t.Row(FieldRow).find("Smith") != std::string::npos;
+  })) << s->Screen();
   s->Send("\x03");
-  EXPECT_EQ(s->WaitExit(), 255);
-  EXPECT_FALSE(s->AltScreen());
-  EXPECT_NE(s->Screen().find("^C"), std::string::npos) << s->Screen();
+  ASSERT_TRUE(s->WaitExit().has_value()) << s->Screen();
+  EXPECT_NE(s->Screen().find("Smith^C"), std::string::npos) << s->Screen();
+  EXPECT_FALSE(ClosingPageLeft(*s)) << s->Screen();
 }
 
 }  // namespace
