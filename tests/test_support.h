@@ -24,7 +24,8 @@ inline std::string Repeat(std::string_view s, size_t n) {
 struct ScratchDir {
   std::filesystem::path path;
   ScratchDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "quilmark_test.XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "quilmark_test.XXXXXX").string();
     if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
     path = pattern;
   }
