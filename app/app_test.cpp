@@ -12,13 +12,14 @@
 #include "forms/forms.h"
 #include "platform/emulated_pc.h"
 #include "platform/fake_backend.h"
+#include "tests/fresh_program.h"
 #include "text/alphabet.h"
 
 namespace {
 
 namespace fake = platform::fake;
 
-using Screen = std::array<uint8_t, 4000>;
+using Screen = std::array<uint8_t, platform::ScreenRowCount * platform::BytesPerRow>;
 
 struct ProgramRun {
   int exit_code = -1;
@@ -33,8 +34,8 @@ Screen Snapshot() {
   return s;
 }
 
-uint8_t Char(const Screen& s, int x, int y) { return s[(y - 1) * 160 + (x - 1) * 2]; }
-uint8_t Attr(const Screen& s, int x, int y) { return s[(y - 1) * 160 + (x - 1) * 2 + 1]; }
+uint8_t Char(const Screen& s, int x, int y) { return s[platform::CellOffset(x, y)]; }
+uint8_t Attr(const Screen& s, int x, int y) { return s[platform::CellOffset(x, y) + 1]; }
 std::string Text(const Screen& s, int x, int y, int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += char(Char(s, x + i, y));
@@ -50,8 +51,7 @@ std::string Trimmed(const Screen& s, int x, int y) {
 class ProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fake::Reset();
-    text::Alphabet = text::AlphabetTable{};
+    tests::FreshProgram();
   }
 
   // Start-up and the main program with the keys queued before; the page is captured at

@@ -6,7 +6,7 @@
 #include "app/main_program.h"
 #include "platform/codepage.h"
 #include "platform/platform.h"
-#include "screen/direct_video.h"
+#include "screen/adapter_detection.h"
 #include "screen/regions.h"
 
 namespace app {

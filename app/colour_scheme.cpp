@@ -1,6 +1,6 @@
 #include "app/colour_scheme.h"
 
-#include "screen/direct_video.h"
+#include "screen/adapter_detection.h"
 
 namespace app {
 

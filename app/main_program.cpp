@@ -7,8 +7,9 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/platform.h"
+#include "screen/adapter_detection.h"
+#include "screen/cursor.h"
 #include "screen/regions.h"
-#include "screen/save_restore.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "forms/field_values.h"
+#include "screen/cursor.h"
 #include "screen/direct_video.h"
 #include "screen/regions.h"
 #include "screen/save_restore.h"
@@ -11,7 +12,7 @@ namespace forms {
 
 namespace {
 
-constexpr int ScreenColumns = 80;
+using platform::ScreenColumns;
 
 void DrawField(uint8_t Field, uint8_t fg, uint8_t bg, uint8_t fill_fg) {
   const FieldRecord& f = FieldRecordOf(Field);

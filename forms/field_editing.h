@@ -5,12 +5,13 @@
 #include <cstdint>
 
 #include "forms/form_records.h"
+#include "platform/platform.h"
 
 namespace forms {
 
 // The cells under the message of the field being edited, laid out as SaveRegion
 // leaves them: 80 cells, character then attribute.
-constexpr uint8_t MessageSaveCells = 80;
+constexpr uint8_t MessageSaveCells = platform::ScreenColumns;
 struct MessageSaveArea {
   uint8_t Cells[MessageSaveCells * 2] = {};
 };

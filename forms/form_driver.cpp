@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "forms/field_values.h"
-#include "screen/save_restore.h"
+#include "screen/cursor.h"
 #include "text/alphabet.h"
 
 namespace forms {

@@ -1,6 +1,6 @@
 #include "forms/form_hooks.h"
 
-#include "screen/save_restore.h"
+#include "screen/cursor.h"
 
 namespace forms {
 

@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 #include "screen/direct_video.h"
-#include "screen/save_restore.h"
+#include "screen/cursor.h"
 #include "text/text_utils.h"
 
 namespace forms {
@@ -26,7 +26,7 @@ CharSet DefaultForbiddenChars = NoCharSet;
 namespace {
 
 constexpr uint8_t ErrorCol = 1, ErrorRow = 12, ErrorFg = 15, ErrorBg = 0;
-constexpr uint8_t ScreenColumns = 80;
+using platform::ScreenColumns;
 
 // Every record comes from the heap after the largest free block has been asked. Records
 // are released as plain blocks, so none may need a destructor.

@@ -9,8 +9,10 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/fake_backend.h"
+#include "screen/adapter_detection.h"
+#include "screen/cursor.h"
 #include "screen/direct_video.h"
-#include "screen/save_restore.h"
+#include "tests/fresh_program.h"
 #include "text/alphabet.h"
 
 namespace forms::test {
@@ -19,21 +21,10 @@ constexpr uint8_t Fill = 250;
 
 // A 25-row colour screen, no mouse, no alphabet table, the engine just started.
 inline void FreshEngine() {
-  platform::fake::Reset();
-  input::MousePresent = false;
-  input::MouseCursorShown = false;
-  screen::ColourOff = false;
+  tests::FreshProgram();
   screen::DetectVideo();
   screen::InitScreenRows();
-  input::ResetKeyHooks();
-  input::HighCharKey = false;
-  text::Alphabet = {};
-  // The reset released every block, so the table starts empty as in a new program.
-  for (FormRecord*& slot : FormTable) slot = nullptr;
-  FormCount = 0;
   InitFormEngine();
-  LastKey = 0;
-  JustEntered = false;
   platform::fake::ClearCalls();
 }
 

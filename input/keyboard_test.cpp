@@ -6,6 +6,7 @@
 
 #include "input/mouse.h"
 #include "platform/fake_backend.h"
+#include "tests/fresh_program.h"
 
 namespace {
 
@@ -28,14 +29,10 @@ class KeyReader : public ::testing::Test {
 
   // A fresh machine, with or without a mouse driver, through the start-up steps.
   static void Start(bool mouse) {
-    fake::Reset();
+    tests::FreshProgram();
     if (mouse) fake::SetMouseDriver(0x0180, true);
     input::InitMouse();
     input::InitKeyboard();
-    input::HighCharKey = false;
-    input::LastClickTicks = 0;
-    input::MouseColumn = 80;
-    input::MouseRow = 25;
     idle_calls = 0;
     high_char_while_waiting = false;
     input::IdleHook = CountIdle;
@@ -262,7 +259,7 @@ TEST_F(KeyReader, TextCursorOfTheMouse) {
 }
 
 TEST_F(KeyReader, InitKeyboardSetsTheTextCursorAndDefaultHooks) {
-  fake::Reset();
+  tests::FreshProgram();
   fake::SetMouseDriver(0x0180, true);
   input::InitMouse();
   input::KeyFilterHook = ToCapitalA;

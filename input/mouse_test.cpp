@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/fake_backend.h"
+#include "tests/fresh_program.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(DetectMouse, AsksTheDriverOnlyThroughAFilledVector) {
   } cases[] = {{0, true, false, 0}, {0, false, false, 0}, {0x0180, true, true, 1},
                {0x0180, false, false, 1}};
   for (const Case& c : cases) {
-    fake::Reset();
+    tests::FreshProgram();
     fake::SetMouseDriver(c.vector, c.reset_answers);
     input::MouseCursorShown = true;
     input::InitMouse();
@@ -34,7 +35,7 @@ TEST(DetectMouse, AsksTheDriverOnlyThroughAFilledVector) {
 }
 
 TEST(ShowAndHideMouse, DriverCallsAndFlag) {
-  fake::Reset();
+  tests::FreshProgram();
   fake::SetMouseDriver(0x0180, true);
   input::InitMouse();
   fake::ClearCalls();
@@ -49,7 +50,7 @@ TEST(ShowAndHideMouse, DriverCallsAndFlag) {
 }
 
 TEST(ShowAndHideMouse, WithoutADriverNothingChanges) {
-  fake::Reset();
+  tests::FreshProgram();
   input::InitMouse();
   ASSERT_FALSE(input::MousePresent);
   for (bool shown : {false, true}) {

@@ -14,8 +14,8 @@ constexpr uint8_t WindowLeft = 1, WindowTop = 1, WindowRight = ScreenColumns,
 bool NoBreak() { return false; }
 
 void FillRow(uint8_t row, uint8_t attr) {
-  uint8_t* cell = ScreenMemory() + (row - 1) * 160 + (WindowLeft - 1) * 2;
-  for (int x = WindowLeft; x <= WindowRight; ++x, cell += 2) {
+  uint8_t* cell = ScreenMemory() + CellOffset(WindowLeft, row);
+  for (int x = WindowLeft; x <= WindowRight; ++x, cell += BytesPerCell) {
     cell[0] = ' ';
     cell[1] = attr;
   }
@@ -23,8 +23,8 @@ void FillRow(uint8_t row, uint8_t attr) {
 
 void ScrollUp() {
   uint8_t* mem = ScreenMemory();
-  std::memmove(mem + (WindowTop - 1) * 160, mem + WindowTop * 160,
-               size_t(WindowBottom - WindowTop) * 160);
+  std::memmove(mem + CellOffset(1, WindowTop), mem + CellOffset(1, WindowTop + 1),
+               size_t(WindowBottom - WindowTop) * BytesPerRow);
   FillRow(WindowBottom, adapter.text_attr);
 }
 
@@ -113,14 +113,14 @@ using emu::Adapter;
 void InitConsole() {
   auto& a = Adapter();
   if (!(a.video_mode <= 3 || a.video_mode == 7)) a.video_mode = 3;
-  const uint8_t* cell = emu::ScreenMemory() + (a.cursor_y - 1) * 160 + (a.cursor_x - 1) * 2;
+  const uint8_t* cell = emu::ScreenMemory() + CellOffset(a.cursor_x, a.cursor_y);
   a.text_attr = cell[1] & 0x7F;
 }
 
 void ClearScreen() {
-  for (uint8_t row = 1; row <= emu::ScreenRowCount; ++row) {
-    uint8_t* cell = emu::ScreenMemory() + (row - 1) * 160;
-    for (int x = 0; x < emu::ScreenColumns; ++x, cell += 2) {
+  for (uint8_t row = 1; row <= ScreenRowCount; ++row) {
+    uint8_t* cell = emu::ScreenMemory() + CellOffset(1, row);
+    for (int x = 0; x < ScreenColumns; ++x, cell += BytesPerCell) {
       cell[0] = ' ';
       cell[1] = Adapter().text_attr;
     }
@@ -129,7 +129,7 @@ void ClearScreen() {
 }
 
 void GotoXY(uint8_t x, uint8_t y) {
-  if (x < 1 || x > emu::ScreenColumns || y < 1 || y > emu::ScreenRowCount) return;
+  if (x < 1 || x > ScreenColumns || y < 1 || y > ScreenRowCount) return;
   Adapter().cursor_x = x;
   Adapter().cursor_y = y;
 }
@@ -138,7 +138,7 @@ uint8_t WhereX() { return Adapter().cursor_x; }
 uint8_t WhereY() { return Adapter().cursor_y; }
 uint8_t TextAttr() { return Adapter().text_attr; }
 void SetTextAttr(uint8_t attr) { Adapter().text_attr = attr; }
-uint8_t WindowBottomRow() { return emu::ScreenRowCount - 1; }
+uint8_t WindowBottomRow() { return ScreenRowCount - 1; }
 
 void ConsoleWrite(std::string_view text) {
   auto& a = Adapter();
@@ -159,10 +159,10 @@ void ConsoleWrite(std::string_view text) {
       default:
         break;
     }
-    uint8_t* cell = emu::ScreenMemory() + (a.cursor_y - 1) * 160 + (a.cursor_x - 1) * 2;
+    uint8_t* cell = emu::ScreenMemory() + CellOffset(a.cursor_x, a.cursor_y);
     cell[0] = ch;
     cell[1] = a.text_attr;
-    if (a.cursor_x < emu::ScreenColumns) {
+    if (a.cursor_x < ScreenColumns) {
       ++a.cursor_x;
     } else {
       a.cursor_x = 1;

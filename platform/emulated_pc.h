@@ -10,8 +10,6 @@ namespace platform::emu {
 
 constexpr uint32_t ColourMemorySize = 16 * 1024;
 constexpr uint32_t MonoMemorySize = 4 * 1024;
-constexpr uint8_t ScreenColumns = 80;
-constexpr uint8_t ScreenRowCount = 25;
 
 struct AdapterState {
   uint8_t colour_memory[ColourMemorySize];

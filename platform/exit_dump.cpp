@@ -6,8 +6,6 @@
 namespace platform::terminal {
 namespace {
 
-constexpr int RowBytes = emu::ScreenColumns * 2;
-
 bool BlankInConsoleAttr(const uint8_t* cell) {
   const uint8_t ch = cell[0];
   return (ch == ' ' || ch == 0 || ch == 0xFF) && cell[1] == ConsoleDefaultAttr;
@@ -15,8 +13,8 @@ bool BlankInConsoleAttr(const uint8_t* cell) {
 
 // Cells of the row up to its last one that is not blank in the console's attribute.
 int UsedColumns(const uint8_t* row) {
-  int used = emu::ScreenColumns;
-  while (used > 0 && BlankInConsoleAttr(row + (used - 1) * 2)) --used;
+  int used = ScreenColumns;
+  while (used > 0 && BlankInConsoleAttr(row + (used - 1) * BytesPerCell)) --used;
   return used;
 }
 
@@ -33,9 +31,9 @@ bool ShowsNothing(const uint8_t* cell, ColourDepth depth) {
 // Cells of the row worth writing: up to its last one that shows something, and no
 // more than the terminal is wide, so that no line wraps.
 int WrittenColumns(const uint8_t* row, ColourDepth depth, int width) {
-  int used = emu::ScreenColumns;
+  int used = ScreenColumns;
   if (width > 0 && width < used) used = width;
-  while (used > 0 && ShowsNothing(row + (used - 1) * 2, depth)) --used;
+  while (used > 0 && ShowsNothing(row + (used - 1) * BytesPerCell, depth)) --used;
   return used;
 }
 
@@ -48,13 +46,13 @@ void AppendNumber(std::string& out, int n) {
 
 uint8_t DumpRowCount(const uint8_t* screen, uint8_t cursor_row) {
   int last = cursor_row > 0 ? cursor_row - 1 : 0;
-  for (int row = emu::ScreenRowCount; row > last; --row) {
-    if (UsedColumns(screen + (row - 1) * RowBytes) > 0) {
+  for (int row = ScreenRowCount; row > last; --row) {
+    if (UsedColumns(screen + CellOffset(1, row)) > 0) {
       last = row;
       break;
     }
   }
-  return uint8_t(last < emu::ScreenRowCount ? last : emu::ScreenRowCount);
+  return uint8_t(last < ScreenRowCount ? last : ScreenRowCount);
 }
 
 std::string SgrFor(const CellStyle& style) {
@@ -78,7 +76,7 @@ std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth dept
   const CellStyle plain;
   const uint8_t rows = DumpRowCount(screen, cursor_row);
   for (int row = 1; row <= rows; ++row) {
-    const uint8_t* cells = screen + (row - 1) * RowBytes;
+    const uint8_t* cells = screen + CellOffset(1, row);
     const int used = WrittenColumns(cells, depth, width);
     CellStyle current = plain;
     for (int col = 0; col < used; ++col) {

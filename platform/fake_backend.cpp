@@ -106,14 +106,14 @@ std::vector<Call> CallsOf(CallKind kind) {
 size_t PendingKeys() { return S().keys.size(); }
 size_t OutstandingBlocks() { return S().blocks.size(); }
 
-uint8_t CharAt(uint8_t x, uint8_t y) { return emu::ScreenMemory()[(y - 1) * 160 + (x - 1) * 2]; }
+uint8_t CharAt(uint8_t x, uint8_t y) { return emu::ScreenMemory()[CellOffset(x, y)]; }
 uint8_t AttrAt(uint8_t x, uint8_t y) {
-  return emu::ScreenMemory()[(y - 1) * 160 + (x - 1) * 2 + 1];
+  return emu::ScreenMemory()[CellOffset(x, y) + 1];
 }
-std::string RowText(uint8_t y) { return TextAt(1, y, 80); }
+std::string RowText(uint8_t y) { return TextAt(1, y, ScreenColumns); }
 std::string TextAt(uint8_t x, uint8_t y, size_t n) {
   std::string out;
-  for (size_t i = 0; i < n; ++i) out += char(emu::ScreenMemory()[(y - 1) * 160 + (x - 1 + i) * 2]);
+  for (size_t i = 0; i < n; ++i) out += char(emu::ScreenMemory()[CellOffset(int(x + i), y)]);
   return out;
 }
 uint8_t CursorX() { return emu::Adapter().cursor_x; }

@@ -6,8 +6,8 @@ namespace platform::terminal {
 namespace {
 
 constexpr uint16_t CellUnits = 8;
-constexpr uint16_t MaxX = (emu::ScreenColumns - 1) * CellUnits;
-constexpr uint16_t MaxY = (emu::ScreenRowCount - 1) * CellUnits;
+constexpr uint16_t MaxX = (ScreenColumns - 1) * CellUnits;
+constexpr uint16_t MaxY = (ScreenRowCount - 1) * CellUnits;
 
 uint16_t ToUnits(uint16_t cell, uint16_t max) {
   const uint32_t units = uint32_t(cell - 1) * CellUnits;

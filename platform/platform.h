@@ -35,6 +35,15 @@ struct Registers {
 constexpr uint16_t MonoSegment = 0xB000;
 constexpr uint16_t ColourSegment = 0xB800;
 
+// The text screen: 80 columns by 25 rows, each cell a character byte and then an
+// attribute byte, row after row from the start of the adapter memory.
+constexpr uint8_t ScreenColumns = 80;
+constexpr uint8_t ScreenRowCount = 25;
+constexpr int BytesPerCell = 2;
+constexpr int BytesPerRow = ScreenColumns * BytesPerCell;
+// Byte offset of the cell at column X, row Y (1-based) from the start of the screen.
+constexpr int CellOffset(int x, int y) { return (y - 1) * BytesPerRow + (x - 1) * BytesPerCell; }
+
 // --- BIOS video (interrupt 10h) and mouse driver (interrupt 33h) -------------------
 void VideoInterrupt(Registers& regs);
 void MouseInterrupt(Registers& regs);

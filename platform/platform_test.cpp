@@ -7,6 +7,7 @@
 
 #include "platform/fake_backend.h"
 #include "platform/platform.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -49,10 +50,8 @@ TEST(NumberToText, DecimalWithSignAndNoPadding) {
 
 class TextFileTest : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("qm_textfile_" + std::to_string(::getpid()));
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  tests::ScratchDir scratch;
+  const std::filesystem::path& dir = scratch.path;
   std::string Write(const std::string& name, const std::string& content) {
     std::ofstream(dir / name, std::ios::binary) << content;
     return (dir / name).string();

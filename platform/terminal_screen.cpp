@@ -17,7 +17,7 @@
 namespace platform::terminal {
 namespace {
 
-constexpr int Columns = emu::ScreenColumns, Rows = emu::ScreenRowCount;
+constexpr int Columns = ScreenColumns, Rows = ScreenRowCount;
 
 enum class Shape : int8_t { Unknown, Hidden, Block, Line };
 

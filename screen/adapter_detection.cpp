@@ -1,5 +1,6 @@
+#include "screen/adapter_detection.h"
+
 #include "platform/platform.h"
-#include "screen/direct_video.h"
 
 namespace screen {
 

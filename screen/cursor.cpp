@@ -1,6 +1,7 @@
+#include "screen/cursor.h"
+
 #include "platform/platform.h"
-#include "screen/direct_video.h"
-#include "screen/save_restore.h"
+#include "screen/adapter_detection.h"
 
 namespace screen {
 

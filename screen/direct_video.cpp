@@ -1,14 +1,15 @@
 #include "screen/direct_video.h"
 
 #include "input/mouse.h"
+#include "platform/platform.h"
+#include "screen/adapter_detection.h"
 #include "screen/screen_memory.h"
 
 namespace screen {
 
 namespace {
 
-constexpr uint16_t BytesPerRow = 160;
-constexpr uint16_t BytesPerCell = 2;
+using platform::BytesPerCell;
 
 }  // namespace
 
@@ -17,7 +18,7 @@ constexpr uint16_t BytesPerCell = 2;
 TextAttribute MakeAttr(uint8_t fg, uint8_t bg) { return TextAttribute((bg << 4) | fg); }
 
 CellAddr CellAddress(uint8_t x, uint8_t y) {
-  return {ScreenBaseSeg, uint16_t(ScreenBaseOfs + (y - 1) * BytesPerRow + (x - 1) * BytesPerCell)};
+  return {ScreenBaseSeg, uint16_t(ScreenBaseOfs + platform::CellOffset(x, y))};
 }
 
 void RawPutText(uint8_t x, uint8_t y, TextAttribute attr, const text::Text& text) {

@@ -1,12 +1,13 @@
 #include "screen/regions.h"
 
+#include "platform/platform.h"
 #include "screen/direct_video.h"
 
 namespace screen {
 
 namespace {
 
-constexpr int16_t LastColumn = 80;
+constexpr int16_t LastColumn = platform::ScreenColumns;
 constexpr uint8_t Blank = ' ';
 constexpr uint8_t HighlightSwitch = '~';
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/platform.h"
+#include "screen/adapter_detection.h"
 
 namespace screen {
 

@@ -8,18 +8,16 @@
 #include "input/mouse.h"
 #include "platform/fake_backend.h"
 #include "platform/platform.h"
-#include "screen/direct_video.h"
+#include "screen/adapter_detection.h"
+#include "tests/fresh_program.h"
 
 namespace screen::test {
 
 // A new machine in MODE with PROBE answering, detected; nothing recorded yet.
 inline void FreshMachine(uint8_t mode = 3, uint8_t probe = 1) {
-  platform::fake::Reset();
+  tests::FreshProgram();
   platform::fake::SetVideoMode(mode);
   platform::fake::SetAnsweringProbe(probe);
-  input::MousePresent = false;
-  input::MouseCursorShown = false;
-  ColourOff = false;
   DetectVideo();
   platform::fake::ClearCalls();
 }
@@ -49,7 +47,8 @@ inline std::vector<Cell> ChangedCells(const std::vector<uint8_t>& before, uint16
   std::vector<uint8_t> now = Memory(segment);
   for (size_t i = 0; i + 1 < now.size(); i += 2)
     if (now[i] != before[i] || now[i + 1] != before[i + 1])
-      out.push_back({int(i % 160 / 2 + 1), int(i / 160 + 1), now[i], now[i + 1]});
+      out.push_back({int(i % platform::BytesPerRow / platform::BytesPerCell + 1),
+                      int(i / platform::BytesPerRow + 1), now[i], now[i + 1]});
   return out;
 }
 
@@ -58,7 +57,7 @@ inline std::vector<Cell> CellsOf(int x, int y, std::string_view text, uint8_t at
   std::vector<Cell> out;
   for (unsigned char ch : text) {
     out.push_back({x, y, ch, attr});
-    if (++x > 80) x = 1, ++y;
+    if (++x > platform::ScreenColumns) x = 1, ++y;
   }
   return out;
 }

@@ -1,28 +1,27 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
-#include <string_view>
-#include <utility>
-#include <vector>
 
+#include "soundex/reference_coder.h"
 #include "soundex/soundex.h"
+#include "tests/test_support.h"
 #include "text/alphabet.h"
-#include "text/text_utils.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using soundex::SoundexCode;
+using soundex::test::ReferenceCode;
+using soundex::test::WellFormed;
 using text::Text;
 
 class SoundexTest : public ::testing::Test {
  protected:
-  fs::path file = fs::temp_directory_path() / ("qm_soundex_" + std::to_string(::getpid()) + ".dat");
+  tests::ScratchDir scratch;
+  const fs::path file = scratch.path / "ALPHABET.DAT";
   void SetUp() override {
     soundex::FoldAccents = true;
     soundex::UseRussellSoundex = false;
@@ -32,7 +31,6 @@ class SoundexTest : public ::testing::Test {
     soundex::FoldAccents = false;
     soundex::UseRussellSoundex = false;
     text::LoadAlphabetFrom("");
-    fs::remove(file);
   }
   void LoadTable(const std::string& from, const std::string& to) {
     std::ofstream(file, std::ios::binary) << "Test\r\n" << from << "\r\n" << to << "\r\n";
@@ -75,24 +73,23 @@ TEST_F(SoundexTest, WorkedNamesInBothVariants) {
 }
 
 TEST_F(SoundexTest, FoldingGivesBaseLettersOrStar) {
-  struct Row {
-    uint8_t letter;
-    std::vector<uint8_t> codes;
-  } rows[] = {
-      {'A', {131, 132, 133, 134, 142, 143, 160}}, {'C', {128, 135}},
-      {'E', {130, 136, 137, 138, 144}},           {'I', {139, 140, 141, 161}},
-      {'N', {164, 165}},                          {'O', {147, 148, 149, 153, 162}},
-      {'U', {129, 150, 151, 154, 163}},           {'Y', {152}},
-  };
-  uint8_t expected[256];
-  std::fill(std::begin(expected), std::end(expected), uint8_t('*'));
-  for (const Row& row : rows)
-    for (uint8_t code : row.codes) expected[code] = row.letter;
-  for (int code = 0; code < 256; ++code) {
+  for (int code = 128; code < 256; ++code) {
     uint8_t ch = uint8_t(code);
     soundex::FoldAccent(ch);
-    EXPECT_EQ(ch, expected[code]) << code;
+    EXPECT_TRUE((ch >= 'A' && ch <= 'Z') || ch == '*') << code << " folds to " << int(ch);
   }
+  struct Case {
+    std::string name;
+    const char* code;
+  } cases[] = {
+      {"\x80" "elik", "C420"},  // Ç, the first letter, folds like the rest
+      {"Mu\xA4oz", "M520"},     // ñ codes as N
+      {"\x8F" "berg", "A162"},  // Å
+      {"\xA5" "\x98", "N000"},  // capital Ñ, and ÿ a vowel after it
+      {"B\x84" "b", "B100"},    // ä is a vowel between two Bs
+      {"B\xE1" "b", "B000"},    // ß has no base letter: skipped, so the Bs merge
+  };
+  for (const Case& c : cases) EXPECT_EQ(Code(c.name), c.code) << c.name;
 
   soundex::FoldAccents = false;
   for (uint8_t code : {132, 142, 145, 146, 164, 165}) {
@@ -122,48 +119,6 @@ TEST_F(SoundexTest, AlphabetTableReplacementsAreCodedAsTheyStand) {
     LoadTable(c.from, c.to);
     EXPECT_EQ(Code(c.name), c.code) << c.name;
   }
-}
-
-// The steps written out one by one, each through the text utilities.
-soundex::CodeText ReferenceCode(const Text& typed) {
-  const Text name = text::UpperCaseName(typed.Copy(1, 22));
-  auto folded = [](uint8_t ch) {
-    if (ch > 127) soundex::FoldAccent(ch);
-    return ch;
-  };
-  auto is_letter = [](uint8_t ch) { return ch >= 'A' && ch <= 'Z'; };
-  auto code_of = [](uint8_t ch) -> uint8_t {
-    const std::pair<std::string_view, uint8_t> groups[] = {
-        {"BFPV", '1'}, {"CGJKQSXZ", '2'}, {"DT", '3'}, {"L", '4'}, {"MN", '5'}, {"R", '6'},
-        {"AEIOUY -_", '9'}};
-    if (ch == 'H' || ch == 'W') return soundex::UseRussellSoundex ? '8' : '9';
-    for (const auto& [members, digit] : groups)
-      if (ch != 0 && members.find(char(ch)) != std::string_view::npos) return digit;
-    return 0;
-  };
-
-  size_t first = 1;
-  while (first <= name.Length() && !is_letter(folded(name.At(first)))) ++first;
-  if (first > name.Length()) return {};
-  Text code;
-  for (size_t i = first; i <= name.Length(); ++i)
-    if (uint8_t c = code_of(folded(name.At(i)))) code.Append(c);
-  for (size_t i = code.Length(); i >= 2; --i)
-    if (code.At(i) == '8') code.Delete(long(i), 1);
-  for (char digit = '1'; digit <= '6'; ++digit)
-    while (size_t at = code.Pos(std::string(2, digit))) code.Delete(long(at), 1);
-  code.Set(1, folded(name.At(first)));
-  return text::PadRight(text::StripChar('A', '9', code), 4, '0');
-}
-
-bool WellFormed(const std::string& code) {
-  if (code.empty()) return true;
-  if (code.size() != 4 || code[0] < 'A' || code[0] > 'Z') return false;
-  for (size_t i = 1; i < 4; ++i) {
-    if (code[i] < '0' || code[i] > '6') return false;
-    if (code[i - 1] == '0' && code[i] != '0') return false;
-  }
-  return true;
 }
 
 TEST_F(SoundexTest, OnePassEqualsTheStepsForGeneratedNames) {

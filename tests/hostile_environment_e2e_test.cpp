@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "tests/pty_harness.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -40,11 +41,7 @@ constexpr char MiddleDot[] = "\xC2\xB7";
 constexpr char NotATerminal[] = "quilmark: standard input and output must be a terminal";
 constexpr char MouseOn[] = "\x1b[?1000h", MouseOff[] = "\x1b[?1000l";
 
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using tests::Repeat;
 
 // SCRIPT runs with the program's path as $0.
 std::vector<std::string> Sh(const std::string& script) {
@@ -148,15 +145,8 @@ class HostileEnvironment : public ::testing::Test {
     setrlimit(RLIMIT_CORE, &none);
   }
 
-  fs::path dir = fs::temp_directory_path() /
-                 ("qm_hostile_" + std::to_string(getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-  void SetUp() override { fs::create_directories(dir); }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+  tests::ScratchDir scratch;
+  const fs::path& dir = scratch.path;
 
   // The field is drawn last and the cursor put into it: then the page is complete.
   static bool PageReady(const Session& t) {
@@ -277,14 +267,16 @@ TEST_F(HostileEnvironment, APasteOfAHundredThousandCharactersIsTakenAndLeavesItR
   EndWithEsc(*s);
 }
 
+// The exit codes and the modes switched off are tested on the demo; here, what the user
+// is left with.
 TEST_F(HostileEnvironment, EndSignalsAtTheKeyWaitRestoreTheTerminal) {
   // SIGTERM leaves the page as it stood (its last row and the line below it push the
   // title into the scrollback); after a hang-up nothing is shown.
   const std::string page_row = " Type the name to convert and press ENTER: Smith";
   const struct {
-    int sig, code;
+    int sig;
     bool page_left;
-  } cases[] = {{SIGTERM, 128 + SIGTERM, true}, {SIGHUP, 128 + SIGHUP, false}};
+  } cases[] = {{SIGTERM, true}, {SIGHUP, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(strsignal(c.sig));
     auto s = Start();
@@ -294,7 +286,7 @@ TEST_F(HostileEnvironment, EndSignalsAtTheKeyWaitRestoreTheTerminal) {
       return Field(t) == Filled("Smith", 5) && CursorAt(t, FieldColumn + 5);
     })) << s->Screen();
     kill(s->Pid(), c.sig);
-    ASSERT_EQ(s->WaitExit(10s), c.code) << s->Screen();
+    ASSERT_TRUE(s->WaitExit(10s).has_value()) << s->Screen();
     if (c.page_left) {
       EXPECT_EQ(s->Row(FieldRow - 1), page_row + Repeat(MiddleDot, FieldLength - 5))
           << s->Screen();
@@ -307,6 +299,8 @@ TEST_F(HostileEnvironment, EndSignalsAtTheKeyWaitRestoreTheTerminal) {
   }
 }
 
+// That it ends, with which code, is tested on the demo; here, that it costs nothing on
+// the way and leaves nothing behind.
 TEST_F(HostileEnvironment, AClosedTerminalEndsItWithinASecondWithoutSpinning) {
   const struct {
     const char* name;
@@ -326,7 +320,6 @@ TEST_F(HostileEnvironment, AClosedTerminalEndsItWithinASecondWithoutSpinning) {
     const std::optional<int> code = s->WaitExit(1s);
     const auto ended = Clock::now();
     ASSERT_TRUE(code.has_value()) << "still running a second after the terminal closed";
-    EXPECT_EQ(*code, 128 + SIGHUP);
     const double cpu_after = CpuSeconds(s->Pid());
     ASSERT_GE(cpu_before, 0);
     ASSERT_GE(cpu_after, 0);
@@ -337,6 +330,8 @@ TEST_F(HostileEnvironment, AClosedTerminalEndsItWithinASecondWithoutSpinning) {
   }
 }
 
+// The refusal and its exit code are tested on the demo; here, the ways a user may start
+// it without a terminal, and what they see.
 TEST_F(HostileEnvironment, WithoutATerminalItSaysSoAndLeavesTheTerminalAlone) {
   // Standard error stays on the terminal, so the message is seen there.
   const char* scripts[] = {
@@ -351,10 +346,9 @@ TEST_F(HostileEnvironment, WithoutATerminalItSaysSoAndLeavesTheTerminalAlone) {
     Options opt;
     opt.cwd = dir.string();
     Session s(Sh(script), opt);
-    ASSERT_EQ(s.WaitExit(10s), 1) << s.Screen();
+    ASSERT_TRUE(s.WaitExit(10s).has_value()) << s.Screen();
     EXPECT_EQ(s.Row(1), NotATerminal) << s.Screen();
     EXPECT_EQ(s.RawOutput().find('\x1b'), std::string::npos) << "the terminal was written to";
-    EXPECT_FALSE(s.AltScreen());
     EXPECT_EQ(LeftBehind(s.Pid()), std::vector<pid_t>{});
   }
   EXPECT_EQ(fs::file_size(dir / "out.txt"), 0u);

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/pty_harness.h"
+#include "tests/test_support.h"
 
 namespace {
 
@@ -25,20 +26,12 @@ constexpr char MiddleDot[] = "\xC2\xB7";
 constexpr int AnsiRed = 1, AnsiBlue = 4, AnsiMagenta = 5, AnsiLightGrey = 7,
               AnsiBrightCyan = 14, AnsiWhite = 15, AnsiYellow = 11;
 
-std::string Repeat(std::string_view s, int n) {
-  std::string out;
-  for (int i = 0; i < n; ++i) out += s;
-  return out;
-}
+using tests::Repeat;
 
 class Quilmark : public ::testing::Test {
  protected:
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("qm_e2e_" + std::to_string(::getpid()) + "_" +
-                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-
-  void SetUp() override { std::filesystem::create_directories(dir); }
-  void TearDown() override { std::filesystem::remove_all(dir); }
+  tests::ScratchDir scratch;
+  const std::filesystem::path& dir = scratch.path;
 
   std::unique_ptr<Session> Start(Options opt = {}) {
     opt.cwd = dir.string();
@@ -257,12 +250,17 @@ TEST_F(Quilmark, HelpAndVersionAnswerWithoutTakingTheTerminal) {
   }
 }
 
-TEST_F(Quilmark, CtrlCEndsWith255) {
+// How the backend ends on Ctrl-C is tested on the demo; here, what the user is left with.
+TEST_F(Quilmark, CtrlCEndsAtOnceWithoutTheClosingPage) {
   auto s = Start();
+  s->Send("Smith");
+  ASSERT_TRUE(s->WaitFor([](const Session& t) {
+    return t.Row(FieldRow).find("Smith") != std::string::npos;
+  })) << s->Screen();
   s->Send("\x03");
-  EXPECT_EQ(s->WaitExit(), 255);
-  EXPECT_FALSE(s->AltScreen());
-  EXPECT_NE(s->Screen().find("^C"), std::string::npos) << s->Screen();
+  ASSERT_TRUE(s->WaitExit().has_value()) << s->Screen();
+  EXPECT_NE(s->Screen().find("Smith^C"), std::string::npos) << s->Screen();
+  EXPECT_FALSE(ClosingPageLeft(*s)) << s->Screen();
 }
 
 }  // namespace

@@ -230,10 +230,18 @@ TEST_F(TerminalBackend, SignalsEndWithTheTerminalRestored) {
 }
 
 TEST_F(TerminalBackend, AClosedTerminalEndsTheProgramPromptly) {
-  Demo demo;
-  ASSERT_TRUE(demo.PageShown()) << demo.session.Screen();
-  demo.session.CloseMaster();
-  EXPECT_EQ(demo.session.WaitExit(1s), 128 + SIGHUP);
+  const std::vector<std::string> cases[] = {
+      {TERMINAL_DEMO},
+      // Started as nohup starts it: only the terminal itself can tell it is gone.
+      {"/bin/sh", "-c", "trap '' HUP; exec \"$0\"", TERMINAL_DEMO},
+  };
+  for (const auto& argv : cases) {
+    SCOPED_TRACE(argv.front());
+    Demo demo({}, argv);
+    ASSERT_TRUE(demo.PageShown()) << demo.session.Screen();
+    demo.session.CloseMaster();
+    EXPECT_EQ(demo.session.WaitExit(1s), 128 + SIGHUP);
+  }
 }
 
 TEST_F(TerminalBackend, SuspendAndResumeRedrawThePage) {

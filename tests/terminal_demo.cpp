@@ -7,9 +7,10 @@
 #include "input/mouse.h"
 #include "platform/platform.h"
 #include "platform/terminal_backend.h"
+#include "screen/adapter_detection.h"
+#include "screen/cursor.h"
 #include "screen/direct_video.h"
 #include "screen/regions.h"
-#include "screen/save_restore.h"
 
 namespace {
 

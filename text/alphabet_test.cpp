@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
 #include <string>
 
+#include "tests/test_support.h"
 #include "text/alphabet.h"
 
 namespace {
@@ -16,11 +16,10 @@ const std::string Muller = "m\x81ller";  // ü is 129 in code page 437
 
 class AlphabetTest : public ::testing::Test {
  protected:
-  fs::path dir = fs::temp_directory_path() / ("qm_alphabet_" + std::to_string(::getpid()));
-  void SetUp() override { fs::create_directories(dir); }
+  tests::ScratchDir scratch;
+  const fs::path& dir = scratch.path;
   void TearDown() override {
     text::LoadAlphabetFrom("");  // later tests start without a table
-    fs::remove_all(dir);
   }
   std::string Write(const std::string& content, const std::string& name = "ALPHABET.DAT") {
     std::ofstream(dir / name, std::ios::binary) << content;

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "quilmark/soundex.h"
+#include "tests/test_support.h"
 #include "tools/name_stream.h"
 
 namespace {
@@ -32,20 +33,7 @@ struct Result {
 };
 
 // A fresh working directory for each run, so that no stray ALPHABET.DAT is picked up.
-struct ScratchDir {
-  fs::path path;
-  ScratchDir() {
-    std::string pattern = (fs::temp_directory_path() / "soundex_tool_test.XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path = pattern;
-  }
-  ~ScratchDir() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-};
+using tests::ScratchDir;
 
 void WriteFile(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
@@ -109,12 +97,7 @@ Result RunTool(const Invocation& call) {
   return r;
 }
 
-std::string Repeat(const std::string& s, size_t times) {
-  std::string out;
-  out.reserve(s.size() * times);
-  for (size_t i = 0; i < times; ++i) out += s;
-  return out;
-}
+using tests::Repeat;
 
 // --- What the tool prints --------------------------------------------------------------
 
