@@ -8,9 +8,11 @@
 
 #include <climits>
 #include <cstdio>
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/emulated_pc.h"
+#include "platform/row_fit.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
 
@@ -24,9 +26,12 @@ enum class Shape : int8_t { Unknown, Hidden, Block, Line };
 struct Presenter {
   bool active = false;
   ColourDepth depth = ColourDepth::Mono;
-  uint16_t shown[Rows * Columns] = {};  // cells as last drawn: character low, attribute high
+  // Cells as last drawn, by terminal row: character low, attribute high.
+  uint16_t shown[Rows * Columns] = {};
   bool valid = false;                   // SHOWN matches the terminal
+  RowFit fit;                           // the screen rows a short terminal shows
   bool notice_up = false;
+  std::string notice;                   // the notice as last drawn
   Shape shape = Shape::Unknown;         // what the terminal was last told
   bool decscusr = false;                // cursor shapes as ESC [ n SP q
   const char* set_shape = nullptr;      // terminfo Ss, when the entry has it
@@ -82,7 +87,7 @@ Shape WantedShape() {
   return start <= end && start >= height / 2 ? Shape::Line : Shape::Block;
 }
 
-void PlaceCursor() {
+void PlaceCursor(int terminal_row) {
   const auto& a = emu::Adapter();
   const Shape want = WantedShape();
   if (want != p.shape) {
@@ -96,20 +101,56 @@ void PlaceCursor() {
     }
     p.shape = want;
   }
-  wmove(stdscr, a.cursor_y - 1, a.cursor_x - 1);
+  wmove(stdscr, terminal_row, a.cursor_x - 1);
 }
 
-void ShowSizeNotice() {
-  if (p.notice_up) return;
+// TEXT in lines of at most WIDTH columns, broken at blanks where a word fits.
+std::string Wrapped(const std::string& text, int width) {
+  std::string out, line;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    while (!word.empty()) {
+      const size_t room = line.empty() ? size_t(width) : size_t(width) - line.size() - 1;
+      if (word.size() <= room) {
+        line += (line.empty() ? "" : " ") + word;
+        word.clear();
+      } else if (line.empty()) {  // a word longer than the line: cut it
+        line = word.substr(0, size_t(width));
+        word.erase(0, size_t(width));
+      }
+      if (!word.empty() || line.size() == size_t(width)) {
+        out += line + '\n';
+        line.clear();
+      }
+    }
+  }
+  return out + line;
+}
+
+void ShowSizeNotice(int rows_needed) {
+  char text[128];
+  std::snprintf(text, sizeof text,
+                "Quilmark needs a terminal of at least %d x %d (now %d x %d). Esc quits.", Columns,
+                rows_needed, COLS, LINES);
+  const std::string notice = Wrapped(text, COLS);
+  if (p.notice_up && notice == p.notice) return;
   werase(stdscr);
-  char text[96];
-  std::snprintf(text, sizeof text, "Quilmark needs a terminal of at least %d x %d (now %d x %d)",
-                Columns, Rows, COLS, LINES);
-  mvwaddnstr(stdscr, 0, 0, text, COLS);
+  int row = 0;
+  for (size_t pos = 0; pos <= notice.size() && row < LINES; ++row) {
+    size_t end = notice.find('\n', pos);
+    if (end == std::string::npos) end = notice.size();
+    mvwaddnstr(stdscr, row, 0, notice.data() + pos, int(end - pos));
+    pos = end + 1;
+  }
   curs_set(0);
   p.shape = Shape::Unknown;
   wrefresh(stdscr);
   p.notice_up = true;
+  p.notice = notice;
   p.valid = false;
 }
 
@@ -126,28 +167,38 @@ void InitPresenter(ColourDepth depth, bool xterm_like) {
 
 void Present() {
   if (!p.active) return;
-  if (LINES < Rows || COLS < Columns) {
-    ShowSizeNotice();
+  const uint8_t* mem = emu::ScreenMemory();
+  const int cursor_row = emu::Adapter().cursor_y - 1;
+  if (COLS < Columns) NoteHeld(p.fit, mem, cursor_row);
+  if (COLS < Columns || !FitRowsTo(p.fit, mem, cursor_row, LINES)) {
+    ShowSizeNotice(RowsNeeded(p.fit, mem, cursor_row));
     return;
   }
   if (!p.valid) werase(stdscr);  // whatever lies outside the page, a notice included
   p.notice_up = false;
-  const uint8_t* mem = emu::ScreenMemory();
   const MouseDriver& mouse = Mouse();
-  for (int row = 0; row < Rows; ++row) {
+  int cursor_at = 0;
+  for (int t = 0; t < p.fit.count; ++t) {
+    const int row = p.fit.screen_row[t];
+    if (row == cursor_row) cursor_at = t;
     for (int col = 0; col < Columns; ++col) {
       const uint8_t* cell = mem + (row * Columns + col) * 2;
       const uint16_t word = CellUnderPointer(mouse, uint8_t(col + 1), uint8_t(row + 1),
                                              uint16_t(cell[0] | cell[1] << 8));
-      uint16_t& shown = p.shown[row * Columns + col];
+      uint16_t& shown = p.shown[t * Columns + col];
       if (p.valid && shown == word) continue;
-      DrawCell(row, col, word);
+      DrawCell(t, col, word);
       shown = word;
     }
   }
   p.valid = true;
-  PlaceCursor();
+  PlaceCursor(cursor_at);
   wrefresh(stdscr);
+}
+
+int ScreenRowAt(int terminal_row) {
+  if (!p.active || p.notice_up) return terminal_row;
+  return ScreenRowFor(p.fit, terminal_row - 1) + 1;
 }
 
 void RedrawAll() {

@@ -128,6 +128,71 @@ TEST_F(Quilmark, RightButtonClickEnds) {
   EXPECT_TRUE(ClosingPageLeft(*s)) << s->Screen();
 }
 
+constexpr char KeyHelp[] = " AltD=Clear name field   ESC=Exit program";
+
+// At 80 x 24 the page shows without its blank row 24; every other row is in its place.
+bool ShortPageShown(const Session& t) {
+  return t.Row(1) == " Quilmark v2.00" && t.Row(17) == "    6 = R" &&
+         t.Row(FieldRow).starts_with(" Type the name to convert and press ENTER:") &&
+         t.Row(24) == KeyHelp;
+}
+
+Options Size(int cols, int rows) {
+  Options opt;
+  opt.cols = cols;
+  opt.rows = rows;
+  return opt;
+}
+
+TEST_F(Quilmark, TwentyFourRowsShowThePageWithoutItsBlankRow) {
+  auto s = Start(Size(80, 24));
+  EXPECT_TRUE(ShortPageShown(*s)) << s->Screen();
+  EXPECT_EQ(s->At(2, 24).bg, AnsiMagenta);
+  Confirm(*s, "Smith", "The Soundex/Miracode for SMITH is S530");
+  EXPECT_TRUE(ShortPageShown(*s)) << s->Screen();
+  EXPECT_EQ(s->At(36, ResultRow).fg, AnsiWhite);
+}
+
+TEST_F(Quilmark, ResizingTo24RowsAndBackMidTypingMovesNothingButTheKeyHelp) {
+  auto s = Start();
+  s->Send("Smi");
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 3, FieldRow); }));
+  s->Resize(80, 24);
+  ASSERT_TRUE(s->WaitFor([](const Session& t) {
+    return ShortPageShown(t) && t.Cursor() == std::make_pair(FieldColumn + 3, FieldRow);
+  })) << s->Screen();
+  Confirm(*s, "th", "The Soundex/Miracode for SMITH is S530");
+  EXPECT_TRUE(ShortPageShown(*s)) << s->Screen();
+  s->Resize(80, 25);
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Row(25) == KeyHelp && t.Row(24).empty(); }))
+      << s->Screen();
+  EXPECT_EQ(s->Row(ResultRow), " The Soundex/Miracode for SMITH is S530");
+  EXPECT_EQ(s->At(2, 24).bg, AnsiMagenta);
+  s->Send("\x7f");
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 4, FieldRow); }))
+      << s->Screen();
+}
+
+TEST_F(Quilmark, ARightClickOnTheKeyHelpOf24RowsEnds) {
+  auto s = Start(Size(80, 24));
+  s->Send("\x1B[<2;30;24M\x1B[<2;30;24m");
+  EXPECT_EQ(s->WaitExit(), 0);
+  EXPECT_TRUE(!s->AltScreen() && s->Row(1).starts_with("Quilmark Data Works")) << s->Screen();
+}
+
+TEST_F(Quilmark, ATerminalTooSmallShowsTheWholeNoticeAndEscQuits) {
+  Options opt = Size(60, 20);
+  opt.cwd = dir.string();
+  Session s({QUILMARK}, opt);
+  const std::string notice =
+      "Quilmark needs a terminal of at least 80 x 17 (now 60 x 20). Esc quits.";
+  ASSERT_TRUE(s.WaitFor([&](const Session& t) { return t.Row(1) + " " + t.Row(2) == notice; }))
+      << s.Screen();
+  for (int row = 3; row <= 20; ++row) EXPECT_EQ(s.Row(row), "") << row;
+  s.Send("\x1B");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
 TEST_F(Quilmark, AlphabetFileChangesTheUpperCasedName) {
   // Code page 437 bytes, lines ended by CR LF as a PC editor writes them.
   std::ofstream(dir / "ALPHABET.DAT", std::ios::binary) << "German\r\n\x81\r\n\x9A\r\n";

@@ -264,7 +264,8 @@ TEST_F(TerminalBackend, ASmallTerminalShowsANoticeAndKeysStillWork) {
   Session& s = demo.session;
   ASSERT_TRUE(demo.PageShown()) << s.Screen();
   s.Resize(60, 20);
-  ASSERT_TRUE(s.WaitForText("Quilmark needs a terminal of at least 80 x 25 (now 60 x 20)"))
+  // The rows the demo needs: all but the blank ones.
+  ASSERT_TRUE(s.WaitForText("Quilmark needs a terminal of at least 80 x 11 (now 60 x 20)."))
       << s.Screen();
   s.Send("k");
   s.Resize(100, 30);
