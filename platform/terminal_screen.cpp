@@ -56,7 +56,7 @@ short PairFor(const CellStyle& style) {
 }
 
 void DrawCell(int row, int col, uint16_t cell) {
-  const CellStyle style = StyleFor(uint8_t(cell >> 8), p.depth);
+  const CellStyle style = LiveStyleFor(uint8_t(cell >> 8), p.depth);
   const wchar_t glyph[2] = {style.invisible ? L' ' : wchar_t(Cp437ToUnicode(uint8_t(cell))), 0};
   cchar_t cc;
   setcchar(&cc, glyph, Renditions(style), PairFor(style), nullptr);

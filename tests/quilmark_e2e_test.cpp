@@ -19,7 +19,7 @@ constexpr int FieldColumn = 44, FieldRow = 20, ResultRow = 22;
 constexpr char MiddleDot[] = "\xC2\xB7";
 
 // ANSI palette indexes of the PC colours the page uses.
-constexpr int AnsiRed = 1, AnsiBlue = 4, AnsiMagenta = 5, AnsiLightGrey = 7,
+constexpr int AnsiBlack = 0, AnsiRed = 1, AnsiBlue = 4, AnsiMagenta = 5, AnsiLightGrey = 7,
               AnsiBrightCyan = 14, AnsiWhite = 15, AnsiYellow = 11;
 
 std::string Repeat(std::string_view s, int n) {
@@ -77,8 +77,9 @@ TEST_F(Quilmark, ShowsThePageInItsColours) {
   } cells[] = {
       {2, 1, AnsiWhite, AnsiRed},        {80, 1, AnsiWhite, AnsiRed},
       {1, 2, AnsiLightGrey, AnsiBlue},   {2, 5, AnsiLightGrey, AnsiBlue},
-      // Light grey on black is the console's own attribute: the terminal's default colours.
-      {FieldColumn, FieldRow, pty_test::kDefaultColour, pty_test::kDefaultColour},
+      // The console's own attribute too is light grey on black, whatever the terminal's
+      // own colours.
+      {FieldColumn, FieldRow, AnsiLightGrey, AnsiBlack},
       {2, 25, AnsiWhite, AnsiMagenta},   {80, 24, AnsiWhite, AnsiMagenta},
   };
   for (const CellColours& c : cells) {
@@ -119,6 +120,10 @@ TEST_F(Quilmark, EscLeavesTheClosingPageBelowWhichThePromptComes) {
   EXPECT_TRUE(ClosingPageLeft(*s)) << s->Screen();
   EXPECT_TRUE(s->CursorVisible());
   EXPECT_EQ(s->Row(20), "");
+  // Left on the normal screen, the console's own attribute is the terminal's colours.
+  EXPECT_EQ(s->At(7, 5).text, "H");  // "Home:"
+  EXPECT_EQ(s->At(7, 5).fg, pty_test::kDefaultColour);
+  EXPECT_EQ(s->At(7, 5).bg, pty_test::kDefaultColour);
 }
 
 TEST_F(Quilmark, RightButtonClickEnds) {

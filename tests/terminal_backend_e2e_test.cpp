@@ -100,10 +100,10 @@ TEST_F(TerminalBackend, ShowsThePageInColourOnTheAlternateScreen) {
   EXPECT_EQ(s.At(1, 3).fg, 14);  // light cyan
   EXPECT_EQ(s.At(62, 21).fg, 15);  // white on red
   EXPECT_EQ(s.At(62, 21).bg, 1);
-  // The console's own attribute shows in the terminal's own colours.
+  // The console's own attribute is light grey on black, whatever the terminal's theme.
   EXPECT_EQ(s.Row(4), "Mode 3");
-  EXPECT_EQ(s.At(1, 4).fg, kDefaultColour);
-  EXPECT_EQ(s.At(1, 4).bg, kDefaultColour);
+  EXPECT_EQ(s.At(1, 4).fg, 7);
+  EXPECT_EQ(s.At(1, 4).bg, 0);
   EXPECT_EQ(s.Row(7), "Rows 25, mouse 1");
   EXPECT_EQ(s.Cursor(), std::make_pair(1, CursorRow));
   EXPECT_TRUE(s.CursorVisible());
