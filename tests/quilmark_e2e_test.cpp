@@ -113,6 +113,19 @@ TEST_F(Quilmark, CodesTypedNamesAndHighlightsTheCode) {
   Confirm(*s, "Šotra", "The Soundex/Miracode for SOTRA is S360");
 }
 
+TEST_F(Quilmark, ACharacterTypedInTheColourInForceCostsItsOwnBytes) {
+  auto s = Start();
+  s->Send("S");
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 1, FieldRow); }));
+  for (const char* typed : {"m", "\xC3\xBC"}) {  // ü: code page 437 129, out as UTF-8 again
+    const size_t before = s->RawOutput().size();
+    s->Send(typed);
+    const int col = FieldColumn + (typed[0] == 'm' ? 2 : 3);
+    ASSERT_TRUE(s->WaitFor([&](const Session& t) { return t.Cursor() == std::make_pair(col, FieldRow); }));
+    EXPECT_EQ(s->RawOutput().substr(before), typed);
+  }
+}
+
 TEST_F(Quilmark, EscLeavesTheClosingPageBelowWhichThePromptComes) {
   auto s = Start();
   s->Send("\x1B");
