@@ -9,6 +9,7 @@
 #include <deque>
 
 #include "platform/input_decoder.h"
+#include "platform/terminal_screen.h"
 #include "platform/terminal_session.h"
 
 namespace platform::terminal {
@@ -34,7 +35,9 @@ void Deliver(const InputEvent& event) {
       keys.push_back(event.key.scan);
     }
   } else {
-    FeedMouse(mouse, event);
+    InputEvent on_screen = event;  // a short terminal leaves screen rows out
+    if (event.mouse.row > 0) on_screen.mouse.row = uint16_t(ScreenRowAt(event.mouse.row));
+    FeedMouse(mouse, on_screen);
   }
 }
 

@@ -6,13 +6,16 @@
 #include <term.h>
 #include <unistd.h>
 
-#include <climits>
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "platform/codepage.h"
 #include "platform/emulated_pc.h"
+#include "platform/row_fit.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
+#include "platform/terminal_sequences.h"
 
 namespace platform::terminal {
 namespace {
@@ -24,9 +27,21 @@ enum class Shape : int8_t { Unknown, Hidden, Block, Line };
 struct Presenter {
   bool active = false;
   ColourDepth depth = ColourDepth::Mono;
-  uint16_t shown[Rows * Columns] = {};  // cells as last drawn: character low, attribute high
+  TerminalCaps caps;
+  std::unique_ptr<Renditions> renditions;
+  bool bottom_right_scrolls = false;    // writing the last cell scrolls the terminal
+  bool taken = false;                   // ncurses has the terminal in the program's modes
+  // Cells as last drawn, by terminal row: character low, attribute high.
+  uint16_t shown[Rows * Columns] = {};
   bool valid = false;                   // SHOWN matches the terminal
+  RowFit fit;                           // the screen rows a short terminal shows
   bool notice_up = false;
+  std::string notice;                   // the notice as last drawn
+  // Where the terminal's cursor is (-1: unknown) and the rendition in force.
+  int at_row = -1, at_col = -1;
+  bool style_known = false;
+  CellStyle style;
+  std::string out;                      // bytes of one showing, written at once
   Shape shape = Shape::Unknown;         // what the terminal was last told
   bool decscusr = false;                // cursor shapes as ESC [ n SP q
   const char* set_shape = nullptr;      // terminfo Ss, when the entry has it
@@ -35,33 +50,57 @@ struct Presenter {
 };
 Presenter p;
 
-attr_t Renditions(const CellStyle& style) {
-  attr_t a = A_NORMAL;
-  if (style.bold) a |= A_BOLD;
-  if (style.blink) a |= A_BLINK;
-  if (style.underline) a |= A_UNDERLINE;
-  if (style.reverse) a |= A_REVERSE;
-  return a;
+void Forget() {
+  p.valid = false;
+  p.at_row = p.at_col = -1;
+  p.style_known = false;
 }
 
-short PairFor(const CellStyle& style) {
-  if (style.fg == DefaultColour && style.bg == DefaultColour) return 0;
-  const int pair = alloc_pair(style.fg, style.bg);
-  return pair > 0 && pair <= SHRT_MAX ? short(pair) : 0;
+// ncurses holds the terminal's modes and its alternate screen; its own screen stays
+// empty. A refresh of it takes the terminal (at the start, after a suspend).
+void TakeTerminal() {
+  if (p.taken && !isendwin()) return;
+  wrefresh(stdscr);
+  p.taken = true;
+  Forget();
+}
+
+void MoveTo(int row, int col) {
+  p.out += CursorMove(p.caps, p.at_row, p.at_col, row, col);
+  p.at_row = row;
+  p.at_col = col;
+}
+
+void UseStyle(const CellStyle& style) {
+  p.out += p.renditions->Change(p.style_known ? &p.style : nullptr, style);
+  p.style = style;
+  p.style_known = true;
+}
+
+// A clean terminal in its default rendition, the cursor at the top left.
+void ClearTerminal() {
+  UseStyle(CellStyle{});
+  p.out += Resolved(Capability("clear"));
+  p.at_row = p.at_col = 0;
 }
 
 void DrawCell(int row, int col, uint16_t cell) {
-  const CellStyle style = StyleFor(uint8_t(cell >> 8), p.depth);
-  const wchar_t glyph[2] = {style.invisible ? L' ' : wchar_t(Cp437ToUnicode(uint8_t(cell))), 0};
-  cchar_t cc;
-  setcchar(&cc, glyph, Renditions(style), PairFor(style), nullptr);
-  // The bottom right cell of a terminal just the page's size answers ERR: the cursor
-  // cannot move past it. The cell is drawn all the same.
-  mvwadd_wch(stdscr, row, col, &cc);
+  if (p.bottom_right_scrolls && row == LINES - 1 && col == COLS - 1) return;
+  const CellStyle style = LiveStyleFor(uint8_t(cell >> 8), p.depth);
+  MoveTo(row, col);
+  UseStyle(style);
+  AppendUtf8(p.out, style.invisible ? U' ' : Cp437ToUnicode(uint8_t(cell)));
+  // At the last column the cursor waits to wrap: where it is then differs by terminal.
+  if (++p.at_col >= COLS) p.at_row = p.at_col = -1;
 }
 
-// Drawing only changes ncurses' copy of the screen and curs_set flushes what it sends,
-// so nothing of ncurses' is waiting to go out ahead of the shape.
+void Flush() {
+  WriteTerminal(p.out);
+  p.out.clear();
+}
+
+// The page's own bytes have gone out and curs_set flushes what it sends, so nothing is
+// waiting to go out ahead of the shape.
 void SendShape(int code) {
   if (p.set_shape != nullptr) {
     WriteTerminal(Resolved(tiparm(p.set_shape, code)));
@@ -82,9 +121,11 @@ Shape WantedShape() {
   return start <= end && start >= height / 2 ? Shape::Line : Shape::Block;
 }
 
-void PlaceCursor() {
+void PlaceCursor(int terminal_row) {
   const auto& a = emu::Adapter();
   const Shape want = WantedShape();
+  if (want != Shape::Hidden) MoveTo(terminal_row, a.cursor_x - 1);
+  Flush();
   if (want != p.shape) {
     if (want == Shape::Hidden) {
       curs_set(0);
@@ -96,20 +137,57 @@ void PlaceCursor() {
     }
     p.shape = want;
   }
-  wmove(stdscr, a.cursor_y - 1, a.cursor_x - 1);
 }
 
-void ShowSizeNotice() {
-  if (p.notice_up) return;
-  werase(stdscr);
-  char text[96];
-  std::snprintf(text, sizeof text, "Quilmark needs a terminal of at least %d x %d (now %d x %d)",
-                Columns, Rows, COLS, LINES);
-  mvwaddnstr(stdscr, 0, 0, text, COLS);
+// TEXT in lines of at most WIDTH columns, broken at blanks where a word fits.
+std::string Wrapped(const std::string& text, int width) {
+  std::string out, line;
+  size_t pos = 0;
+  while (pos < text.size()) {
+    size_t end = text.find(' ', pos);
+    if (end == std::string::npos) end = text.size();
+    std::string word = text.substr(pos, end - pos);
+    pos = end + 1;
+    while (!word.empty()) {
+      const size_t room = line.empty() ? size_t(width) : size_t(width) - line.size() - 1;
+      if (word.size() <= room) {
+        line += (line.empty() ? "" : " ") + word;
+        word.clear();
+      } else if (line.empty()) {  // a word longer than the line: cut it
+        line = word.substr(0, size_t(width));
+        word.erase(0, size_t(width));
+      }
+      if (!word.empty() || line.size() == size_t(width)) {
+        out += line + '\n';
+        line.clear();
+      }
+    }
+  }
+  return out + line;
+}
+
+void ShowSizeNotice(int rows_needed) {
+  char text[128];
+  std::snprintf(text, sizeof text,
+                "Quilmark needs a terminal of at least %d x %d (now %d x %d). Esc quits.", Columns,
+                rows_needed, COLS, LINES);
+  const std::string notice = Wrapped(text, COLS);
+  if (p.notice_up && notice == p.notice) return;
+  ClearTerminal();
+  int row = 0;
+  for (size_t pos = 0; pos <= notice.size() && row < LINES; ++row) {
+    size_t end = notice.find('\n', pos);
+    if (end == std::string::npos) end = notice.size();
+    MoveTo(row, 0);
+    p.out.append(notice, pos, end - pos);
+    p.at_row = p.at_col = -1;
+    pos = end + 1;
+  }
+  Flush();
   curs_set(0);
   p.shape = Shape::Unknown;
-  wrefresh(stdscr);
   p.notice_up = true;
+  p.notice = notice;
   p.valid = false;
 }
 
@@ -118,7 +196,10 @@ void ShowSizeNotice() {
 void InitPresenter(ColourDepth depth, bool xterm_like) {
   p.active = true;
   p.depth = depth;
-  p.valid = false;
+  p.caps = LoadCaps(depth == ColourDepth::Mono ? 0 : COLORS);
+  p.renditions = std::make_unique<Renditions>(p.caps);
+  p.bottom_right_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
+  Forget();
   p.set_shape = Capability("Ss");
   p.reset_shape = Capability("Se");
   p.decscusr = p.set_shape != nullptr || xterm_like;
@@ -126,36 +207,45 @@ void InitPresenter(ColourDepth depth, bool xterm_like) {
 
 void Present() {
   if (!p.active) return;
-  if (LINES < Rows || COLS < Columns) {
-    ShowSizeNotice();
+  TakeTerminal();
+  const uint8_t* mem = emu::ScreenMemory();
+  const int cursor_row = emu::Adapter().cursor_y - 1;
+  if (COLS < Columns) NoteHeld(p.fit, mem, cursor_row);
+  if (COLS < Columns || !FitRowsTo(p.fit, mem, cursor_row, LINES)) {
+    ShowSizeNotice(RowsNeeded(p.fit, mem, cursor_row));
     return;
   }
-  if (!p.valid) werase(stdscr);  // whatever lies outside the page, a notice included
+  if (!p.valid) ClearTerminal();  // whatever lies outside the page, a notice included
   p.notice_up = false;
-  const uint8_t* mem = emu::ScreenMemory();
   const MouseDriver& mouse = Mouse();
-  for (int row = 0; row < Rows; ++row) {
+  int cursor_at = 0;
+  for (int t = 0; t < p.fit.count; ++t) {
+    const int row = p.fit.screen_row[t];
+    if (row == cursor_row) cursor_at = t;
     for (int col = 0; col < Columns; ++col) {
       const uint8_t* cell = mem + (row * Columns + col) * 2;
       const uint16_t word = CellUnderPointer(mouse, uint8_t(col + 1), uint8_t(row + 1),
                                              uint16_t(cell[0] | cell[1] << 8));
-      uint16_t& shown = p.shown[row * Columns + col];
+      uint16_t& shown = p.shown[t * Columns + col];
       if (p.valid && shown == word) continue;
-      DrawCell(row, col, word);
+      DrawCell(t, col, word);
       shown = word;
     }
   }
   p.valid = true;
-  PlaceCursor();
-  wrefresh(stdscr);
+  PlaceCursor(cursor_at);
+}
+
+int ScreenRowAt(int terminal_row) {
+  if (!p.active || p.notice_up) return terminal_row;
+  return ScreenRowFor(p.fit, terminal_row - 1) + 1;
 }
 
 void RedrawAll() {
   if (!p.active) return;
-  p.valid = false;
+  Forget();
   p.notice_up = false;
   p.shape = Shape::Unknown;
-  clearok(curscr, TRUE);
 }
 
 void FollowTerminalSize() {
@@ -168,6 +258,9 @@ void FollowTerminalSize() {
 
 void LeaveCursor() {
   if (!p.active) return;
+  WriteTerminal(Resolved(Capability("sgr0")));  // the terminal's own rendition too
+  p.style_known = false;
+  p.taken = false;
   if (p.shape_sent) WriteTerminal(CursorShapeResetBytes());
   p.shape_sent = false;
   curs_set(1);

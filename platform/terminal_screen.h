@@ -10,8 +10,11 @@ namespace platform::terminal {
 // After ncurses is set up. XTERM_LIKE: the terminal takes DECSCUSR cursor shapes even
 // where its terminfo entry does not say so.
 void InitPresenter(ColourDepth depth, bool xterm_like);
-// Shows what changed; on a terminal smaller than the page, a notice of the size needed.
+// Shows what changed; on a terminal too small for the page, a notice of the size needed.
 void Present();
+// The screen row (1-based) that the terminal's row TERMINAL_ROW (1-based) shows: a
+// terminal with fewer rows than the page leaves blank rows out.
+int ScreenRowAt(int terminal_row);
 // The terminal's content is unknown (resume, resize): the next Present draws it all.
 void RedrawAll();
 // Takes the terminal's new size after SIGWINCH, then RedrawAll.

@@ -22,11 +22,10 @@ CellStyle MonoStyle(uint8_t attr) {
 
 }  // namespace
 
-CellStyle StyleFor(uint8_t attr, ColourDepth depth) {
+CellStyle LiveStyleFor(uint8_t attr, ColourDepth depth) {
   if (depth == ColourDepth::Mono) return MonoStyle(attr);
   CellStyle style;
   style.blink = (attr & 0x80) != 0;
-  if ((attr & 0x7F) == ConsoleDefaultAttr) return style;
   const uint8_t fg = attr & 0x0F;
   style.bg = AnsiColour((attr >> 4) & 0x07);
   if (depth == ColourDepth::Sixteen) {
@@ -36,6 +35,15 @@ CellStyle StyleFor(uint8_t attr, ColourDepth depth) {
     style.bold = (fg & 0x08) != 0;  // the nearest an 8-colour terminal gets to bright
   }
   return style;
+}
+
+CellStyle StyleFor(uint8_t attr, ColourDepth depth) {
+  if (depth != ColourDepth::Mono && (attr & 0x7F) == ConsoleDefaultAttr) {
+    CellStyle style;
+    style.blink = (attr & 0x80) != 0;
+    return style;
+  }
+  return LiveStyleFor(attr, depth);
 }
 
 }  // namespace platform::terminal

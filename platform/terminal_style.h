@@ -23,8 +23,9 @@ struct CellStyle {
   bool operator==(const CellStyle&) const = default;
 };
 
-// The console's own attribute at start. Its colours are shown as the terminal's
-// default colours, so that the closing page sits naturally in the user's terminal.
+// The console's own attribute at start. What the program leaves on the normal screen
+// shows it in the terminal's default colours, so that the closing page sits naturally
+// in the user's terminal.
 constexpr uint8_t ConsoleDefaultAttr = 0x07;
 
 // PC colour 0-7 -> ANSI colour 0-7: PC 1 is blue and 4 red, ANSI the other way round.
@@ -32,6 +33,11 @@ constexpr uint8_t AnsiColour(uint8_t pc) {
   return uint8_t((pc & 0x02) | ((pc & 0x01) << 2) | ((pc & 0x04) >> 2));
 }
 
+// On the normal screen, after the program: the console's own attribute in the
+// terminal's default colours.
 CellStyle StyleFor(uint8_t attr, ColourDepth depth);
+// On the live page: every attribute in its PC colours, 07h as light grey on black
+// whatever the terminal's theme.
+CellStyle LiveStyleFor(uint8_t attr, ColourDepth depth);
 
 }  // namespace platform::terminal

@@ -10,6 +10,8 @@ TEST(AnsiColour, SwapsTheBlueAndRedBits) {
   for (uint8_t pc = 0; pc < 8; ++pc) EXPECT_EQ(AnsiColour(pc), ansi[pc]) << "PC colour " << int(pc);
 }
 
+// Each attribute on the live page and on the normal screen after the program. The two
+// differ only in the console's own attribute on a colour terminal.
 TEST(StyleFor, MapsEachAttributeForItsTerminal) {
   using D = ColourDepth;
   constexpr int16_t Def = DefaultColour;
@@ -17,11 +19,16 @@ TEST(StyleFor, MapsEachAttributeForItsTerminal) {
     uint8_t attr;
     D depth;
     CellStyle style;  // fg, bg, bold, blink, underline, reverse, invisible
+    CellStyle live = {};  // where the live page differs
+    bool differs = false;
   } cases[] = {
-      // The console's own colours are the terminal's own.
-      {0x07, D::Sixteen, {Def, Def, false, false, false, false, false}},
-      {0x87, D::Sixteen, {Def, Def, false, true, false, false, false}},
-      {0x07, D::Eight, {Def, Def, false, false, false, false, false}},
+      // The console's own colours: the terminal's own after the program, light grey on
+      // black while it runs.
+      {0x07, D::Sixteen, {Def, Def, false, false, false, false, false}, {7, 0, false, false, false, false, false}, true},
+      {0x87, D::Sixteen, {Def, Def, false, true, false, false, false}, {7, 0, false, true, false, false, false}, true},
+      {0x07, D::Eight, {Def, Def, false, false, false, false, false}, {7, 0, false, false, false, false, false}, true},
+      {0x0F, D::Eight, {7, 0, true, false, false, false, false}},
+      {0x08, D::Sixteen, {8, 0, false, false, false, false, false}},
       // Yellow on blue: PC 14 is bright brown (ANSI 3 + 8), PC 1 blue is ANSI 4.
       {0x1E, D::Sixteen, {11, 4, false, false, false, false, false}},
       {0x1E, D::Eight, {3, 4, true, false, false, false, false}},
@@ -49,6 +56,10 @@ TEST(StyleFor, MapsEachAttributeForItsTerminal) {
       {0x88, D::Mono, {Def, Def, false, false, false, false, true}},
   };
   for (const Case& c : cases) {
+    const CellStyle live = LiveStyleFor(c.attr, c.depth);
+    EXPECT_TRUE(live == (c.differs ? c.live : c.style))
+        << "live, attribute " << std::hex << int(c.attr) << " depth " << int(c.depth) << ": fg "
+        << std::dec << live.fg << " bg " << live.bg << " blink " << live.blink;
     const CellStyle got = StyleFor(c.attr, c.depth);
     EXPECT_TRUE(got == c.style) << "attribute " << std::hex << int(c.attr) << " depth "
                                 << int(c.depth) << ": fg " << std::dec << got.fg << " bg " << got.bg

@@ -215,9 +215,9 @@ TEST_F(HostileEnvironment, ATerminalThatShrinksAndGrowsWhileTyping) {
   ASSERT_TRUE(ResultReads(*s, "The Soundex/Miracode for SMITH is S530", 10s)) << s->Screen();
   EXPECT_EQ(Field(*s), Filled("Smith", 5));
 
-  // While it is too small only the notice shows, naming the size it has now.
+  // While it is too narrow only the notice shows, naming the size it has now.
   s->Resize(70, 24);
-  ASSERT_TRUE(s->WaitForText("Quilmark needs a terminal of at least 80 x 25 (now 70 x 24)", 10s))
+  ASSERT_TRUE(s->WaitForText("Quilmark needs a terminal of at least 80 x 17 (now 70 x 24).", 10s))
       << s->Screen();
   s->Send("\x1b" "d");  // Alt-D empties the field meanwhile
   s->Resize(80, 25);

@@ -23,7 +23,7 @@ constexpr int FieldColumn = 44, FieldRow = 20, ResultRow = 22;
 constexpr char MiddleDot[] = "\xC2\xB7";
 
 // ANSI palette indexes of the PC colours the page uses.
-constexpr int AnsiRed = 1, AnsiBlue = 4, AnsiMagenta = 5, AnsiLightGrey = 7,
+constexpr int AnsiBlack = 0, AnsiRed = 1, AnsiBlue = 4, AnsiMagenta = 5, AnsiLightGrey = 7,
               AnsiBrightCyan = 14, AnsiWhite = 15, AnsiYellow = 11;
 
 using tests::Repeat;
@@ -73,8 +73,9 @@ TEST_F(Quilmark, ShowsThePageInItsColours) {
   } cells[] = {
       {2, 1, AnsiWhite, AnsiRed},        {80, 1, AnsiWhite, AnsiRed},
       {1, 2, AnsiLightGrey, AnsiBlue},   {2, 5, AnsiLightGrey, AnsiBlue},
-      // Light grey on black is the console's own attribute: the terminal's default colours.
-      {FieldColumn, FieldRow, pty_test::kDefaultColour, pty_test::kDefaultColour},
+      // The console's own attribute too is light grey on black, whatever the terminal's
+      // own colours.
+      {FieldColumn, FieldRow, AnsiLightGrey, AnsiBlack},
       {2, 25, AnsiWhite, AnsiMagenta},   {80, 24, AnsiWhite, AnsiMagenta},
   };
   for (const CellColours& c : cells) {
@@ -108,6 +109,19 @@ TEST_F(Quilmark, CodesTypedNamesAndHighlightsTheCode) {
   Confirm(*s, "Šotra", "The Soundex/Miracode for SOTRA is S360");
 }
 
+TEST_F(Quilmark, ACharacterTypedInTheColourInForceCostsItsOwnBytes) {
+  auto s = Start();
+  s->Send("S");
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 1, FieldRow); }));
+  for (const char* typed : {"m", "\xC3\xBC"}) {  // ü: code page 437 129, out as UTF-8 again
+    const size_t before = s->RawOutput().size();
+    s->Send(typed);
+    const int col = FieldColumn + (typed[0] == 'm' ? 2 : 3);
+    ASSERT_TRUE(s->WaitFor([&](const Session& t) { return t.Cursor() == std::make_pair(col, FieldRow); }));
+    EXPECT_EQ(s->RawOutput().substr(before), typed);
+  }
+}
+
 TEST_F(Quilmark, EscLeavesTheClosingPageBelowWhichThePromptComes) {
   auto s = Start();
   s->Send("\x1B");
@@ -115,6 +129,10 @@ TEST_F(Quilmark, EscLeavesTheClosingPageBelowWhichThePromptComes) {
   EXPECT_TRUE(ClosingPageLeft(*s)) << s->Screen();
   EXPECT_TRUE(s->CursorVisible());
   EXPECT_EQ(s->Row(20), "");
+  // Left on the normal screen, the console's own attribute is the terminal's colours.
+  EXPECT_EQ(s->At(7, 5).text, "H");  // "Home:"
+  EXPECT_EQ(s->At(7, 5).fg, pty_test::kDefaultColour);
+  EXPECT_EQ(s->At(7, 5).bg, pty_test::kDefaultColour);
 }
 
 // Kitty opens at 71 x 20: the closing page is cut at the terminal's width, so no row
@@ -122,7 +140,7 @@ TEST_F(Quilmark, EscLeavesTheClosingPageBelowWhichThePromptComes) {
 TEST_F(Quilmark, TheClosingPageFitsANarrowTerminal) {
   auto s = Start();
   s->Resize(71, 20);
-  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Screen().find("80 x 25") != std::string::npos; }))
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Screen().find("Esc quits") != std::string::npos; }))
       << s->Screen();
   const size_t before_exit = s->RawOutput().size();
   s->Send("\x1B");
@@ -152,6 +170,71 @@ TEST_F(Quilmark, RightButtonClickEnds) {
   s->Send("\x1B[<2;10;10M\x1B[<2;10;10m");
   EXPECT_EQ(s->WaitExit(), 0);
   EXPECT_TRUE(ClosingPageLeft(*s)) << s->Screen();
+}
+
+constexpr char KeyHelp[] = " AltD=Clear name field   ESC=Exit program";
+
+// At 80 x 24 the page shows without its blank row 24; every other row is in its place.
+bool ShortPageShown(const Session& t) {
+  return t.Row(1) == " Quilmark v2.00" && t.Row(17) == "    6 = R" &&
+         t.Row(FieldRow).starts_with(" Type the name to convert and press ENTER:") &&
+         t.Row(24) == KeyHelp;
+}
+
+Options Size(int cols, int rows) {
+  Options opt;
+  opt.cols = cols;
+  opt.rows = rows;
+  return opt;
+}
+
+TEST_F(Quilmark, TwentyFourRowsShowThePageWithoutItsBlankRow) {
+  auto s = Start(Size(80, 24));
+  EXPECT_TRUE(ShortPageShown(*s)) << s->Screen();
+  EXPECT_EQ(s->At(2, 24).bg, AnsiMagenta);
+  Confirm(*s, "Smith", "The Soundex/Miracode for SMITH is S530");
+  EXPECT_TRUE(ShortPageShown(*s)) << s->Screen();
+  EXPECT_EQ(s->At(36, ResultRow).fg, AnsiWhite);
+}
+
+TEST_F(Quilmark, ResizingTo24RowsAndBackMidTypingMovesNothingButTheKeyHelp) {
+  auto s = Start();
+  s->Send("Smi");
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 3, FieldRow); }));
+  s->Resize(80, 24);
+  ASSERT_TRUE(s->WaitFor([](const Session& t) {
+    return ShortPageShown(t) && t.Cursor() == std::make_pair(FieldColumn + 3, FieldRow);
+  })) << s->Screen();
+  Confirm(*s, "th", "The Soundex/Miracode for SMITH is S530");
+  EXPECT_TRUE(ShortPageShown(*s)) << s->Screen();
+  s->Resize(80, 25);
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Row(25) == KeyHelp && t.Row(24).empty(); }))
+      << s->Screen();
+  EXPECT_EQ(s->Row(ResultRow), " The Soundex/Miracode for SMITH is S530");
+  EXPECT_EQ(s->At(2, 24).bg, AnsiMagenta);
+  s->Send("\x7f");
+  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 4, FieldRow); }))
+      << s->Screen();
+}
+
+TEST_F(Quilmark, ARightClickOnTheKeyHelpOf24RowsEnds) {
+  auto s = Start(Size(80, 24));
+  s->Send("\x1B[<2;30;24M\x1B[<2;30;24m");
+  EXPECT_EQ(s->WaitExit(), 0);
+  EXPECT_TRUE(!s->AltScreen() && s->Row(1).starts_with("Quilmark Data Works")) << s->Screen();
+}
+
+TEST_F(Quilmark, ATerminalTooSmallShowsTheWholeNoticeAndEscQuits) {
+  Options opt = Size(60, 20);
+  opt.cwd = dir.string();
+  Session s({QUILMARK}, opt);
+  const std::string notice =
+      "Quilmark needs a terminal of at least 80 x 17 (now 60 x 20). Esc quits.";
+  ASSERT_TRUE(s.WaitFor([&](const Session& t) { return t.Row(1) + " " + t.Row(2) == notice; }))
+      << s.Screen();
+  for (int row = 3; row <= 20; ++row) EXPECT_EQ(s.Row(row), "") << row;
+  s.Send("\x1B");
+  EXPECT_EQ(s.WaitExit(), 0);
 }
 
 TEST_F(Quilmark, AlphabetFileChangesTheUpperCasedName) {

@@ -100,10 +100,10 @@ TEST_F(TerminalBackend, ShowsThePageInColourOnTheAlternateScreen) {
   EXPECT_EQ(s.At(1, 3).fg, 14);  // light cyan
   EXPECT_EQ(s.At(62, 21).fg, 15);  // white on red
   EXPECT_EQ(s.At(62, 21).bg, 1);
-  // The console's own attribute shows in the terminal's own colours.
+  // The console's own attribute is light grey on black, whatever the terminal's theme.
   EXPECT_EQ(s.Row(4), "Mode 3");
-  EXPECT_EQ(s.At(1, 4).fg, kDefaultColour);
-  EXPECT_EQ(s.At(1, 4).bg, kDefaultColour);
+  EXPECT_EQ(s.At(1, 4).fg, 7);
+  EXPECT_EQ(s.At(1, 4).bg, 0);
   EXPECT_EQ(s.Row(7), "Rows 25, mouse 1");
   EXPECT_EQ(s.Cursor(), std::make_pair(1, CursorRow));
   EXPECT_TRUE(s.CursorVisible());
@@ -267,12 +267,37 @@ TEST_F(TerminalBackend, SuspendAndResumeRedrawThePage) {
   ASSERT_TRUE(s.WaitForText("code 0")) << s.Screen();
 }
 
+TEST_F(TerminalBackend, AShortTerminalLeavesBlankRowsOutAndMapsTheMouseThroughThem) {
+  Options opt;
+  opt.rows = 20;
+  Demo demo(opt);
+  Session& s = demo.session;
+  // Rows 25 and 24 are blank, the region holds rows 20 to 23: rows 17 to 19 go, the
+  // lowest first, and the region shows on the terminal's rows 17 to 20.
+  ASSERT_TRUE(s.WaitFor([](const Session& t) {
+    return t.Row(18).find("a region") != std::string::npos && Demo::Settled(t);
+  })) << s.Screen();
+  EXPECT_EQ(s.Row(7), "Rows 25, mouse 1");
+  EXPECT_EQ(s.At(62, 17).bg, 1);
+  EXPECT_EQ(s.At(62, 20).bg, 1);
+  EXPECT_NE(s.At(62, 16).bg, 1);
+  EXPECT_EQ(demo.Key("\x1b[<0;62;18M\x1b[<0;62;18m"), "Key 133 high 0");
+  EXPECT_EQ(s.Row(MouseRow), "Mouse 62 21");
+  EXPECT_EQ(demo.Key("\x1b[<0;5;16M\x1b[<0;5;16m"), "Key 133 high 0");
+  EXPECT_EQ(s.Row(MouseRow), "Mouse 5 16");
+  EXPECT_EQ(demo.Key("\x1b[<0;5;20M\x1b[<0;5;20m"), "Key 133 high 0");
+  EXPECT_EQ(s.Row(MouseRow), "Mouse 5 23");
+  s.Send("\x1b");
+  EXPECT_EQ(s.WaitExit(), 0);
+}
+
 TEST_F(TerminalBackend, ASmallTerminalShowsANoticeAndKeysStillWork) {
   Demo demo;
   Session& s = demo.session;
   ASSERT_TRUE(demo.PageShown()) << s.Screen();
   s.Resize(60, 20);
-  ASSERT_TRUE(s.WaitForText("Quilmark needs a terminal of at least 80 x 25 (now 60 x 20)"))
+  // The rows the demo needs: all but the blank ones.
+  ASSERT_TRUE(s.WaitForText("Quilmark needs a terminal of at least 80 x 11 (now 60 x 20)."))
       << s.Screen();
   s.Send("k");
   s.Resize(100, 30);
