@@ -30,7 +30,6 @@ void ClearResultLine() {
 }  // namespace
 
 void StartUp() {
-  text::LoadAlphabet();
   platform::InitConsole();
   input::InitMouse();
   screen::InitScreen();
