@@ -91,6 +91,18 @@ bool PlainAscii(std::string_view s) {
   return outside == 0;
 }
 
+size_t ControlCharacterAt(std::string_view bytes, bool utf8) {
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    const uint8_t c = uint8_t(bytes[i]);
+    // Control bytes never stand inside a UTF-8 sequence, and C2 never continues one.
+    if (c < 0x20 || c == 0x7F) return i;
+    if (utf8 && c == 0xC2 && i + 1 < bytes.size() && uint8_t(bytes[i + 1]) < 0xA0 &&
+        uint8_t(bytes[i + 1]) >= 0x80)
+      return i;
+  }
+  return std::string_view::npos;
+}
+
 void OpenInput(Input& in, int fd) {
   in = Input{};
   in.fd = fd;

@@ -86,6 +86,11 @@ inline uint64_t LoadWord(const uint8_t* p) {
 // Any length, no slack needed.
 bool PlainAscii(std::string_view s);
 
+// Where BYTES hold their first control character (below 20h, or 7Fh; with UTF8 also
+// U+0080 to U+009F), or npos. Such a name would break the lines or columns it is
+// printed in.
+size_t ControlCharacterAt(std::string_view bytes, bool utf8);
+
 // PlainAscii for bytes with Slack after them: a short name takes no branch on its length.
 inline bool PlainAsciiPadded(const uint8_t* p, size_t n) {
   if (n > 16) return PlainAscii({reinterpret_cast<const char*>(p), n});
