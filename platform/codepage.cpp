@@ -240,6 +240,7 @@ static_assert(SortedByCodePoint(std::begin(kSmallCapitals), std::end(kSmallCapit
               "kSmallCapitals is searched by halves");
 
 bool IsMark(char32_t cp) {
+  if (cp < 0x300) return false;  // the first block of combining marks; no lookup before it
   const utf8proc_property_t* p = utf8proc_get_property(static_cast<utf8proc_int32_t>(cp));
   return p->combining_class != 0 || p->category == UTF8PROC_CATEGORY_MN ||
          p->category == UTF8PROC_CATEGORY_MC || p->category == UTF8PROC_CATEGORY_ME;
@@ -331,9 +332,11 @@ bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at) {
   size_t i = 0;
   while (i < in.size()) {
     const uint8_t c = static_cast<uint8_t>(in[i]);
-    if (c < 0x80) {  // names are mostly ASCII: no lookup, no normalisation
-      if (c >= 0x20 && c < 0x7F) out += static_cast<char>(c);
-      ++i;
+    if (c < 0x80) {  // names are mostly ASCII: no lookup, no normalisation, one copy a run
+      size_t end = i;
+      while (end < in.size() && static_cast<uint8_t>(in[end] - 0x20) < 0x5F) ++end;
+      out.append(in.data() + i, end - i);
+      i = end == i ? i + 1 : end;  // a control character is dropped
       continue;
     }
     char32_t cp;
@@ -342,7 +345,8 @@ bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at) {
       if (bad_at) *bad_at = i;
       return false;
     }
-    size_t begin = i;
+    size_t begin = i;                                  // where the letter starts
+    size_t marks_from = i + static_cast<size_t>(len);  // and its marks
     if (IsMark(cp)) {
       // Marks after a plain letter: the letter was written decomposed, and they compose
       // with it. Marks after anything else have been taken with it, or stand alone.
@@ -353,16 +357,19 @@ bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at) {
         continue;
       }
       out.pop_back();
-      --begin;
-    } else if (static_cast<size_t>(len) == in.size() - i ||
-               static_cast<uint8_t>(in[i + static_cast<size_t>(len)]) < 0x80) {
-      AppendTypedCharacter(cp, out);  // no mark can follow: no composition
-      i += static_cast<size_t>(len);
+      begin = i - 1;
+      marks_from = i;
+    } else if (marks_from == in.size() || static_cast<uint8_t>(in[marks_from]) < 0x80) {
+      AppendTypedCharacter(cp, out);  // no mark can follow: nothing to compose
+      i = marks_from;
       continue;
     }
     size_t counted_end;
-    i = ClusterEnd(in, i + (begin < i ? 0 : static_cast<size_t>(len)), counted_end);
-    AppendCluster(in.substr(begin, counted_end - begin), out);
+    i = ClusterEnd(in, marks_from, counted_end);
+    if (counted_end == marks_from)
+      AppendTypedCharacter(cp, out);  // no marks: nothing to compose
+    else
+      AppendCluster(in.substr(begin, counted_end - begin), out);
   }
   return true;
 }

@@ -92,13 +92,24 @@ bool PlainAscii(std::string_view s) {
 }
 
 size_t ControlCharacterAt(std::string_view bytes, bool utf8) {
-  for (size_t i = 0; i < bytes.size(); ++i) {
-    const uint8_t c = uint8_t(bytes[i]);
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t n = bytes.size();
+  // Most names hold none: a word at a time finds that out, then bytes find the place.
+  const uint64_t c1_lead = utf8 ? EveryByte * 0xC2 : 0;  // 0: no byte of a word is C2
+  uint64_t suspects = 0;
+  size_t words_end = 0;
+  for (; words_end + 8 <= n; words_end += 8) {
+    const uint64_t w = LoadWord(p + words_end);
+    const uint64_t low7 = w & ~HighBits;
+    // Below 20h, or 7Fh: the high bit clear and the low seven bits below 20h or all set.
+    suspects |= (~(low7 + EveryByte * 0x60) | (low7 + EveryByte * 0x01)) & ~w & HighBits;
+    if (utf8) suspects |= ZeroBytes(w ^ c1_lead);
+  }
+  for (size_t i = suspects == 0 ? words_end : 0; i < n; ++i) {
+    const uint8_t c = p[i];
     // Control bytes never stand inside a UTF-8 sequence, and C2 never continues one.
     if (c < 0x20 || c == 0x7F) return i;
-    if (utf8 && c == 0xC2 && i + 1 < bytes.size() && uint8_t(bytes[i + 1]) < 0xA0 &&
-        uint8_t(bytes[i + 1]) >= 0x80)
-      return i;
+    if (utf8 && c == 0xC2 && i + 1 < n && p[i + 1] >= 0x80 && p[i + 1] < 0xA0) return i;
   }
   return std::string_view::npos;
 }
