@@ -77,6 +77,15 @@ constexpr std::array<CodeByte, kReverseSize> BuildReverse() {
 
 constexpr std::array<CodeByte, kReverseSize> kReverse = BuildReverse();
 
+// The accented letters of names are mostly Latin-1: those are looked up directly.
+constexpr std::array<int16_t, 128> kLatin1 = [] {
+  std::array<int16_t, 128> t{};
+  for (int16_t& b : t) b = -1;
+  for (const CodeByte& e : kReverse)
+    if (e.cp >= 0x80 && e.cp < 0x100) t[e.cp - 0x80] = e.byte;
+  return t;
+}();
+
 constexpr bool NoDuplicateCodePoints() {
   for (size_t i = 1; i < kReverse.size(); ++i)
     if (kReverse[i - 1].cp == kReverse[i].cp) return false;
@@ -144,6 +153,7 @@ char32_t Cp437ToUnicode(uint8_t b) { return kCp437[b]; }
 
 int UnicodeToCp437(char32_t cp) {
   if (cp < 0x80) return (cp >= 0x20 && cp < 0x7F) ? static_cast<int>(cp) : -1;
+  if (cp < 0x100) return kLatin1[cp - 0x80];
   return Find(kReverse.data(), kReverse.data() + kReverse.size(), cp);
 }
 

@@ -95,16 +95,9 @@ size_t ControlCharacterAt(std::string_view bytes, bool utf8) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
   const size_t n = bytes.size();
   // Most names hold none: a word at a time finds that out, then bytes find the place.
-  const uint64_t c1_lead = utf8 ? EveryByte * 0xC2 : 0;  // 0: no byte of a word is C2
   uint64_t suspects = 0;
   size_t words_end = 0;
-  for (; words_end + 8 <= n; words_end += 8) {
-    const uint64_t w = LoadWord(p + words_end);
-    const uint64_t low7 = w & ~HighBits;
-    // Below 20h, or 7Fh: the high bit clear and the low seven bits below 20h or all set.
-    suspects |= (~(low7 + EveryByte * 0x60) | (low7 + EveryByte * 0x01)) & ~w & HighBits;
-    if (utf8) suspects |= ZeroBytes(w ^ c1_lead);
-  }
+  for (; words_end + 8 <= n; words_end += 8) suspects |= ControlSuspects(LoadWord(p + words_end), utf8);
   for (size_t i = suspects == 0 ? words_end : 0; i < n; ++i) {
     const uint8_t c = p[i];
     // Control bytes never stand inside a UTF-8 sequence, and C2 never continues one.

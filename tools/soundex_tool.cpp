@@ -218,9 +218,11 @@ struct Run {
 
 enum class Fault : uint8_t { None, Utf8, Control };
 
-// BYTES as the coder takes them, or what is wrong with them and where.
+// BYTES (Slack bytes after them may be read) as the coder takes them, or what is wrong
+// with them and where.
 Fault Convert(Run& run, std::string_view bytes, std::string_view& cp437, size_t& bad_at) {
-  bad_at = name_stream::ControlCharacterAt(bytes, run.settings.utf8);
+  bad_at = name_stream::ControlCharacterAtPadded(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                 bytes.size(), run.settings.utf8);
   if (bad_at != std::string_view::npos) return Fault::Control;
   if (!run.settings.utf8) {
     cp437 = bytes;
