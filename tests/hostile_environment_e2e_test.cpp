@@ -467,6 +467,27 @@ TEST_F(HostileEnvironment, AnUnreadableAlphabetFileIsIgnored) {
   EndWithEsc(*s);
 }
 
+// Text pasted from a PDF or typed on a fullwidth keyboard layout: the letters count.
+TEST_F(HostileEnvironment, CompatibilityLettersAreTypedAsTheirLatinLetters) {
+  const struct {
+    const char* typed;
+    const char* result;
+  } cases[] = {
+      {"\xEF\xAC\x81sher", "The Soundex/Miracode for FISHER is F260"},
+      {"\xEF\xBC\xB3\xEF\xBD\x8D\xEF\xBD\x89\xEF\xBD\x94\xEF\xBD\x88",
+       "The Soundex/Miracode for SMITH is S530"},
+      {"\xC7\x84" "emal", "The Soundex/Miracode for DZEMAL is D254"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    auto s = Start();
+    ASSERT_TRUE(ready);
+    s->Send(std::string(c.typed) + "\r");
+    EXPECT_TRUE(ResultReads(*s, c.result)) << s->Screen();
+    EndWithEsc(*s);
+  }
+}
+
 TEST_F(HostileEnvironment, ATermThatNamesNoUsableTerminalStillGivesThePage) {
   const struct {
     const char* name;
