@@ -218,29 +218,27 @@ struct Run {
 
 enum class Fault : uint8_t { None, Utf8, Control };
 
-// BYTES (Slack bytes after them may be read) as the coder takes them, or what is wrong
-// with them and where.
-Fault Convert(Run& run, std::string_view bytes, std::string_view& cp437, size_t& bad_at) {
-  bad_at = name_stream::ControlCharacterAtPadded(reinterpret_cast<const uint8_t*>(bytes.data()),
-                                                 bytes.size(), run.settings.utf8);
-  if (bad_at != std::string_view::npos) return Fault::Control;
-  if (!run.settings.utf8) {
-    cp437 = bytes;
-    return Fault::None;
-  }
-  if (!platform::Utf8ToCp437Typed(bytes, run.converted, &bad_at)) return Fault::Utf8;
-  cp437 = run.converted;
-  return Fault::None;
+// A name as the coder takes it, or what is wrong with it and where.
+struct Converted {
+  std::string_view text;
+  Fault fault = Fault::None;
+  size_t bad_at = 0;
+};
+
+// BYTES (Slack bytes after them may be read) in code page 437.
+Converted Convert(Run& run, std::string_view bytes) {
+  const size_t control = name_stream::ControlCharacterAtPadded(
+      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), run.settings.utf8);
+  if (control != std::string_view::npos) return {{}, Fault::Control, control};
+  if (!run.settings.utf8) return {bytes};
+  size_t bad_at = 0;
+  if (!platform::Utf8ToCp437Typed(bytes, run.converted, &bad_at)) return {{}, Fault::Utf8, bad_at};
+  return {run.converted};
 }
 
 // Printable ASCII is its own code page 437 text, so it needs no conversion or check.
-Fault CodePageText(Run& run, const name_stream::Piece& piece, std::string_view& cp437,
-                   size_t& bad_at) {
-  if (piece.plain_ascii) {
-    cp437 = piece.bytes;
-    return Fault::None;
-  }
-  return Convert(run, piece.bytes, cp437, bad_at);
+Converted CodePageText(Run& run, const name_stream::Piece& piece) {
+  return piece.plain_ascii ? Converted{piece.bytes} : Convert(run, piece.bytes);
 }
 
 constexpr size_t CodeLength = 4;  // a code is empty or this long
@@ -275,11 +273,16 @@ Outcome RejectInvalid(Run& run, const std::string& where, Fault fault, size_t ba
 
 // PIECE as NextPiece gives it: its bytes may be read past their end.
 Outcome CodeName(Run& run, const name_stream::Piece& piece, const char* kind, uint64_t number) {
-  std::string_view cp437;
-  size_t bad_at = 0;
-  if (const Fault fault = CodePageText(run, piece, cp437, bad_at); fault != Fault::None)
-    return RejectInvalid(run, kind + std::to_string(number), fault, bad_at, true);
-  PutCode(run, quilmark::Soundex(cp437, run.settings.coder));
+  // The common case takes the piece's bytes as they are, straight from the piece: a
+  // copy through a result would load them just after they were stored, and stall.
+  if (piece.plain_ascii) {
+    PutCode(run, quilmark::Soundex(piece.bytes, run.settings.coder));
+  } else {
+    const Converted name = Convert(run, piece.bytes);
+    if (name.fault != Fault::None)
+      return RejectInvalid(run, kind + std::to_string(number), name.fault, name.bad_at, true);
+    PutCode(run, quilmark::Soundex(name.text, run.settings.coder));
+  }
   if (!run.settings.codes_only) {
     name_stream::PutPadded(run.out, piece.bytes);
     name_stream::Put(run.out, '\n');
@@ -300,15 +303,14 @@ Outcome CodeArgument(Run& run, std::string_view name, int position) {
 Outcome CodeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
                      uint64_t line_number) {
   const std::string where = "line " + std::to_string(line_number);
-  std::string_view cp437;
-  size_t bad_at = 0;
-  if (const Fault fault = CodePageText(run, piece, cp437, bad_at); fault != Fault::None) {
-    const Outcome outcome = RejectInvalid(run, where, fault, bad_at, true);
+  const Converted name = CodePageText(run, piece);
+  if (name.fault != Fault::None) {
+    const Outcome outcome = RejectInvalid(run, where, name.fault, name.bad_at, true);
     while (!piece.line_end && name_stream::NextPiece(in, piece)) {
     }
     return outcome;
   }
-  PutCode(run, quilmark::Soundex(cp437, run.settings.coder));
+  PutCode(run, quilmark::Soundex(name.text, run.settings.coder));
   uint64_t offset = 0;
   for (;;) {
     if (!run.settings.codes_only) name_stream::Put(run.out, piece.bytes);
@@ -316,9 +318,9 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
     if (piece.line_end) break;
     if (!name_stream::NextPiece(in, piece)) break;  // a read error: reported by the caller
     if (piece.plain_ascii) continue;
-    if (const Fault fault = Convert(run, piece.bytes, cp437, bad_at); fault != Fault::None) {
+    if (const Converted part = Convert(run, piece.bytes); part.fault != Fault::None) {
       if (!run.settings.codes_only) name_stream::Put(run.out, '\n');
-      return RejectInvalid(run, where, fault, size_t(offset) + bad_at, false);
+      return RejectInvalid(run, where, part.fault, size_t(offset) + part.bad_at, false);
     }
   }
   if (!run.settings.codes_only) name_stream::Put(run.out, '\n');
