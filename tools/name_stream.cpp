@@ -107,15 +107,6 @@ size_t ControlCharacterAt(std::string_view bytes, bool utf8) {
   return std::string_view::npos;
 }
 
-size_t ControlCharacterAtPadded(const uint8_t* p, size_t n, bool utf8) {
-  const std::string_view bytes(reinterpret_cast<const char*>(p), n);
-  if (n > 16) return ControlCharacterAt(bytes, utf8);
-  const uint64_t suspects = GatherHighBits(ControlSuspects(LoadWord(p), utf8)) |
-                            GatherHighBits(ControlSuspects(LoadWord(p + 8), utf8)) << 8;
-  if ((suspects & ((uint64_t(1) << n) - 1)) == 0) return std::string_view::npos;
-  return ControlCharacterAt(bytes, utf8);
-}
-
 void OpenInput(Input& in, int fd) {
   in = Input{};
   in.fd = fd;

@@ -101,7 +101,14 @@ constexpr uint64_t ControlSuspects(uint64_t w, bool utf8) {
 }
 
 // ControlCharacterAt for bytes with Slack after them: a short name takes two words.
-size_t ControlCharacterAtPadded(const uint8_t* p, size_t n, bool utf8);
+inline size_t ControlCharacterAtPadded(const uint8_t* p, size_t n, bool utf8) {
+  const std::string_view bytes(reinterpret_cast<const char*>(p), n);
+  if (n > 16) return ControlCharacterAt(bytes, utf8);
+  const uint64_t suspects = GatherHighBits(ControlSuspects(LoadWord(p), utf8)) |
+                            GatherHighBits(ControlSuspects(LoadWord(p + 8), utf8)) << 8;
+  if ((suspects & ((uint64_t(1) << n) - 1)) == 0) return std::string_view::npos;
+  return ControlCharacterAt(bytes, utf8);
+}
 
 // PlainAscii for bytes with Slack after them: a short name takes no branch on its length.
 inline bool PlainAsciiPadded(const uint8_t* p, size_t n) {
