@@ -257,7 +257,7 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   for (const char* option : {"--russell", "--no-fold", "--alphabet FILE", "--no-alphabet",
                              "--codes-only", "--encoding utf-8|cp437", "--skip-invalid"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  for (const char* rule : {"control\ncharacter", "UTF-8", "code page 437", "regular file", "1 MiB"})
+  for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
   const Result version = RunTool({{"--version"}});
   EXPECT_EQ(version.exit_code, 0);
