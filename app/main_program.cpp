@@ -31,7 +31,6 @@ void ClearResultLine() {
 }  // namespace
 
 void StartUp() {
-  text::LoadAlphabet();
   platform::InitConsole();
   input::InitMouse();
   screen::InitScreen();

@@ -13,7 +13,8 @@ extern NameText NameEntry;
 extern VariantText VariantName;
 extern screen::TextAttribute SavedTextAttr;
 
-// Every module's start-up step, once, in the order the modules need.
+// Every module's start-up step after the alphabet table's (which main runs before it
+// takes the terminal), once, in the order the modules need.
 void StartUp();
 // The main program after start-up; returns the exit code.
 int MainProgram();

@@ -1,7 +1,8 @@
 // ALPHABET.DAT with any contents. Checked: the table is either the empty one that says
 // "None loaded" or a loaded one of 1 to 30 pairs, loading the same file twice gives the
-// same table, and upper-casing through it keeps every text's length and changes only
-// what the table or plain upper-casing may change.
+// same table, upper-casing through it keeps every text's length and changes only what
+// the table or plain upper-casing may change, and a table read as UTF-8 holds no
+// character beyond ASCII that its lines do not hold (no UTF-8 byte taken as a letter).
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -9,8 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
+#include <string_view>
+
+#include <utf8proc.h>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/codepage.h"
 #include "platform/platform.h"
 #include "text/alphabet.h"
 
@@ -75,6 +80,58 @@ void CheckUpperCasing(const text::AlphabetTable& a) {
   }
 }
 
+// Line N (from 0) as the loader sees it, for a short file: ended by LF, a CR before it
+// dropped.
+std::string_view Line(std::string_view file, int n) {
+  for (; n > 0; --n) {
+    const size_t lf = file.find('\n');
+    file = lf == std::string_view::npos ? std::string_view() : file.substr(lf + 1);
+  }
+  file = file.substr(0, file.find('\n'));
+  if (file.ends_with('\r')) file.remove_suffix(1);
+  return file;
+}
+
+// 0: not UTF-8; 1: ASCII; 2: UTF-8 beyond ASCII.
+int Utf8Kind(std::string_view s) {
+  int kind = 1;
+  for (size_t i = 0; i < s.size();) {
+    char32_t cp;
+    const int len = platform::DecodeUtf8(s.substr(i), cp);
+    if (len <= 0) return 0;
+    if (len > 1) kind = 2;
+    i += size_t(len);
+  }
+  return kind;
+}
+
+std::string Nfc(std::string_view s) {
+  utf8proc_uint8_t* composed = nullptr;
+  const utf8proc_ssize_t n =
+      utf8proc_map(reinterpret_cast<const utf8proc_uint8_t*>(s.data()), utf8proc_ssize_t(s.size()),
+                   &composed, utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+  std::string out = n >= 0 ? std::string(reinterpret_cast<char*>(composed), size_t(n)) : "";
+  std::free(composed);
+  return out;
+}
+
+void CheckUtf8Table(const text::AlphabetTable& a, std::string_view file) {
+  if (!a.AlphabetLoaded || file.size() > 1000) return;  // short lines: none is cut
+  const std::string_view from = Line(file, 1), to = Line(file, 2);
+  const int from_kind = Utf8Kind(from), to_kind = Utf8Kind(to);
+  if (from_kind == 0 || to_kind == 0 || (from_kind == 1 && to_kind == 1)) return;
+  const std::string from_nfc = Nfc(from), to_nfc = Nfc(to);
+  for (size_t i = 1; i <= a.AlphabetCount; ++i) {
+    std::string f, t;
+    platform::AppendUtf8(f, platform::Cp437ToUnicode(a.AlphabetFrom.At(i)));
+    platform::AppendUtf8(t, platform::Cp437ToUnicode(a.AlphabetTo.At(i)));
+    Require(a.AlphabetFrom.At(i) < 0x80 || from_nfc.find(f) != std::string::npos,
+            "a UTF-8 table holds a character that its second line does not");
+    Require(a.AlphabetTo.At(i) < 0x80 || to_nfc.find(t) != std::string::npos,
+            "a UTF-8 table holds a character that its third line does not");
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -93,6 +150,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const text::AlphabetTable first = text::Alphabet;
   CheckTable(first);
   CheckUpperCasing(first);
+  CheckUtf8Table(first, std::string_view(reinterpret_cast<const char*>(data), size));
   text::LoadAlphabetFrom(file_name);
   Require(SameTable(first, text::Alphabet), "the same file loaded twice gave two tables");
   text::Alphabet = {};

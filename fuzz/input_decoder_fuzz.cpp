@@ -2,11 +2,14 @@
 // every byte is consumed, that only keys and mouse reports the program can take come
 // out, and that bytes arriving in two reads with no pause between them decode as they
 // do in one.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "platform/codepage.h"
 #include "platform/input_decoder.h"
 
 namespace {
@@ -135,11 +138,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckApplyMouse(whole.events);
 
   // Two reads with no pause between them. The first read may end anywhere but deep in a
-  // sequence: there the bound on a sequence's length drops what it has by design.
+  // sequence: there the bound on a sequence's length drops what it has by design. Nor
+  // between a letter and its combining marks: a mark in a later read is dropped by
+  // design, since waiting for one would delay every letter typed.
   std::vector<size_t> splits{0};
   size_t start = 0;
   for (size_t end : whole.ends) {
-    for (size_t k = start + 1; k < end && k - start < MaxSequence; ++k) splits.push_back(k);
+    size_t split_end = end;
+    if (input[start] != 0x1B) {
+      char32_t cp;
+      const int first = platform::DecodeUtf8(
+          std::string_view(reinterpret_cast<const char*>(input + start), end - start), cp);
+      if (first > 0) split_end = std::min(end, start + size_t(first));
+    }
+    for (size_t k = start + 1; k < split_end && k - start < MaxSequence; ++k) splits.push_back(k);
     splits.push_back(end);
     start = end;
   }

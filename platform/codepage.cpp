@@ -77,6 +77,15 @@ constexpr std::array<CodeByte, kReverseSize> BuildReverse() {
 
 constexpr std::array<CodeByte, kReverseSize> kReverse = BuildReverse();
 
+// The accented letters of names are mostly Latin-1: those are looked up directly.
+constexpr std::array<int16_t, 128> kLatin1 = [] {
+  std::array<int16_t, 128> t{};
+  for (int16_t& b : t) b = -1;
+  for (const CodeByte& e : kReverse)
+    if (e.cp >= 0x80 && e.cp < 0x100) t[e.cp - 0x80] = e.byte;
+  return t;
+}();
+
 constexpr bool NoDuplicateCodePoints() {
   for (size_t i = 1; i < kReverse.size(); ++i)
     if (kReverse[i - 1].cp == kReverse[i].cp) return false;
@@ -144,6 +153,7 @@ char32_t Cp437ToUnicode(uint8_t b) { return kCp437[b]; }
 
 int UnicodeToCp437(char32_t cp) {
   if (cp < 0x80) return (cp >= 0x20 && cp < 0x7F) ? static_cast<int>(cp) : -1;
+  if (cp < 0x100) return kLatin1[cp - 0x80];
   return Find(kReverse.data(), kReverse.data() + kReverse.size(), cp);
 }
 
@@ -225,15 +235,118 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+namespace {
+
+// Letters whose compatibility decomposition is Latin but that have no decomposition at
+// all: the small capitals, each with its plain small letter.
+constexpr CodeByte kSmallCapitals[] = {
+    {0x0262, 'g'}, {0x026A, 'i'}, {0x0274, 'n'}, {0x0280, 'r'}, {0x028F, 'y'},
+    {0x0299, 'b'}, {0x029C, 'h'}, {0x029F, 'l'}, {0x1D00, 'a'}, {0x1D04, 'c'},
+    {0x1D05, 'd'}, {0x1D07, 'e'}, {0x1D0A, 'j'}, {0x1D0B, 'k'}, {0x1D0D, 'm'},
+    {0x1D0F, 'o'}, {0x1D18, 'p'}, {0x1D1B, 't'}, {0x1D1C, 'u'}, {0x1D20, 'v'},
+    {0x1D21, 'w'}, {0x1D22, 'z'}, {0xA730, 'f'}, {0xA731, 's'}, {0xA7AF, 'q'},
+};
+static_assert(SortedByCodePoint(std::begin(kSmallCapitals), std::end(kSmallCapitals)),
+              "kSmallCapitals is searched by halves");
+
+bool IsMark(char32_t cp) {
+  if (cp < 0x300) return false;  // the first block of combining marks; no lookup before it
+  const utf8proc_property_t* p = utf8proc_get_property(static_cast<utf8proc_int32_t>(cp));
+  return p->combining_class != 0 || p->category == UTF8PROC_CATEGORY_MN ||
+         p->category == UTF8PROC_CATEGORY_MC || p->category == UTF8PROC_CATEGORY_ME;
+}
+
+// The Latin blocks: what a compatibility decomposition may give for it to count.
+bool IsLatinLetter(char32_t cp) {
+  if (!IsLetter(cp)) return false;
+  return cp < 0x250 || (cp >= 0x1E00 && cp <= 0x1EFF) || (cp >= 0x2C60 && cp <= 0x2C7F) ||
+         (cp >= 0xA720 && cp <= 0xA7FF);
+}
+
+// A letter code page 437 lacks that is only a form of Latin letters (a ligature, a
+// fullwidth or mathematical letter, a small capital, a digraph such as Ǆ): those letters,
+// through the typed-text rule. Nothing for anything else, nor for more than
+// MaxBytesPerCharacter letters.
+void AppendCompatibilityLetters(char32_t cp, std::string& out) {
+  if (!IsLetter(cp)) return;
+  const int small_capital = Find(std::begin(kSmallCapitals), std::end(kSmallCapitals), cp);
+  if (small_capital >= 0) {
+    out += static_cast<char>(small_capital);
+    return;
+  }
+  utf8proc_int32_t parts[18];
+  utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp), parts,
+                                               static_cast<utf8proc_ssize_t>(std::size(parts)),
+                                               static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT), nullptr);
+  if (n < 1 || n > static_cast<utf8proc_ssize_t>(std::size(parts))) return;
+  if (n == 1 && static_cast<char32_t>(parts[0]) == cp) return;  // no decomposition
+  n = utf8proc_normalize_utf32(parts, n, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+  char letters[MaxBytesPerCharacter];
+  size_t count = 0;
+  for (utf8proc_ssize_t k = 0; k < n; ++k) {
+    const char32_t part = static_cast<char32_t>(parts[k]);
+    if (IsMark(part)) continue;  // an accent code page 437 cannot hold on that letter
+    if (!IsLatinLetter(part) || count == MaxBytesPerCharacter) return;
+    const int b = UnicodeToCp437Typed(part);
+    if (b < 0) return;
+    letters[count++] = static_cast<char>(b);
+  }
+  out.append(letters, count);
+}
+
+void AppendTypedCharacter(char32_t cp, std::string& out) {
+  const int b = UnicodeToCp437Typed(cp);
+  if (b >= 0)
+    out += static_cast<char>(b);
+  else
+    AppendCompatibilityLetters(cp, out);
+}
+
+// Combining marks beyond this many on one letter are skipped: no text of any language
+// needs them, and the composition buffer stays fixed.
+constexpr size_t MaxMarks = 30;
+
+// The end of the marks that follow a starter at BEGIN and how many of them count.
+size_t ClusterEnd(std::string_view in, size_t begin, size_t& counted_end) {
+  size_t i = begin;
+  size_t marks = 0;
+  counted_end = begin;
+  while (i < in.size() && static_cast<uint8_t>(in[i]) >= 0x80) {
+    char32_t cp;
+    const int len = DecodeUtf8(in.substr(i), cp);
+    if (len <= 0 || !IsMark(cp)) break;
+    i += static_cast<size_t>(len);
+    if (++marks <= MaxMarks) counted_end = i;
+  }
+  return i;
+}
+
+// A letter and its combining marks, composed to NFC and then converted.
+void AppendCluster(std::string_view cluster, std::string& out) {
+  // Each code point decomposes canonically to at most four.
+  utf8proc_int32_t cps[4 * (MaxMarks + 1)];
+  utf8proc_ssize_t n = utf8proc_decompose(reinterpret_cast<const utf8proc_uint8_t*>(cluster.data()),
+                                          static_cast<utf8proc_ssize_t>(cluster.size()), cps,
+                                          static_cast<utf8proc_ssize_t>(std::size(cps)),
+                                          static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE));
+  if (n <= 0 || n > static_cast<utf8proc_ssize_t>(std::size(cps))) return;
+  n = utf8proc_normalize_utf32(cps, n, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+  for (utf8proc_ssize_t k = 0; k < n; ++k) AppendTypedCharacter(static_cast<char32_t>(cps[k]), out);
+}
+
+}  // namespace
+
 bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at) {
   out.clear();
   out.reserve(in.size());
   size_t i = 0;
   while (i < in.size()) {
     const uint8_t c = static_cast<uint8_t>(in[i]);
-    if (c >= 0x20 && c < 0x7F) {  // names are mostly ASCII: no lookup
-      out += static_cast<char>(c);
-      ++i;
+    if (c < 0x80) {  // names are mostly ASCII: no lookup, no normalisation, one copy a run
+      size_t end = i;
+      while (end < in.size() && static_cast<uint8_t>(in[end] - 0x20) < 0x5F) ++end;
+      out.append(in.data() + i, end - i);
+      i = end == i ? i + 1 : end;  // a control character is dropped
       continue;
     }
     char32_t cp;
@@ -242,9 +355,71 @@ bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at) {
       if (bad_at) *bad_at = i;
       return false;
     }
-    const int b = UnicodeToCp437Typed(cp);
-    if (b >= 0) out += static_cast<char>(b);
+    size_t begin = i;                                  // where the letter starts
+    size_t marks_from = i + static_cast<size_t>(len);  // and its marks
+    if (IsMark(cp)) {
+      // Marks after a plain letter: the letter was written decomposed, and they compose
+      // with it. Marks after anything else have been taken with it, or stand alone.
+      const uint8_t before = i > 0 ? static_cast<uint8_t>(in[i - 1]) : 0;
+      if (before < 0x20 || before >= 0x7F) {
+        size_t counted_end;
+        i = ClusterEnd(in, i, counted_end);
+        continue;
+      }
+      out.pop_back();
+      begin = i - 1;
+      marks_from = i;
+    } else if (marks_from == in.size() || static_cast<uint8_t>(in[marks_from]) < 0x80) {
+      AppendTypedCharacter(cp, out);  // no mark can follow: nothing to compose
+      i = marks_from;
+      continue;
+    }
+    size_t counted_end;
+    i = ClusterEnd(in, marks_from, counted_end);
+    if (counted_end == marks_from)
+      AppendTypedCharacter(cp, out);  // no marks: nothing to compose
+    else
+      AppendCluster(in.substr(begin, counted_end - begin), out);
+  }
+  return true;
+}
+
+int Utf8CharacterLength(std::string_view s) {
+  char32_t cp;
+  const int len = DecodeUtf8(s, cp);
+  if (len <= 0) return len;
+  size_t i = static_cast<size_t>(len);
+  while (i < s.size()) {
+    const int mark_len = DecodeUtf8(s.substr(i), cp);
+    if (mark_len < 0) return -1;  // perhaps a mark still to come
+    if (mark_len == 0 || !IsMark(cp)) break;
+    i += static_cast<size_t>(mark_len);
+  }
+  return static_cast<int>(i);
+}
+
+bool Utf8ToCp437Characters(std::string_view in, std::vector<int>& out) {
+  out.clear();
+  for (size_t i = 0; i < in.size();) {
+    char32_t cp;
+    const int len = DecodeUtf8(in.substr(i), cp);
+    if (len <= 0) return false;
     i += static_cast<size_t>(len);
+  }
+  const auto* bytes = reinterpret_cast<const utf8proc_uint8_t*>(in.data());
+  const auto length = static_cast<utf8proc_ssize_t>(in.size());
+  const auto options = static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE);
+  const utf8proc_ssize_t needed = utf8proc_decompose(bytes, length, nullptr, 0, options);
+  if (needed < 0) return false;
+  std::vector<utf8proc_int32_t> cps(static_cast<size_t>(needed) + 1);
+  utf8proc_ssize_t n = utf8proc_decompose(bytes, length, cps.data(), needed, options);
+  if (n < 0 || n > needed) return false;
+  n = utf8proc_normalize_utf32(cps.data(), n, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+  out.reserve(static_cast<size_t>(n));
+  for (utf8proc_ssize_t k = 0; k < n; ++k) {
+    const char32_t cp = static_cast<char32_t>(cps[k]);
+    // ASCII, control characters included, is the same byte in both.
+    out.push_back(cp < 0x80 ? static_cast<int>(cp) : UnicodeToCp437(cp));
   }
   return true;
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 namespace platform {
 // Unicode code point that shows code page 437 byte B on a terminal. 0 shows as a blank (U+0020);
 // 1-31 and 127 are the PC graphic glyphs (1 = U+263A ... 4 = U+2666 diamond ... 127 = U+2302).
@@ -25,12 +27,33 @@ int UnicodeToCp437Typed(char32_t cp);
 int DecodeUtf8(std::string_view s, char32_t& cp);
 // Appends CP as UTF-8; a surrogate or a value above U+10FFFF appends U+FFFD instead.
 void AppendUtf8(std::string& out, char32_t cp);
-// Typed-text conversion: UTF-8 to code page 437 with UnicodeToCp437Typed; characters without a
-// mapping are dropped. Returns false (and OUT holds what was converted before the error) on
-// invalid UTF-8; the byte offset of the first invalid byte goes to *bad_at when given.
-// OUT is replaced, not appended to.
-// (That is where the sequence that fails to decode starts, a truncated one at the end included.)
+// The most code page 437 characters that one character of typed text becomes (the
+// ligature "ffi" gives three).
+constexpr size_t MaxBytesPerCharacter = 3;
+// Typed-text conversion, the one that both the program's keyboard and the soundex tool use:
+// UTF-8 to code page 437. OUT is replaced, not appended to.
+// - Printable ASCII (20h-7Eh) is copied as it is, with no lookup or normalisation, unless a
+//   combining mark follows it; other ASCII (control characters) is dropped.
+// - A character beyond ASCII and the combining marks after it (up to 30; more are skipped)
+//   are composed to NFC first, so a decomposed u + U+0308 is the ü of code page 437 (129).
+// - Each resulting character: UnicodeToCp437Typed when it gives a byte; else, for a letter
+//   whose compatibility decomposition is Latin letters (a ligature such as "fi", fullwidth
+//   and mathematical letters, small capitals, digraphs such as "DZ" with caron), those
+//   letters through the same rule, at most MaxBytesPerCharacter of them; else nothing.
+//   Marks that do not compose are dropped, as is anything else code page 437 lacks.
+// - Returns false on invalid UTF-8 (and OUT holds what was converted before the error); the
+//   byte offset where the sequence that fails to decode starts (a truncated one at the end
+//   included) goes to *bad_at when given.
 bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at = nullptr);
+// The length in bytes of the first character of S with the combining marks that follow
+// it, the unit that Utf8ToCp437Typed converts as one. 0 when S does not start with a valid
+// sequence; -1 when more bytes are needed (S is an incomplete sequence, or ends in the
+// first bytes of what may be another mark).
+int Utf8CharacterLength(std::string_view s);
+// NFC composition of IN, one code point a character, each as UnicodeToCp437 gives it (-1
+// for a character code page 437 lacks). False for invalid UTF-8. For files, where each
+// character has its place: no base-letter or compatibility rule.
+bool Utf8ToCp437Characters(std::string_view in, std::vector<int>& out);
 // Exact conversion for files: true only when IN is valid UTF-8 and every character is in code page
 // 437 itself (UnicodeToCp437, no base-letter rule, control chars 9/10/13 etc. pass through as the
 // same byte). OUT is only meaningful on true.

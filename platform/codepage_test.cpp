@@ -77,6 +77,78 @@ TEST(Codepage, TypedTextTakesBaseLetters) {
   }
 }
 
+TEST(Codepage, TypedTextIsComposedAndCompatibilityLettersAreLatin) {
+  struct Row {
+    const char* what;
+    std::string in;
+    std::string out;
+  };
+  const Row rows[] = {
+      {"decomposed u umlaut after ASCII", "Mu\xCC\x88ller", "M\x81ller"},
+      {"decomposed at the start", "U\xCC\x88" "ber", "\x9A" "ber"},
+      {"decomposed at the end", "Mu\xCC\x88", "M\x81"},
+      {"decomposed S caron takes its base letter", "S\xCC\x8Cotra", "Sotra"},
+      {"two marks compose, then the base letter", "a\xCC\x82\xCC\xA3", "a"},
+      {"a mark that does not compose is dropped", "q\xCC\x88", "q"},
+      {"a mark with no letter is dropped", "\xCC\x88" "a", "a"},
+      {"a mark after a control character is dropped", "\t\xCC\x88", ""},
+      {"a mark that does not compose leaves the letter", "\xC3\xA9\xCC\x81", "\x82"},
+      {"fi ligature", "\xEF\xAC\x81sher", "fisher"},
+      {"ffi ligature", "\xEF\xAC\x83", "ffi"},
+      {"fullwidth", "\xEF\xBC\xB3\xEF\xBD\x8D\xEF\xBD\x89\xEF\xBD\x94\xEF\xBD\x88", "Smith"},
+      {"digraph with caron", "\xC7\x84" "emal", "DZemal"},
+      {"title-case digraph", "\xC7\x85", "Dz"},
+      {"small capitals", "\xE1\xB4\x80\xCA\x80", "ar"},
+      {"mathematical bold", "\xF0\x9D\x90\x80", "A"},
+      {"long s", "\xC5\xBF", "s"},
+      {"Kelvin sign", "\xE2\x84\xAA", "K"},
+      {"circled letters are symbols", "\xE2\x92\xB6", ""},
+      {"roman numerals are numbers", "\xE2\x85\xA0", ""},
+      {"superscript digits are not letters", "\xC2\xB9", ""},
+      {"fullwidth digits are not letters", "\xEF\xBC\x91", ""},
+      {"Greek compatibility letters stay out", "\xCF\x90", ""},
+  };
+  for (const Row& r : rows) {
+    std::string out;
+    EXPECT_TRUE(Utf8ToCp437Typed(r.in, out)) << r.what;
+    EXPECT_EQ(out, r.out) << r.what;
+  }
+  // Marks beyond thirty are skipped; the letter still composes.
+  std::string many = "u";
+  for (int i = 0; i < 200; ++i) many += "\xCC\x88";
+  std::string out;
+  EXPECT_TRUE(Utf8ToCp437Typed(many + "x", out));
+  EXPECT_EQ(out, "\x81x");
+}
+
+TEST(Codepage, CharacterLengthTakesTheMarksAfterALetter) {
+  struct Row {
+    std::string in;
+    int length;
+  };
+  const Row rows[] = {
+      {"ab", 1},
+      {"u\xCC\x88x", 3},
+      {"u\xCC\x88\xCC\x81", 5},
+      {"\xC3\xBC" "a", 2},
+      {"\xEF\xAC\x81", 3},
+      {"u\xCC", -1},       // a mark may be on its way
+      {"\xC3", -1},
+      {"\x80", 0},
+      {"u\x80", 1},        // the invalid byte is the next character's fault
+  };
+  for (const Row& r : rows) EXPECT_EQ(Utf8CharacterLength(r.in), r.length) << testing::PrintToString(r.in);
+}
+
+TEST(Codepage, FileCharactersAreComposedAndMarkedWhenMissing) {
+  std::vector<int> out;
+  EXPECT_TRUE(Utf8ToCp437Characters("u\xCC\x88\xC5\x82\t\xC3\x9C", out));
+  EXPECT_EQ(out, (std::vector<int>{0x81, -1, '\t', 0x9A}));
+  EXPECT_FALSE(Utf8ToCp437Characters("M\xFCller", out));
+  EXPECT_TRUE(Utf8ToCp437Characters("", out));
+  EXPECT_TRUE(out.empty());
+}
+
 TEST(Codepage, InvalidUtf8StopsTypedConversionAtTheBadByte) {
   struct Row {
     std::string in;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <string_view>
 
 #include "platform/codepage.h"
@@ -470,14 +471,31 @@ DecodeResult DecodeAltPrefixed(const uint8_t* d, size_t len, bool waited) {
   return r;
 }
 
+static_assert(MaxFollowingChars + 1 == MaxBytesPerCharacter);
+
+// A character and the marks after it; D starts with a byte beyond ASCII, or with a
+// printable character that such a byte follows.
 DecodeResult DecodeText(const uint8_t* d, size_t len, bool waited) {
+  const std::string_view bytes(reinterpret_cast<const char*>(d), len);
   char32_t cp = 0;
-  const int n = DecodeUtf8(std::string_view(reinterpret_cast<const char*>(d), len), cp);
-  if (n < 0) return waited ? Drop(len) : Partial();
-  if (n == 0) return Drop(1);  // invalid UTF-8 goes byte by byte
-  const int b = UnicodeToCp437Typed(cp);
-  return b > 0 && b < 256 ? Char(static_cast<size_t>(n), static_cast<uint8_t>(b))
-                          : Drop(static_cast<size_t>(n));
+  const int first = DecodeUtf8(bytes, cp);
+  if (first < 0) return waited ? Drop(len) : Partial();
+  if (first == 0) return Drop(1);  // invalid UTF-8 goes byte by byte
+  int n = Utf8CharacterLength(bytes);
+  if (n < 0) {
+    // The bytes end in what may be the start of a mark.
+    if (!waited && len < kMaxSequence) return Partial();
+    n = first;
+  }
+  std::string chars;
+  Utf8ToCp437Typed(bytes.substr(0, static_cast<size_t>(n)), chars);
+  if (chars.empty()) return Drop(static_cast<size_t>(n));
+  DecodeResult r = Char(static_cast<size_t>(n), static_cast<uint8_t>(chars[0]));
+  r.event.key.following_count =
+      static_cast<uint8_t>(std::min(chars.size() - 1, MaxFollowingChars));
+  for (size_t i = 0; i < r.event.key.following_count; ++i)
+    r.event.key.following[i] = static_cast<uint8_t>(chars[i + 1]);
+  return r;
 }
 
 // D starts with ESC.
@@ -507,6 +525,8 @@ DecodeResult DecodeInput(const uint8_t* data, size_t len, bool waited) {
   const uint8_t c = data[0];
   if (c == kEsc) return DecodeEscape(data, len, waited);
   if (c >= 0x80) return DecodeText(data, len, waited);
+  // A letter written decomposed: its marks follow it.
+  if (c >= 0x20 && c < 0x7F && len > 1 && data[1] >= 0x80) return DecodeText(data, len, waited);
   return Char(1, kAsciiChars[c]);
 }
 

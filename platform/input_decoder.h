@@ -9,11 +9,18 @@
 
 namespace platform {
 
+// Characters beyond the first that one typed character may give: a ligature such as
+// "ffi" is typed as its letters.
+constexpr size_t MaxFollowingChars = 2;
+
 // A key as the keyboard read delivers it: ch != 0 is a code page 437 character, ch == 0
-// an extended key with scan code `scan`.
+// an extended key with scan code `scan`. A typed character that stands for several
+// letters gives them all: ch, then the `following` ones in order, each a key of its own.
 struct KeyEvent {
   uint8_t ch;
   uint8_t scan;
+  uint8_t following_count = 0;
+  uint8_t following[MaxFollowingChars] = {};
 };
 
 enum class MouseAction : uint8_t { Press, Release, Motion };
@@ -58,6 +65,10 @@ constexpr int EscWaitMs = 25;
 //             the buffer may be decoded with WAITED still true.
 //   Dropped:  the first `consumed` bytes were an unknown, ignored or malformed sequence,
 //             a key the PC keyboard read never delivers, or text code page 437 lacks.
+// Text is converted as Utf8ToCp437Typed converts it, a character with the combining
+// marks that follow it in DATA at a time (u followed by U+0308 is one ü). A mark that
+// comes in a later read than its letter finds the letter already delivered, and is
+// dropped: waiting after every letter for a mark would delay every keystroke.
 // `consumed` is at least 1 for Complete and Dropped. An empty DATA answers Partial.
 // A sequence is bounded: bytes that are still unfinished at 64 (a string from the
 // terminal at 256) are dropped instead of waited for.

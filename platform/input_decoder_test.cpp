@@ -58,7 +58,11 @@ std::vector<std::string> Feed(std::string_view bytes, size_t chunk) {
       }
       EXPECT_GE(r.consumed, 1u);
       EXPECT_LE(r.consumed, buf.size());
-      if (r.status == DecodeStatus::Complete) out.push_back(Describe(r.event));
+      if (r.status == DecodeStatus::Complete) {
+        out.push_back(Describe(r.event));
+        // The characters after the first are keys of their own.
+        for (size_t i = 0; i < r.event.key.following_count; ++i) out.push_back(Ch(r.event.key.following[i]));
+      }
       buf.erase(buf.begin(), buf.begin() + std::clamp<size_t>(r.consumed, 1, buf.size()));
     }
   };
@@ -91,6 +95,9 @@ const std::vector<Case>& Cases() {
       {"u umlaut and a acute", "\xc3\xbc\xc3\xa1", {Ch(129), Ch(160)}},
       {"base letters", "\xc5\xa0\xc5\x82", {Ch('S'), Ch('l')}},
       {"unmapped characters dropped", "\xe4\xb8\xad\xf0\x9f\x98\x80z", {Ch('z')}},
+      {"a ligature is typed as its letters", "\xef\xac\x83n", {Ch('f'), Ch('f'), Ch('i'), Ch('n')}},
+      {"fullwidth and digraph letters", "\xef\xbc\xb3\xc7\x84", {Ch('S'), Ch('D'), Ch('Z')}},
+      {"a mark with no letter before it dropped", "\xcc\x88" "a", {Ch('a')}},
       {"invalid UTF-8 dropped byte by byte", "\xff\xc3" "A\x80\x80x", {Ch('A'), Ch('x')}},
       {"truncated UTF-8 dropped", "\xe4\xb8", {}},
       // Esc and Alt.
@@ -210,6 +217,18 @@ TEST(InputDecoder, EverySequenceFedOneByteAtATime) {
 
 DecodeResult Decode(std::string_view bytes, bool waited) {
   return DecodeInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), waited);
+}
+
+// A letter and its marks compose when they come in one read, as an input method sends
+// them; the bytes of one mark may still come in two.
+TEST(InputDecoder, DecomposedLettersComposeWithinARead) {
+  const std::string muller = "Mu\xcc\x88ller";
+  const std::vector<std::string> composed = {Ch('M'), Ch(129), Ch('l'), Ch('l'), Ch('e'), Ch('r')};
+  EXPECT_EQ(Feed(muller, muller.size()), composed);
+  EXPECT_EQ(Feed(muller, 3), composed);  // "Mu\xcc", then the rest of the mark
+  // A mark in a read of its own finds its letter already delivered.
+  EXPECT_EQ(Feed(muller, 2), (std::vector<std::string>{Ch('M'), Ch('u'), Ch('l'), Ch('l'), Ch('e'), Ch('r')}));
+  EXPECT_EQ(Feed("S\xcc\x8cotra", 20), (std::vector<std::string>{Ch('S'), Ch('o'), Ch('t'), Ch('r'), Ch('a')}));
 }
 
 TEST(InputDecoder, LoneEscWaitsForTheTimeout) {

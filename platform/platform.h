@@ -96,11 +96,18 @@ struct TextFile {
   char name[256] = {};
   uint8_t buffer[64 * 1024] = {};  // large reads: a huge line is skipped in few calls
   size_t fill = 0, pos = 0;
+  // At most this many bytes of the file are read; a read that needs more fails. Set it
+  // after AssignText, which resets it.
+  uint64_t byte_limit = UINT64_MAX;
+  uint64_t bytes_read = 0;
 };
 void AssignText(TextFile& file, std::string_view name);
+// Opens without waiting (a FIFO without a writer, a device): only a regular file, also
+// one reached through a symbolic link, opens; anything else is an I/O error.
 void OpenTextForReading(TextFile& file);
 // Reads one line (ended by LF, a CR before it dropped) into OUT, keeping at most
-// CAPACITY bytes and skipping the rest of the line. Past the end: an empty line.
+// CAPACITY bytes and skipping the rest of the line. Past the end: an empty line. A line
+// that has not ended when the byte limit is reached fails.
 void ReadTextLine(TextFile& file, uint8_t* out, size_t capacity, size_t& length);
 void CloseText(TextFile& file);
 int IOResult();

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -89,13 +91,38 @@ TEST_F(TextFileTest, FailuresShowInIOResult) {
   Line(f);
   EXPECT_NE(platform::IOResult(), 0);  // reading a file that is not open fails
 
-  platform::AssignText(f, dir.string());  // a directory opens but cannot be read
+  // Only regular files open, also through a link; nothing waits for a writer or device.
+  const std::string fifo = (dir / "fifo").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/null", dir / "null.dat");
+  for (const std::string& name : {dir.string(), fifo, (dir / "null.dat").string()}) {
+    platform::AssignText(f, name);
+    platform::OpenTextForReading(f);
+    EXPECT_NE(platform::IOResult(), 0) << name;
+    Line(f);
+    EXPECT_NE(platform::IOResult(), 0) << name;
+  }
+}
+
+TEST_F(TextFileTest, ReadingStopsAtTheByteLimit) {
+  platform::TextFile f;
+  platform::AssignText(f, Write("long.dat", "one\n" + std::string(200000, 'x') + "\nthree\n"));
+  f.byte_limit = 100000;
   platform::OpenTextForReading(f);
-  platform::IOResult();
-  Line(f);
+  EXPECT_EQ(Line(f), "one");
+  EXPECT_EQ(platform::IOResult(), 0);
+  Line(f);  // does not end within the limit
   EXPECT_NE(platform::IOResult(), 0);
+  EXPECT_EQ(f.bytes_read, 100000u);
   platform::CloseText(f);
-  platform::IOResult();
+
+  platform::AssignText(f, (dir / "long.dat").string());
+  f.byte_limit = 200010;  // the second line ends within it
+  platform::OpenTextForReading(f);
+  EXPECT_EQ(Line(f), "one");
+  EXPECT_EQ(Line(f), std::string(30, 'x'));
+  EXPECT_EQ(platform::IOResult(), 0);
+  platform::CloseText(f);
 }
 
 class ConsoleTest : public ::testing::Test {

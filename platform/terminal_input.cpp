@@ -30,6 +30,7 @@ void Deliver(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Key) {
     if (event.key.ch != 0) {
       keys.push_back(event.key.ch);
+      keys.insert(keys.end(), event.key.following, event.key.following + event.key.following_count);
     } else {
       keys.push_back(0);
       keys.push_back(event.key.scan);

@@ -1,8 +1,11 @@
 // Line-oriented reading of text files with a sticky I/O result, as the DOS runtime
-// offers it. Reads are buffered and bounded: a huge or binary file costs no memory.
+// offers it. Reads are buffered and bounded: a huge or binary file costs no memory, and
+// with a byte limit no time either. Only regular files are text files: a device, FIFO or
+// socket may never end or never answer.
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/platform.h"
@@ -13,6 +16,7 @@ namespace {
 int last_io_result = 0;
 
 constexpr int FileNotOpen = 103;  // the DOS runtime's code for "file not open"
+constexpr int NotAFile = ENODEV;
 
 void SetResult(int code) {
   if (last_io_result == 0) last_io_result = code;
@@ -21,9 +25,17 @@ void SetResult(int code) {
 // Refills the buffer; false at the end of the file or on an error (then recorded).
 bool Refill(TextFile& file) {
   if (file.at_end) return false;
+  if (file.bytes_read >= file.byte_limit) {
+    SetResult(EFBIG);
+    file.at_end = true;
+    return false;
+  }
+  const uint64_t allowed = file.byte_limit - file.bytes_read;
+  const size_t want = allowed < sizeof file.buffer ? size_t(allowed) : sizeof file.buffer;
   for (;;) {
-    ssize_t got = ::read(file.fd, file.buffer, sizeof file.buffer);
+    ssize_t got = ::read(file.fd, file.buffer, want);
     if (got > 0) {
+      file.bytes_read += uint64_t(got);
       file.fill = size_t(got);
       file.pos = 0;
       return true;
@@ -55,14 +67,21 @@ void OpenTextForReading(TextFile& file) {
     SetResult(errno ? errno : 2);
     return;
   }
-  // Opened non-blocking so that a FIFO without a writer cannot hang the start;
-  // reads are blocking again from here on.
+  // Opened non-blocking so that a FIFO or device cannot hang the open; what is not a
+  // regular file is refused before anything is read.
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    SetResult(S_ISDIR(st.st_mode) ? EISDIR : NotAFile);
+    ::close(fd);
+    return;
+  }
   int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   file.fd = fd;
   file.open = true;
   file.at_end = false;
   file.fill = file.pos = 0;
+  file.bytes_read = 0;
 }
 
 void ReadTextLine(TextFile& file, uint8_t* out, size_t capacity, size_t& length) {

@@ -367,36 +367,59 @@ void WriteFile(const fs::path& file, std::string_view bytes) {
 
 TEST_F(HostileEnvironment, AnUnusableAlphabetFileIsIgnoredAndCostsNeitherTimeNorMemory) {
   constexpr uintmax_t OneGigabyte = uintmax_t(1) << 30;
+  // Each maker returns a descriptor to hold while the program runs, or -1.
   const struct {
     const char* name;
-    void (*make)(const fs::path& file);
+    int (*make)(const fs::path& file);
     const char* result;
   } cases[] = {
-      {"a directory", [](const fs::path& f) { fs::create_directory(f); }, Plain},
-      {"a 1 GB sparse file", [](const fs::path& f) {
+      {"a directory", [](const fs::path& f) { fs::create_directory(f); return -1; }, Plain},
+      {"a 2 GB sparse file", [](const fs::path& f) {
          WriteFile(f, "");
-         fs::resize_file(f, OneGigabyte);
+         fs::resize_file(f, 2 * OneGigabyte);
+         return -1;
        }, Plain},
       // The table is read from the start; what follows it is never needed.
       {"a table before a 1 GB hole", [](const fs::path& f) {
          WriteFile(f, Table);
          fs::resize_file(f, OneGigabyte);
+         return -1;
        }, Mapped},
       // A name line far longer than any read: the lines after it are still found.
       {"a 200 KB first line", [](const fs::path& f) {
          WriteFile(f, std::string(200'000, 'x') + "\r\n\x81\r\n\x9A\r\n");
+         return -1;
        }, Mapped},
-      {"binary", [](const fs::path& f) { WriteFile(f, {BinaryTable, sizeof BinaryTable - 1}); },
+      // Past the read limit nothing more is read.
+      {"a 2 MB first line", [](const fs::path& f) {
+         WriteFile(f, std::string(2'000'000, 'x') + "\r\n\x81\r\n\x9A\r\n");
+         return -1;
+       }, Plain},
+      {"binary", [](const fs::path& f) {
+         WriteFile(f, {BinaryTable, sizeof BinaryTable - 1});
+         return -1;
+       }, Plain},
+      {"only two lines", [](const fs::path& f) { WriteFile(f, "German\r\n\x81\r\n"); return -1; },
        Plain},
-      {"only two lines", [](const fs::path& f) { WriteFile(f, "German\r\n\x81\r\n"); }, Plain},
-      {"a FIFO without a writer", [](const fs::path& f) { ASSERT_EQ(mkfifo(f.c_str(), 0644), 0); },
-       Plain},
+      {"a FIFO without a writer", [](const fs::path& f) {
+         EXPECT_EQ(mkfifo(f.c_str(), 0644), 0);
+         return -1;
+       }, Plain},
+      // Its writer never writes and never closes: a read would wait for ever.
+      {"a FIFO held open by a writer", [](const fs::path& f) {
+         EXPECT_EQ(mkfifo(f.c_str(), 0644), 0);
+         return open(f.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+       }, Plain},
+      {"a link to /dev/zero", [](const fs::path& f) {
+         fs::create_symlink("/dev/zero", f);
+         return -1;
+       }, Plain},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = dir / "ALPHABET.DAT";
     fs::remove_all(file);
-    c.make(file);
+    const int held = c.make(file);
     const auto start = Clock::now();
     auto s = Start();
     ASSERT_TRUE(ready);
@@ -414,6 +437,7 @@ TEST_F(HostileEnvironment, AnUnusableAlphabetFileIsIgnoredAndCostsNeitherTimeNor
     s->Send("Müller\r");
     EXPECT_TRUE(ResultReads(*s, c.result)) << s->Screen();
     EndWithEsc(*s);
+    if (held >= 0) close(held);
   }
 }
 
@@ -435,6 +459,27 @@ TEST_F(HostileEnvironment, AnUnreadableAlphabetFileIsIgnored) {
   s->Send("Müller\r");
   EXPECT_TRUE(ResultReads(*s, Plain)) << s->Screen();
   EndWithEsc(*s);
+}
+
+// Text pasted from a PDF or typed on a fullwidth keyboard layout: the letters count.
+TEST_F(HostileEnvironment, CompatibilityLettersAreTypedAsTheirLatinLetters) {
+  const struct {
+    const char* typed;
+    const char* result;
+  } cases[] = {
+      {"\xEF\xAC\x81sher", "The Soundex/Miracode for FISHER is F260"},
+      {"\xEF\xBC\xB3\xEF\xBD\x8D\xEF\xBD\x89\xEF\xBD\x94\xEF\xBD\x88",
+       "The Soundex/Miracode for SMITH is S530"},
+      {"\xC7\x84" "emal", "The Soundex/Miracode for DZEMAL is D254"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.result);
+    auto s = Start();
+    ASSERT_TRUE(ready);
+    s->Send(std::string(c.typed) + "\r");
+    EXPECT_TRUE(ResultReads(*s, c.result)) << s->Screen();
+    EndWithEsc(*s);
+  }
 }
 
 TEST_F(HostileEnvironment, ATermThatNamesNoUsableTerminalStillGivesThePage) {

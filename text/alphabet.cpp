@@ -1,9 +1,12 @@
 // ALPHABET.DAT: three lines (table name, characters to replace, their replacements),
-// read once at start. Anything wrong with the file leaves plain upper-casing, silently.
+// read once at start, in code page 437 or UTF-8. Anything wrong with the file (not a
+// regular file, lines that do not end within the read limit, no pair) leaves plain
+// upper-casing, silently.
 #include "text/alphabet.h"
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/codepage.h"
 #include "platform/platform.h"
@@ -15,8 +18,15 @@ AlphabetTable Alphabet;
 namespace {
 
 constexpr size_t SignificantLength = AlphabetText::Capacity;
-// Room for that many characters even when each takes four bytes of UTF-8.
-constexpr size_t RawLineBytes = SignificantLength * 4;
+// Room for the significant characters however they are written: a character of UTF-8
+// takes up to four bytes, more when it is written decomposed.
+constexpr size_t RawLineBytes = 1020;
+// What reading may cost: three lines of up to 255 characters of four bytes with their
+// line ends, plus an allowance for skipping what lies beyond them. A file whose three
+// lines do not end within it (a file without line ends, say) holds no table.
+constexpr uint64_t LineAllowance = 255 * 4 + 2;
+constexpr uint64_t SkipAllowance = uint64_t(1) << 20;
+constexpr uint64_t ReadLimit = 3 * LineAllowance + SkipAllowance;
 constexpr std::string_view ByteOrderMark = "\xEF\xBB\xBF";
 
 struct RawLine {
@@ -31,9 +41,11 @@ bool ReadFirstLines(std::string_view file_name, RawLines& lines) {
   platform::IOResult();  // a result left over from elsewhere is not ours
   platform::TextFile file;
   platform::AssignText(file, file_name);
+  file.byte_limit = ReadLimit;
   platform::OpenTextForReading(file);
   bool failed = platform::IOResult() != 0;
   for (RawLine& line : lines) {
+    if (failed) break;  // nothing more to learn, and a closed file is not read
     platform::ReadTextLine(file, line.bytes, RawLineBytes, line.length);
     if (platform::IOResult() != 0) failed = true;
   }
@@ -59,22 +71,41 @@ std::string_view WithoutCutCharacter(std::string_view s) {
   return platform::DecodeUtf8(s.substr(lead - 1), cp) < 0 ? s.substr(0, lead - 1) : s;
 }
 
+bool BeyondAscii(std::string_view s) {
+  return std::any_of(s.begin(), s.end(), [](char c) { return uint8_t(c) >= 0x80; });
+}
+
 // A file written on today's systems holds UTF-8; one made on a PC holds code page 437
-// bytes. The lines count as UTF-8 only when all three are valid UTF-8 of characters
-// that code page 437 holds and something in them is beyond ASCII (a byte order mark
-// included); then OUT receives them in code page 437.
-bool ConvertedFromUtf8(const RawLines& lines, std::string (&out)[3]) {
-  bool beyond_ascii = false;
-  for (size_t i = 0; i < 3; ++i) {
-    std::string_view s = WithoutCutCharacter(lines[i].View());
-    if (i == 0 && s.starts_with(ByteOrderMark)) {
-      s.remove_prefix(ByteOrderMark.size());
-      beyond_ascii = true;
-    }
-    if (!platform::Utf8ToCp437Exact(s, out[i])) return false;
-    beyond_ascii = beyond_ascii || std::any_of(s.begin(), s.end(), [](char c) { return uint8_t(c) >= 0x80; });
+// bytes. Only the lines of the pairs decide, since a table's name may hold anything: they
+// are UTF-8 when both are valid UTF-8 and one holds a character beyond ASCII, or the file
+// starts with a byte order mark. Then each pair whose character or replacement code page
+// 437 lacks is left out, and the others keep their order; the bytes are never taken as
+// code page 437 letters.
+bool ReadAsUtf8(const RawLines& lines, AlphabetTable& table) {
+  std::string_view name = WithoutCutCharacter(lines[0].View());
+  const bool marked = name.starts_with(ByteOrderMark);
+  if (marked) name.remove_prefix(ByteOrderMark.size());
+  const std::string_view from_line = WithoutCutCharacter(lines[1].View());
+  const std::string_view to_line = WithoutCutCharacter(lines[2].View());
+  if (!marked && !BeyondAscii(from_line) && !BeyondAscii(to_line)) return false;
+  std::vector<int> from, to;
+  if (!platform::Utf8ToCp437Characters(from_line, from) ||
+      !platform::Utf8ToCp437Characters(to_line, to))
+    return false;
+
+  std::string converted;
+  platform::Utf8ToCp437Typed(name, converted);  // the name is only shown: keep what can be
+  table.AlphabetName = converted;
+  std::string kept_from, kept_to;
+  const size_t pairs = std::min({from.size(), to.size(), SignificantLength});
+  for (size_t k = 0; k < pairs; ++k) {
+    if (from[k] < 0 || to[k] < 0) continue;
+    kept_from += char(from[k]);
+    kept_to += char(to[k]);
   }
-  return beyond_ascii;
+  table.AlphabetFrom = kept_from;
+  table.AlphabetTo = kept_to;
+  return true;
 }
 
 }  // namespace
@@ -85,12 +116,7 @@ void LoadAlphabetFrom(std::string_view file_name) {
   if (!ReadFirstLines(file_name, lines) || LooksBinary(lines)) return;
 
   AlphabetTable table;
-  std::string converted[3];
-  if (ConvertedFromUtf8(lines, converted)) {
-    table.AlphabetName = converted[0];
-    table.AlphabetFrom = converted[1];
-    table.AlphabetTo = converted[2];
-  } else {
+  if (!ReadAsUtf8(lines, table)) {
     table.AlphabetName = lines[0].View();
     table.AlphabetFrom = lines[1].View();
     table.AlphabetTo = lines[2].View();

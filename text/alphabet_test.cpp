@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -105,7 +110,52 @@ TEST_F(AlphabetTest, UnusableFilesLeaveNoTable) {
   ExpectNoTable("directory");
 }
 
-TEST_F(AlphabetTest, Utf8FilesAreConvertedWhenCodePage437HoldsThem) {
+// Each of these would hang or cost without end if it were read: none may take long.
+TEST_F(AlphabetTest, FilesThatAreNoTextFilesAreRefusedAtOnce) {
+  const std::string table = Write("German\r\n\x81\r\n\x9A\r\n", "good.dat");
+  const fs::path fifo = dir / "fifo.dat";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int writer_side = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);  // a writer that never writes
+  ASSERT_GE(writer_side, 0);
+  fs::create_symlink("/dev/zero", dir / "zero.dat");
+  fs::create_symlink(table, dir / "link.dat");
+  {
+    std::ofstream sparse(dir / "sparse.dat", std::ios::binary);
+  }
+  fs::resize_file(dir / "sparse.dat", uint64_t(2) << 30);  // 2 GB of NULs without a line end
+  // Many short lines first, then the table lines only past the limit.
+  Write(std::string(1100000, '\n'), "late.dat");
+
+  struct Case {
+    const char* what;
+    fs::path file;
+  } cases[] = {
+      {"FIFO with a writer", fifo},
+      {"link to /dev/zero", dir / "zero.dat"},
+      {"2 GB sparse file", dir / "sparse.dat"},
+      {"directory", dir},
+      {"a line beyond the byte limit", dir / "huge_line.dat"},
+  };
+  Write("German\r\n" + std::string(1100000, 'x') + "\r\n\x81\r\n\x9A\r\n", "huge_line.dat");
+  for (const Case& c : cases) {
+    text::LoadAlphabetFrom(table);
+    ASSERT_TRUE(Alphabet.AlphabetLoaded);
+    const auto started = std::chrono::steady_clock::now();
+    text::LoadAlphabetFrom(c.file.string());
+    ExpectNoTable(c.what);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.what;
+  }
+  ::close(writer_side);
+
+  // A regular file through a link is a table; so is one whose skipped line stays in the
+  // allowance.
+  text::LoadAlphabetFrom((dir / "link.dat").string());
+  EXPECT_TRUE(Alphabet.AlphabetLoaded);
+  Load("German\r\n" + std::string(1000000, 'x') + "\r\n\x81\r\n\x9A\r\n");
+  EXPECT_TRUE(Alphabet.AlphabetLoaded);
+}
+
+TEST_F(AlphabetTest, Utf8FilesAreConvertedAndPairsCodePage437LacksAreLeftOut) {
   struct Case {
     const char* what;
     std::string file;
@@ -113,10 +163,16 @@ TEST_F(AlphabetTest, Utf8FilesAreConvertedWhenCodePage437HoldsThem) {
   } cases[] = {
       {"UTF-8", "Deutsch\nü\nÜ\n", "Deutsch", "\x81", "\x9A"},
       {"with a byte order mark", "\xEF\xBB\xBF" "Deutsch\r\nü\r\nU\r\n", "Deutsch", "\x81", "U"},
-      {"first line only", "Ünicode\nx\ny\n", "\x9Anicode", "x", "y"},
-      // ł is missing from code page 437: the bytes stand as they are.
-      {"letter code page 437 lacks", "Polski\nł\nL\n", "Polski", "\xC5", "L"},
-      {"invalid UTF-8", "Deutsch\n\x81\n\xC3\xBC\n", "Deutsch", "\x81", "\xC3"},
+      {"a byte order mark and ASCII pairs", "\xEF\xBB\xBF" "Symbole\n{}\nab\n", "Symbole", "{}", "ab"},
+      {"the name line never decides", "Ünicode\nx\ny\n", "\xC3\x9Cnicode", "x", "y"},
+      {"a dash in the name", "Deutsch – Umlaute\näöü\nÄÖÜ\n", "Deutsch  Umlaute", "\x84\x94\x81",
+       "\x8E\x99\x9A"},
+      {"decomposed letters are composed", "Deutsch\nu\xCC\x88\nU\xCC\x88\n", "Deutsch", "\x81", "\x9A"},
+      {"only some pairs survive", "Gemischt\näłöśü\nAŁOSU\n", "Gemischt", "\x84\x94\x81", "AOU"},
+      {"a missing replacement drops its pair", "Gemischt\näö\nĄO\n", "Gemischt", "\x94", "O"},
+      {"invalid UTF-8 is code page 437", "Deutsch\n\x81\n\xC3\xBC\n", "Deutsch", "\x81", "\xC3"},
+      {"code page 437 bytes that look like UTF-8 lead bytes", "Deutsch\n\x84\x94\x81\n\x8E\x99\x9A\n",
+       "Deutsch", "\x84\x94\x81", "\x8E\x99\x9A"},
   };
   for (const Case& c : cases) {
     Load(c.file);
@@ -124,7 +180,23 @@ TEST_F(AlphabetTest, Utf8FilesAreConvertedWhenCodePage437HoldsThem) {
     EXPECT_EQ(Alphabet.AlphabetName, c.name) << c.what;
     EXPECT_EQ(Alphabet.AlphabetFrom, c.from) << c.what;
     EXPECT_EQ(Alphabet.AlphabetTo, c.to) << c.what;
+    EXPECT_EQ(Alphabet.AlphabetCount, c.from.size()) << c.what;
   }
+}
+
+TEST_F(AlphabetTest, APolishUtf8TableChangesNoOtherLetter) {
+  // Of these code page 437 holds ó alone, and not Ó: no pair is left.
+  Load("Polski\nąćęłńóśźż\nĄĆĘŁŃÓŚŹŻ\n");
+  ExpectNoTable("Polish");
+  EXPECT_EQ(Upper("\x82mile"), "\x82MILE");          // é stays é
+  EXPECT_EQ(Upper("\x99zt\x81rk"), "\x99ZT\x81RK");  // Ö and ü too
+
+  Load("Polski\nąćęłńóśźż\nACELNOSZZ\n");
+  ASSERT_TRUE(Alphabet.AlphabetLoaded);
+  EXPECT_EQ(Alphabet.AlphabetFrom, "\xA2");
+  EXPECT_EQ(Alphabet.AlphabetTo, "O");
+  EXPECT_EQ(Upper("\x82mile \xA2"), "\x82MILE O");
+  EXPECT_EQ(Upper("\x85\x84\x83"), "\x85\x84\x83");  // no chain à -> ä -> â
 }
 
 TEST_F(AlphabetTest, LongUtf8LinesKeepThirtyCharacters) {

@@ -91,6 +91,22 @@ bool PlainAscii(std::string_view s) {
   return outside == 0;
 }
 
+size_t ControlCharacterAt(std::string_view bytes, bool utf8) {
+  const uint8_t* p = reinterpret_cast<const uint8_t*>(bytes.data());
+  const size_t n = bytes.size();
+  // Most names hold none: a word at a time finds that out, then bytes find the place.
+  uint64_t suspects = 0;
+  size_t words_end = 0;
+  for (; words_end + 8 <= n; words_end += 8) suspects |= ControlSuspects(LoadWord(p + words_end), utf8);
+  for (size_t i = suspects == 0 ? words_end : 0; i < n; ++i) {
+    const uint8_t c = p[i];
+    // Control bytes never stand inside a UTF-8 sequence, and C2 never continues one.
+    if (c < 0x20 || c == 0x7F) return i;
+    if (utf8 && c == 0xC2 && i + 1 < n && p[i + 1] >= 0x80 && p[i + 1] < 0xA0) return i;
+  }
+  return std::string_view::npos;
+}
+
 void OpenInput(Input& in, int fd) {
   in = Input{};
   in.fd = fd;

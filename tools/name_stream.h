@@ -86,6 +86,30 @@ inline uint64_t LoadWord(const uint8_t* p) {
 // Any length, no slack needed.
 bool PlainAscii(std::string_view s);
 
+// Where BYTES hold their first control character (below 20h, or 7Fh; with UTF8 also
+// U+0080 to U+009F), or npos. Such a name would break the lines or columns it is
+// printed in.
+size_t ControlCharacterAt(std::string_view bytes, bool utf8);
+
+// The high bit of each byte of W that is a control character, or with UTF8 a C2 byte
+// (the lead byte of U+0080 to U+00BF, of which the first 32 are controls).
+constexpr uint64_t ControlSuspects(uint64_t w, bool utf8) {
+  const uint64_t low7 = w & ~HighBits;
+  // Below 20h, or 7Fh: the high bit clear and the low seven bits below 20h or all set.
+  const uint64_t controls = (~(low7 + EveryByte * 0x60) | (low7 + EveryByte * 0x01)) & ~w & HighBits;
+  return utf8 ? controls | ZeroBytes(w ^ (EveryByte * 0xC2)) : controls;
+}
+
+// ControlCharacterAt for bytes with Slack after them: a short name takes two words.
+inline size_t ControlCharacterAtPadded(const uint8_t* p, size_t n, bool utf8) {
+  const std::string_view bytes(reinterpret_cast<const char*>(p), n);
+  if (n > 16) return ControlCharacterAt(bytes, utf8);
+  const uint64_t suspects = GatherHighBits(ControlSuspects(LoadWord(p), utf8)) |
+                            GatherHighBits(ControlSuspects(LoadWord(p + 8), utf8)) << 8;
+  if ((suspects & ((uint64_t(1) << n) - 1)) == 0) return std::string_view::npos;
+  return ControlCharacterAt(bytes, utf8);
+}
+
 // PlainAscii for bytes with Slack after them: a short name takes no branch on its length.
 inline bool PlainAsciiPadded(const uint8_t* p, size_t n) {
   if (n > 16) return PlainAscii({reinterpret_cast<const char*>(p), n});

@@ -192,4 +192,37 @@ TEST(NameStream, PlainAsciiMarksEveryByteOutside20hTo7Eh) {
   }
 }
 
+TEST(NameStream, ControlCharacterAtFindsTheFirstOne) {
+  struct Row {
+    std::string bytes;
+    bool utf8;
+    size_t at;
+  };
+  const size_t none = std::string_view::npos;
+  const Row rows[] = {
+      {"Smith", true, none},
+      {"Sm\tith", true, 2},
+      {std::string("a\0b", 3), false, 1},
+      {"ab\x7F", true, 2},
+      {"M\xC3\xBCller\r", true, 7},
+      {"Le\xC2\x85" "e", true, 2},       // NEL, a C1 control
+      {"Le\xC2\x85" "e", false, none},   // in code page 437: two letters
+      {"\xC2\xA0" "a\xC2", true, none},  // no-break space; a cut lead byte is no control
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(name_stream::ControlCharacterAt(r.bytes, r.utf8), r.at) << testing::PrintToString(r.bytes);
+    // Padded with what would be a control character, and at every length around the
+    // word sizes.
+    for (const std::string& bytes : {r.bytes, std::string(13, 'x') + r.bytes, std::string(17, 'x') + r.bytes}) {
+      const std::string padded = bytes + std::string(name_stream::Slack, '\t');
+      const size_t expected = name_stream::ControlCharacterAt(bytes, r.utf8);
+      EXPECT_EQ(name_stream::ControlCharacterAtPadded(reinterpret_cast<const uint8_t*>(padded.data()),
+                                                      bytes.size(), r.utf8),
+                expected)
+          << testing::PrintToString(bytes);
+      EXPECT_EQ(expected, r.at == none ? none : r.at + bytes.size() - r.bytes.size());
+    }
+  }
+}
+
 }  // namespace

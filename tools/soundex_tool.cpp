@@ -113,7 +113,7 @@ constexpr OptionRow kOptions[] = {
     {"--encoding", "utf-8|cp437", SetEncoding,
      "encoding of the names in and out (default: utf-8)"},
     {"--skip-invalid", "", SetFlag<&Settings::skip_invalid, true>,
-     "leave out names of invalid UTF-8 instead of stopping"},
+     "leave out invalid names instead of stopping"},
     {"--help", "", SetFlag<&Settings::help, true>, "show this help and exit"},
     {"--version", "", SetFlag<&Settings::version, true>, "show the version and exit"},
 };
@@ -178,8 +178,22 @@ std::string HelpText() {
       "Usage: soundex [OPTION]... [NAME]...\n"
       "Print the Soundex code of each NAME, or of each line of standard input when\n"
       "there is no NAME and for a NAME of -: the code, a tab, then the name as given.\n"
-      "A name without a letter has an empty code. ALPHABET.DAT in the current\n"
-      "directory is loaded when it is there, as the quilmark program does.\n\n";
+      "A name without a letter has an empty code. In UTF-8, letters written\n"
+      "decomposed are composed first, and ligatures, fullwidth letters, small\n"
+      "capitals and letter digraphs are coded as the Latin letters they stand for.\n"
+      "A name is invalid when it is not valid UTF-8 (with --encoding utf-8) or holds\n"
+      "a tab, NUL or other control character, which would break the two columns: an\n"
+      "error that names its line or argument, or with --skip-invalid a name left out\n"
+      "and counted.\n\n"
+      "ALPHABET.DAT in the current directory is loaded when it is there, as the\n"
+      "quilmark program does, and silently ignored when it is unusable; a FILE given to\n"
+      "--alphabet must be usable. The table is three lines: a name, the characters to\n"
+      "replace, their replacements at the same places. It is read as UTF-8 when its\n"
+      "second and third lines are valid UTF-8 with a character beyond ASCII (or it\n"
+      "starts with a byte order mark), then leaving out each pair that code page 437\n"
+      "lacks, else as code page 437. Only a regular file is read, and no more of it\n"
+      "than three lines of 255 characters and 1 MiB: lines that have not ended by\n"
+      "then make no table.\n\n";
   for (const OptionRow& row : kOptions) {
     std::string left = "  " + std::string(row.name);
     if (!row.value_name.empty()) left += " " + std::string(row.value_name);
@@ -188,8 +202,8 @@ std::string HelpText() {
     t += left + std::string(row.help) + "\n";
   }
   t +=
-      "\nExit status: 0 when all went well, 1 for invalid UTF-8 or a failed read or\n"
-      "write, 2 for a wrong command line.\n";
+      "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
+      "FILE or a failed read or write, 2 for a wrong command line.\n";
   return t;
 }
 
@@ -203,17 +217,29 @@ struct Run {
   std::string first_skipped;
 };
 
-// A piece's bytes as the coder takes them; false for invalid UTF-8, with the offset.
-// Printable ASCII is its own code page 437 text, so it needs no conversion.
-bool CodePageText(Run& run, const name_stream::Piece& piece, std::string_view& cp437,
-                  size_t& bad_at) {
-  if (!run.settings.utf8 || piece.plain_ascii) {
-    cp437 = piece.bytes;
-    return true;
-  }
-  if (!platform::Utf8ToCp437Typed(piece.bytes, run.converted, &bad_at)) return false;
-  cp437 = run.converted;
-  return true;
+enum class Fault : uint8_t { None, Utf8, Control };
+
+// A name as the coder takes it, or what is wrong with it and where.
+struct Converted {
+  std::string_view text;
+  Fault fault = Fault::None;
+  size_t bad_at = 0;
+};
+
+// BYTES (Slack bytes after them may be read) in code page 437.
+Converted Convert(Run& run, std::string_view bytes) {
+  const size_t control = name_stream::ControlCharacterAtPadded(
+      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), run.settings.utf8);
+  if (control != std::string_view::npos) return {{}, Fault::Control, control};
+  if (!run.settings.utf8) return {bytes};
+  size_t bad_at = 0;
+  if (!platform::Utf8ToCp437Typed(bytes, run.converted, &bad_at)) return {{}, Fault::Utf8, bad_at};
+  return {run.converted};
+}
+
+// Printable ASCII is its own code page 437 text, so it needs no conversion or check.
+Converted CodePageText(Run& run, const name_stream::Piece& piece) {
+  return piece.plain_ascii ? Converted{piece.bytes} : Convert(run, piece.bytes);
 }
 
 constexpr size_t CodeLength = 4;  // a code is empty or this long
@@ -229,25 +255,35 @@ void PutCode(Run& run, const std::string& code) {
 
 enum class Outcome : uint8_t { Coded, Skipped, Invalid };
 
-// Invalid UTF-8: left out with --skip-invalid, else the end of the run with a message.
-Outcome RejectInvalid(Run& run, const std::string& where, size_t bad_at, bool can_skip) {
+// An invalid name: left out with --skip-invalid, else the end of the run with a message.
+Outcome RejectInvalid(Run& run, const std::string& where, Fault fault, size_t bad_at,
+                      bool can_skip) {
   if (run.settings.skip_invalid && can_skip) {
     if (run.skipped++ == 0) run.first_skipped = where;
     return Outcome::Skipped;
   }
   name_stream::Flush(run.out);
-  Complain(where + ": invalid UTF-8 at byte " + std::to_string(bad_at + 1) +
-           (can_skip ? " (see --encoding and --skip-invalid)" : " (too long a line to skip)"));
+  const bool utf8 = fault == Fault::Utf8;
+  Complain(where + (utf8 ? ": invalid UTF-8 at byte " : ": control character at byte ") +
+           std::to_string(bad_at + 1) +
+           (!can_skip ? " (too long a line to skip)"
+            : utf8    ? " (see --encoding and --skip-invalid)"
+                      : " (see --skip-invalid)"));
   return Outcome::Invalid;
 }
 
 // PIECE as NextPiece gives it: its bytes may be read past their end.
 Outcome CodeName(Run& run, const name_stream::Piece& piece, const char* kind, uint64_t number) {
-  std::string_view cp437;
-  size_t bad_at = 0;
-  if (!CodePageText(run, piece, cp437, bad_at))
-    return RejectInvalid(run, kind + std::to_string(number), bad_at, true);
-  PutCode(run, quilmark::Soundex(cp437, run.settings.coder));
+  // The common case takes the piece's bytes as they are, straight from the piece: a
+  // copy through a result would load them just after they were stored, and stall.
+  if (piece.plain_ascii) {
+    PutCode(run, quilmark::Soundex(piece.bytes, run.settings.coder));
+  } else {
+    const Converted name = Convert(run, piece.bytes);
+    if (name.fault != Fault::None)
+      return RejectInvalid(run, kind + std::to_string(number), name.fault, name.bad_at, true);
+    PutCode(run, quilmark::Soundex(name.text, run.settings.coder));
+  }
   if (!run.settings.codes_only) {
     name_stream::PutPadded(run.out, piece.bytes);
     name_stream::Put(run.out, '\n');
@@ -268,25 +304,24 @@ Outcome CodeArgument(Run& run, std::string_view name, int position) {
 Outcome CodeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
                      uint64_t line_number) {
   const std::string where = "line " + std::to_string(line_number);
-  std::string_view cp437;
-  size_t bad_at = 0;
-  if (!CodePageText(run, piece, cp437, bad_at)) {
-    const Outcome outcome = RejectInvalid(run, where, bad_at, true);
+  const Converted name = CodePageText(run, piece);
+  if (name.fault != Fault::None) {
+    const Outcome outcome = RejectInvalid(run, where, name.fault, name.bad_at, true);
     while (!piece.line_end && name_stream::NextPiece(in, piece)) {
     }
     return outcome;
   }
-  PutCode(run, quilmark::Soundex(cp437, run.settings.coder));
+  PutCode(run, quilmark::Soundex(name.text, run.settings.coder));
   uint64_t offset = 0;
   for (;;) {
     if (!run.settings.codes_only) name_stream::Put(run.out, piece.bytes);
     offset += piece.bytes.size();
     if (piece.line_end) break;
     if (!name_stream::NextPiece(in, piece)) break;  // a read error: reported by the caller
-    if (run.settings.utf8 && !piece.plain_ascii &&
-        !platform::Utf8ToCp437Typed(piece.bytes, run.converted, &bad_at)) {
+    if (piece.plain_ascii) continue;
+    if (const Converted part = Convert(run, piece.bytes); part.fault != Fault::None) {
       if (!run.settings.codes_only) name_stream::Put(run.out, '\n');
-      return RejectInvalid(run, where, size_t(offset) + bad_at, false);
+      return RejectInvalid(run, where, part.fault, size_t(offset) + part.bad_at, false);
     }
   }
   if (!run.settings.codes_only) name_stream::Put(run.out, '\n');
@@ -334,15 +369,20 @@ bool LoadAlphabetTable(const Settings& s) {
   const int fd = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
   int error = fd < 0 ? errno : 0;
   struct stat st {};
-  if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) error = EISDIR;
+  const bool stated = fd >= 0 && ::fstat(fd, &st) == 0;
+  if (stated && S_ISDIR(st.st_mode)) error = EISDIR;
   if (fd >= 0) ::close(fd);
   if (error != 0) {
     Complain("cannot read alphabet file " + Quoted(name) + ": " + std::strerror(error));
     return false;
   }
+  if (stated && !S_ISREG(st.st_mode)) {
+    Complain("cannot read alphabet file " + Quoted(name) + ": not a regular file");
+    return false;
+  }
   if (!quilmark::LoadAlphabet(s.alphabet_file)) {
     Complain(Quoted(name) + " holds no alphabet table (a name line, then the characters to " +
-             "replace, then their replacements)");
+             "replace, then their replacements, ending within the first MiB)");
     return false;
   }
   return true;
@@ -355,8 +395,8 @@ int Finish(Run& run, int result) {
     return ExitFailure;
   }
   if (result == ExitOk && run.skipped > 0)
-    Complain("left out " + std::to_string(run.skipped) + " name" + (run.skipped > 1 ? "s" : "") +
-             " with invalid UTF-8, the first at " + run.first_skipped);
+    Complain("left out " + std::to_string(run.skipped) + " invalid name" +
+             (run.skipped > 1 ? "s" : "") + ", the first at " + run.first_skipped);
   return result;
 }
 

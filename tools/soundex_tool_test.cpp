@@ -7,12 +7,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -46,10 +49,14 @@ std::string ReadFile(const fs::path& path) {
   return s.str();
 }
 
+constexpr int TimedOut = -2;
+
 // Runs the tool in DIR with the given descriptors as standard input and output;
-// standard error goes to a file.
+// standard error goes to a file. A run that outlives DEADLINE is killed: exit code
+// TimedOut.
 Result RunWithDescriptors(const fs::path& dir, const std::vector<std::string>& args, int in_fd,
-                          int out_fd) {
+                          int out_fd,
+                          std::chrono::milliseconds deadline = std::chrono::seconds(120)) {
   const fs::path err_path = dir / "stderr.txt";
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -66,9 +73,18 @@ Result RunWithDescriptors(const fs::path& dir, const std::vector<std::string>& a
   Result r;
   int status = 0;
   struct rusage usage {};
-  while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
+  const auto give_up = std::chrono::steady_clock::now() + deadline;
+  bool killed = false;
+  for (;;) {
+    const pid_t done = ::wait4(pid, &status, WNOHANG, &usage);
+    if (done == pid || (done < 0 && errno != EINTR)) break;
+    if (!killed && std::chrono::steady_clock::now() > give_up) {
+      ::kill(pid, SIGKILL);
+      killed = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.exit_code = killed ? TimedOut : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   r.max_rss_kib = usage.ru_maxrss;
   r.err = ReadFile(err_path);
   return r;
@@ -120,11 +136,20 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
        {{"Šotra", "Álvarez", "Łukasz", "Émile"}},
        "S360\tŠotra\nA416\tÁlvarez\nL220\tŁukasz\nE540\tÉmile\n"},
       {"no folding: É is skipped", {{"--no-fold", "Émile"}}, "M400\tÉmile\n"},
+      {"decomposed letters are composed first",
+       {{"Mu\xCC\x88ller", "--alphabet", "umlaut.dat"}, "", {{"umlaut.dat", kUmlautTable}}},
+       "M246\tMu\xCC\x88ller\n"},
+      {"compatibility letters are their Latin letters", {{"ﬁsher", "Ｓｍｉｔｈ", "Ǆemal"}},
+       "F260\tﬁsher\nS530\tＳｍｉｔｈ\nD254\tǄemal\n"},
+      {"a UTF-8 table with letters code page 437 lacks",
+       {{"émile", "Öztürk"}, "", {{"ALPHABET.DAT", "Polski\nąćęłńóśźż\nĄĆĘŁŃÓŚŹŻ\n"}}},
+       "E540\témile\nO236\tÖztürk\n"},
+      {"a UTF-8 table with a dash in its name",
+       {{"Müller"}, "", {{"ALPHABET.DAT", "Deutsch – Umlaute\näöü\nXYZ\n"}}}, "M246\tMüller\n"},
       {"names without a letter", {{"123", ""}}, "\t123\n\t\n"},
       {"standard input: CR LF, empty lines, no LF at the end",
        {{}, "Smith\r\nLee\n\n123\n  Van Dyke\nO'Brien"},
        "S530\tSmith\nL000\tLee\n\t\n\t123\nV532\t  Van Dyke\nO165\tO'Brien\n"},
-      {"a CR not before LF is part of the name", {{}, "Lee\rx\n"}, "L200\tLee\rx\n"},
       {"- reads standard input in its place", {{"Smith", "-", "Lee"}, "Jones\nBob\n"},
        "S530\tSmith\nJ520\tJones\nB100\tBob\nL000\tLee\n"},
       {"-- ends the options", {{"--", "--russell", "-"}, "Lee\n"}, "R240\t--russell\nL000\tLee\n"},
@@ -180,7 +205,22 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
       {"invalid UTF-8 in an argument", {{"Smith", "\xFF"}}, 1, "S530\tSmith\n",
        "argument 2: invalid UTF-8 at byte 1"},
       {"--skip-invalid leaves the name out and says so", {{"--skip-invalid"}, latin1}, 0,
-       "S530\tSmith\nL000\tLee\n", "left out 1 name with invalid UTF-8, the first at line 2"},
+       "S530\tSmith\nL000\tLee\n", "left out 1 invalid name, the first at line 2"},
+      {"a tab in a name names its line", {{}, "Smith\nSmi\tth\nLee\n"}, 1, "S530\tSmith\n",
+       "line 2: control character at byte 4 (see --skip-invalid)"},
+      {"a CR not before LF", {{}, "Lee\rx\n"}, 1, "", "line 1: control character at byte 4"},
+      {"a control character in an argument", {{"Smith", "a\x1b[2Jb"}}, 1, "S530\tSmith\n",
+       "argument 2: control character at byte 2"},
+      {"a C1 control character in UTF-8", {{}, "Le\xC2\x85" "e\n"}, 1, "",
+       "line 1: control character at byte 3"},
+      {"a control character in code page 437", {{"--encoding=cp437"}, "M\x81\tller\n"}, 1, "",
+       "line 1: control character at byte 3"},
+      {"--skip-invalid counts control characters and invalid UTF-8",
+       {{"--skip-invalid"}, std::string("Smith\nA\0b\n", 10) + latin1}, 0,
+       "S530\tSmith\nS530\tSmith\nL000\tLee\n", "left out 2 invalid names, the first at line 2"},
+      {"an alphabet file that is no regular file",
+       {{"--alphabet", "/dev/null", "Smith"}}, 1, "",
+       "cannot read alphabet file '/dev/null': not a regular file"},
   };
   for (const ErrorCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -200,10 +240,65 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   for (const char* option : {"--russell", "--no-fold", "--alphabet FILE", "--no-alphabet",
                              "--codes-only", "--encoding utf-8|cp437", "--skip-invalid"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
+  for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
+    EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
   const Result version = RunTool({{"--version"}});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_TRUE(version.out.starts_with("soundex ")) << version.out;
   EXPECT_EQ(help.err + version.err, "");
+}
+
+// Files that would never end, never answer or take for ever: the default ALPHABET.DAT
+// is passed over in silence, a file named with --alphabet is an error; both at once.
+TEST(SoundexTool, UnusableAlphabetFilesNeverHoldItUp) {
+  const struct {
+    const char* what;
+    int (*make)(const fs::path& file);  // a descriptor to hold during the run, or -1
+    const char* message;
+  } cases[] = {
+      {"a link to /dev/zero", [](const fs::path& f) {
+         fs::create_symlink("/dev/zero", f);
+         return -1;
+       }, "not a regular file"},
+      {"a FIFO held open by a writer", [](const fs::path& f) {
+         EXPECT_EQ(::mkfifo(f.c_str(), 0600), 0);
+         return ::open(f.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+       }, "not a regular file"},
+      {"a 2 GB sparse file", [](const fs::path& f) {
+         WriteFile(f, "");
+         fs::resize_file(f, uintmax_t(2) << 30);
+         return -1;
+       }, "holds no alphabet table"},
+      {"a directory", [](const fs::path& f) {
+         fs::create_directory(f);
+         return -1;
+       }, "Is a directory"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    const int held = c.make(dir.path / "ALPHABET.DAT");
+    const int in_fd = ::open("/dev/null", O_RDONLY);
+    const fs::path out_path = dir.path / "stdout.txt";
+    for (const bool named : {false, true}) {
+      const int out_fd = ::open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      std::vector<std::string> args = {"Smith"};
+      if (named) args = {"--alphabet", "ALPHABET.DAT", "Smith"};
+      const Result r = RunWithDescriptors(dir.path, args, in_fd, out_fd, std::chrono::seconds(10));
+      ::close(out_fd);
+      if (named) {
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(ReadFile(out_path), "");
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
+      } else {
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(ReadFile(out_path), "S530\tSmith\n");
+        EXPECT_EQ(r.err, "");
+      }
+    }
+    ::close(in_fd);
+    if (held >= 0) ::close(held);
+  }
 }
 
 // --- Streams ---------------------------------------------------------------------------
