@@ -20,6 +20,7 @@
 #include "platform/exit_dump.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
+#include "platform/terminal_modes.h"
 #include "platform/terminal_screen.h"
 
 namespace platform::terminal {
@@ -41,11 +42,11 @@ SCREEN* session_screen = nullptr;
 ColourDepth depth = ColourDepth::Mono;
 bool mouse_reporting = false;
 bool has_alt_screen = false;
-std::string keypad_off;   // terminfo rmkx, padding resolved
 std::string clear_bytes;  // terminfo clear, for terminals without an alternate screen
+ModeList modes;           // what the program turns on while the terminal is taken
 
-// Written by the crash handler as it stands: everything a restore turns off. Filled
-// once at set-up, so the handler only calls write().
+// Written by the crash handler as it stands: the leave bytes of every mode. Filled at
+// set-up from the same list, so the handler only calls write().
 char crash_reset[512];
 size_t crash_reset_len = 0;
 
@@ -191,26 +192,45 @@ ColourDepth ChooseDepth() {
   return ColourDepth::Mono;
 }
 
+// The modes in the order they are entered; they are left in the reverse order. Those
+// of ncurses come first: it takes the screen before the program's own modes go on.
+void ListModes() {
+  modes.clear();
+  modes.push_back({"", Resolved(Capability("rmkx")), false});  // keypad transmit
+  modes.push_back({"", Resolved(Capability("rmcup")), true});  // the alternate screen
+  modes.push_back({"", Resolved(Capability("cnorm")), true});  // cursor visibility
+  modes.push_back({"", Resolved(Capability("sgr0")), true});   // attributes
+  modes.push_back({"", CursorShapeResetBytes(), false});       // cursor shape
+  if (mouse_reporting) modes.push_back({MouseOn, MouseOff, false});
+}
+
 void PrepareCrashReset() {
-  std::string s;
-  if (mouse_reporting) s += MouseOff;
-  s += CursorShapeResetBytes();
-  s += Resolved(Capability("sgr0"));
-  s += Resolved(Capability("cnorm"));
-  s += Resolved(Capability("rmcup"));
-  s += keypad_off;
+  const std::string s = LeaveBytes(modes, true);
   crash_reset_len = s.size() < sizeof crash_reset ? s.size() : 0;
   std::memcpy(crash_reset, s.data(), crash_reset_len);
+}
+
+// Takes the terminal again after it was given back (resume): ncurses' program modes,
+// then the program's own.
+void EnterModes() {
+  terminal_taken = 1;
+  reset_prog_mode();
+  WriteTerminal(EnterBytes(modes));
+}
+
+// Gives the terminal back: the program's own modes, then the cursor and ncurses' modes.
+void LeaveModes() {
+  WriteTerminal(LeaveBytes(modes, false));
+  LeaveCursor();
+  endwin();
+  terminal_taken = 0;
 }
 
 void RestoreAtExit() { RestoreTerminal(true); }
 
 // Ctrl-Z: give the terminal back, stop, and on fg take it again and redraw.
 void Suspend() {
-  if (mouse_reporting) WriteTerminal(MouseOff);
-  LeaveCursor();
-  endwin();
-  terminal_taken = 0;
+  LeaveModes();
   signal(SIGTSTP, SIG_DFL);
   sigset_t tstp;
   sigemptyset(&tstp);
@@ -219,9 +239,7 @@ void Suspend() {
   raise(SIGTSTP);
   // Continued.
   Install(SIGTSTP, OnSuspend);
-  terminal_taken = 1;
-  reset_prog_mode();
-  if (mouse_reporting) WriteTerminal(MouseOn);
+  EnterModes();
   continued = 1;
 }
 
@@ -269,11 +287,11 @@ bool SetUpSession() {
   mouse_reporting = !fallback && (Capability("kmous") != nullptr || xterm_like);
   Mouse().installed = mouse_reporting;
   has_alt_screen = Capability("smcup") != nullptr;
-  keypad_off = Resolved(Capability("rmkx"));
   clear_bytes = Resolved(Capability("clear"));
   InitPresenter(depth, xterm_like);
+  ListModes();
   PrepareCrashReset();
-  if (mouse_reporting) WriteTerminal(MouseOn);
+  WriteTerminal(EnterBytes(modes));
 
   emu::BreakPending = BreakRequested;
   std::atexit(RestoreAtExit);
@@ -284,11 +302,8 @@ void RestoreTerminal(bool dump) {
   if (session_screen == nullptr || !terminal_taken) return;
   terminal_taken = 0;
   emu::BreakPending = [] { return false; };
-  if (mouse_reporting) WriteTerminal(MouseOff);
-  LeaveCursor();
-  endwin();
+  LeaveModes();
   StopPresenter();
-  WriteTerminal(keypad_off);
   // Late mouse reports and keys typed ahead go nowhere, not to the shell.
   tcflush(STDIN_FILENO, TCIFLUSH);
   DropInput();

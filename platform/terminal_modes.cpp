@@ -1,0 +1,19 @@
+#include "platform/terminal_modes.h"
+
+namespace platform::terminal {
+
+std::string EnterBytes(const ModeList& modes) {
+  std::string out;
+  for (const TerminalMode& m : modes)
+    if (!m.by_ncurses) out += m.enter;
+  return out;
+}
+
+std::string LeaveBytes(const ModeList& modes, bool with_ncurses) {
+  std::string out;
+  for (auto m = modes.rbegin(); m != modes.rend(); ++m)
+    if (with_ncurses || !m->by_ncurses) out += m->leave;
+  return out;
+}
+
+}  // namespace platform::terminal
