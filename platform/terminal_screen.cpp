@@ -31,7 +31,6 @@ struct Presenter {
   bool decscusr = false;                // cursor shapes as ESC [ n SP q
   const char* set_shape = nullptr;      // terminfo Ss, when the entry has it
   const char* reset_shape = nullptr;    // terminfo Se
-  bool shape_sent = false;              // the terminal's own shape needs restoring
 };
 Presenter p;
 
@@ -70,7 +69,6 @@ void SendShape(int code) {
     std::snprintf(seq, sizeof seq, "\x1b[%d q", code);
     WriteTerminal(seq);
   }
-  p.shape_sent = true;
 }
 
 // The emulated cursor's scan lines: from the middle of the cell down is an underline.
@@ -168,8 +166,6 @@ void FollowTerminalSize() {
 
 void LeaveCursor() {
   if (!p.active) return;
-  if (p.shape_sent) WriteTerminal(CursorShapeResetBytes());
-  p.shape_sent = false;
   curs_set(1);
   p.shape = Shape::Unknown;
 }

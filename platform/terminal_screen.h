@@ -16,8 +16,8 @@ void Present();
 void RedrawAll();
 // Takes the terminal's new size after SIGWINCH, then RedrawAll.
 void FollowTerminalSize();
-// Before leaving the page (exit, suspend): the terminal's own cursor shape and
-// visibility come back. Goes out with ncurses' next output.
+// Before leaving the page (exit, suspend): the cursor is made visible. Goes out with
+// ncurses' next output; the shape is one of the session's modes.
 void LeaveCursor();
 // After the final restore: nothing is drawn any more (a refresh would take the
 // terminal back).
