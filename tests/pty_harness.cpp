@@ -29,12 +29,19 @@ struct EmulatorCallbacks {
     // The emulator's answers to queries (device attributes, cursor position)
     // go back to the program as a real terminal's would; queued, because this
     // runs inside vterm_input_write.
-    static_cast<Session*>(user)->outbox_.append(s, len);
+    auto* session = static_cast<Session*>(user);
+    const std::string_view answer(s, len);
+    if (!session->answers_cursor_style_ && answer.starts_with("\x1bP1$r") &&
+        answer.ends_with(" q\x1b\\"))
+      return;
+    session->outbox_.append(s, len);
   }
   static int TermProp(VTermProp prop, VTermValue* val, void* user) {
     auto* session = static_cast<Session*>(user);
     if (prop == VTERM_PROP_ALTSCREEN) session->alt_screen_ = val->boolean != 0;
     if (prop == VTERM_PROP_CURSORVISIBLE) session->cursor_visible_ = val->boolean != 0;
+    if (prop == VTERM_PROP_CURSORBLINK) session->cursor_blink_ = val->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE) session->cursor_shape_ = static_cast<CursorShape>(val->number);
     return 1;
   }
 };
@@ -137,6 +144,10 @@ Session::Session(std::vector<std::string> argv, Options opt) : cols_(opt.cols), 
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_reset(screen_, 1);
+  answers_cursor_style_ = opt.answers_cursor_style;
+  if (!opt.terminal_setup.empty())
+    vterm_input_write(vt_, opt.terminal_setup.data(), opt.terminal_setup.size());
+  outbox_.clear();  // answers to the set-up are not the program's input
 
   std::vector<std::string> env = ChildEnvironment(opt);
   std::vector<char*> c_argv = CStrings(argv);

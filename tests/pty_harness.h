@@ -46,7 +46,16 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> env;
   std::vector<std::string> unset_env;
   std::string cwd;  // empty: this process's working directory
+  // Bytes the emulator takes before the program starts, as the user's shell or
+  // settings left the terminal (a cursor style, say).
+  std::string terminal_setup;
+  // Whether the emulator answers a query of its cursor style (DECRQSS for DECSCUSR),
+  // as xterm does; many terminals do not.
+  bool answers_cursor_style = true;
 };
+
+// The cursor's shape as the emulator shows it.
+enum class CursorShape { Block = 1, Underline = 2, Bar = 3 };
 
 // One program on one pseudo-terminal. Not copyable or movable: libvterm holds
 // a pointer to it.
@@ -90,6 +99,8 @@ class Session {
   Cell At(int col, int row) const;
   std::pair<int, int> Cursor() const;  // col, row
   bool CursorVisible() const { return cursor_visible_; }
+  CursorShape Shape() const { return cursor_shape_; }
+  bool CursorBlinks() const { return cursor_blink_; }
   bool AltScreen() const { return alt_screen_; }
   int Cols() const { return cols_; }
   int Rows() const { return rows_; }
@@ -120,6 +131,9 @@ class Session {
   bool write_failed_ = false;
   std::optional<int> exit_status_;
   bool cursor_visible_ = true;
+  CursorShape cursor_shape_ = CursorShape::Block;
+  bool cursor_blink_ = true;
+  bool answers_cursor_style_ = true;
   bool alt_screen_ = false;
   std::string outbox_;  // keys and the emulator's replies not yet written
   std::string raw_;
