@@ -33,6 +33,8 @@ void Deliver(const InputEvent& event) {
       keys.push_back(0);
       keys.push_back(event.key.scan);
     }
+  } else if (event.kind == InputEvent::Kind::CursorStyle) {
+    NoteCursorStyle(event.cursor_style);
   } else {
     FeedMouse(mouse, event);
   }

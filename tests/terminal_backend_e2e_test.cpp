@@ -129,7 +129,9 @@ TEST_F(TerminalBackend, EscEndsAndLeavesTheLastPageOnTheNormalScreen) {
   EXPECT_TRUE(s.CursorVisible());
   const std::string tail = s.RawOutput().substr(before_exit);
   EXPECT_TRUE(Contains(tail, "\x1b[?1000l")) << "mouse reporting left on";
-  EXPECT_TRUE(Contains(tail, "\x1b[2 q")) << "cursor shape not given back";  // terminfo Se
+  // The terminal's own cursor (a blinking block) and not the steady block of the page.
+  EXPECT_EQ(s.Shape(), pty_test::CursorShape::Block);
+  EXPECT_TRUE(s.CursorBlinks()) << "cursor shape not given back";
 }
 
 TEST_F(TerminalBackend, KeysArriveAsTheirKeyCodesWhateverTheTerminal) {
@@ -225,7 +227,46 @@ TEST_F(TerminalBackend, SignalsEndWithTheTerminalRestored) {
     EXPECT_EQ(s.Row(1), c.first_row);
     const std::string tail = s.RawOutput().substr(before);
     EXPECT_TRUE(Contains(tail, "\x1b[?1000l"));
-    EXPECT_TRUE(Contains(tail, "\x1b[2 q"));
+    EXPECT_EQ(s.Shape(), pty_test::CursorShape::Block);
+    EXPECT_TRUE(s.CursorBlinks()) << "cursor shape not given back";
+  }
+}
+
+// The user's cursor comes back at exit: as the terminal said it was, where it answers
+// the query, or the terminal's default shape where it does not; never the page's block.
+// The answer is taken quietly: it never arrives as keys.
+TEST_F(TerminalBackend, TheTerminalsOwnCursorShapeComesBack) {
+  using pty_test::CursorShape;
+  struct Case {
+    bool answers;
+    int sig;  // 0: Esc ends the demo
+    CursorShape shape;
+    bool blinks;
+  } cases[] = {
+      {true, 0, CursorShape::Bar, false},      // restored: the steady bar it had
+      {true, SIGSEGV, CursorShape::Bar, false},  // the crash path too
+      {false, 0, CursorShape::Block, true},    // the terminal's default
+      {false, SIGTERM, CursorShape::Block, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answers " << c.answers << ", signal " << c.sig);
+    Options opt;
+    opt.terminal_setup = "\x1b[6 q";  // a steady bar, as the user set it
+    opt.answers_cursor_style = c.answers;
+    Demo demo(opt);
+    Session& s = demo.session;
+    ASSERT_TRUE(demo.PageShown()) << s.Screen();
+    EXPECT_EQ(s.Shape(), CursorShape::Underline);
+    EXPECT_EQ(demo.Key("\x1b[2~"), "Key 210 high 0");  // the first key: no answer before it
+    EXPECT_EQ(s.Shape(), CursorShape::Block);
+    EXPECT_FALSE(s.CursorBlinks());
+    if (c.sig != 0)
+      kill(s.Pid(), c.sig);
+    else
+      s.Send("\x1b");
+    ASSERT_EQ(s.WaitExit(), c.sig != 0 ? 128 + c.sig : 0) << s.Screen();
+    EXPECT_EQ(s.Shape(), c.shape);
+    EXPECT_EQ(s.CursorBlinks(), c.blinks);
   }
 }
 
