@@ -30,7 +30,6 @@ struct Presenter {
   Shape shape = Shape::Unknown;         // what the terminal was last told
   bool decscusr = false;                // cursor shapes as ESC [ n SP q
   const char* set_shape = nullptr;      // terminfo Ss, when the entry has it
-  const char* reset_shape = nullptr;    // terminfo Se
 };
 Presenter p;
 
@@ -118,7 +117,6 @@ void InitPresenter(ColourDepth depth, bool xterm_like) {
   p.depth = depth;
   p.valid = false;
   p.set_shape = Capability("Ss");
-  p.reset_shape = Capability("Se");
   p.decscusr = p.set_shape != nullptr || xterm_like;
 }
 
@@ -171,10 +169,5 @@ void LeaveCursor() {
 }
 
 void StopPresenter() { p.active = false; }
-
-std::string CursorShapeResetBytes() {
-  if (!p.decscusr) return {};
-  return p.reset_shape != nullptr ? Resolved(p.reset_shape) : "\x1b[0 q";
-}
 
 }  // namespace platform::terminal

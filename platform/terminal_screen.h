@@ -22,7 +22,5 @@ void LeaveCursor();
 // After the final restore: nothing is drawn any more (a refresh would take the
 // terminal back).
 void StopPresenter();
-// The bytes that give the terminal its own cursor shape back, for the crash path.
-std::string CursorShapeResetBytes();
 
 }  // namespace platform::terminal
