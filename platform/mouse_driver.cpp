@@ -41,6 +41,8 @@ void FeedMouse(MouseDriver& d, const InputEvent& event) {
   d.unseen |= uint8_t(d.held & ~before);
 }
 
+void KeyDelivered(MouseDriver& d) { d.unseen = 0; }
+
 void CallMouseDriver(MouseDriver& d, Registers& regs) {
   switch (regs.ax) {
     case 0:  // reset: installed status and button count

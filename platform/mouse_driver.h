@@ -22,6 +22,11 @@ struct MouseDriver {
 // A decoded report: buttons and position, or a lost focus that lets go of every button.
 void FeedMouse(MouseDriver& driver, const InputEvent& event);
 
+// The key reader took a key from the keyboard while presses were still unseen: it was
+// waiting on the keyboard alone. Those presses expire, so that a click made then never
+// acts after an unrelated keystroke; a held button still counts.
+void KeyDelivered(MouseDriver& driver);
+
 // Driver functions 0 reset, 1 show, 2 hide, 3 buttons and position, 10 text cursor.
 void CallMouseDriver(MouseDriver& driver, Registers& regs);
 

@@ -90,7 +90,7 @@ bool PumpInput(int timeout_ms) {
   if (pending_len > 0) {
     const int left = EscWaitLeft();
     if (left == 0) return Decode(true);
-    if (left < timeout_ms) timeout_ms = left;
+    if (timeout_ms < 0 || left < timeout_ms) timeout_ms = left;
   }
   // Standard output is watched too: its hang-up ends the program even when standard
   // input is another terminal.
@@ -113,6 +113,7 @@ bool KeyQueued() { return !keys.empty(); }
 uint8_t TakeKeyByte() {
   const uint8_t key = keys.front();
   keys.pop_front();
+  KeyDelivered(mouse);
   return key;
 }
 
