@@ -47,6 +47,18 @@ TEST_F(MouseDriverTest, AQuickClickIsSeenByExactlyOneQuery) {
   EXPECT_EQ(Buttons(), 0);
 }
 
+// A click the key reader did not see, as it was waiting on the keyboard alone, expires
+// when it takes a key; a button still held is still down.
+TEST_F(MouseDriverTest, AnUnseenClickExpiresWhenAKeyIsTakenAHeldButtonDoesNot) {
+  FeedMouse(driver_, Report(MouseAction::Press, MouseRight));
+  FeedMouse(driver_, Report(MouseAction::Release, MouseRight));
+  FeedMouse(driver_, Report(MouseAction::Press, MouseLeft));
+  KeyDelivered(driver_);
+  EXPECT_EQ(Buttons(), 1);
+  FeedMouse(driver_, Report(MouseAction::Release, MouseLeft));
+  EXPECT_EQ(Buttons(), 0);
+}
+
 TEST_F(MouseDriverTest, AHeldButtonStaysUntilItsRelease) {
   FeedMouse(driver_, Report(MouseAction::Press, MouseRight));
   EXPECT_EQ(Buttons(), 2);

@@ -302,6 +302,16 @@ void Session::Send(std::string_view bytes) {
   if (write_failed_) throw std::runtime_error("Send: writing to the terminal failed");
 }
 
+std::string Session::KeyBytes(TerminalKey key) {
+  static constexpr VTermKey kKeys[] = {VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_KP_5,
+                                       VTERM_KEY_KP_ENTER};
+  const size_t before = outbox_.size();
+  vterm_keyboard_key(vt_, kKeys[static_cast<int>(key)], VTERM_MOD_NONE);
+  std::string bytes = outbox_.substr(before);
+  outbox_.resize(before);
+  return bytes;
+}
+
 void Session::Resize(int cols, int rows) {
   if (cols < 1 || rows < 1) throw std::runtime_error("Resize: bad terminal size");
   if (master_ >= 0) {

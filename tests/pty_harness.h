@@ -54,6 +54,10 @@ struct Options {
   bool answers_cursor_style = true;
 };
 
+// Keys whose bytes depend on the modes the program put the terminal in (cursor-key and
+// keypad application modes).
+enum class TerminalKey { Up, Home, Keypad5, KeypadEnter };
+
 // The cursor's shape as the emulator shows it.
 enum class CursorShape { Block = 1, Underline = 2, Bar = 3 };
 
@@ -74,6 +78,8 @@ class Session {
   // neither side blocks. Throws std::runtime_error when the terminal is closed
   // or the bytes cannot be written within 5 s.
   void Send(std::string_view bytes);
+  // The bytes the emulator would send for KEY in the modes it is in now; sends nothing.
+  std::string KeyBytes(TerminalKey key);
   // Sets the terminal size (the kernel sends the program SIGWINCH) and resizes
   // the emulated screen to match.
   void Resize(int cols, int rows);
