@@ -9,10 +9,9 @@ std::string EnterBytes(const ModeList& modes) {
   return out;
 }
 
-std::string LeaveBytes(const ModeList& modes, bool with_ncurses) {
+std::string LeaveBytes(const ModeList& modes) {
   std::string out;
-  for (auto m = modes.rbegin(); m != modes.rend(); ++m)
-    if (with_ncurses || !m->by_ncurses) out += m->leave;
+  for (auto m = modes.rbegin(); m != modes.rend(); ++m) out += m->leave;
   return out;
 }
 

@@ -19,8 +19,8 @@ using ModeList = std::vector<TerminalMode>;
 
 // The enter bytes of the program's own modes, in list order.
 std::string EnterBytes(const ModeList& modes);
-// The leave bytes in reverse list order: the program's own modes, and with BY_NCURSES
-// those of ncurses too.
-std::string LeaveBytes(const ModeList& modes, bool with_ncurses);
+// The leave bytes of every mode, ncurses' own included, in reverse list order: all
+// that gives the terminal back where ncurses cannot be called.
+std::string LeaveBytes(const ModeList& modes);
 
 }  // namespace platform::terminal

@@ -8,9 +8,9 @@ using platform::terminal::EnterBytes;
 using platform::terminal::LeaveBytes;
 using platform::terminal::ModeList;
 
-// Modes nest: the last one entered is the first one left, and ncurses' own modes are
-// written only where ncurses cannot be called.
-TEST(TerminalModes, EnteredInOrderLeftInReverseNcursesOnlyOnTheCrashPath) {
+// Modes nest: the last one entered is the first one left. ncurses enters its own; where
+// ncurses cannot be called, their leave bytes are written with the others.
+TEST(TerminalModes, EnteredInOrderLeftInReverse) {
   const ModeList modes = {
       {"", "<rmkx>", false},
       {"<smcup>", "<rmcup>", true},
@@ -18,10 +18,9 @@ TEST(TerminalModes, EnteredInOrderLeftInReverseNcursesOnlyOnTheCrashPath) {
       {"<mouse on>", "<mouse off>", false},
   };
   EXPECT_EQ(EnterBytes(modes), "<1036 on><mouse on>");
-  EXPECT_EQ(LeaveBytes(modes, false), "<mouse off><1036 back><rmkx>");
-  EXPECT_EQ(LeaveBytes(modes, true), "<mouse off><1036 back><rmcup><rmkx>");
+  EXPECT_EQ(LeaveBytes(modes), "<mouse off><1036 back><rmcup><rmkx>");
   EXPECT_EQ(EnterBytes({}), "");
-  EXPECT_EQ(LeaveBytes({}, true), "");
+  EXPECT_EQ(LeaveBytes({}), "");
 }
 
 }  // namespace

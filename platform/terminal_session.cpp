@@ -248,15 +248,15 @@ void ListModes(bool meta_sends_escape, bool cursor_shapes) {
 }
 
 void PrepareCrashReset() {
-  const std::string s = LeaveBytes(modes, true);
+  const std::string s = LeaveBytes(modes);
   CrashBytes& next = crash_reset[1 - crash_current];
   next.len = s.size() < sizeof next.bytes ? s.size() : 0;
   std::memcpy(next.bytes, s.data(), next.len);
   crash_current = 1 - crash_current;
 }
 
-// Takes the terminal again after it was given back (resume): ncurses' program modes,
-// then the program's own.
+// Takes the terminal, at start and after it was given back (resume): ncurses' program
+// modes, then the program's own; ncurses' screen modes follow with its next refresh.
 void EnterModes() {
   terminal_taken = 1;
   reset_prog_mode();
@@ -352,7 +352,7 @@ bool SetUpSession() {
   PrepareCrashReset();
   // Asked before the presenter sets a shape of its own; the answer comes as input.
   if (cursor_shapes) WriteTerminal(CursorStyleQuery);
-  WriteTerminal(EnterBytes(modes));
+  EnterModes();
 
   emu::BreakPending = BreakRequested;
   std::atexit(RestoreAtExit);
