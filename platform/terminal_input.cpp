@@ -22,16 +22,22 @@ uint8_t pending[4096];
 size_t pending_len = 0;
 Clock::time_point last_byte;
 
-std::deque<uint8_t> keys;
+// The keyboard buffer: each byte with the mouse presses no poll had seen when it came.
+struct QueuedByte {
+  uint8_t byte;
+  uint32_t after_presses;
+};
+std::deque<QueuedByte> keys;
 MouseDriver mouse;
 
 void Deliver(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Key) {
+    const uint32_t presses = UnseenPresses(mouse);
     if (event.key.ch != 0) {
-      keys.push_back(event.key.ch);
+      keys.push_back({event.key.ch, presses});
     } else {
-      keys.push_back(0);
-      keys.push_back(event.key.scan);
+      keys.push_back({0, presses});
+      keys.push_back({event.key.scan, presses});
     }
   } else if (event.kind == InputEvent::Kind::CursorStyle) {
     NoteCursorStyle(event.cursor_style);
@@ -111,10 +117,10 @@ bool PumpInput(int timeout_ms) {
 bool KeyQueued() { return !keys.empty(); }
 
 uint8_t TakeKeyByte() {
-  const uint8_t key = keys.front();
+  const QueuedByte key = keys.front();
   keys.pop_front();
-  KeyDelivered(mouse);
-  return key;
+  KeyTaken(mouse, key.after_presses);
+  return key.byte;
 }
 
 void DropInput() {

@@ -13,8 +13,9 @@ namespace platform::terminal {
 // True when a key or a mouse report arrived. Ends the program when the terminal is gone.
 bool PumpInput(int timeout_ms);
 bool KeyQueued();
-// The next byte of the keyboard read; the caller makes sure one is queued. A press
-// that no mouse poll has seen yet expires: the key reader was not watching the mouse.
+// The next byte of the keyboard read; the caller makes sure one is queued. Presses that
+// came before it and that no mouse poll has seen yet expire: the key reader was not
+// watching the mouse.
 uint8_t TakeKeyByte();
 // Forgets keys and bytes not yet decoded.
 void DropInput();

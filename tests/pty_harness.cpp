@@ -302,6 +302,30 @@ void Session::Send(std::string_view bytes) {
   if (write_failed_) throw std::runtime_error("Send: writing to the terminal failed");
 }
 
+bool Session::WaitInputRead(std::chrono::milliseconds deadline) {
+  if (master_ < 0) return false;
+  char name[128];
+  if (ptsname_r(master_, name, sizeof name) != 0) return false;
+  // The program's side, opened only to ask how much input waits in it.
+  const int slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave < 0) return false;
+  const auto until = Clock::now() + deadline;
+  bool read_all = false;
+  for (;;) {
+    int waiting = 0;
+    if (ioctl(slave, FIONREAD, &waiting) != 0) break;
+    if (waiting == 0) {
+      read_all = true;
+      break;
+    }
+    if (Clock::now() >= until) break;
+    // Output is read meanwhile, so that the program never blocks on writing.
+    Pump(std::min(until, Clock::now() + 2ms));
+  }
+  close(slave);
+  return read_all;
+}
+
 std::string Session::KeyBytes(TerminalKey key) {
   static constexpr VTermKey kKeys[] = {VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_KP_5,
                                        VTERM_KEY_KP_ENTER};

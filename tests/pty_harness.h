@@ -78,6 +78,9 @@ class Session {
   // neither side blocks. Throws std::runtime_error when the terminal is closed
   // or the bytes cannot be written within 5 s.
   void Send(std::string_view bytes);
+  // Waits until the program has read every byte sent to it so far (the terminal's
+  // input queue is empty); false at the deadline.
+  bool WaitInputRead(std::chrono::milliseconds deadline = std::chrono::seconds{5});
   // The bytes the emulator would send for KEY in the modes it is in now; sends nothing.
   std::string KeyBytes(TerminalKey key);
   // Sets the terminal size (the kernel sends the program SIGWINCH) and resizes

@@ -140,11 +140,14 @@ TEST_F(Quilmark, TheKeypadCentreKeyChangesNothingAfterIt) {
     Confirm(*s, "\xC3\xA1", "The Soundex/Miracode for SMITH\xC3\xA1 is S530");
     s->Send("\x1B" "d");
     s->Send("Bo");
-    s->Send(centre);
-    s->Send("\x1B[<2;10;10M\x1B[<2;10;10m");  // a right click: Esc, were it to act
     ASSERT_TRUE(s->WaitFor([](const Session& t) {
       return t.Row(FieldRow).find("Bo" + Repeat(MiddleDot, 20)) != std::string::npos;
     })) << s->Screen();
+    // Once the centre key is read the key reader waits on the keyboard alone.
+    s->Send(centre);
+    ASSERT_TRUE(s->WaitInputRead());
+    s->Send("\x1B[<2;10;10M\x1B[<2;10;10m");  // a right click: Esc, were it to act
+    ASSERT_TRUE(s->WaitInputRead());
     s->Send("x");
     Confirm(*s, "", "The Soundex/Miracode for BOX is B200");
     s->Send("\x1B");

@@ -178,11 +178,16 @@ TEST_F(TerminalBackend, MouseButtonsAreKeys) {
   EXPECT_EQ(demo.Key("x"), "Key 120 high 0");
   EXPECT_EQ(demo.Key("\x1b[<1;70;20M\x1b[<1;70;20m"), "Key 187 high 0");  // middle
   EXPECT_EQ(s.Row(MouseRow), "Mouse 70 20");
+  // A key and a quick click after it in one read: the key, then the click.
+  s.Send("q\x1b[<0;4;4M\x1b[<0;4;4m");
+  ASSERT_TRUE(s.WaitFor([](const Session& t) {
+    return KeysShown(t) == 5 && t.Row(KeyRow) == "Key 133 high 0";
+  })) << s.Screen();
 
   // A held button repeats until its release.
   s.Send("\x1b[<0;3;3M");
   ASSERT_TRUE(s.WaitFor([](const Session& t) {
-    return t.Row(KeyRow) == "Key 133 high 0" && KeysShown(t) >= 6;
+    return t.Row(KeyRow) == "Key 133 high 0" && KeysShown(t) >= 8;
   })) << s.Screen();
   s.Send("\x1b[<0;3;3m" "y");
   ASSERT_TRUE(s.WaitFor([](const Session& t) { return t.Row(KeyRow) == "Key 121 high 0"; }))
