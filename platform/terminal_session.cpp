@@ -80,6 +80,7 @@ constexpr char MetaSendsEscapeBack[] = "\x1b[?1036r";
 // at exit as it answered; without an answer, its default shape.
 constexpr char CursorStyleQuery[] = "\x1bP$q q\x1b\\";
 constexpr char CursorStyleDefault[] = "\x1b[0 q";
+constexpr size_t CursorStyleDigit = 2;
 
 // Used when TERM names no terminal that can place the cursor (unset, unknown, "dumb"):
 // the page still needs cursor addressing, and every terminal emulator speaks this.
@@ -413,9 +414,8 @@ void ServeSignals() {
 
 void NoteCursorStyle(uint8_t style) {
   if (cursor_shape_mode >= modes.size()) return;
-  char seq[16];
-  std::snprintf(seq, sizeof seq, "\x1b[%d q", style);
-  modes[cursor_shape_mode].leave = seq;
+  // The default's digit replaced: the decoder takes only the styles DECSCUSR has, 0-6.
+  modes[cursor_shape_mode].leave[CursorStyleDigit] = char('0' + style % 10);
   PrepareCrashReset();
 }
 
