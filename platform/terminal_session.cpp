@@ -199,7 +199,7 @@ bool IsXtermLike(const char* name) { return InFamily(name, XtermLike); }
 
 // Characters arrive as typed: no flow control (Ctrl-S and Ctrl-Q are keys), no CR
 // translation, no literal-next; ISIG stays so that Ctrl-C and Ctrl-Z are signals, but
-// Ctrl-\\ is not.
+// Ctrl-\ is not.
 void ProgramModes() {
   cbreak();
   noecho();
@@ -211,7 +211,7 @@ void ProgramModes() {
     t.c_iflag &= ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
     t.c_lflag &= ~tcflag_t(ICANON | ECHO | IEXTEN);
     t.c_lflag |= ISIG;
-    t.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\\ is character 28, a key like the others
+    t.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\ is character 28, a key like the others
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &t);

@@ -148,7 +148,7 @@ TEST_F(TerminalBackend, KeysArriveAsTheirKeyCodesWhateverTheTerminal) {
         {"\t", "Key 9 high 0"},          {"\xC3\xA1", "Key 160 high 1"},
         {"\x1b" "d", "Key 160 high 0"},  {"\xC3\xBC", "Key 129 high 1"},
         {"\xC5\xA0", "Key 83 high 0"},  // S with caron: code page 437 lacks it
-        {"\x1c", "Key 28 high 0"}}},      // Ctrl-\\, not a quit signal
+        {"\x1c", "Key 28 high 0"}}},      // Ctrl-\ (28), not a quit signal
       {"rxvt",
        {{"\x1b[11~", "Key 187 high 0"}, {"\x1b[7~", "Key 199 high 0"},
         {"\x1b[8~", "Key 207 high 0"},  {"\x1bOd", "Key 243 high 0"},
