@@ -50,6 +50,9 @@ void CheckEvent(const InputEvent& ev) {
     }
     case InputEvent::Kind::FocusLost:
       return;
+    case InputEvent::Kind::CursorStyle:
+      Require(ev.cursor_style <= 6, "a cursor style DECSCUSR does not have");
+      return;
   }
   Require(false, "an unknown event kind");
 }
@@ -62,6 +65,7 @@ bool SameEvent(const InputEvent& a, const InputEvent& b) {
       return a.mouse.action == b.mouse.action && a.mouse.button == b.mouse.button &&
              a.mouse.col == b.mouse.col && a.mouse.row == b.mouse.row;
     case InputEvent::Kind::FocusLost: return true;
+    case InputEvent::Kind::CursorStyle: return a.cursor_style == b.cursor_style;
   }
   return false;
 }

@@ -34,10 +34,9 @@ bool IsMouseKeyState(uint8_t state) {
   return state == StateLeft || state == StateRight || state == StateMiddle;
 }
 
-// One mouse poll; true with KEY set when a button gives a key.
-bool PollMouse(KeyCode& key) {
+// One mouse poll; true with KEY set when a button gives a key. STATE: the buttons.
+bool PollMouse(KeyCode& key, uint8_t& state) {
   int32_t ticks = int32_t(platform::BiosTicks());
-  uint8_t state = 0;
   ReadMouseState(state, MouseColumn, MouseRow);
   if (!IsMouseKeyState(state)) return false;
   // A tick count that wrapped at midnight gives a negative gap, so the quick pace.
@@ -48,6 +47,15 @@ bool PollMouse(KeyCode& key) {
   HighCharKey = false;
   key = MouseKeys[state];
   return true;
+}
+
+// How long the keyboard test of a pass may wait. Only a hook of the program's own needs
+// passes while nothing happens, and a held chord of buttons needs a poll now and then;
+// otherwise nothing can change until input comes.
+platform::KeyWait KeyWaitFor(bool key_in_hand, uint8_t mouse_state) {
+  if (key_in_hand) return platform::KeyWait::None;
+  if (mouse_state != 0 || IdleHook != NoIdle) return platform::KeyWait::Tick;
+  return platform::KeyWait::UntilInput;
 }
 
 }  // namespace
@@ -66,10 +74,11 @@ KeyCode GetKey() {
   bool stop = false;
   while (!stop) {
     IdleHook();
-    if (MousePresent && PollMouse(key)) key_in_hand = true;
+    uint8_t mouse_state = 0;
+    if (MousePresent && PollMouse(key, mouse_state)) key_in_hand = true;
     // Asked even after a mouse key, so that a waiting key ends the wait too; the mouse
     // key still wins and the keyboard key stays in the buffer.
-    if (platform::KeyPressed() || key_in_hand) stop = true;
+    if (platform::KeyPressed(KeyWaitFor(key_in_hand, mouse_state)) || key_in_hand) stop = true;
   }
   while (!key_in_hand) {
     key_in_hand = true;
@@ -77,8 +86,12 @@ KeyCode GetKey() {
     if (key != 0) break;
     HighCharKey = false;
     key = ExtendedKeyCodes[platform::ReadKey()];
-    // An unmapped extended key is dropped and the next key read straight away.
-    if (key == 0) key_in_hand = false;
+    // An unmapped extended key (the keypad's centre) is dropped and the next key read
+    // straight away, as if it had never come: a character of 128 or more is still one.
+    if (key == 0) {
+      key_in_hand = false;
+      HighCharKey = true;
+    }
   }
   if (key < 128) HighCharKey = false;
   KeyFilterHook(key);

@@ -15,6 +15,8 @@ constexpr KeyCode KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyEsc = 27,
 
 // After GetKey: true only when the code is 128 or more and is a typed character.
 extern bool HighCharKey;
+// Called on every pass of GetKey's wait. A hook of the program's own gets a pass at
+// least every tick or so; with the do-nothing default the wait sleeps until input comes.
 extern void (*IdleHook)();
 extern void (*KeyFilterHook)(KeyCode& key);
 extern int32_t LastClickTicks;

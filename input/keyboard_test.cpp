@@ -71,18 +71,19 @@ TEST_F(KeyReader, ExtendedKeysMapOrAreDropped) {
     SCOPED_TRACE(testing::Message() << "scan " << std::hex << scan);
     idle_calls = 0;
     fake::QueueScan(uint8_t(scan));
-    // After a dropped key the next one is read at once, and even a character of 128
-    // or more then counts as a command key.
+    // After a dropped key the next one is read at once, and a character of 128 or more
+    // is still a typed character: the dropped key changes nothing.
     fake::QueueByte(200);
     KeyCode key = input::GetKey();
-    EXPECT_FALSE(input::HighCharKey);
     EXPECT_EQ(idle_calls, 1);
     if (expected[scan]) {
       EXPECT_EQ(key, expected[scan]);
+      EXPECT_FALSE(input::HighCharKey);
       EXPECT_EQ(input::GetKey(), 200);  // the next key stayed in the buffer
       EXPECT_TRUE(input::HighCharKey);
     } else {
       EXPECT_EQ(key, 200);
+      EXPECT_TRUE(input::HighCharKey);
     }
     ASSERT_EQ(fake::PendingKeys(), 0u);
   }
@@ -187,6 +188,39 @@ TEST_F(KeyReader, HeldButtonRepeatsAndTheTypedKeyWaitsForTheRelease) {
   std::vector<uint32_t> delays;
   for (const auto& c : fake::CallsOf(CallKind::Delay)) delays.push_back(c.value);
   EXPECT_EQ(delays, (std::vector<uint32_t>{300, 20, 20}));
+}
+
+// A held button paces its keys by the reader's delays alone: no keyboard test in
+// between may wait, so the repeat keeps 20 ms. Without a button, an idle hook of the
+// program's own or a chord, nothing changes until input comes, and the wait says so.
+TEST_F(KeyReader, KeyWaitsLetTheHeldButtonSetThePace) {
+  using platform::KeyWait;
+  Start(true);
+  fake::ScriptTicks({100, 100, 101, 101, 102});
+  fake::ScriptMouse({{Left, 0, 0}, {Left, 0, 0}, {Left, 0, 0}, {Left, 0, 0}});
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(input::GetKey(), 133);
+  std::vector<uint32_t> delays;
+  for (const auto& c : fake::CallsOf(CallKind::Delay)) delays.push_back(c.value);
+  EXPECT_EQ(delays, (std::vector<uint32_t>{300, 20, 20, 20}));
+  EXPECT_EQ(fake::KeyWaits(), std::vector<KeyWait>(4, KeyWait::None));
+
+  struct Case {
+    bool own_idle_hook;
+    uint16_t buttons;
+    KeyWait wait;
+  } cases[] = {
+      {false, 0, KeyWait::UntilInput},
+      {true, 0, KeyWait::Tick},
+      {false, Left | Right, KeyWait::Tick},  // a chord gives no key but may change
+  };
+  for (const Case& c : cases) {
+    Start(true);
+    if (!c.own_idle_hook) input::ResetKeyHooks();
+    fake::ScriptMouse({{c.buttons, 0, 0}});
+    fake::OnPoll([] { fake::QueueText("k"); });
+    EXPECT_EQ(input::GetKey(), 'k');
+    EXPECT_EQ(fake::KeyWaits(), std::vector<KeyWait>{c.wait}) << c.own_idle_hook << " " << c.buttons;
+  }
 }
 
 TEST_F(KeyReader, MousePositionInTextCells) {

@@ -27,6 +27,7 @@ struct State {
   std::unordered_map<void*, uint32_t> blocks;
   bool break_pending = false;
   std::function<void()> on_poll;
+  std::vector<KeyWait> key_waits;
   int idle_polls = 0;
   bool interrupts_off = false;
   std::unique_ptr<uint8_t[]> snapshot{new uint8_t[emu::ColourMemorySize]};
@@ -58,6 +59,7 @@ void Reset() {
   S().largest_free = 0x0009FFF0;
   S().break_pending = false;
   S().on_poll = nullptr;
+  S().key_waits.clear();
   S().idle_polls = 0;
   S().interrupts_off = false;
   emu::ResetAdapter(3, 0x07);
@@ -96,7 +98,11 @@ void QueueBreak() { S().break_pending = true; }
 void OnPoll(std::function<void()> hook) { S().on_poll = std::move(hook); }
 
 const std::vector<Call>& Calls() { return S().calls; }
-void ClearCalls() { S().calls.clear(); }
+void ClearCalls() {
+  S().calls.clear();
+  S().key_waits.clear();
+}
+const std::vector<KeyWait>& KeyWaits() { return S().key_waits; }
 std::vector<Call> CallsOf(CallKind kind) {
   std::vector<Call> out;
   for (const Call& c : S().calls)
@@ -203,7 +209,8 @@ uint32_t BiosTicks() {
 
 void Delay(uint16_t ms) { fake::Record({CallKind::Delay, {}, {}, ms}); }
 
-bool KeyPressed() {
+bool KeyPressed(KeyWait wait) {
+  S().key_waits.push_back(wait);
   if (S().on_poll) S().on_poll();
   if (S().break_pending) emu::CtrlBreak();
   if (!S().keys.empty()) {

@@ -58,7 +58,10 @@ void QueueBreak();
 void OnPoll(std::function<void()> hook);
 
 const std::vector<Call>& Calls();
+// Clears the key waits too.
 void ClearCalls();
+// What each KeyPressed() was allowed to wait for, in order.
+const std::vector<KeyWait>& KeyWaits();
 std::vector<Call> CallsOf(CallKind kind);
 size_t PendingKeys();
 size_t OutstandingBlocks();  // allocated and not yet released

@@ -385,6 +385,12 @@ DecodeResult DispatchCsi(uint8_t last, const Params& ps, Level base, size_t n) {
     r.event.kind = InputEvent::Kind::FocusLost;
     return r;
   }
+  // st without keypad-transmit mode: Delete as CSI P (F1 always has a parameter in
+  // the CSI form), Insert as CSI 4 h and Shift-Insert as CSI 4 l, which no terminal
+  // sends for anything else.
+  if (last == 'P' && ps.count == 0) return KeyResult({KeyId::Delete}, base, n);
+  if ((last == 'h' || last == 'l') && ps.count == 1 && ps.v[0] == 4)
+    return KeyResult({KeyId::Insert, last == 'l' ? Shifted : Plain}, base, n);
   Level level;
   if (!LetterLevel(ps, level)) return Drop(n);  // cursor position reports among others
   return KeyResult(kCsiFinals[last], Higher(base, level), n);
@@ -433,6 +439,22 @@ DecodeResult DecodeSs3(const uint8_t* d, size_t len, bool waited, Level base) {
   return KeyResult(kSs3Finals[last], level, n);
 }
 
+// The body of a DCS string that ended with ST, N bytes in all. Only the answer to a
+// cursor style query means anything here: 1 $ r, one digit 0-6, SP q.
+DecodeResult DeviceControlString(const uint8_t* body, size_t len, size_t n) {
+  constexpr std::string_view kValid = "1$r", kStyleEnd = " q";
+  const std::string_view s(reinterpret_cast<const char*>(body), len);
+  if (s.size() != kValid.size() + 1 + kStyleEnd.size() || !s.starts_with(kValid) ||
+      !s.ends_with(kStyleEnd))
+    return Drop(n);
+  const char style = s[kValid.size()];
+  if (style < '0' || style > '6') return Drop(n);
+  DecodeResult r{DecodeStatus::Complete, n, {}};
+  r.event.kind = InputEvent::Kind::CursorStyle;
+  r.event.cursor_style = static_cast<uint8_t>(style - '0');
+  return r;
+}
+
 // D starts with ESC P (DCS), ESC ] (OSC), ESC _ (APC) or ESC ^ (PM): a string from the
 // terminal, up to BEL or ST (ESC \). CAN and SUB cancel it; any other control byte or
 // ESC cuts it, and decoding resumes there. ESC P alone after the wait, or before a
@@ -445,7 +467,7 @@ DecodeResult DecodeString(const uint8_t* d, size_t len, bool waited) {
     if (c == kBel || c == kCan || c == kSub) return Drop(i + 1);
     if (c == kEsc) {
       if (i + 1 == len) break;
-      if (d[i + 1] == '\\') return Drop(i + 2);
+      if (d[i + 1] == '\\') return d[1] == 'P' ? DeviceControlString(d + 2, i - 2, i + 2) : Drop(i + 2);
     }
     if (c < 0x20) return i == 2 ? Scan(2, kAltScans[d[1]]) : Drop(i);
   }
@@ -515,6 +537,8 @@ DecodeResult DecodeEscape(const uint8_t* d, size_t len, bool waited) {
     if (n < 0) return waited ? Drop(len) : Partial();
     return Drop(n == 0 ? 1 : 1 + static_cast<size_t>(n));
   }
+  // The Linux console's Shift-Tab; Alt-Tab has no scan code, so it cannot be mistaken.
+  if (c == '\t') return KeyResult({KeyId::BackTab}, Plain, 2);
   return Scan(2, kAltScans[c]);  // Alt + control, symbol or DEL: none exists, drops
 }
 

@@ -41,9 +41,12 @@ struct MouseEvent {
 struct InputEvent {
   // FocusLost: the terminal lost focus (focus reporting, mode 1004). A release that
   // happens elsewhere is never reported, so the caller lets go of every button.
-  enum class Kind : uint8_t { Key, Mouse, FocusLost } kind;
+  // CursorStyle: the terminal's answer to a query of its cursor style (DECRQSS for
+  // DECSCUSR: DCS 1 $ r Ps SP q ST), Ps in `cursor_style`.
+  enum class Kind : uint8_t { Key, Mouse, FocusLost, CursorStyle } kind;
   KeyEvent key;
   MouseEvent mouse;
+  uint8_t cursor_style;
 };
 
 enum class DecodeStatus : uint8_t { Complete, Partial, Dropped };

@@ -27,6 +27,7 @@ std::string Describe(const InputEvent& ev) {
       return buf;
     }
     case InputEvent::Kind::FocusLost: return "focus lost";
+    case InputEvent::Kind::CursorStyle: return "cursor style " + std::to_string(ev.cursor_style);
   }
   return "?";
 }
@@ -119,7 +120,7 @@ const std::vector<Case>& Cases() {
       {"tilde keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~\x1b[7~\x1b[8~",
        {Sc(0x47), Sc(0x52), Sc(0x53), Sc(0x4F), Sc(0x49), Sc(0x51), Sc(0x47), Sc(0x4F)}},
       {"keypad centre", "\x1bOE\x1b[E\x1b[G", {Sc(0x4C), Sc(0x4C), Sc(0x4C)}},
-      {"Shift-Tab", "\x1b[Z\x1b[1;2Z", {Sc(0x0F), Sc(0x0F)}},
+      {"Shift-Tab", "\x1b[Z\x1b[1;2Z\x1b\t", {Sc(0x0F), Sc(0x0F), Sc(0x0F)}},
       // Function keys.
       {"SS3 F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Sc(0x3B), Sc(0x3C), Sc(0x3D), Sc(0x3E)}},
       {"VT220 F1-F10", "\x1b[11~\x1b[15~\x1b[17~\x1b[21~",
@@ -167,6 +168,13 @@ const std::vector<Case>& Cases() {
       {"OSC to BEL and to ST",
        "\x1b]11;rgb:0000/0000/0000\x07\x1b]11;rgb:ffff/ffff/ffff\x1b\\", {}},
       {"DCS and APC strings", "\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\", {}},
+      {"cursor style answers", "\x1bP1$r5 q\x1b\\\x1bP1$r0 q\x1b\\",
+       {"cursor style 5", "cursor style 0"}},
+      {"cursor style answers that mean nothing", "\x1bP0$r\x1b\\\x1bP1$r7 q\x1b\\"
+       "\x1bP1$r12 q\x1b\\\x1bP1$r2 q\x07\x1b]1$r2 q\x1b\\", {}},
+      // st without keypad-transmit mode.
+      {"st Delete, Insert, Shift-Insert", "\x1b[P\x1b[4h\x1b[4l",
+       {Sc(0x53), Sc(0x52), Sc(0x52)}},
       // Unknown and malformed sequences.
       {"unknown CSI", "\x1b[99~\x1b[5X\x1b[1;2;3A\x1b[!p\x1b[?25$y", {}},
       {"too many parameters", "\x1b[1;2;3;4;5;6;7;8;9A", {}},

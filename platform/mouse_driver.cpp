@@ -38,7 +38,15 @@ void FeedMouse(MouseDriver& d, const InputEvent& event) {
   }
   const uint8_t before = d.held;
   d.held = ApplyMouseEvent(before, ev);
-  d.unseen |= uint8_t(d.held & ~before);
+  const uint8_t pressed = uint8_t(d.held & ~before);
+  if (pressed != 0 && d.unseen == 0) d.unseen_id = d.unseen_id + 1 == 0 ? 1 : d.unseen_id + 1;
+  d.unseen |= pressed;
+}
+
+uint32_t UnseenPresses(const MouseDriver& d) { return d.unseen != 0 ? d.unseen_id : 0; }
+
+void KeyTaken(MouseDriver& d, uint32_t presses) {
+  if (presses != 0 && d.unseen != 0 && d.unseen_id == presses) d.unseen = 0;
 }
 
 void CallMouseDriver(MouseDriver& d, Registers& regs) {

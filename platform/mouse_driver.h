@@ -14,6 +14,7 @@ struct MouseDriver {
   // Presses that no position query has reported yet. A quick click brings its press
   // and its release in one read; the press must still be seen once, or it is lost.
   uint8_t unseen = 0;
+  uint32_t unseen_id = 0;  // names the presses now unseen, so that keys can tell them apart
   uint16_t x = 320, y = 96;  // driver units, 8 a cell
   int16_t cursor_level = -1;  // the driver's show/hide counter: shown at 0
   uint16_t screen_mask = 0x77FF, cursor_mask = 0x7700;  // software text cursor
@@ -21,6 +22,15 @@ struct MouseDriver {
 
 // A decoded report: buttons and position, or a lost focus that lets go of every button.
 void FeedMouse(MouseDriver& driver, const InputEvent& event);
+
+// The presses no position query has seen yet, as a key queued now remembers them; 0 for
+// none.
+uint32_t UnseenPresses(const MouseDriver& driver);
+// The key reader took a key that came after the unseen presses PRESSES: it was waiting
+// on the keyboard alone when they came. They expire, so that such a click never acts
+// after an unrelated keystroke; a button still held still counts, and a click after
+// the key is kept for the next poll.
+void KeyTaken(MouseDriver& driver, uint32_t presses);
 
 // Driver functions 0 reset, 1 show, 2 hide, 3 buttons and position, 10 text cursor.
 void CallMouseDriver(MouseDriver& driver, Registers& regs);

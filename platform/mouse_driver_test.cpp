@@ -47,6 +47,30 @@ TEST_F(MouseDriverTest, AQuickClickIsSeenByExactlyOneQuery) {
   EXPECT_EQ(Buttons(), 0);
 }
 
+// A click the key reader did not see, as it was waiting on the keyboard alone, expires
+// when it takes a key that came after the click; a button still held is still down,
+// and a click that came after the key is still seen once.
+TEST_F(MouseDriverTest, AnUnseenClickExpiresWhenALaterKeyIsTaken) {
+  EXPECT_EQ(UnseenPresses(driver_), 0u);
+  FeedMouse(driver_, Report(MouseAction::Press, MouseRight));
+  FeedMouse(driver_, Report(MouseAction::Release, MouseRight));
+  FeedMouse(driver_, Report(MouseAction::Press, MouseLeft));
+  const uint32_t before_key = UnseenPresses(driver_);
+  EXPECT_NE(before_key, 0u);
+  KeyTaken(driver_, before_key);
+  EXPECT_EQ(Buttons(), 1);
+  FeedMouse(driver_, Report(MouseAction::Release, MouseLeft));
+  EXPECT_EQ(Buttons(), 0);
+
+  KeyTaken(driver_, before_key);  // an old key does not touch a later click
+  FeedMouse(driver_, Report(MouseAction::Press, MouseMiddle));
+  FeedMouse(driver_, Report(MouseAction::Release, MouseMiddle));
+  KeyTaken(driver_, 0);  // a key that came before it
+  KeyTaken(driver_, before_key);
+  EXPECT_EQ(Buttons(), 4);
+  EXPECT_EQ(Buttons(), 0);
+}
+
 TEST_F(MouseDriverTest, AHeldButtonStaysUntilItsRelease) {
   FeedMouse(driver_, Report(MouseAction::Press, MouseRight));
   EXPECT_EQ(Buttons(), 2);

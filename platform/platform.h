@@ -64,8 +64,15 @@ void EnableInterrupts();
 // Ticks since midnight, about 18.2 a second (the word pair at 0040:006Ch).
 uint32_t BiosTicks();
 void Delay(uint16_t ms);
-// True when a key is waiting. May wait briefly for input, never long.
-bool KeyPressed();
+// How long a key-waiting test may wait for input before it answers. The key reader
+// says, as only it knows whether anything can change without input.
+enum class KeyWait : uint8_t {
+  None,        // answer at once: a key is in hand, or a held button sets the pace
+  Tick,        // a short while: an idle hook needs its passes, a chord of buttons is held
+  UntilInput,  // until input, a signal or a resize comes
+};
+// True when a key is waiting. Waits for input as WAIT allows.
+bool KeyPressed(KeyWait wait);
 // One byte of the BIOS keyboard read: a character, or 0 and then a scan code on the
 // next call. Blocks until a key is there.
 uint8_t ReadKey();

@@ -16,8 +16,9 @@
 namespace platform::terminal {
 namespace {
 
-// How long a key wait sleeps before it lets the caller's loop run again (its idle hook).
-constexpr int IdleWaitMs = 50;
+// How long a key wait that the caller wants back soon (its idle hook) sleeps at most.
+constexpr int TickWaitMs = 50;
+constexpr int NoTimeout = -1;
 // The interrupt vector word of the emulated driver: anything but 0 says "installed".
 constexpr uint16_t MouseDriverEntry = 0x0040;
 // The heap a DOS program of this size would find free.
@@ -33,12 +34,13 @@ void ServeWaitingSignals() {
 }
 
 // One pass of a key wait: what is already there, else the screen brought up to date
-// and a short sleep on the terminal. A signal wakes the sleep through the pipe.
-void WaitForInput() {
-  if (PumpInput(0)) return;
+// and a sleep on the terminal as long as WAIT allows. A signal wakes the sleep through
+// the pipe, a resize with its signal.
+void WaitForInput(KeyWait wait) {
+  if (PumpInput(0) || wait == KeyWait::None) return;
   ServeWaitingSignals();
   Present();
-  PumpInput(IdleWaitMs);
+  PumpInput(wait == KeyWait::Tick ? TickWaitMs : NoTimeout);
 }
 
 }  // namespace
@@ -85,10 +87,10 @@ void Delay(uint16_t ms) {
   }
 }
 
-bool KeyPressed() {
+bool KeyPressed(KeyWait wait) {
   term::ServeWaitingSignals();
   if (term::KeyQueued()) return true;
-  term::WaitForInput();
+  term::WaitForInput(wait);
   term::ServeWaitingSignals();
   return term::KeyQueued();
 }
@@ -96,7 +98,7 @@ bool KeyPressed() {
 uint8_t ReadKey() {
   term::ServeWaitingSignals();
   while (!term::KeyQueued()) {
-    term::WaitForInput();
+    term::WaitForInput(KeyWait::UntilInput);
     term::ServeWaitingSignals();
   }
   return term::TakeKeyByte();

@@ -23,18 +23,26 @@ uint8_t pending[4096];
 size_t pending_len = 0;
 Clock::time_point last_byte;
 
-std::deque<uint8_t> keys;
+// The keyboard buffer: each byte with the mouse presses no poll had seen when it came.
+struct QueuedByte {
+  uint8_t byte;
+  uint32_t after_presses;
+};
+std::deque<QueuedByte> keys;
 MouseDriver mouse;
 
 void Deliver(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Key) {
+    const uint32_t presses = UnseenPresses(mouse);
     if (event.key.ch != 0) {
-      keys.push_back(event.key.ch);
-      keys.insert(keys.end(), event.key.following, event.key.following + event.key.following_count);
+      keys.push_back({event.key.ch, presses});
+      for (int i = 0; i < event.key.following_count; ++i) keys.push_back({event.key.following[i], presses});
     } else {
-      keys.push_back(0);
-      keys.push_back(event.key.scan);
+      keys.push_back({0, presses});
+      keys.push_back({event.key.scan, presses});
     }
+  } else if (event.kind == InputEvent::Kind::CursorStyle) {
+    NoteCursorStyle(event.cursor_style);
   } else {
     InputEvent on_screen = event;  // a short terminal leaves screen rows out
     if (event.mouse.row > 0) on_screen.mouse.row = uint16_t(ScreenRowAt(event.mouse.row));
@@ -92,7 +100,7 @@ bool PumpInput(int timeout_ms) {
   if (pending_len > 0) {
     const int left = EscWaitLeft();
     if (left == 0) return Decode(true);
-    if (left < timeout_ms) timeout_ms = left;
+    if (timeout_ms < 0 || left < timeout_ms) timeout_ms = left;
   }
   // Standard output is watched too: its hang-up ends the program even when standard
   // input is another terminal.
@@ -113,9 +121,10 @@ bool PumpInput(int timeout_ms) {
 bool KeyQueued() { return !keys.empty(); }
 
 uint8_t TakeKeyByte() {
-  const uint8_t key = keys.front();
+  const QueuedByte key = keys.front();
   keys.pop_front();
-  return key;
+  KeyTaken(mouse, key.after_presses);
+  return key.byte;
 }
 
 void DropInput() {

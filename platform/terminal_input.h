@@ -8,12 +8,14 @@
 
 namespace platform::terminal {
 
-// Waits up to TIMEOUT_MS (0: no wait) for input or a signal, then reads and decodes
-// what came. A lone Esc becomes a key once EscWaitMs have passed without more bytes.
+// Waits up to TIMEOUT_MS (0: no wait, negative: no limit) for input or a signal, then
+// reads and decodes what came. A lone Esc becomes a key once EscWaitMs have passed without more bytes.
 // True when a key or a mouse report arrived. Ends the program when the terminal is gone.
 bool PumpInput(int timeout_ms);
 bool KeyQueued();
-// The next byte of the keyboard read; the caller makes sure one is queued.
+// The next byte of the keyboard read; the caller makes sure one is queued. Presses that
+// came before it and that no mouse poll has seen yet expire: the key reader was not
+// watching the mouse.
 uint8_t TakeKeyByte();
 // Forgets keys and bytes not yet decoded.
 void DropInput();

@@ -45,8 +45,6 @@ struct Presenter {
   Shape shape = Shape::Unknown;         // what the terminal was last told
   bool decscusr = false;                // cursor shapes as ESC [ n SP q
   const char* set_shape = nullptr;      // terminfo Ss, when the entry has it
-  const char* reset_shape = nullptr;    // terminfo Se
-  bool shape_sent = false;              // the terminal's own shape needs restoring
 };
 Presenter p;
 
@@ -109,7 +107,6 @@ void SendShape(int code) {
     std::snprintf(seq, sizeof seq, "\x1b[%d q", code);
     WriteTerminal(seq);
   }
-  p.shape_sent = true;
 }
 
 // The emulated cursor's scan lines: from the middle of the cell down is an underline.
@@ -201,7 +198,6 @@ void InitPresenter(ColourDepth depth, bool xterm_like) {
   p.bottom_right_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   Forget();
   p.set_shape = Capability("Ss");
-  p.reset_shape = Capability("Se");
   p.decscusr = p.set_shape != nullptr || xterm_like;
 }
 
@@ -261,17 +257,10 @@ void LeaveCursor() {
   WriteTerminal(Resolved(Capability("sgr0")));  // the terminal's own rendition too
   p.style_known = false;
   p.taken = false;
-  if (p.shape_sent) WriteTerminal(CursorShapeResetBytes());
-  p.shape_sent = false;
   curs_set(1);
   p.shape = Shape::Unknown;
 }
 
 void StopPresenter() { p.active = false; }
-
-std::string CursorShapeResetBytes() {
-  if (!p.decscusr) return {};
-  return p.reset_shape != nullptr ? Resolved(p.reset_shape) : "\x1b[0 q";
-}
 
 }  // namespace platform::terminal

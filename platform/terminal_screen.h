@@ -19,13 +19,11 @@ int ScreenRowAt(int terminal_row);
 void RedrawAll();
 // Takes the terminal's new size after SIGWINCH, then RedrawAll.
 void FollowTerminalSize();
-// Before leaving the page (exit, suspend): the terminal's own cursor shape and
-// visibility come back. Goes out with ncurses' next output.
+// Before leaving the page (exit, suspend): the cursor is made visible. Goes out with
+// ncurses' next output; the shape is one of the session's modes.
 void LeaveCursor();
 // After the final restore: nothing is drawn any more (a refresh would take the
 // terminal back).
 void StopPresenter();
-// The bytes that give the terminal its own cursor shape back, for the crash path.
-std::string CursorShapeResetBytes();
 
 }  // namespace platform::terminal

@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/exit_dump.h"
 #include "platform/terminal_input.h"
 #include "platform/terminal_output.h"
+#include "platform/terminal_modes.h"
 #include "platform/terminal_screen.h"
 
 namespace platform::terminal {
@@ -41,13 +43,19 @@ SCREEN* session_screen = nullptr;
 ColourDepth depth = ColourDepth::Mono;
 bool mouse_reporting = false;
 bool has_alt_screen = false;
-std::string keypad_off;   // terminfo rmkx, padding resolved
 std::string clear_bytes;  // terminfo clear, for terminals without an alternate screen
+ModeList modes;           // what the program turns on while the terminal is taken
+size_t cursor_shape_mode = SIZE_MAX;  // the entry that gives the cursor shape back
 
-// Written by the crash handler as it stands: everything a restore turns off. Filled
-// once at set-up, so the handler only calls write().
-char crash_reset[512];
-size_t crash_reset_len = 0;
+// Written by the crash handler as it stands: the leave bytes of every mode. Filled at
+// set-up from the same list, so the handler only calls write(), and filled again when
+// the list changes: into the other buffer, which then becomes the one written.
+struct CrashBytes {
+  char bytes[512];
+  size_t len = 0;
+};
+CrashBytes crash_reset[2];
+volatile sig_atomic_t crash_current = 0;
 
 // Mouse button reports (1000) in the SGR encoding (1006), and focus reports (1004): a
 // release that happens in another window is never reported, a lost focus is.
@@ -60,6 +68,19 @@ constexpr char MouseOff[] = "\x1b[?1004l\x1b[?1006l\x1b[?1000l";
 constexpr const char* XtermLike[] = {"xterm",  "screen", "tmux",    "rxvt",   "vte",    "alacritty",
                                      "kitty",  "foot",   "st",      "konsole", "gnome", "putty",
                                      "wezterm", "mlterm", "contour", "ghostty", "mintty", "iterm"};
+
+// Terminals of the xterm family send Alt as an eighth bit unless asked to send Esc
+// first (metaSendsEscape, private mode 1036). The terminal's own setting is saved as the
+// mode goes on (XTSAVE) and given back as it goes off (XTRESTORE).
+constexpr const char* MetaSendsEscapeFamilies[] = {"xterm", "mlterm"};
+constexpr char MetaSendsEscapeOn[] = "\x1b[?1036s\x1b[?1036h";
+constexpr char MetaSendsEscapeBack[] = "\x1b[?1036r";
+
+// The terminal's cursor style is asked for at start (DECRQSS for DECSCUSR) and given back
+// at exit as it answered; without an answer, its default shape.
+constexpr char CursorStyleQuery[] = "\x1bP$q q\x1b\\";
+constexpr char CursorStyleDefault[] = "\x1b[0 q";
+constexpr size_t CursorStyleDigit = 2;
 
 // Used when TERM names no terminal that can place the cursor (unset, unknown, "dumb"):
 // the page still needs cursor addressing, and every terminal emulator speaks this.
@@ -102,7 +123,8 @@ void OnResize(int) {
 void OnCrash(int sig) {
   if (terminal_taken) {
     terminal_taken = 0;
-    WriteTerminal(crash_reset, crash_reset_len);
+    const CrashBytes& reset = crash_reset[crash_current];
+    WriteTerminal(reset.bytes, reset.len);
     if (have_shell_modes) tcsetattr(STDIN_FILENO, TCSANOW, &shell_modes);
   }
   signal(sig, SIG_DFL);
@@ -124,10 +146,21 @@ void Install(int sig, void (*handler)(int), int flags = SA_RESTART) {
 // A stack of its own for the crash handler, so that a stack overflow still restores.
 alignas(16) char crash_stack[64 * 1024];
 
+// Every signal whose default action ends the process, but SIGINT (Ctrl-Break) and those
+// that cannot be caught. A fault, or a signal that asks for a core, restores at once
+// and dies of the signal; the others end the program through the main loop with
+// 128 + the signal. SIGPIPE is ignored: the program writes only to its terminal, where
+// a failed write is an error, not a signal.
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT,
+                                SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
+constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
+                              SIGIO,   SIGPWR, SIGSTKFLT};
+
 void InstallHandlers() {
   Install(SIGINT, OnInterrupt);
-  Install(SIGTERM, OnEnd);
-  Install(SIGHUP, OnEnd);
+  for (int sig : EndSignals) Install(sig, OnEnd);
+  for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnEnd);
+  Install(SIGPIPE, SIG_IGN);
   Install(SIGTSTP, OnSuspend);
   Install(SIGCONT, OnContinue);
   Install(SIGWINCH, OnResize);
@@ -135,8 +168,7 @@ void InstallHandlers() {
   stack.ss_sp = crash_stack;
   stack.ss_size = sizeof crash_stack;
   const bool alt_stack = sigaltstack(&stack, nullptr) == 0;
-  for (int sig : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGQUIT})
-    Install(sig, OnCrash, alt_stack ? SA_ONSTACK : 0);
+  for (int sig : CrashSignals) Install(sig, OnCrash, alt_stack ? SA_ONSTACK : 0);
 }
 
 // The terminal is taken to speak UTF-8: the program's own output is UTF-8 even when
@@ -154,16 +186,20 @@ bool CanPlaceCursor(const char* name) {
   return ok;
 }
 
-bool IsXtermLike(const char* name) {
-  for (const char* family : XtermLike) {
+template <size_t N>
+bool InFamily(const char* name, const char* const (&families)[N]) {
+  for (const char* family : families) {
     const size_t n = std::strlen(family);
     if (std::strncmp(name, family, n) == 0 && (name[n] == '\0' || name[n] == '-')) return true;
   }
   return false;
 }
 
+bool IsXtermLike(const char* name) { return InFamily(name, XtermLike); }
+
 // Characters arrive as typed: no flow control (Ctrl-S and Ctrl-Q are keys), no CR
-// translation, no literal-next; ISIG stays so that Ctrl-C and Ctrl-Z are signals.
+// translation, no literal-next; ISIG stays so that Ctrl-C and Ctrl-Z are signals, but
+// Ctrl-\ is not.
 void ProgramModes() {
   cbreak();
   noecho();
@@ -175,6 +211,7 @@ void ProgramModes() {
     t.c_iflag &= ~tcflag_t(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP);
     t.c_lflag &= ~tcflag_t(ICANON | ECHO | IEXTEN);
     t.c_lflag |= ISIG;
+    t.c_cc[VQUIT] = _POSIX_VDISABLE;  // Ctrl-\ is character 28, a key like the others
     t.c_cc[VMIN] = 1;
     t.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSADRAIN, &t);
@@ -191,26 +228,67 @@ ColourDepth ChooseDepth() {
   return ColourDepth::Mono;
 }
 
+// The modes in the order they are entered; they are left in the reverse order. ncurses
+// enters its own with its first refresh, after the program's modes listed before them,
+// and leaves them all at once in endwin.
+void ListModes(bool meta_sends_escape, bool cursor_shapes) {
+  modes.clear();
+  // Keypad transmit: keys send what terminfo says (st's Delete is CSI P without it).
+  modes.push_back({Resolved(Capability("smkx")), Resolved(Capability("rmkx")), false});
+  // Given back once the normal screen is there again: some terminals keep a cursor
+  // shape with the cursor that leaving the alternate screen restores.
+  if (cursor_shapes) {
+    cursor_shape_mode = modes.size();
+    modes.push_back({"", CursorStyleDefault, false});
+  }
+  modes.push_back({"", Resolved(Capability("rmcup")), true});  // the alternate screen
+  modes.push_back({"", Resolved(Capability("cnorm")), true});  // cursor visibility
+  modes.push_back({"", Resolved(Capability("sgr0")), true});   // attributes
+  if (meta_sends_escape) modes.push_back({MetaSendsEscapeOn, MetaSendsEscapeBack, false});
+  if (mouse_reporting) modes.push_back({MouseOn, MouseOff, false});
+}
+
 void PrepareCrashReset() {
-  std::string s;
-  if (mouse_reporting) s += MouseOff;
-  s += CursorShapeResetBytes();
-  s += Resolved(Capability("sgr0"));
-  s += Resolved(Capability("cnorm"));
-  s += Resolved(Capability("rmcup"));
-  s += keypad_off;
-  crash_reset_len = s.size() < sizeof crash_reset ? s.size() : 0;
-  std::memcpy(crash_reset, s.data(), crash_reset_len);
+  const std::string s = LeaveBytes(modes);
+  CrashBytes& next = crash_reset[1 - crash_current];
+  next.len = s.size() < sizeof next.bytes ? s.size() : 0;
+  std::memcpy(next.bytes, s.data(), next.len);
+  crash_current = 1 - crash_current;
+}
+
+// Takes the terminal, at start and after it was given back (resume): ncurses' program
+// modes, then the program's own; ncurses' screen modes follow with its next refresh.
+void EnterModes() {
+  terminal_taken = 1;
+  reset_prog_mode();
+  WriteTerminal(EnterBytes(modes));
+}
+
+// Gives the terminal back in the reverse order of the list; ncurses' modes, with the
+// cursor's visibility, at the first of them.
+void LeaveModes() {
+  bool ncurses_left = false;
+  auto leave_ncurses = [&] {
+    if (ncurses_left) return;
+    LeaveCursor();
+    endwin();
+    ncurses_left = true;
+  };
+  for (auto m = modes.rbegin(); m != modes.rend(); ++m) {
+    if (m->by_ncurses)
+      leave_ncurses();
+    else
+      WriteTerminal(m->leave);
+  }
+  leave_ncurses();
+  terminal_taken = 0;
 }
 
 void RestoreAtExit() { RestoreTerminal(true); }
 
 // Ctrl-Z: give the terminal back, stop, and on fg take it again and redraw.
 void Suspend() {
-  if (mouse_reporting) WriteTerminal(MouseOff);
-  LeaveCursor();
-  endwin();
-  terminal_taken = 0;
+  LeaveModes();
   signal(SIGTSTP, SIG_DFL);
   sigset_t tstp;
   sigemptyset(&tstp);
@@ -219,9 +297,7 @@ void Suspend() {
   raise(SIGTSTP);
   // Continued.
   Install(SIGTSTP, OnSuspend);
-  terminal_taken = 1;
-  reset_prog_mode();
-  if (mouse_reporting) WriteTerminal(MouseOn);
+  EnterModes();
   continued = 1;
 }
 
@@ -269,11 +345,15 @@ bool SetUpSession() {
   mouse_reporting = !fallback && (Capability("kmous") != nullptr || xterm_like);
   Mouse().installed = mouse_reporting;
   has_alt_screen = Capability("smcup") != nullptr;
-  keypad_off = Resolved(Capability("rmkx"));
   clear_bytes = Resolved(Capability("clear"));
+  // The same terminals as the presenter sends cursor shapes to.
+  const bool cursor_shapes = Capability("Ss") != nullptr || xterm_like;
   InitPresenter(depth, xterm_like);
+  ListModes(!fallback && InFamily(term, MetaSendsEscapeFamilies), cursor_shapes);
   PrepareCrashReset();
-  if (mouse_reporting) WriteTerminal(MouseOn);
+  // Asked before the presenter sets a shape of its own; the answer comes as input.
+  if (cursor_shapes) WriteTerminal(CursorStyleQuery);
+  EnterModes();
 
   emu::BreakPending = BreakRequested;
   std::atexit(RestoreAtExit);
@@ -284,11 +364,8 @@ void RestoreTerminal(bool dump) {
   if (session_screen == nullptr || !terminal_taken) return;
   terminal_taken = 0;
   emu::BreakPending = [] { return false; };
-  if (mouse_reporting) WriteTerminal(MouseOff);
-  LeaveCursor();
-  endwin();
+  LeaveModes();
   StopPresenter();
-  WriteTerminal(keypad_off);
   // Late mouse reports and keys typed ahead go nowhere, not to the shell.
   tcflush(STDIN_FILENO, TCIFLUSH);
   DropInput();
@@ -333,6 +410,13 @@ void ServeSignals() {
     resized = 0;
     FollowTerminalSize();
   }
+}
+
+void NoteCursorStyle(uint8_t style) {
+  if (cursor_shape_mode >= modes.size()) return;
+  // The default's digit replaced: the decoder takes only the styles DECSCUSR has, 0-6.
+  modes[cursor_shape_mode].leave[CursorStyleDigit] = char('0' + style % 10);
+  PrepareCrashReset();
 }
 
 bool BreakRequested() { return break_requested != 0; }

@@ -2,6 +2,8 @@
 // The terminal session: taking the tty and giving it back, and the signals that
 // interrupt it. Handlers only note a flag and wake the key wait through a pipe; the
 // work happens in ServeSignals, called wherever the program waits.
+#include <cstdint>
+
 namespace platform::terminal {
 
 // Set-up: locale, signals, ncurses on the tty, the emulated adapter in mode 3 or 7,
@@ -20,6 +22,9 @@ void RestoreTerminal(bool dump);
 // Acts on the signals noted since the last call: ends on SIGTERM and SIGHUP, suspends
 // on Ctrl-Z, redraws on resume and on a size change.
 void ServeSignals();
+// The terminal answered the query of its cursor style: STYLE (as DECSCUSR takes it) is
+// what the terminal gets back at exit.
+void NoteCursorStyle(uint8_t style);
 // Ctrl-C was pressed and the break has not been served yet.
 bool BreakRequested();
 // Read end of the pipe that the handlers write to; the key wait polls it.

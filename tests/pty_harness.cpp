@@ -29,13 +29,19 @@ struct EmulatorCallbacks {
     // The emulator's answers to queries (device attributes, cursor position)
     // go back to the program as a real terminal's would; queued, because this
     // runs inside vterm_input_write.
-    static_cast<Session*>(user)->outbox_.append(s, len);
+    auto* session = static_cast<Session*>(user);
+    const std::string_view answer(s, len);
+    if (!session->answers_cursor_style_ && answer.starts_with("\x1bP1$r") &&
+        answer.ends_with(" q\x1b\\"))
+      return;
+    session->outbox_.append(s, len);
   }
   static int TermProp(VTermProp prop, VTermValue* val, void* user) {
     auto* session = static_cast<Session*>(user);
     if (prop == VTERM_PROP_ALTSCREEN) session->alt_screen_ = val->boolean != 0;
     if (prop == VTERM_PROP_CURSORVISIBLE) session->cursor_visible_ = val->boolean != 0;
-    if (prop == VTERM_PROP_CURSORSHAPE) session->cursor_shape_ = CursorShape(val->number);
+    if (prop == VTERM_PROP_CURSORBLINK) session->cursor_blink_ = val->boolean != 0;
+    if (prop == VTERM_PROP_CURSORSHAPE) session->cursor_shape_ = static_cast<CursorShape>(val->number);
     return 1;
   }
 };
@@ -138,6 +144,10 @@ Session::Session(std::vector<std::string> argv, Options opt) : cols_(opt.cols), 
   vterm_screen_enable_altscreen(screen_, 1);
   vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
   vterm_screen_reset(screen_, 1);
+  answers_cursor_style_ = opt.answers_cursor_style;
+  if (!opt.terminal_setup.empty())
+    vterm_input_write(vt_, opt.terminal_setup.data(), opt.terminal_setup.size());
+  outbox_.clear();  // answers to the set-up are not the program's input
 
   std::vector<std::string> env = ChildEnvironment(opt);
   std::vector<char*> c_argv = CStrings(argv);
@@ -290,6 +300,40 @@ void Session::Send(std::string_view bytes) {
     if (!Pump(until)) throw std::runtime_error("Send: the bytes were not taken within 5 s");
   }
   if (write_failed_) throw std::runtime_error("Send: writing to the terminal failed");
+}
+
+bool Session::WaitInputRead(std::chrono::milliseconds deadline) {
+  if (master_ < 0) return false;
+  char name[128];
+  if (ptsname_r(master_, name, sizeof name) != 0) return false;
+  // The program's side, opened only to ask how much input waits in it.
+  const int slave = open(name, O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (slave < 0) return false;
+  const auto until = Clock::now() + deadline;
+  bool read_all = false;
+  for (;;) {
+    int waiting = 0;
+    if (ioctl(slave, FIONREAD, &waiting) != 0) break;
+    if (waiting == 0) {
+      read_all = true;
+      break;
+    }
+    if (Clock::now() >= until) break;
+    // Output is read meanwhile, so that the program never blocks on writing.
+    Pump(std::min(until, Clock::now() + 2ms));
+  }
+  close(slave);
+  return read_all;
+}
+
+std::string Session::KeyBytes(TerminalKey key) {
+  static constexpr VTermKey kKeys[] = {VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_KP_5,
+                                       VTERM_KEY_KP_ENTER};
+  const size_t before = outbox_.size();
+  vterm_keyboard_key(vt_, kKeys[static_cast<int>(key)], VTERM_MOD_NONE);
+  std::string bytes = outbox_.substr(before);
+  outbox_.resize(before);
+  return bytes;
 }
 
 void Session::Resize(int cols, int rows) {

@@ -49,7 +49,17 @@ struct Options {
   std::vector<std::pair<std::string, std::string>> env;
   std::vector<std::string> unset_env;
   std::string cwd;  // empty: this process's working directory
+  // Bytes the emulator takes before the program starts, as the user's shell or
+  // settings left the terminal (a cursor style, say).
+  std::string terminal_setup;
+  // Whether the emulator answers a query of its cursor style (DECRQSS for DECSCUSR),
+  // as xterm does; many terminals do not.
+  bool answers_cursor_style = true;
 };
+
+// Keys whose bytes depend on the modes the program put the terminal in (cursor-key and
+// keypad application modes).
+enum class TerminalKey { Up, Home, Keypad5, KeypadEnter };
 
 // One program on one pseudo-terminal. Not copyable or movable: libvterm holds
 // a pointer to it.
@@ -68,6 +78,11 @@ class Session {
   // neither side blocks. Throws std::runtime_error when the terminal is closed
   // or the bytes cannot be written within 5 s.
   void Send(std::string_view bytes);
+  // Waits until the program has read every byte sent to it so far (the terminal's
+  // input queue is empty); false at the deadline.
+  bool WaitInputRead(std::chrono::milliseconds deadline = std::chrono::seconds{5});
+  // The bytes the emulator would send for KEY in the modes it is in now; sends nothing.
+  std::string KeyBytes(TerminalKey key);
   // Sets the terminal size (the kernel sends the program SIGWINCH) and resizes
   // the emulated screen to match.
   void Resize(int cols, int rows);
@@ -94,6 +109,7 @@ class Session {
   std::pair<int, int> Cursor() const;  // col, row
   bool CursorVisible() const { return cursor_visible_; }
   CursorShape Shape() const { return cursor_shape_; }
+  bool CursorBlinks() const { return cursor_blink_; }
   bool AltScreen() const { return alt_screen_; }
   int Cols() const { return cols_; }
   int Rows() const { return rows_; }
@@ -124,7 +140,9 @@ class Session {
   bool write_failed_ = false;
   std::optional<int> exit_status_;
   bool cursor_visible_ = true;
-  CursorShape cursor_shape_ = CursorShape::Block;  // the emulator's own
+  CursorShape cursor_shape_ = CursorShape::Block;
+  bool cursor_blink_ = true;
+  bool answers_cursor_style_ = true;
   bool alt_screen_ = false;
   std::string outbox_;  // keys and the emulator's replies not yet written
   std::string raw_;

@@ -237,6 +237,33 @@ TEST_F(Quilmark, ATerminalTooSmallShowsTheWholeNoticeAndEscQuits) {
   EXPECT_EQ(s.WaitExit(), 0);
 }
 
+// The keypad's centre key has no code and is swallowed; it never changes what comes
+// after it. An accented letter after it is still a letter (á is also Alt-D's code), and
+// a click made while it was being swallowed does not act after the next key.
+TEST_F(Quilmark, TheKeypadCentreKeyChangesNothingAfterIt) {
+  for (const char* centre : {"\x1b[E", "\x1bOE", "\x1b[G"}) {
+    SCOPED_TRACE(centre + 1);
+    auto s = Start();
+    s->Send("Smith");
+    s->Send(centre);
+    Confirm(*s, "\xC3\xA1", "The Soundex/Miracode for SMITH\xC3\xA1 is S530");
+    s->Send("\x1B" "d");
+    s->Send("Bo");
+    ASSERT_TRUE(s->WaitFor([](const Session& t) {
+      return t.Row(FieldRow).find("Bo" + Repeat(MiddleDot, 20)) != std::string::npos;
+    })) << s->Screen();
+    // Once the centre key is read the key reader waits on the keyboard alone.
+    s->Send(centre);
+    ASSERT_TRUE(s->WaitInputRead());
+    s->Send("\x1B[<2;10;10M\x1B[<2;10;10m");  // a right click: Esc, were it to act
+    ASSERT_TRUE(s->WaitInputRead());
+    s->Send("x");
+    Confirm(*s, "", "The Soundex/Miracode for BOX is B200");
+    s->Send("\x1B");
+    EXPECT_EQ(s->WaitExit(), 0);
+  }
+}
+
 TEST_F(Quilmark, AlphabetFileChangesTheUpperCasedName) {
   // Code page 437 bytes, lines ended by CR LF as a PC editor writes them.
   std::ofstream(dir / "ALPHABET.DAT", std::ios::binary) << "German\r\n\x81\r\n\x9A\r\n";

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -129,7 +130,9 @@ TEST_F(TerminalBackend, EscEndsAndLeavesTheLastPageOnTheNormalScreen) {
   EXPECT_TRUE(s.CursorVisible());
   const std::string tail = s.RawOutput().substr(before_exit);
   EXPECT_TRUE(Contains(tail, "\x1b[?1000l")) << "mouse reporting left on";
-  EXPECT_TRUE(Contains(tail, "\x1b[2 q")) << "cursor shape not given back";  // terminfo Se
+  // The terminal's own cursor (a blinking block) and not the steady block of the page.
+  EXPECT_EQ(s.Shape(), pty_test::CursorShape::Block);
+  EXPECT_TRUE(s.CursorBlinks()) << "cursor shape not given back";
 }
 
 TEST_F(TerminalBackend, KeysArriveAsTheirKeyCodesWhateverTheTerminal) {
@@ -144,7 +147,8 @@ TEST_F(TerminalBackend, KeysArriveAsTheirKeyCodesWhateverTheTerminal) {
         {"\r", "Key 13 high 0"},         {"\x7f", "Key 8 high 0"},
         {"\t", "Key 9 high 0"},          {"\xC3\xA1", "Key 160 high 1"},
         {"\x1b" "d", "Key 160 high 0"},  {"\xC3\xBC", "Key 129 high 1"},
-        {"\xC5\xA0", "Key 83 high 0"}}},  // S with caron: code page 437 lacks it
+        {"\xC5\xA0", "Key 83 high 0"},  // S with caron: code page 437 lacks it
+        {"\x1c", "Key 28 high 0"}}},      // Ctrl-\ (28), not a quit signal
       {"rxvt",
        {{"\x1b[11~", "Key 187 high 0"}, {"\x1b[7~", "Key 199 high 0"},
         {"\x1b[8~", "Key 207 high 0"},  {"\x1bOd", "Key 243 high 0"},
@@ -174,11 +178,16 @@ TEST_F(TerminalBackend, MouseButtonsAreKeys) {
   EXPECT_EQ(demo.Key("x"), "Key 120 high 0");
   EXPECT_EQ(demo.Key("\x1b[<1;70;20M\x1b[<1;70;20m"), "Key 187 high 0");  // middle
   EXPECT_EQ(s.Row(MouseRow), "Mouse 70 20");
+  // A key and a quick click after it in one read: the key, then the click.
+  s.Send("q\x1b[<0;4;4M\x1b[<0;4;4m");
+  ASSERT_TRUE(s.WaitFor([](const Session& t) {
+    return KeysShown(t) == 5 && t.Row(KeyRow) == "Key 133 high 0";
+  })) << s.Screen();
 
   // A held button repeats until its release.
   s.Send("\x1b[<0;3;3M");
   ASSERT_TRUE(s.WaitFor([](const Session& t) {
-    return t.Row(KeyRow) == "Key 133 high 0" && KeysShown(t) >= 6;
+    return t.Row(KeyRow) == "Key 133 high 0" && KeysShown(t) >= 8;
   })) << s.Screen();
   s.Send("\x1b[<0;3;3m" "y");
   ASSERT_TRUE(s.WaitFor([](const Session& t) { return t.Row(KeyRow) == "Key 121 high 0"; }))
@@ -203,29 +212,120 @@ TEST_F(TerminalBackend, CtrlCEndsWithItsMarkAndCode255) {
   EXPECT_TRUE(s.CursorVisible());
 }
 
-TEST_F(TerminalBackend, SignalsEndWithTheTerminalRestored) {
+// Every signal whose default action ends a process: the terminal is given back (the
+// alternate screen left, the cursor shown, cursor and keypad keys sending their usual
+// bytes again, mouse reporting and Alt-sends-Esc off) and the program ends with
+// 128 + the signal. SIGPIPE, which a program writing to its terminal never gets from a
+// write, is ignored.
+TEST_F(TerminalBackend, EverySignalThatWouldEndItRestoresTheTerminal) {
+  enum Ending { Dump, NoDump, Ignored };
   struct Case {
-    int sig, code;
-    const char* first_row;  // SIGTERM leaves the page as any end does; a crash cannot
+    int sig;
+    Ending ending;  // the page is left on the normal screen, but after a hang-up or a crash
   } cases[] = {
-      {SIGTERM, 143, "  Terminal demo"},
-      {SIGHUP, 129, ""},
-      {SIGSEGV, 128 + SIGSEGV, ""},
+      {SIGHUP, NoDump},   {SIGQUIT, NoDump}, {SIGILL, NoDump},    {SIGTRAP, NoDump},
+      {SIGABRT, NoDump},  {SIGBUS, NoDump},  {SIGFPE, NoDump},    {SIGUSR1, Dump},
+      {SIGSEGV, NoDump},  {SIGUSR2, Dump},   {SIGPIPE, Ignored},  {SIGALRM, Dump},
+      {SIGTERM, Dump},    {SIGSTKFLT, Dump}, {SIGXCPU, NoDump},   {SIGXFSZ, NoDump},
+      {SIGVTALRM, Dump},  {SIGPROF, Dump},   {SIGIO, Dump},       {SIGPWR, Dump},
+      {SIGSYS, NoDump},   {SIGRTMIN, Dump},  {SIGRTMIN + 5, Dump}, {SIGRTMAX, Dump},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.sig);
+    SCOPED_TRACE(testing::Message() << "signal " << c.sig);
     Demo demo;
     Session& s = demo.session;
     ASSERT_TRUE(demo.PageShown()) << s.Screen();
+    ASSERT_EQ(s.KeyBytes(pty_test::TerminalKey::Up), "\x1bOA");  // keypad transmit
     const size_t before = s.RawOutput().size();
     kill(s.Pid(), c.sig);
-    ASSERT_EQ(s.WaitExit(), c.code) << s.Screen();
+    if (c.ending == Ignored) {
+      EXPECT_EQ(demo.Key("z"), "Key 122 high 0");
+      s.Send("\x1b");
+      EXPECT_EQ(s.WaitExit(), 0) << s.Screen();
+      continue;
+    }
+    ASSERT_EQ(s.WaitExit(), 128 + c.sig) << s.Screen();
     EXPECT_FALSE(s.AltScreen());
     EXPECT_TRUE(s.CursorVisible());
-    EXPECT_EQ(s.Row(1), c.first_row);
+    EXPECT_EQ(s.Row(1), c.ending == Dump ? "  Terminal demo" : "");
+    EXPECT_EQ(s.KeyBytes(pty_test::TerminalKey::Up), "\x1b[A");
+    EXPECT_EQ(s.KeyBytes(pty_test::TerminalKey::Keypad5), "5");
     const std::string tail = s.RawOutput().substr(before);
     EXPECT_TRUE(Contains(tail, "\x1b[?1000l"));
-    EXPECT_TRUE(Contains(tail, "\x1b[2 q"));
+    EXPECT_TRUE(Contains(tail, "\x1b[?1036r"));
+    EXPECT_TRUE(s.CursorBlinks()) << "cursor shape not given back";
+  }
+}
+
+// Keypad-transmit mode while the program runs: the cursor keys and the keypad send their
+// application forms, which arrive as the same keys; Ctrl-Z gives the terminal back with
+// its usual forms and fg takes it again.
+TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
+  using pty_test::TerminalKey;
+  Demo demo({}, {"/bin/sh", "-c", "set -m; \"$0\"; echo suspended; read go; fg; echo code $?",
+                 TERMINAL_DEMO});
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  struct Key {
+    TerminalKey key;
+    const char* bytes;
+    const char* shown;
+  } keys[] = {{TerminalKey::Up, "\x1bOA", "Key 200 high 0"},
+              {TerminalKey::Home, "\x1bOH", "Key 199 high 0"},
+              {TerminalKey::Keypad5, "\x1bOu", "Key 53 high 0"},
+              {TerminalKey::KeypadEnter, "\x1bOM", "Key 13 high 0"}};
+  for (const Key& k : keys) {
+    const std::string bytes = s.KeyBytes(k.key);
+    EXPECT_EQ(bytes, k.bytes);
+    EXPECT_EQ(demo.Key(bytes), k.shown);
+  }
+  s.Send("\x1a");
+  ASSERT_TRUE(s.WaitForText("suspended")) << s.Screen();
+  EXPECT_EQ(s.KeyBytes(TerminalKey::Up), "\x1b[A");
+  s.Send("\n");
+  ASSERT_TRUE(s.WaitFor([](const Session& t) { return t.AltScreen(); })) << s.Screen();
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  EXPECT_EQ(s.KeyBytes(TerminalKey::Up), "\x1bOA");
+  s.Send("\x1b");
+  ASSERT_TRUE(s.WaitForText("code 0")) << s.Screen();
+  EXPECT_EQ(s.KeyBytes(TerminalKey::Up), "\x1b[A");
+}
+
+// The user's cursor comes back at exit: as the terminal said it was, where it answers
+// the query, or the terminal's default shape where it does not; never the page's block.
+// The answer is taken quietly: it never arrives as keys.
+TEST_F(TerminalBackend, TheTerminalsOwnCursorShapeComesBack) {
+  using pty_test::CursorShape;
+  struct Case {
+    bool answers;
+    int sig;  // 0: Esc ends the demo
+    CursorShape shape;
+    bool blinks;
+  } cases[] = {
+      {true, 0, CursorShape::Bar, false},      // restored: the steady bar it had
+      {true, SIGSEGV, CursorShape::Bar, false},  // the crash path too
+      {false, 0, CursorShape::Block, true},    // the terminal's default
+      {false, SIGTERM, CursorShape::Block, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "answers " << c.answers << ", signal " << c.sig);
+    Options opt;
+    opt.terminal_setup = "\x1b[6 q";  // a steady bar, as the user set it
+    opt.answers_cursor_style = c.answers;
+    Demo demo(opt);
+    Session& s = demo.session;
+    ASSERT_TRUE(demo.PageShown()) << s.Screen();
+    EXPECT_EQ(s.Shape(), CursorShape::Underline);
+    EXPECT_EQ(demo.Key("\x1b[2~"), "Key 210 high 0");  // the first key: no answer before it
+    EXPECT_EQ(s.Shape(), CursorShape::Block);
+    EXPECT_FALSE(s.CursorBlinks());
+    if (c.sig != 0)
+      kill(s.Pid(), c.sig);
+    else
+      s.Send("\x1b");
+    ASSERT_EQ(s.WaitExit(), c.sig != 0 ? 128 + c.sig : 0) << s.Screen();
+    EXPECT_EQ(s.Shape(), c.shape);
+    EXPECT_EQ(s.CursorBlinks(), c.blinks);
   }
 }
 
@@ -422,6 +522,31 @@ TEST_F(TerminalBackend, IdleWaitDoesNotSpin) {
   const long used = cpu_ticks() - before;
   EXPECT_LT(double(used) / double(sysconf(_SC_CLK_TCK)), 0.2 * seconds)
       << used << " ticks of CPU in " << seconds << " s idle";
+}
+
+// Idle, with no button held and no idle hook, nothing can change without input: the key
+// wait sleeps until input comes and the program does not wake at all. Counted as the
+// kernel counts the times it gave up the processor.
+TEST_F(TerminalBackend, IdleItNeverWakesUp) {
+  Demo demo;
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  EXPECT_EQ(demo.Key("a"), "Key 97 high 0");
+  auto switches = [&] {
+    std::ifstream status("/proc/" + std::to_string(s.Pid()) + "/status");
+    long total = 0;
+    for (std::string line; std::getline(status, line);)
+      if (line.find("ctxt_switches:") != std::string::npos) total += std::stol(line.substr(line.find(':') + 1));
+    return total;
+  };
+  // The output of the key's batch is read to its end first.
+  s.WaitFor([](const Session&) { return false; }, 300ms);
+  const long before = switches();
+  s.WaitFor([](const Session&) { return false; }, 2s);
+  const long woke = switches() - before;
+  // A wait in 50 ms steps wakes 40 times here; one wake is left for the scheduler.
+  EXPECT_LE(woke, 1) << woke << " wake-ups in 2 s idle";
+  EXPECT_EQ(demo.Key("b"), "Key 98 high 0");  // and a key still wakes it at once
 }
 
 TEST(TerminalBackendStart, RefusesWhatIsNotATerminal) {

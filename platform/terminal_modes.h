@@ -1,0 +1,26 @@
+#pragma once
+// The modes the program puts the terminal in while it runs, each with the bytes that
+// enter it and the bytes that give the terminal back its own setting. One list serves
+// taking the terminal, every way of giving it back (exit, suspend) and the crash path.
+#include <string>
+#include <vector>
+
+namespace platform::terminal {
+
+struct TerminalMode {
+  std::string enter;  // sent when the terminal is taken, and again on resume
+  std::string leave;  // sent when it is given back
+  // Entered and left by ncurses itself (newterm, endwin, refresh); only the crash
+  // path, which cannot call ncurses, writes its leave bytes.
+  bool by_ncurses = false;
+};
+
+using ModeList = std::vector<TerminalMode>;
+
+// The enter bytes of the program's own modes, in list order.
+std::string EnterBytes(const ModeList& modes);
+// The leave bytes of every mode, ncurses' own included, in reverse list order: all
+// that gives the terminal back where ncurses cannot be called.
+std::string LeaveBytes(const ModeList& modes);
+
+}  // namespace platform::terminal
