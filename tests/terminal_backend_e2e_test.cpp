@@ -315,9 +315,10 @@ TEST_F(TerminalBackend, TheTerminalsOwnCursorShapeComesBack) {
     Demo demo(opt);
     Session& s = demo.session;
     ASSERT_TRUE(demo.PageShown()) << s.Screen();
-    EXPECT_EQ(s.Shape(), CursorShape::Underline);
+    EXPECT_TRUE(s.WaitFor([](const Session& t) { return t.Shape() == CursorShape::Underline; }));
     EXPECT_EQ(demo.Key("\x1b[2~"), "Key 210 high 0");  // the first key: no answer before it
-    EXPECT_EQ(s.Shape(), CursorShape::Block);
+    // The shape may follow the key's text in a later write.
+    EXPECT_TRUE(s.WaitFor([](const Session& t) { return t.Shape() == CursorShape::Block; }));
     EXPECT_FALSE(s.CursorBlinks());
     if (c.sig != 0)
       kill(s.Pid(), c.sig);
