@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -79,21 +78,11 @@ constexpr std::array<uint8_t, 64> NewDigit = [] {
   return table;
 }();
 
-// The code from its four characters, the first in the low byte, or the empty code for
-// 0. Built in registers: a result put together byte by byte in memory and then read
-// whole stalls the processor for longer than the coding takes.
-struct CodeBytes {
-  uint8_t bytes[1 + CodeLength];  // the length, then the characters
-};
-static_assert(std::endian::native == std::endian::little);
-static_assert(std::bit_cast<CodeText>(CodeBytes{{4, 'A', '1', '2', '3'}}).At(1) == 'A' &&
-              std::bit_cast<CodeText>(CodeBytes{{4, 'A', '1', '2', '3'}}).At(4) == '3');
-
+// The code from its four characters, the first in the low byte, or the empty code for 0.
 CodeText CodeFrom(uint32_t chars) {
-  const uint64_t bytes = (chars != 0 ? CodeLength : 0) | uint64_t(chars) << 8;
-  CodeBytes raw;
-  std::memcpy(raw.bytes, &bytes, sizeof raw.bytes);
-  return std::bit_cast<CodeText>(raw);
+  CodeText code;
+  for (; chars != 0; chars >>= 8) code.Append(uint8_t(chars));
+  return code;
 }
 
 // How the coder meets a character above "z": without an alphabet table it takes it as
@@ -105,9 +94,11 @@ constexpr uint32_t GaveUp = ~0u;  // never a code: its first byte is a letter
 // The four characters of the code, the first in the low byte; 0 for a name without a
 // letter, GaveUp when MODE says so.
 template <AboveZ Mode>
-uint32_t CodeCharacters(const CoderTable& table, const uint8_t* chars, size_t length) {
+uint32_t CodeCharacters(const CoderTable& table, const text::AlphabetTable* alphabet,
+                        const uint8_t* chars, size_t length) {
   auto entry = [&](uint8_t ch) -> const Entry& {
-    if (Mode == AboveZ::Translated && ch > 'z') return table.upper_cased[text::UpperCaseChar(ch)];
+    if (Mode == AboveZ::Translated && ch > 'z')
+      return table.upper_cased[text::UpperCaseChar(ch, *alphabet)];
     return table.typed[ch];
   };
   auto give_up = [&](size_t at) { return Mode == AboveZ::GiveUp && chars[at] > 'z'; };
@@ -141,26 +132,39 @@ uint32_t CodeCharacters(const CoderTable& table, const uint8_t* chars, size_t le
 }
 
 // Out of line: the calls it makes would cost the other loops saved registers.
-[[gnu::noinline]] uint32_t CodeCharactersThroughTable(const CoderTable& table, const uint8_t* chars,
-                                                      size_t length) {
-  return CodeCharacters<AboveZ::Translated>(table, chars, length);
+[[gnu::noinline]] uint32_t CodeCharactersThroughTable(const CoderTable& table,
+                                                      const text::AlphabetTable& alphabet,
+                                                      const uint8_t* chars, size_t length) {
+  return CodeCharacters<AboveZ::Translated>(table, &alphabet, chars, length);
 }
 
 }  // namespace
 
-CodeText SoundexCode(const uint8_t* chars, size_t length) {
-  const CoderTable& table = Tables[FoldAccents][UseRussellSoundex];
+CoderSettings ProgramSettings() { return {UseRussellSoundex, FoldAccents, &text::Alphabet}; }
+
+uint32_t SoundexCharacters(const uint8_t* chars, size_t length, const CoderSettings& settings) {
+  const CoderTable& table = Tables[settings.fold_accents][settings.russell];
   length = std::min(length, SignificantLength);
-  uint32_t code;
-  if (!text::Alphabet.AlphabetLoaded) {
-    code = CodeCharacters<AboveZ::Taken>(table, chars, length);
-  } else {
-    code = CodeCharacters<AboveZ::GiveUp>(table, chars, length);
-    if (code == GaveUp) code = CodeCharactersThroughTable(table, chars, length);
-  }
-  return CodeFrom(code);
+  const text::AlphabetTable* alphabet = settings.alphabet;
+  if (alphabet == nullptr || !alphabet->AlphabetLoaded)
+    return CodeCharacters<AboveZ::Taken>(table, nullptr, chars, length);
+  const uint32_t code = CodeCharacters<AboveZ::GiveUp>(table, nullptr, chars, length);
+  return code != GaveUp ? code : CodeCharactersThroughTable(table, *alphabet, chars, length);
 }
 
-CodeText SoundexCode(const text::Text& name) { return SoundexCode(name.Data(), name.Length()); }
+uint32_t SoundexCharactersPadded(const uint8_t* chars, size_t length, const CoderSettings& settings) {
+  return SoundexCharacters(chars, length, settings);
+}
+
+CodeText SoundexCode(const uint8_t* chars, size_t length, const CoderSettings& settings) {
+  return CodeFrom(SoundexCharacters(chars, length, settings));
+}
+CodeText SoundexCode(const text::Text& name, const CoderSettings& settings) {
+  return SoundexCode(name.Data(), name.Length(), settings);
+}
+CodeText SoundexCode(const uint8_t* chars, size_t length) {
+  return SoundexCode(chars, length, ProgramSettings());
+}
+CodeText SoundexCode(const text::Text& name) { return SoundexCode(name, ProgramSettings()); }
 
 }  // namespace soundex

@@ -55,6 +55,16 @@ inline bool NextPiece(Input& in, Piece& piece);
 // NextPiece once the line ends found so far are used up.
 bool NextPieceSlowly(Input& in, Piece& piece);
 
+enum class Lines : uint8_t {
+  Whole,     // LINES holds whole lines, each with its LF, the last maybe without at the end
+  LongLine,  // the next line does not fit in the buffer: NextPiece gives it in parts
+  End,       // the end of the input, or a read error (in.error set)
+};
+// Takes whole lines from the input, about AT_MOST bytes of them (more when the first line
+// is longer). LINES stays valid, with Slack bytes after it that may be read, until the next
+// call on IN. NextLines and NextPiece may be used in turn.
+Lines NextLines(Input& in, size_t at_most, std::string_view& lines);
+
 constexpr uint64_t EveryByte = 0x0101010101010101ull;
 constexpr uint64_t HighBits = EveryByte * 0x80;
 
@@ -94,6 +104,56 @@ inline bool PlainAsciiPadded(const uint8_t* p, size_t n) {
   return (outside & ((uint64_t(1) << n) - 1)) == 0;
 }
 
+// The LFs among the 64 bytes from P, one bit a byte; the bytes may reach past the data.
+using LineEndFinder = uint64_t (*)(const uint8_t* p);
+// The fastest this processor has, chosen once.
+extern const LineEndFinder FindLineEnds;
+uint64_t FindLineEndsPortably(const uint8_t* p);
+
+// The lines of a run of whole lines as NextLines gives it (each ended by LF but perhaps
+// the last), each without its LF and a CR before it.
+struct LineSplitter {
+  const uint8_t* data;
+  size_t size;
+  size_t start = 0;   // of the next line
+  size_t block = 0;   // line_ends holds the LFs of the 64 bytes from here...
+  uint64_t line_ends = 0;  // ...at or after start
+
+  LineSplitter(std::string_view lines)
+      : data(reinterpret_cast<const uint8_t*>(lines.data())), size(lines.size()) {
+    line_ends = size > 0 ? Masked(FindLineEnds(data), 0) : 0;
+  }
+  uint64_t Masked(uint64_t ends, size_t from) const {
+    const size_t left = size - from;
+    return left < 64 ? ends & ((uint64_t(1) << left) - 1) : ends;
+  }
+  // False after the last line.
+  bool Next(std::string_view& line) {
+    while (line_ends == 0) {
+      if (block + 64 >= size) {
+        if (start >= size) return false;
+        // The last line, without an LF.
+        size_t n = size - start;
+        const uint8_t* first = data + start;
+        start = size;
+        n -= n > 0 && first[n - 1] == '\r';
+        line = {reinterpret_cast<const char*>(first), n};
+        return true;
+      }
+      block += 64;
+      line_ends = Masked(FindLineEnds(data + block), block);
+    }
+    const size_t end = block + size_t(std::countr_zero(line_ends));
+    line_ends &= line_ends - 1;
+    const uint8_t* first = data + start;
+    size_t n = end - start;
+    start = end + 1;
+    n -= first[n - (n != 0)] == '\r';  // an empty line looks at its own LF
+    line = {reinterpret_cast<const char*>(first), n};
+    return true;
+  }
+};
+
 // The line that the lowest bit of line_ends ends.
 inline void TakeLine(Input& in, Piece& piece) {
   const size_t end = in.block + size_t(std::countr_zero(in.line_ends));
@@ -127,6 +187,8 @@ void CloseOutput(Output& out);
 // Writes out what is buffered. Once a write has failed, later output is dropped.
 void Flush(Output& out);
 void PutLarge(Output& out, std::string_view bytes);
+// Writes what is buffered, then BYTES without copying them.
+void PutDirectly(Output& out, std::string_view bytes);
 
 inline void Put(Output& out, std::string_view bytes) {
   if (bytes.size() <= WriteSize - out.fill) {

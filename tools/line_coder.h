@@ -1,0 +1,72 @@
+#pragma once
+// The soundex tool's coding of lines: each line of a run of whole lines to its code, a tab
+// and the line as given, in a buffer of its own. Runs of lines are coded on any thread;
+// the caller writes the buffers out in input order.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "soundex/soundex.h"
+
+namespace line_coder {
+
+// Room each code gets in the output; a coder writes at most this much.
+constexpr size_t MaxCodeLength = 16;
+
+struct Coding;
+// The per-name coding call that every algorithm plugs in: writes the code of the N code
+// page 437 bytes at NAME, of which 32 more may be read, to OUT and returns its length.
+using NameCoder = size_t (*)(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+
+struct Coding {
+  NameCoder code = nullptr;
+  soundex::CoderSettings soundex;
+  bool utf8 = true;  // else code page 437 in and out
+  bool codes_only = false;
+  bool skip_invalid = false;
+};
+
+size_t CodeSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+
+// What one thread reuses from line to line: no allocation per name once it has grown.
+struct Scratch {
+  std::string converted;
+};
+
+// A growing byte buffer with slack after its end for block copies.
+struct Buffer {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t capacity = 0;
+  size_t size = 0;
+  // Makes room for N more bytes and the slack.
+  void Reserve(size_t n);
+};
+
+// The code page 437 text of LINE, which may be read past its end: the line itself when
+// it needs no conversion, else converted into SCRATCH. False for invalid UTF-8, with the
+// offset of the first bad byte.
+bool CodePageText(const Coding& coding, Scratch& scratch, std::string_view line,
+                  std::string_view& cp437, size_t& bad_at);
+
+// Appends the code of LINE and its separator (a tab, or the LF with codes only).
+void PutCode(const Coding& coding, std::string_view cp437, Buffer& out);
+
+// Appends the line's output. False for invalid UTF-8, with the offset.
+bool CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Buffer& out,
+              size_t& bad_at);
+
+struct ChunkResult {
+  Buffer out;
+  uint64_t lines = 0;           // coded or left out
+  uint64_t invalid_line = 0;    // 1-based in the chunk; 0: none. Coding stopped there.
+  size_t bad_at = 0;
+  uint64_t skipped = 0;         // left out with skip_invalid
+  uint64_t first_skipped = 0;   // 1-based in the chunk
+};
+
+// Codes LINES as name_stream::NextLines gives them, into RESULT (cleared first).
+void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines, ChunkResult& result);
+
+}  // namespace line_coder
