@@ -60,6 +60,25 @@ void CodeEveryName(benchmark::State& state) {
   CountNames(state);
 }
 
+// The padded coder that the soundex tool calls, on names in a padded buffer.
+void Padded(benchmark::State& state) {
+  const auto& names = Names();
+  std::string buffer;
+  std::vector<std::pair<size_t, size_t>> places;
+  for (const std::string& n : names) {
+    places.emplace_back(buffer.size(), n.size());
+    buffer += n + "\n";
+  }
+  buffer.append(64, '\0');
+  const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
+  const soundex::CoderSettings settings{false, true, nullptr};
+  for (auto _ : state)
+    for (const auto& [at, n] : places)
+      benchmark::DoNotOptimize(soundex::SoundexCharactersPadded(bytes + at, n, settings));
+  CountNames(state);
+}
+BENCHMARK(Padded);
+
 void Configure(bool russell, bool with_table) {
   soundex::UseRussellSoundex = russell;
   soundex::FoldAccents = true;

@@ -5,11 +5,13 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
 #include "soundex/accent_folding.h"
 #include "text/alphabet.h"
+
 
 namespace soundex {
 
@@ -80,9 +82,8 @@ constexpr std::array<uint8_t, 64> NewDigit = [] {
 
 // The code from its four characters, the first in the low byte, or the empty code for 0.
 CodeText CodeFrom(uint32_t chars) {
-  CodeText code;
-  for (; chars != 0; chars >>= 8) code.Append(uint8_t(chars));
-  return code;
+  const char characters[CodeLength] = {char(chars), char(chars >> 8), char(chars >> 16), char(chars >> 24)};
+  return CodeText(std::string_view(characters, chars != 0 ? CodeLength : 0));
 }
 
 // How the coder meets a character above "z": without an alphabet table it takes it as
@@ -122,7 +123,7 @@ uint32_t CodeCharacters(const CoderTable& table, const text::AlphabetTable* alph
     const size_t next = entry(chars[i]).code;
     kept[digits] = uint8_t(next);
     digits += NewDigit[previous * 8 + next];
-    previous = next != Skipped ? next : previous;
+    previous = (previous & (size_t(0) - size_t(next == Skipped))) | next;  // no branch: see above
   }
   // The free place may hold a code that was not kept; the places after it were never
   // written. Or-ing in "0" makes characters of the digits and of the empty places.
@@ -136,6 +137,68 @@ uint32_t CodeCharacters(const CoderTable& table, const text::AlphabetTable* alph
                                                       const text::AlphabetTable& alphabet,
                                                       const uint8_t* chars, size_t length) {
   return CodeCharacters<AboveZ::Translated>(table, &alphabet, chars, length);
+}
+
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
+constexpr uint64_t HighBits = EveryByte * 0x80;
+
+// The high bit of each byte of W that is not zero, exactly: on the low seven bits of each
+// byte the sum cannot carry into the next byte.
+constexpr uint64_t NonZeroBytes(uint64_t w) { return (((w & ~HighBits) + ~HighBits) | w) & HighBits; }
+
+// The digits after FIRST when the REST codes after it (read from REST_CHARS, which may be
+// read eight bytes on) are at most eight and none is Skipped, as in most names: then a
+// digit is kept when it differs from the code just before it, all eight places at once
+// in a word. 0 when the name is not such a one.
+inline uint32_t CodeEightAtOnce(const CoderTable& table, Entry first, const uint8_t* rest_chars,
+                                size_t rest) {
+  if (rest > 8) return 0;
+  uint64_t codes = 0;
+  for (size_t k = 0; k < 8; ++k) codes |= uint64_t(table.typed[rest_chars[k]].code) << (8 * k);
+  const uint64_t in_name = rest == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * rest)) - 1;
+  codes &= in_name;
+  if ((~NonZeroBytes(codes) & in_name & HighBits) != 0) return 0;
+  const uint64_t before = codes << 8 | first.code;
+  uint64_t kept = NonZeroBytes(codes ^ before) & NonZeroBytes(codes ^ (EveryByte * Separator)) &
+                  in_name & HighBits;
+  uint32_t digits = 0;
+  for (unsigned shift = 8; shift <= 24; shift += 8) {
+    // Past the last kept digit the mask is 0: the place then gives 0, without a branch.
+    const uint64_t any = uint64_t(0) - uint64_t(kept != 0);
+    const unsigned at = unsigned(std::countr_zero(kept | (uint64_t(1) << 63))) - 7;
+    digits |= uint32_t((codes >> at) & 0xFF & any) << shift;
+    kept &= kept - 1;
+  }
+  return first.letter | digits | 0x30303000u;
+}
+
+// CodeCharacters<AboveZ::Taken> for names that may be read past their end: the places
+// go by in blocks of eight, those past the name counting as skipped, so that the loop
+// ends after a number of blocks rather than at a length the predictor cannot know.
+uint32_t CodeCharactersPadded(const CoderTable& table, const uint8_t* chars, size_t length) {
+  size_t i = 0;
+  while (i < length && table.typed[chars[i]].letter == 0) ++i;
+  if (i == length) return 0;
+  const Entry first = table.typed[chars[i]];
+  if (const uint32_t code = CodeEightAtOnce(table, first, chars + i + 1, length - i - 1); code != 0)
+    return code;
+  uint8_t kept[SignificantLength + 8];
+  std::memset(kept, 0, CodeLength);  // the places read at the end
+  size_t digits = 0;
+  size_t previous = first.code;
+  for (size_t block = i + 1; block < length; block += 8) {
+#pragma GCC unroll 8
+    for (size_t k = block; k < block + 8; ++k) {
+      // Past the name: Skipped, by a mask rather than a branch the compiler may make of ?:.
+      const size_t next = table.typed[chars[k]].code & (size_t(0) - size_t(k < length));
+      kept[digits] = uint8_t(next);
+      digits += NewDigit[previous * 8 + next];
+      previous = (previous & (size_t(0) - size_t(next == Skipped))) | next;  // no branch: see above
+    }
+  }
+  kept[digits] = 0;
+  return first.letter | uint32_t(kept[0]) << 8 | uint32_t(kept[1]) << 16 | uint32_t(kept[2]) << 24 |
+         0x30303000u;
 }
 
 }  // namespace
@@ -153,7 +216,10 @@ uint32_t SoundexCharacters(const uint8_t* chars, size_t length, const CoderSetti
 }
 
 uint32_t SoundexCharactersPadded(const uint8_t* chars, size_t length, const CoderSettings& settings) {
-  return SoundexCharacters(chars, length, settings);
+  if (settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded)
+    return SoundexCharacters(chars, length, settings);
+  return CodeCharactersPadded(Tables[settings.fold_accents][settings.russell], chars,
+                              std::min(length, SignificantLength));
 }
 
 CodeText SoundexCode(const uint8_t* chars, size_t length, const CoderSettings& settings) {

@@ -5,6 +5,7 @@
 
 #include "platform/codepage.h"
 #include "tools/name_stream.h"
+#include "tools/utf8_names.h"
 
 namespace line_coder {
 
@@ -25,19 +26,35 @@ void Buffer::Reserve(size_t n) {
   capacity = grown;
 }
 
-bool CodePageText(const Coding& coding, Scratch& scratch, std::string_view line,
-                  std::string_view& cp437, size_t& bad_at) {
-  const auto* p = reinterpret_cast<const uint8_t*>(line.data());
-  if (!coding.utf8 || name_stream::PlainAsciiPadded(p, line.size())) {
-    cp437 = line;
-    return true;
+// The fast conversion of LINE into the scratch buffer; false when it does not apply.
+inline bool ConvertFast(Scratch& scratch, std::string_view line, std::string_view& cp437) {
+  if (scratch.fast_capacity < line.size() + name_stream::Slack) [[unlikely]] {
+    scratch.fast_capacity = std::max(line.size(), size_t(256)) + name_stream::Slack;
+    scratch.fast.reset(new uint8_t[scratch.fast_capacity]);
   }
+  size_t length = 0;
+  if (!utf8_names::ToCp437FastPadded(*scratch.table, line, scratch.fast.get(), length)) return false;
+  cp437 = {reinterpret_cast<const char*>(scratch.fast.get()), length};
+  return true;
+}
+
+// The full conversion, for what the fast one leaves.
+bool ConvertFully(Scratch& scratch, std::string_view line, std::string_view& cp437, size_t& bad_at) {
   if (!platform::Utf8ToCp437Typed(line, scratch.converted, &bad_at)) return false;
   // The coder may read past the end.
   if (scratch.converted.capacity() < scratch.converted.size() + name_stream::Slack)
     scratch.converted.reserve(scratch.converted.size() + name_stream::Slack);
   cp437 = scratch.converted;
   return true;
+}
+
+bool CodePageText(const Coding& coding, Scratch& scratch, std::string_view line,
+                  std::string_view& cp437, size_t& bad_at) {
+  if (!coding.utf8) {
+    cp437 = line;
+    return true;
+  }
+  return ConvertFast(scratch, line, cp437) || ConvertFully(scratch, line, cp437, bad_at);
 }
 
 void PutCode(const Coding& coding, std::string_view cp437, Buffer& out) {
@@ -69,25 +86,58 @@ bool CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Buf
   return true;
 }
 
+// The output of a line, appended at AT, where there is room: its code, a tab and the line
+// itself, or only the code and an LF. Returns the end.
+inline uint8_t* PutLine(const Coding& coding, std::string_view cp437, std::string_view line,
+                        uint8_t* at) {
+  at += coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
+  if (coding.codes_only) {
+    *at++ = '\n';
+    return at;
+  }
+  *at++ = '\t';
+  // A short line is copied as one block; both ends have the slack.
+  constexpr size_t Block = 16;
+  static_assert(Block <= name_stream::Slack);
+  std::memcpy(at, line.data(), line.size() <= Block ? Block : line.size());
+  at += line.size();
+  *at++ = '\n';
+  return at;
+}
+
 void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines, ChunkResult& result) {
   result.out.size = 0;
   result.lines = result.invalid_line = result.skipped = result.first_skipped = 0;
-  // Most lines are short: room for a typical chunk at once.
-  result.out.Reserve(2 * lines.size());
+  // Room for every line at once: each gives at most its bytes, a code and two separators,
+  // and has at least its LF (but perhaps the last). Pages never written cost no memory.
+  result.out.Reserve(lines.size() * (MaxCodeLength + 3) + MaxCodeLength + 2);
+  uint8_t* const begin = result.out.bytes.get();
+  uint8_t* at = begin;
   name_stream::LineSplitter splitter(lines);
   std::string_view line;
   while (splitter.Next(line)) {
     ++result.lines;
+    std::string_view cp437 = line;
+    // Printable ASCII is its own code page 437 text.
+    if (!coding.utf8 || name_stream::PlainAsciiPadded(reinterpret_cast<const uint8_t*>(line.data()), line.size()) ||
+        ConvertFast(scratch, line, cp437)) [[likely]] {
+      at = PutLine(coding, cp437, line, at);
+      continue;
+    }
     size_t bad_at = 0;
-    if (CodeLine(coding, scratch, line, result.out, bad_at)) continue;
+    if (ConvertFully(scratch, line, cp437, bad_at)) {
+      at = PutLine(coding, cp437, line, at);
+      continue;
+    }
     if (coding.skip_invalid) {
       if (result.skipped++ == 0) result.first_skipped = result.lines;
       continue;
     }
     result.invalid_line = result.lines;
     result.bad_at = bad_at;
-    return;
+    break;
   }
+  result.out.size = size_t(at - begin);
 }
 
 }  // namespace line_coder

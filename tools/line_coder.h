@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "soundex/soundex.h"
+#include "tools/utf8_names.h"
 
 namespace line_coder {
 
@@ -33,6 +34,9 @@ size_t CodeSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t*
 // What one thread reuses from line to line: no allocation per name once it has grown.
 struct Scratch {
   std::string converted;
+  std::unique_ptr<uint8_t[]> fast;  // the fast conversion's, with slack
+  size_t fast_capacity = 0;
+  const utf8_names::Table* table = &utf8_names::TheTable();
 };
 
 // A growing byte buffer with slack after its end for block copies.
