@@ -10,6 +10,7 @@
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 #include "tools/library_alphabet.h"
+#include "tools/utf8_names.h"
 
 struct quilmark_alphabet {
   text::AlphabetTable table;
@@ -55,6 +56,22 @@ size_t Unpack(uint32_t characters, char* code) {
   return length;
 }
 
+// The code of UTF8, or false for invalid UTF-8. Names of up to a line's length go through
+// the fast conversion into a buffer here; the rest, and what it leaves, the full way.
+bool CodeUtf8(std::string_view utf8, const soundex::CoderSettings& settings, uint32_t& code) {
+  uint8_t cp437[256];
+  size_t length = 0;
+  if (utf8.size() <= sizeof cp437 &&
+      utf8_names::ToCp437Fast(utf8_names::TheTable(), utf8, cp437, length)) {
+    code = soundex::SoundexCharacters(cp437, length, settings);
+    return true;
+  }
+  std::string converted;
+  if (!platform::Utf8ToCp437Typed(utf8, converted)) return false;
+  code = CodeOf(converted, settings);
+  return true;
+}
+
 }  // namespace
 
 std::optional<Alphabet> Alphabet::Load(std::string_view file_name) {
@@ -72,9 +89,11 @@ std::string Soundex(std::string_view name, const SoundexOptions& options) {
 }
 
 std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
-  std::string cp437;
-  if (!platform::Utf8ToCp437Typed(name, cp437)) return std::nullopt;
-  return Soundex(cp437, options);
+  uint32_t characters = 0;
+  if (!CodeUtf8(name, SettingsOf(options), characters)) return std::nullopt;
+  char code[CodeLength + 1];
+  const size_t length = Unpack(characters, code);
+  return std::string(code, length);
 }
 
 }  // namespace quilmark
@@ -86,10 +105,11 @@ size_t quilmark_soundex_with(const quilmark_alphabet* alphabet, const char* utf8
   code[0] = '\0';
   if (utf8 == nullptr && length != 0) return QUILMARK_INVALID_UTF8;
   try {
-    std::string cp437;
-    if (!platform::Utf8ToCp437Typed({utf8, length}, cp437)) return QUILMARK_INVALID_UTF8;
-    return quilmark::Unpack(quilmark::CodeOf(cp437, quilmark::SettingsOf(alphabet, options)), code);
-  } catch (...) {  // out of memory: no exception may cross into C
+    uint32_t characters = 0;
+    if (!quilmark::CodeUtf8({utf8, length}, quilmark::SettingsOf(alphabet, options), characters))
+      return QUILMARK_INVALID_UTF8;
+    return quilmark::Unpack(characters, code);
+  } catch (...) {  // out of memory for a long name: no exception may cross into C
     return QUILMARK_INVALID_UTF8;
   }
 }
