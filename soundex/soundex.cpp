@@ -81,10 +81,7 @@ constexpr std::array<uint8_t, 64> NewDigit = [] {
 }();
 
 // The code from its four characters, the first in the low byte, or the empty code for 0.
-CodeText CodeFrom(uint32_t chars) {
-  const char characters[CodeLength] = {char(chars), char(chars >> 8), char(chars >> 16), char(chars >> 24)};
-  return CodeText(std::string_view(characters, chars != 0 ? CodeLength : 0));
-}
+CodeText CodeFrom(uint32_t chars) { return CodeText::FromPacked(chars, chars != 0 ? CodeLength : 0); }
 
 // How the coder meets a character above "z": without an alphabet table it takes it as
 // it is. With one, it gives up at the first such character, which plain names never
