@@ -143,6 +143,25 @@ constexpr uint64_t HighBits = EveryByte * 0x80;
 // byte the sum cannot carry into the next byte.
 constexpr uint64_t NonZeroBytes(uint64_t w) { return (((w & ~HighBits) + ~HighBits) | w) & HighBits; }
 
+// By eight bits of kept places: the bit shifts of the first three kept places, 8 bits
+// each, a place that was not kept standing in for those missing.
+constexpr std::array<uint32_t, 256> KeptShifts = [] {
+  std::array<uint32_t, 256> table{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned places[3], found = 0, spare = 0;
+    for (unsigned place = 0; place < 8; ++place) {
+      if (mask >> place & 1) {
+        if (found < 3) places[found++] = place;
+      } else {
+        spare = place;
+      }
+    }
+    for (unsigned k = found; k < 3; ++k) places[k] = spare;
+    table[mask] = places[0] * 8 | places[1] * 8 << 8 | places[2] * 8 << 16;
+  }
+  return table;
+}();
+
 // The digits after FIRST when the REST codes after it (read from REST_CHARS, which may be
 // read eight bytes on) are at most eight and none is Skipped, as in most names: then a
 // digit is kept when it differs from the code just before it, all eight places at once
@@ -151,6 +170,7 @@ inline uint32_t CodeEightAtOnce(const CoderTable& table, Entry first, const uint
                                 size_t rest) {
   if (rest > 8) return 0;
   uint64_t codes = 0;
+#pragma GCC unroll 8
   for (size_t k = 0; k < 8; ++k) codes |= uint64_t(table.typed[rest_chars[k]].code) << (8 * k);
   const uint64_t in_name = rest == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * rest)) - 1;
   codes &= in_name;
@@ -158,14 +178,13 @@ inline uint32_t CodeEightAtOnce(const CoderTable& table, Entry first, const uint
   const uint64_t before = codes << 8 | first.code;
   uint64_t kept = NonZeroBytes(codes ^ before) & NonZeroBytes(codes ^ (EveryByte * Separator)) &
                   in_name & HighBits;
-  uint32_t digits = 0;
-  for (unsigned shift = 8; shift <= 24; shift += 8) {
-    // Past the last kept digit the mask is 0: the place then gives 0, without a branch.
-    const uint64_t any = uint64_t(0) - uint64_t(kept != 0);
-    const unsigned at = unsigned(std::countr_zero(kept | (uint64_t(1) << 63))) - 7;
-    digits |= uint32_t((codes >> at) & 0xFF & any) << shift;
-    kept &= kept - 1;
-  }
+  // The places of the first three kept, from a table by the eight bits of KEPT; where
+  // fewer are kept, a place that was not, which holds 0 in KEPT_CODES.
+  const uint64_t kept_codes = codes & ((kept >> 7) * 0xFF);
+  const uint32_t shifts = KeptShifts[((kept >> 7) * 0x0102040810204080ull) >> 56];
+  const uint32_t digits = uint32_t((kept_codes >> (shifts & 0xFF)) & 0xFF) << 8 |
+                          uint32_t((kept_codes >> (shifts >> 8 & 0xFF)) & 0xFF) << 16 |
+                          uint32_t((kept_codes >> (shifts >> 16)) & 0xFF) << 24;
   return first.letter | digits | 0x30303000u;
 }
 

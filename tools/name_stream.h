@@ -12,6 +12,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace name_stream {
 
 // The word tricks below take byte 0 of a word as its lowest, as x86-64 and ARM64 do.
@@ -99,9 +103,16 @@ bool PlainAscii(std::string_view s);
 // PlainAscii for bytes with Slack after them: a short name takes no branch on its length.
 inline bool PlainAsciiPadded(const uint8_t* p, size_t n) {
   if (n > 16) return PlainAscii({reinterpret_cast<const char*>(p), n});
+#if defined(__SSE2__)
+  // Signed bytes: those from 80h on are below blank too.
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const uint32_t outside = uint32_t(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
+#else
   const uint64_t outside = GatherHighBits(OutsidePrintable(LoadWord(p))) |
                            GatherHighBits(OutsidePrintable(LoadWord(p + 8))) << 8;
-  return (outside & ((uint64_t(1) << n) - 1)) == 0;
+#endif
+  return (outside & ((uint32_t(1) << n) - 1)) == 0;
 }
 
 // The LFs among the 64 bytes from P, one bit a byte; the bytes may reach past the data.
