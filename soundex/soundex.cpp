@@ -144,7 +144,8 @@ constexpr uint64_t HighBits = EveryByte * 0x80;
 constexpr uint64_t NonZeroBytes(uint64_t w) { return (((w & ~HighBits) + ~HighBits) | w) & HighBits; }
 
 // By eight bits of kept places: the bit shifts of the first three kept places, 8 bits
-// each, a place that was not kept standing in for those missing.
+// each, a place that was not kept standing in for those missing; then how many of the
+// three were kept.
 constexpr std::array<uint32_t, 256> KeptShifts = [] {
   std::array<uint32_t, 256> table{};
   for (unsigned mask = 0; mask < 256; ++mask) {
@@ -156,36 +157,84 @@ constexpr std::array<uint32_t, 256> KeptShifts = [] {
         spare = place;
       }
     }
+    const unsigned count = found;
     for (unsigned k = found; k < 3; ++k) places[k] = spare;
-    table[mask] = places[0] * 8 | places[1] * 8 << 8 | places[2] * 8 << 16;
+    table[mask] = places[0] * 8 | places[1] * 8 << 8 | places[2] * 8 << 16 | count << 24;
   }
   return table;
 }();
 
-// The digits after FIRST when the REST codes after it (read from REST_CHARS, which may be
-// read eight bytes on) are at most eight and none is Skipped, as in most names: then a
-// digit is kept when it differs from the code just before it, all eight places at once
-// in a word. 0 when the name is not such a one.
-inline uint32_t CodeEightAtOnce(const CoderTable& table, Entry first, const uint8_t* rest_chars,
-                                size_t rest) {
-  if (rest > 8) return 0;
+// 0FFh in each byte of W that is zero.
+constexpr uint64_t ZeroByteMask(uint64_t w) { return ((~NonZeroBytes(w) & HighBits) >> 7) * 0xFF; }
+
+// Each zero byte of W takes the nearest byte below it that is not zero, or stays zero.
+constexpr uint64_t FillZerosFromBelow(uint64_t w) {
+  w |= (w << 8) & ZeroByteMask(w);
+  w |= (w << 16) & ZeroByteMask(w);
+  w |= (w << 32) & ZeroByteMask(w);
+  return w;
+}
+
+// The codes of eight places from P, those from place N on Skipped.
+inline uint64_t EightCodes(const CoderTable& table, const uint8_t* p, size_t n) {
   uint64_t codes = 0;
 #pragma GCC unroll 8
-  for (size_t k = 0; k < 8; ++k) codes |= uint64_t(table.typed[rest_chars[k]].code) << (8 * k);
-  const uint64_t in_name = rest == 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * rest)) - 1;
-  codes &= in_name;
-  if ((~NonZeroBytes(codes) & in_name & HighBits) != 0) return 0;
-  const uint64_t before = codes << 8 | first.code;
-  uint64_t kept = NonZeroBytes(codes ^ before) & NonZeroBytes(codes ^ (EveryByte * Separator)) &
-                  in_name & HighBits;
-  // The places of the first three kept, from a table by the eight bits of KEPT; where
-  // fewer are kept, a place that was not, which holds 0 in KEPT_CODES.
+  for (size_t k = 0; k < 8; ++k) codes |= uint64_t(table.typed[p[k]].code) << (8 * k);
+  return n >= 8 ? codes : codes & ((uint64_t(1) << (8 * n)) - 1);
+}
+
+// High bits of the places of CODES that keep a digit: a digit 1 to 6 that differs from the
+// nearest code before it that is not Skipped. BEFORE holds, at each place, the code just
+// before it (and, below the first place, the code before the word).
+// Only the first N places count; a Skipped code is rare, so filling is done only for one.
+inline uint64_t KeptPlaces(uint64_t codes, uint64_t before, size_t n) {
+  const uint64_t in_word = n >= 8 ? HighBits : HighBits & ((uint64_t(1) << (8 * n)) - 1);
+  if ((~NonZeroBytes(before) & in_word) != 0) before = FillZerosFromBelow(before);
+  return NonZeroBytes(codes ^ before) & NonZeroBytes(codes) &
+         NonZeroBytes(codes ^ (EveryByte * Separator));
+}
+
+// The first three digits of CODES at the places KEPT (high bits), as the digits 2 to 4 of
+// a code: from a table by the eight bits of KEPT. COUNT gets how many that were.
+inline uint32_t FirstDigits(uint64_t codes, uint64_t kept, unsigned& count) {
+  // Where fewer are kept, a place that was not stands in; it holds 0 in KEPT_CODES.
   const uint64_t kept_codes = codes & ((kept >> 7) * 0xFF);
-  const uint32_t shifts = KeptShifts[((kept >> 7) * 0x0102040810204080ull) >> 56];
-  const uint32_t digits = uint32_t((kept_codes >> (shifts & 0xFF)) & 0xFF) << 8 |
-                          uint32_t((kept_codes >> (shifts >> 8 & 0xFF)) & 0xFF) << 16 |
-                          uint32_t((kept_codes >> (shifts >> 16)) & 0xFF) << 24;
-  return first.letter | digits | 0x30303000u;
+  const uint64_t mask = ((kept >> 7) * 0x0102040810204080ull) >> 56;  // bit K: place K
+  const uint32_t shifts = KeptShifts[mask];
+  count = shifts >> 24;
+  return uint32_t((kept_codes >> (shifts & 0xFF)) & 0xFF) |
+         uint32_t((kept_codes >> (shifts >> 8 & 0xFF)) & 0xFF) << 8 |
+         uint32_t((kept_codes >> (shifts >> 16 & 0xFF)) & 0xFF) << 16;
+}
+
+// The code of a name whose first letter FIRST is followed by REST places (read from
+// REST_CHARS, which may be read 16 bytes on), when they are at most sixteen: all the
+// places of a word at once. 0 for a longer name.
+inline uint32_t CodeWordsAtOnce(const CoderTable& table, Entry first, const uint8_t* rest_chars,
+                                size_t rest) {
+  if (rest > 16) return 0;
+  const uint64_t low = EightCodes(table, rest_chars, rest);
+  unsigned count = 0;
+  // Most names: at most eight places, none Skipped. A digit is then kept where it differs
+  // from the code just before it.
+  const uint64_t in_low = rest >= 8 ? HighBits : HighBits & ((uint64_t(1) << (8 * rest)) - 1);
+  if (rest <= 8 && (~NonZeroBytes(low) & in_low) == 0) {
+    const uint64_t kept = NonZeroBytes(low ^ (low << 8 | first.code)) &
+                          NonZeroBytes(low ^ (EveryByte * Separator)) & in_low;
+    return first.letter | FirstDigits(low, kept, count) << 8 | 0x30303000u;
+  }
+  uint32_t digits = FirstDigits(low, KeptPlaces(low, low << 8 | first.code, rest), count);
+  if (rest > 8 && count < 3) {
+    const uint64_t high = EightCodes(table, rest_chars + 8, rest - 8);
+    // The code before the high word: the last of the low word that is not Skipped.
+    const uint64_t eighth = low >> 56;
+    const uint64_t before_eighth = FillZerosFromBelow(low << 8 | first.code) >> 56;
+    const uint64_t last = eighth | (before_eighth & (uint64_t(0) - uint64_t(eighth == 0)));
+    unsigned more = 0;
+    const uint32_t high_digits = FirstDigits(high, KeptPlaces(high, high << 8 | last, rest - 8), more);
+    digits |= (high_digits << (8 * count)) & 0xFFFFFF;
+  }
+  return first.letter | digits << 8 | 0x30303000u;
 }
 
 // CodeCharacters<AboveZ::Taken> for names that may be read past their end: the places
@@ -196,7 +245,7 @@ uint32_t CodeCharactersPadded(const CoderTable& table, const uint8_t* chars, siz
   while (i < length && table.typed[chars[i]].letter == 0) ++i;
   if (i == length) return 0;
   const Entry first = table.typed[chars[i]];
-  if (const uint32_t code = CodeEightAtOnce(table, first, chars + i + 1, length - i - 1); code != 0)
+  if (const uint32_t code = CodeWordsAtOnce(table, first, chars + i + 1, length - i - 1); code != 0)
     return code;
   uint8_t kept[SignificantLength + 8];
   std::memset(kept, 0, CodeLength);  // the places read at the end
