@@ -40,7 +40,7 @@ size_t PartEnd(const uint8_t* p, size_t n) {
 // Reads once into the free end of the buffer.
 void Refill(Input& in) {
   for (;;) {
-    const ssize_t got = in.read(in.fd, in.buffer + in.fill, ReadSize - in.fill);
+    const ssize_t got = in.read(in.fd, in.buffer + in.fill, std::min(ReadSize - in.fill, in.read_limit));
     if (got > 0) {
       in.fill += size_t(got);
       return;
@@ -152,6 +152,16 @@ Lines NextLines(Input& in, size_t at_most, std::string_view& lines) {
     }
     CompactAndRefill(in);
   }
+}
+
+uint8_t* SwapBuffer(Input& in, uint8_t* fresh) {
+  const size_t available = in.fill - in.start;
+  std::memcpy(fresh, in.buffer + in.start, available);
+  uint8_t* const old = in.buffer;
+  in.buffer = fresh;
+  in.fill = available;
+  SkipTo(in, 0);
+  return old;
 }
 
 bool PlainAscii(std::string_view s) {

@@ -38,6 +38,7 @@ struct Input {
   uint64_t line_ends = 0;
   bool at_end = false;
   int error = 0;  // errno of a failed read; reading stops there
+  size_t read_limit = ReadSize;  // bytes asked of one read
   ssize_t (*read)(int fd, void* into, size_t bytes) = ::read;  // tests feed their own chunks
 };
 
@@ -68,6 +69,9 @@ enum class Lines : uint8_t {
 // is longer). LINES stays valid, with Slack bytes after it that may be read, until the next
 // call on IN. NextLines and NextPiece may be used in turn.
 Lines NextLines(Input& in, size_t at_most, std::string_view& lines);
+// Continues in FRESH (ReadSize + Slack bytes), into which the unread bytes move, and
+// returns the buffer used so far: lines taken from it stay valid for its new owner.
+uint8_t* SwapBuffer(Input& in, uint8_t* fresh);
 
 constexpr uint64_t EveryByte = 0x0101010101010101ull;
 constexpr uint64_t HighBits = EveryByte * 0x80;

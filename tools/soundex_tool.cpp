@@ -20,6 +20,7 @@
 
 #include "platform/codepage.h"
 #include "quilmark/soundex.h"
+#include "tools/file_chunks.h"
 #include "tools/library_alphabet.h"
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
@@ -308,6 +309,17 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
   return Outcome::Coded;
 }
 
+// A chunk of lines: large enough that handing it over costs little beside its coding,
+// small enough that every thread gets work and that memory stays low.
+constexpr size_t ChunkBytes = size_t(128) << 10;
+// What the threads get at a time: fewer, larger chunks cost the main thread fewer reads
+// and wake-ups, which it would otherwise not keep up with on many cores.
+constexpr size_t PoolChunkBytes = size_t(256) << 10;
+// The longest line, without its LF, that is coded whole; a longer one streams through.
+constexpr size_t MaxWholeLine = name_stream::ReadSize - 1;
+// Input up to this size is coded on the main thread alone, however many jobs there are.
+constexpr uint64_t InlineBytes = uint64_t(256) << 10;
+
 // Chunks coded on worker threads and written out in input order. The threads start with
 // the first chunk given to them, so that a short input never pays for them.
 class ChunkPool {
@@ -324,17 +336,42 @@ class ChunkPool {
   ChunkPool(const ChunkPool&) = delete;
   ChunkPool& operator=(const ChunkPool&) = delete;
 
-  // Copies LINES into the next slot for a worker; first delivers, in order, what is done,
-  // waiting for the oldest when every slot is in use. False when DELIVER stopped the run.
+  // Gives the next slot for a worker the buffer of IN that holds LINES, which NextLines
+  // has just given, and IN a free buffer in its place: the lines are not copied. First
+  // delivers, in order, what is done, waiting for the oldest when every slot is in use.
+  // False when DELIVER stopped the run.
   template <typename Deliver>
-  bool Submit(std::string_view lines, Deliver&& deliver) {
+  bool Submit(name_stream::Input& in, std::string_view lines, Deliver&& deliver) {
+    if (threads_.empty()) Start();
+    in.read_limit = PoolChunkBytes;  // reads of a chunk's size, each handed on whole
+    if (!DeliverDone(deliver, slots_.size() - 1)) return false;
+    Slot& slot = slots_[submitted_ % slots_.size()];
+    if (!slot.buffer) slot.buffer.reset(new uint8_t[name_stream::ReadSize + name_stream::Slack]);
+    slot.buffer.reset(name_stream::SwapBuffer(in, slot.buffer.release()));
+    slot.lines = lines;
+    slot.by_range = false;
+    {
+      std::lock_guard lock(mutex_);
+      slot.done = false;
+      ++submitted_;
+    }
+    work_.notify_one();
+    return true;
+  }
+
+  bool Running() const { return !threads_.empty(); }
+
+  // Gives the next slot the range of SIZE bytes at OFFSET of standard input, a regular
+  // file, which the worker reads itself. As Submit otherwise.
+  template <typename Deliver>
+  bool SubmitRange(uint64_t offset, size_t size, Deliver&& deliver) {
     if (threads_.empty()) Start();
     if (!DeliverDone(deliver, slots_.size() - 1)) return false;
     Slot& slot = slots_[submitted_ % slots_.size()];
-    slot.in.size = 0;
-    slot.in.Reserve(lines.size());
-    std::memcpy(slot.in.bytes.get(), lines.data(), lines.size());
-    slot.in.size = lines.size();
+    slot.by_range = true;
+    slot.range = {};
+    slot.range.offset = offset;
+    slot.range.size = size;
     {
       std::lock_guard lock(mutex_);
       slot.done = false;
@@ -352,14 +389,18 @@ class ChunkPool {
 
  private:
   struct Slot {
-    line_coder::Buffer in;
+    std::unique_ptr<uint8_t[]> buffer;  // an input buffer, ReadSize + Slack bytes
+    std::string_view lines;             // in it
+    bool by_range = false;              // else the lines were handed over
+    file_chunks::Range range;
+    line_coder::Buffer range_buffer;
     line_coder::ChunkResult result;
     bool done = true;
   };
 
   void Start() {
     // Enough chunks in flight that no thread waits while the main one reads and writes.
-    slots_.resize(size_t(jobs_) + std::min(jobs_, 4u));
+    slots_.resize(size_t(jobs_) + std::min(jobs_, 2u));
     for (unsigned i = 0; i < jobs_; ++i) threads_.emplace_back([this] { Work(); });
   }
 
@@ -376,7 +417,7 @@ class ChunkPool {
         done_.wait(lock, [&] { return slot.done; });
       }
       ++delivered_;
-      if (!deliver(slot.result)) return false;
+      if (!deliver(slot.result, slot.by_range ? &slot.range : nullptr)) return false;
     }
   }
 
@@ -390,9 +431,11 @@ class ChunkPool {
         if (stopping_) return;
         slot = &slots_[next_to_code_++ % slots_.size()];
       }
-      line_coder::CodeChunk(coding_, scratch,
-                            {reinterpret_cast<const char*>(slot->in.bytes.get()), slot->in.size},
-                            slot->result);
+      if (slot->by_range) {
+        file_chunks::ReadRange(STDIN_FILENO, slot->range, slot->range_buffer, MaxWholeLine);
+        slot->lines = slot->range.lines;
+      }
+      line_coder::CodeChunk(coding_, scratch, slot->lines, slot->result);
       {
         std::lock_guard lock(mutex_);
         slot->done = true;
@@ -411,11 +454,26 @@ class ChunkPool {
   bool stopping_ = false;
 };
 
-// A chunk of lines: large enough that handing it over costs little beside its coding,
-// small enough that every thread gets work and that memory stays low.
-constexpr size_t ChunkBytes = size_t(128) << 10;
-// Input up to this size is coded on the main thread alone, however many jobs there are.
-constexpr uint64_t InlineBytes = uint64_t(1) << 20;
+
+// Returns the exit code, or -1 to go on.
+// A line too long for a buffer, at OFFSET of standard input, a regular file, streamed
+// through as one thread does it.
+Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& read_error) {
+  name_stream::Input in;
+  name_stream::OpenInput(in, STDIN_FILENO);
+  Outcome outcome = Outcome::Coded;
+  std::string_view lines;
+  if (::lseek(STDIN_FILENO, off_t(offset), SEEK_SET) < 0) {
+    read_error = errno;
+  } else if (name_stream::NextLines(in, name_stream::ReadSize, lines) == name_stream::Lines::LongLine) {
+    outcome = CodeLongLine(run, in, line_number);
+    read_error = in.error;
+  } else {
+    read_error = in.error != 0 ? in.error : EIO;  // the file changed under us
+  }
+  name_stream::CloseInput(in);
+  return outcome;
+}
 
 // Returns the exit code, or -1 to go on.
 int CodeStandardInput(Run& run, uint64_t& line_number) {
@@ -423,14 +481,27 @@ int CodeStandardInput(Run& run, uint64_t& line_number) {
   name_stream::OpenInput(in, STDIN_FILENO);
   ChunkPool pool(run.coding, run.settings.jobs);
   bool invalid = false;  // an invalid line ended the run, with its message
-  auto deliver = [&](line_coder::ChunkResult& chunk) {
+  int read_error = 0;
+  auto deliver = [&](line_coder::ChunkResult& chunk, const file_chunks::Range* range) {
+    if (range != nullptr && range->end == file_chunks::RangeEnd::Error) {
+      read_error = range->error;
+      return false;
+    }
     invalid = !Deliver(run, chunk, line_number);
+    if (!invalid && OutputOpen(run) && range != nullptr &&
+        range->end == file_chunks::RangeEnd::LongLine) {
+      invalid = CodeLongLineAt(run, range->long_line_at, ++line_number, read_error) == Outcome::Invalid;
+      if (read_error != 0) return false;
+    }
     return !invalid && OutputOpen(run);
   };
   uint64_t bytes_taken = 0;
+  int64_t ranges_from = -1;  // where reading by ranges begins
   std::string_view lines;
   while (!invalid && OutputOpen(run)) {
-    const name_stream::Lines got = name_stream::NextLines(in, ChunkBytes, lines);
+    // Once the threads run, each read's whole lines go to one of them as they stand.
+    const size_t take = pool.Running() ? name_stream::ReadSize : ChunkBytes;
+    const name_stream::Lines got = name_stream::NextLines(in, take, lines);
     if (got == name_stream::Lines::End) break;
     if (got == name_stream::Lines::LongLine) {
       if (!pool.Drain(deliver)) break;
@@ -439,17 +510,32 @@ int CodeStandardInput(Run& run, uint64_t& line_number) {
     }
     bytes_taken += lines.size();
     if (run.settings.jobs > 1 && bytes_taken > InlineBytes) {
-      if (!pool.Submit(lines, deliver)) break;
+      // A regular file is read by the threads themselves, each its own range.
+      if (!pool.Running() && (ranges_from = file_chunks::RangesFrom(STDIN_FILENO, in.fill - in.start)) >= 0) {
+        line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
+        invalid = !Deliver(run, run.chunk, line_number);
+        break;
+      }
+      if (!pool.Submit(in, lines, deliver)) break;
     } else {
       line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
       invalid = !Deliver(run, run.chunk, line_number);
     }
   }
-  if (!invalid && OutputOpen(run)) pool.Drain(deliver);
+  if (ranges_from >= 0 && !invalid && OutputOpen(run)) {
+    uint64_t next = uint64_t(ranges_from);
+    for (uint64_t size = 0; read_error == 0 && !invalid && OutputOpen(run); next += PoolChunkBytes) {
+      struct stat st {};
+      if (next >= size && (::fstat(STDIN_FILENO, &st) != 0 || (size = uint64_t(st.st_size)) <= next)) break;
+      if (!pool.SubmitRange(next, PoolChunkBytes, deliver)) break;
+    }
+  }
+  if (!invalid && read_error == 0 && OutputOpen(run)) pool.Drain(deliver);
   int result = invalid ? ExitFailure : -1;
-  if (result < 0 && OutputOpen(run) && in.error != 0) {
+  if (read_error == 0) read_error = in.error;
+  if (result < 0 && OutputOpen(run) && read_error != 0) {
     name_stream::Flush(run.out);
-    Complain(std::string("cannot read standard input: ") + std::strerror(in.error));
+    Complain(std::string("cannot read standard input: ") + std::strerror(read_error));
     result = ExitFailure;
   }
   name_stream::CloseInput(in);

@@ -110,6 +110,31 @@ Result RunTool(const Invocation& call) {
   return r;
 }
 
+// The same with standard input a pipe, written by another process as the tool reads it.
+Result RunToolThroughPipe(const std::vector<std::string>& args, const std::string& input) {
+  ScratchDir dir;
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    ::close(fds[0]);
+    for (size_t at = 0; at < input.size();) {
+      const ssize_t put = ::write(fds[1], input.data() + at, std::min<size_t>(input.size() - at, 100000));
+      if (put <= 0) ::_exit(1);
+      at += size_t(put);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  const int out_fd = ::open((dir.path / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  Result r = RunWithDescriptors(dir.path, args, fds[0], out_fd);
+  ::close(fds[0]);
+  ::close(out_fd);
+  ::waitpid(writer, nullptr, 0);
+  r.out = ReadFile(dir.path / "stdout.txt");
+  return r;
+}
+
 std::string Repeat(const std::string& s, size_t times) {
   std::string out;
   out.reserve(s.size() * times);
@@ -281,12 +306,19 @@ TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
   const std::string cr_at_part_end = "B" + std::string(part - 2, 'o');  // its CR ends a part
   const std::string split_char = "B" + std::string(part - 2, 'o') + e_acute;
   const std::string many_parts = "\xC5\xA0otra" + Repeat(e_acute, 3 * part / 2 + 1);  // Šotra...
-  const Result r =
-      RunTool({{}, cr_at_part_end + "\r\n" + split_char + "\n" + many_parts + "\r\nLee\n"});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.out == "B000\t" + cr_at_part_end + "\nB000\t" + split_char + "\nS360\t" +
-                           many_parts + "\nL000\tLee\n");
+  // Between other names, so that threads read the file by ranges around them.
+  const std::string names = Repeat("Smith\n", 300000);
+  const std::string input = names + cr_at_part_end + "\r\n" + split_char + "\n" + many_parts + "\r\nLee\n" + names;
+  const std::string smiths = Repeat("S530\tSmith\n", 300000);
+  const std::string expected = smiths + "B000\t" + cr_at_part_end + "\nB000\t" + split_char + "\nS360\t" +
+                               many_parts + "\nL000\tLee\n" + smiths;
+  for (const char* jobs : {"1", "8"}) {
+    const Result r = RunTool({{"--jobs", jobs}, input});
+    EXPECT_EQ(r.exit_code, 0) << jobs;
+    EXPECT_EQ(r.err, "") << jobs;
+    EXPECT_TRUE(r.out == expected) << jobs;
+    EXPECT_TRUE(RunToolThroughPipe({"--jobs", jobs}, input).out == expected) << jobs;
+  }
 
   // Invalid UTF-8 at the start of such a line can still be left out; later, once the
   // line has been partly written, it ends the run.
@@ -335,7 +367,7 @@ TEST(SoundexTool, MemoryStaysFlatWhateverTheInput) {
   EXPECT_LT(peak_kib("many.txt", "1") - small, 8 * 1024);
   EXPECT_LT(peak_kib("one_line.txt", "1") - small, 8 * 1024);
   EXPECT_LT(peak_kib("one_line.txt", nullptr) - small, 8 * 1024);
-  EXPECT_LT(peak_kib("many.txt", nullptr) - peak_kib("medium.txt", nullptr), 4 * 1024);
+  EXPECT_LT(peak_kib("many.txt", "8") - peak_kib("medium.txt", "8"), 4 * 1024);
 }
 
 // Enough names that the tool hands chunks to its threads: output, errors and their line
@@ -368,9 +400,11 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
     const Result single = RunTool({one, c.input});
     const Result threaded = RunTool({many, c.input});
     const Result by_default = RunTool({c.args, c.input});
+    // A file is read by the threads by ranges; a pipe by the main thread alone.
+    const Result piped = RunToolThroughPipe(many, c.input);
     EXPECT_EQ(single.exit_code, c.exit_code);
     EXPECT_EQ(single.err, c.message.empty() ? "" : c.message + (c.exit_code ? " (see --encoding and --skip-invalid)\n" : "\n"));
-    for (const Result* r : {&threaded, &by_default}) {
+    for (const Result* r : {&threaded, &by_default, &piped}) {
       EXPECT_EQ(r->exit_code, single.exit_code);
       EXPECT_EQ(r->err, single.err);
       EXPECT_TRUE(r->out == single.out) << "outputs differ";
