@@ -531,6 +531,9 @@ int CodeStandardInput(Run& run, uint64_t& line_number) {
     }
   }
   if (!invalid && read_error == 0 && OutputOpen(run)) pool.Drain(deliver);
+  // Reading by ranges leaves the file offset behind; a later "-" finds the end, as after
+  // reading in turn.
+  if (ranges_from >= 0) ::lseek(STDIN_FILENO, 0, SEEK_END);
   int result = invalid ? ExitFailure : -1;
   if (read_error == 0) read_error = in.error;
   if (result < 0 && OutputOpen(run) && read_error != 0) {

@@ -388,6 +388,7 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
   } cases[] = {
       {"valid names", {}, names, 0, ""},
       {"codes only", {"--codes-only"}, names, 0, ""},
+      {"standard input twice: read once", {"-", "Lee", "-"}, names, 0, ""},
       {"an invalid line", {}, invalid, 1, "soundex: line " + bad_line + ": invalid UTF-8 at byte 3"},
       {"invalid lines left out", {"--skip-invalid"}, invalid, 0,
        "soundex: left out 2 names with invalid UTF-8, the first at line " + bad_line},
