@@ -367,7 +367,13 @@ TEST(SoundexTool, MemoryStaysFlatWhateverTheInput) {
   EXPECT_LT(peak_kib("many.txt", "1") - small, 8 * 1024);
   EXPECT_LT(peak_kib("one_line.txt", "1") - small, 8 * 1024);
   EXPECT_LT(peak_kib("one_line.txt", nullptr) - small, 8 * 1024);
-  EXPECT_LT(peak_kib("many.txt", "8") - peak_kib("medium.txt", "8"), 4 * 1024);
+  // AddressSanitizer holds freed blocks back for a while, each thread its own.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long ThreadsAllowance = 16 * 1024;
+#else
+  constexpr long ThreadsAllowance = 4 * 1024;
+#endif
+  EXPECT_LT(peak_kib("many.txt", "8") - peak_kib("medium.txt", "8"), ThreadsAllowance);
 }
 
 // Enough names that the tool hands chunks to its threads: output, errors and their line
