@@ -99,7 +99,14 @@ inline uint8_t* PutLine(const Coding& coding, std::string_view cp437, std::strin
   // A short line is copied as one block; both ends have the slack.
   constexpr size_t Block = 16;
   static_assert(Block <= name_stream::Slack);
-  std::memcpy(at, line.data(), line.size() <= Block ? Block : line.size());
+  if (line.size() <= Block) {
+    // As one 16-byte move: written as memcpy, the compiler makes one call of both copies.
+    uint64_t block[2];
+    std::memcpy(block, line.data(), Block);
+    std::memcpy(at, block, Block);
+  } else {
+    std::memcpy(at, line.data(), line.size());
+  }
   at += line.size();
   *at++ = '\n';
   return at;
