@@ -1,4 +1,5 @@
-// Time per name of the coder over the census surname list.
+// Time per name of the coder over the census surname list: the coder itself, the padded
+// coder that the soundex tool calls, and the public C++ and C interfaces.
 //
 // The list as texts of 256 bytes is 22 MB; coded in file order it would time the
 // memory rather than the coder, which a caller meets with the name it has just read
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "quilmark/soundex.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
@@ -60,6 +62,25 @@ void CodeEveryName(benchmark::State& state) {
   CountNames(state);
 }
 
+// The padded coder that the soundex tool calls, on names in a padded buffer.
+void Padded(benchmark::State& state) {
+  const auto& names = Names();
+  std::string buffer;
+  std::vector<std::pair<size_t, size_t>> places;
+  for (const std::string& n : names) {
+    places.emplace_back(buffer.size(), n.size());
+    buffer += n + "\n";
+  }
+  buffer.append(64, '\0');
+  const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
+  const soundex::CoderSettings settings{false, true, nullptr};
+  for (auto _ : state)
+    for (const auto& [at, n] : places)
+      benchmark::DoNotOptimize(soundex::SoundexCharactersPadded(bytes + at, n, settings));
+  CountNames(state);
+}
+BENCHMARK(Padded);
+
 void Configure(bool russell, bool with_table) {
   soundex::UseRussellSoundex = russell;
   soundex::FoldAccents = true;
@@ -102,6 +123,52 @@ void ListFromMemory(benchmark::State& state) {
   CountNames(state);
 }
 
+// The public interfaces as a caller uses them: each name from its own string.
+const std::vector<std::string>& AccentedNames() {
+  static const std::vector<std::string> names = [] {
+    const char* accents[] = {"\xC3\xA9", "\xC3\xBC", "\xC5\x82", "\xC5\xA1", "\xC3\xB8", "\xC4\x8D"};
+    std::vector<std::string> list;
+    size_t i = 0;
+    for (const std::string& n : Names()) {
+      std::string accented = n;
+      accented.replace(1 + i % (n.size() > 1 ? n.size() - 1 : 1), 1, accents[i % std::size(accents)]);
+      list.push_back(accented);
+      ++i;
+    }
+    return list;
+  }();
+  return names;
+}
+
+void PublicCpp(benchmark::State& state) {
+  for (auto _ : state)
+    for (const std::string& name : Names()) benchmark::DoNotOptimize(quilmark::Soundex(name));
+  CountNames(state);
+}
+
+template <bool Accented>
+void PublicUtf8(benchmark::State& state) {
+  const auto& names = Accented ? AccentedNames() : Names();
+  for (auto _ : state)
+    for (const std::string& name : names) benchmark::DoNotOptimize(quilmark::SoundexUtf8(name));
+  CountNames(state);
+}
+
+template <bool Accented>
+void PublicC(benchmark::State& state) {
+  const auto& names = Accented ? AccentedNames() : Names();
+  char code[5];
+  for (auto _ : state)
+    for (const std::string& name : names)
+      benchmark::DoNotOptimize(quilmark_soundex(name.data(), name.size(), 0, code));
+  CountNames(state);
+}
+
+BENCHMARK(PublicCpp);
+BENCHMARK(PublicUtf8<false>)->Name("PublicUtf8/plain");
+BENCHMARK(PublicUtf8<true>)->Name("PublicUtf8/accented");
+BENCHMARK(PublicC<false>)->Name("PublicC/plain");
+BENCHMARK(PublicC<true>)->Name("PublicC/accented");
 BENCHMARK(Miracode)->UseManualTime();
 BENCHMARK(Russell)->UseManualTime();
 BENCHMARK(WithAlphabetTable)->UseManualTime();

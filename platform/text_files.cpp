@@ -13,7 +13,8 @@
 namespace platform {
 namespace {
 
-int last_io_result = 0;
+// Per thread: the coder library loads tables from any thread at once.
+thread_local int last_io_result = 0;
 
 constexpr int FileNotOpen = 103;  // the DOS runtime's code for "file not open"
 constexpr int NotAFile = ENODEV;

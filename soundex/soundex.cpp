@@ -12,6 +12,7 @@
 #include "soundex/accent_folding.h"
 #include "text/alphabet.h"
 
+
 namespace soundex {
 
 bool UseRussellSoundex = false;
@@ -79,22 +80,8 @@ constexpr std::array<uint8_t, 64> NewDigit = [] {
   return table;
 }();
 
-// The code from its four characters, the first in the low byte, or the empty code for
-// 0. Built in registers: a result put together byte by byte in memory and then read
-// whole stalls the processor for longer than the coding takes.
-struct CodeBytes {
-  uint8_t bytes[1 + CodeLength];  // the length, then the characters
-};
-static_assert(std::endian::native == std::endian::little);
-static_assert(std::bit_cast<CodeText>(CodeBytes{{4, 'A', '1', '2', '3'}}).At(1) == 'A' &&
-              std::bit_cast<CodeText>(CodeBytes{{4, 'A', '1', '2', '3'}}).At(4) == '3');
-
-CodeText CodeFrom(uint32_t chars) {
-  const uint64_t bytes = (chars != 0 ? CodeLength : 0) | uint64_t(chars) << 8;
-  CodeBytes raw;
-  std::memcpy(raw.bytes, &bytes, sizeof raw.bytes);
-  return std::bit_cast<CodeText>(raw);
-}
+// The code from its four characters, the first in the low byte, or the empty code for 0.
+CodeText CodeFrom(uint32_t chars) { return CodeText::FromPacked(chars, chars != 0 ? CodeLength : 0); }
 
 // How the coder meets a character above "z": without an alphabet table it takes it as
 // it is. With one, it gives up at the first such character, which plain names never
@@ -105,9 +92,11 @@ constexpr uint32_t GaveUp = ~0u;  // never a code: its first byte is a letter
 // The four characters of the code, the first in the low byte; 0 for a name without a
 // letter, GaveUp when MODE says so.
 template <AboveZ Mode>
-uint32_t CodeCharacters(const CoderTable& table, const uint8_t* chars, size_t length) {
+uint32_t CodeCharacters(const CoderTable& table, const text::AlphabetTable* alphabet,
+                        const uint8_t* chars, size_t length) {
   auto entry = [&](uint8_t ch) -> const Entry& {
-    if (Mode == AboveZ::Translated && ch > 'z') return table.upper_cased[text::UpperCaseChar(ch)];
+    if (Mode == AboveZ::Translated && ch > 'z')
+      return table.upper_cased[text::UpperCaseChar(ch, *alphabet)];
     return table.typed[ch];
   };
   auto give_up = [&](size_t at) { return Mode == AboveZ::GiveUp && chars[at] > 'z'; };
@@ -131,7 +120,7 @@ uint32_t CodeCharacters(const CoderTable& table, const uint8_t* chars, size_t le
     const size_t next = entry(chars[i]).code;
     kept[digits] = uint8_t(next);
     digits += NewDigit[previous * 8 + next];
-    previous = next != Skipped ? next : previous;
+    previous = (previous & (size_t(0) - size_t(next == Skipped))) | next;  // no branch: see above
   }
   // The free place may hold a code that was not kept; the places after it were never
   // written. Or-ing in "0" makes characters of the digits and of the empty places.
@@ -141,26 +130,172 @@ uint32_t CodeCharacters(const CoderTable& table, const uint8_t* chars, size_t le
 }
 
 // Out of line: the calls it makes would cost the other loops saved registers.
-[[gnu::noinline]] uint32_t CodeCharactersThroughTable(const CoderTable& table, const uint8_t* chars,
-                                                      size_t length) {
-  return CodeCharacters<AboveZ::Translated>(table, chars, length);
+[[gnu::noinline]] uint32_t CodeCharactersThroughTable(const CoderTable& table,
+                                                      const text::AlphabetTable& alphabet,
+                                                      const uint8_t* chars, size_t length) {
+  return CodeCharacters<AboveZ::Translated>(table, &alphabet, chars, length);
+}
+
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
+constexpr uint64_t HighBits = EveryByte * 0x80;
+
+// The high bit of each byte of W that is not zero, exactly: on the low seven bits of each
+// byte the sum cannot carry into the next byte.
+constexpr uint64_t NonZeroBytes(uint64_t w) { return (((w & ~HighBits) + ~HighBits) | w) & HighBits; }
+
+// By eight bits of kept places: the bit shifts of the first three kept places, 8 bits
+// each, a place that was not kept standing in for those missing; then how many of the
+// three were kept.
+constexpr std::array<uint32_t, 256> KeptShifts = [] {
+  std::array<uint32_t, 256> table{};
+  for (unsigned mask = 0; mask < 256; ++mask) {
+    unsigned places[3], found = 0, spare = 0;
+    for (unsigned place = 0; place < 8; ++place) {
+      if (mask >> place & 1) {
+        if (found < 3) places[found++] = place;
+      } else {
+        spare = place;
+      }
+    }
+    const unsigned count = found;
+    for (unsigned k = found; k < 3; ++k) places[k] = spare;
+    table[mask] = places[0] * 8 | places[1] * 8 << 8 | places[2] * 8 << 16 | count << 24;
+  }
+  return table;
+}();
+
+// 0FFh in each byte of W that is zero.
+constexpr uint64_t ZeroByteMask(uint64_t w) { return ((~NonZeroBytes(w) & HighBits) >> 7) * 0xFF; }
+
+// Each zero byte of W takes the nearest byte below it that is not zero, or stays zero.
+constexpr uint64_t FillZerosFromBelow(uint64_t w) {
+  w |= (w << 8) & ZeroByteMask(w);
+  w |= (w << 16) & ZeroByteMask(w);
+  w |= (w << 32) & ZeroByteMask(w);
+  return w;
+}
+
+// The codes of eight places from P, those from place N on Skipped.
+inline uint64_t EightCodes(const CoderTable& table, const uint8_t* p, size_t n) {
+  uint64_t codes = 0;
+#pragma GCC unroll 8
+  for (size_t k = 0; k < 8; ++k) codes |= uint64_t(table.typed[p[k]].code) << (8 * k);
+  return n >= 8 ? codes : codes & ((uint64_t(1) << (8 * n)) - 1);
+}
+
+// High bits of the places of CODES that keep a digit: a digit 1 to 6 that differs from the
+// nearest code before it that is not Skipped. BEFORE holds, at each place, the code just
+// before it (and, below the first place, the code before the word).
+// Only the first N places count; a Skipped code is rare, so filling is done only for one.
+inline uint64_t KeptPlaces(uint64_t codes, uint64_t before, size_t n) {
+  const uint64_t in_word = n >= 8 ? HighBits : HighBits & ((uint64_t(1) << (8 * n)) - 1);
+  if ((~NonZeroBytes(before) & in_word) != 0) before = FillZerosFromBelow(before);
+  return NonZeroBytes(codes ^ before) & NonZeroBytes(codes) &
+         NonZeroBytes(codes ^ (EveryByte * Separator));
+}
+
+// The first three digits of CODES at the places KEPT (high bits), as the digits 2 to 4 of
+// a code: from a table by the eight bits of KEPT. COUNT gets how many that were.
+inline uint32_t FirstDigits(uint64_t codes, uint64_t kept, unsigned& count) {
+  // Where fewer are kept, a place that was not stands in; it holds 0 in KEPT_CODES.
+  const uint64_t kept_codes = codes & ((kept >> 7) * 0xFF);
+  const uint64_t mask = ((kept >> 7) * 0x0102040810204080ull) >> 56;  // bit K: place K
+  const uint32_t shifts = KeptShifts[mask];
+  count = shifts >> 24;
+  return uint32_t((kept_codes >> (shifts & 0xFF)) & 0xFF) |
+         uint32_t((kept_codes >> (shifts >> 8 & 0xFF)) & 0xFF) << 8 |
+         uint32_t((kept_codes >> (shifts >> 16 & 0xFF)) & 0xFF) << 16;
+}
+
+// The code of a name whose first letter FIRST is followed by REST places (read from
+// REST_CHARS, which may be read 16 bytes on), when they are at most sixteen: all the
+// places of a word at once. 0 for a longer name.
+inline uint32_t CodeWordsAtOnce(const CoderTable& table, Entry first, const uint8_t* rest_chars,
+                                size_t rest) {
+  if (rest > 16) return 0;
+  const uint64_t low = EightCodes(table, rest_chars, rest);
+  unsigned count = 0;
+  // Most names: at most eight places, none Skipped. A digit is then kept where it differs
+  // from the code just before it.
+  const uint64_t in_low = rest >= 8 ? HighBits : HighBits & ((uint64_t(1) << (8 * rest)) - 1);
+  if (rest <= 8 && (~NonZeroBytes(low) & in_low) == 0) {
+    const uint64_t kept = NonZeroBytes(low ^ (low << 8 | first.code)) &
+                          NonZeroBytes(low ^ (EveryByte * Separator)) & in_low;
+    return first.letter | FirstDigits(low, kept, count) << 8 | 0x30303000u;
+  }
+  uint32_t digits = FirstDigits(low, KeptPlaces(low, low << 8 | first.code, rest), count);
+  if (rest > 8 && count < 3) {
+    const uint64_t high = EightCodes(table, rest_chars + 8, rest - 8);
+    // The code before the high word: the last of the low word that is not Skipped.
+    const uint64_t eighth = low >> 56;
+    const uint64_t before_eighth = FillZerosFromBelow(low << 8 | first.code) >> 56;
+    const uint64_t last = eighth | (before_eighth & (uint64_t(0) - uint64_t(eighth == 0)));
+    unsigned more = 0;
+    const uint32_t high_digits = FirstDigits(high, KeptPlaces(high, high << 8 | last, rest - 8), more);
+    digits |= (high_digits << (8 * count)) & 0xFFFFFF;
+  }
+  return first.letter | digits << 8 | 0x30303000u;
+}
+
+// CodeCharacters<AboveZ::Taken> for names that may be read past their end: the places
+// go by in blocks of eight, those past the name counting as skipped, so that the loop
+// ends after a number of blocks rather than at a length the predictor cannot know.
+uint32_t CodeCharactersPadded(const CoderTable& table, const uint8_t* chars, size_t length) {
+  size_t i = 0;
+  while (i < length && table.typed[chars[i]].letter == 0) ++i;
+  if (i == length) return 0;
+  const Entry first = table.typed[chars[i]];
+  if (const uint32_t code = CodeWordsAtOnce(table, first, chars + i + 1, length - i - 1); code != 0)
+    return code;
+  uint8_t kept[SignificantLength + 8];
+  std::memset(kept, 0, CodeLength);  // the places read at the end
+  size_t digits = 0;
+  size_t previous = first.code;
+  for (size_t block = i + 1; block < length; block += 8) {
+#pragma GCC unroll 8
+    for (size_t k = block; k < block + 8; ++k) {
+      // Past the name: Skipped, by a mask rather than a branch the compiler may make of ?:.
+      const size_t next = table.typed[chars[k]].code & (size_t(0) - size_t(k < length));
+      kept[digits] = uint8_t(next);
+      digits += NewDigit[previous * 8 + next];
+      previous = (previous & (size_t(0) - size_t(next == Skipped))) | next;  // no branch: see above
+    }
+  }
+  kept[digits] = 0;
+  return first.letter | uint32_t(kept[0]) << 8 | uint32_t(kept[1]) << 16 | uint32_t(kept[2]) << 24 |
+         0x30303000u;
 }
 
 }  // namespace
 
-CodeText SoundexCode(const uint8_t* chars, size_t length) {
-  const CoderTable& table = Tables[FoldAccents][UseRussellSoundex];
+CoderSettings ProgramSettings() { return {UseRussellSoundex, FoldAccents, &text::Alphabet}; }
+
+uint32_t SoundexCharacters(const uint8_t* chars, size_t length, const CoderSettings& settings) {
+  const CoderTable& table = Tables[settings.fold_accents][settings.russell];
   length = std::min(length, SignificantLength);
-  uint32_t code;
-  if (!text::Alphabet.AlphabetLoaded) {
-    code = CodeCharacters<AboveZ::Taken>(table, chars, length);
-  } else {
-    code = CodeCharacters<AboveZ::GiveUp>(table, chars, length);
-    if (code == GaveUp) code = CodeCharactersThroughTable(table, chars, length);
-  }
-  return CodeFrom(code);
+  const text::AlphabetTable* alphabet = settings.alphabet;
+  if (alphabet == nullptr || !alphabet->AlphabetLoaded)
+    return CodeCharacters<AboveZ::Taken>(table, nullptr, chars, length);
+  const uint32_t code = CodeCharacters<AboveZ::GiveUp>(table, nullptr, chars, length);
+  return code != GaveUp ? code : CodeCharactersThroughTable(table, *alphabet, chars, length);
 }
 
-CodeText SoundexCode(const text::Text& name) { return SoundexCode(name.Data(), name.Length()); }
+uint32_t SoundexCharactersPadded(const uint8_t* chars, size_t length, const CoderSettings& settings) {
+  if (settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded)
+    return SoundexCharacters(chars, length, settings);
+  return CodeCharactersPadded(Tables[settings.fold_accents][settings.russell], chars,
+                              std::min(length, SignificantLength));
+}
+
+CodeText SoundexCode(const uint8_t* chars, size_t length, const CoderSettings& settings) {
+  return CodeFrom(SoundexCharacters(chars, length, settings));
+}
+CodeText SoundexCode(const text::Text& name, const CoderSettings& settings) {
+  return SoundexCode(name.Data(), name.Length(), settings);
+}
+CodeText SoundexCode(const uint8_t* chars, size_t length) {
+  return SoundexCode(chars, length, ProgramSettings());
+}
+CodeText SoundexCode(const text::Text& name) { return SoundexCode(name, ProgramSettings()); }
 
 }  // namespace soundex

@@ -150,4 +150,28 @@ TEST_F(SoundexTest, OnePassEqualsTheStepsForGeneratedNames) {
   }
 }
 
+// The padded coder takes its own way for plain names; whatever follows the name in the
+// buffer must not matter, and names it cannot take go the portable way.
+TEST_F(SoundexTest, PaddedCoderEqualsThePortableOne) {
+  const std::string telling = "AEIOUYHWBFPVCGJKQSXZDTLMNRaeiyhwbfcdlmnrs -_'1.{|}~\x7F@[`";
+  std::mt19937 random(20261222);
+  LoadTable("\x81{", "U-");
+  const text::AlphabetTable table = text::Alphabet;
+  for (int settings = 0; settings < 8; ++settings) {
+    const soundex::CoderSettings coder{(settings & 1) != 0, (settings & 2) != 0,
+                                       settings & 4 ? &table : nullptr};
+    for (int n = 0; n < 50000; ++n) {
+      std::string name(random() % 40, ' ');
+      for (char& ch : name)
+        ch = random() % 64 ? telling[random() % telling.size()] : char(128 + random() % 128);
+      std::string padded = name;
+      for (int k = 0; k < 32; ++k) padded += char(random() % 3 ? telling[random() % telling.size()] : 0);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
+      ASSERT_EQ(soundex::SoundexCharactersPadded(bytes, name.size(), coder),
+                soundex::SoundexCharacters(bytes, name.size(), coder))
+          << testing::PrintToString(name) << " settings " << settings;
+    }
+  }
+}
+
 }  // namespace

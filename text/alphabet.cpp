@@ -110,10 +110,9 @@ bool ReadAsUtf8(const RawLines& lines, AlphabetTable& table) {
 
 }  // namespace
 
-void LoadAlphabetFrom(std::string_view file_name) {
-  Alphabet = AlphabetTable{};
+AlphabetTable ReadAlphabetFrom(std::string_view file_name) {
   RawLines lines;
-  if (!ReadFirstLines(file_name, lines) || LooksBinary(lines)) return;
+  if (!ReadFirstLines(file_name, lines) || LooksBinary(lines)) return {};
 
   AlphabetTable table;
   if (!ReadAsUtf8(lines, table)) {
@@ -125,23 +124,27 @@ void LoadAlphabetFrom(std::string_view file_name) {
   const long count = long(std::min(table.AlphabetFrom.Length(), table.AlphabetTo.Length()));
   table.AlphabetFrom = table.AlphabetFrom.Copy(1, count);
   table.AlphabetTo = table.AlphabetTo.Copy(1, count);
-  if (count == 0) return;
+  if (count == 0) return {};
   table.AlphabetCount = uint8_t(count);
   table.AlphabetLoaded = true;
-  Alphabet = table;
+  return table;
 }
+
+void LoadAlphabetFrom(std::string_view file_name) { Alphabet = ReadAlphabetFrom(file_name); }
 
 void LoadAlphabet() { LoadAlphabetFrom("ALPHABET.DAT"); }
 
-uint8_t UpperCaseChar(uint8_t ch) {
-  if (ch <= 'z' || !Alphabet.AlphabetLoaded) return platform::UpCase(ch);
+uint8_t UpperCaseChar(uint8_t ch, const AlphabetTable& table) {
+  if (ch <= 'z' || !table.AlphabetLoaded) return platform::UpCase(ch);
   // Entries apply in order, each to the result of the ones before it.
   const size_t count = std::min<size_t>(
-      {Alphabet.AlphabetCount, Alphabet.AlphabetFrom.Length(), Alphabet.AlphabetTo.Length()});
+      {table.AlphabetCount, table.AlphabetFrom.Length(), table.AlphabetTo.Length()});
   for (size_t k = 1; k <= count; ++k)
-    if (Alphabet.AlphabetFrom.At(k) == ch) ch = Alphabet.AlphabetTo.At(k);
+    if (table.AlphabetFrom.At(k) == ch) ch = table.AlphabetTo.At(k);
   return ch;
 }
+
+uint8_t UpperCaseChar(uint8_t ch) { return UpperCaseChar(ch, Alphabet); }
 
 Text UpperCaseName(const Text& source) {
   Text out = source;

@@ -17,17 +17,22 @@ struct AlphabetTable {
   bool AlphabetLoaded = false;
 };
 
+// The program's table; the coder library passes tables of its own instead.
 extern AlphabetTable Alphabet;
 
 // Start-up step: reads ALPHABET.DAT from the current directory, silently.
 void LoadAlphabet();
 // The same from another file (the command-line tool's --alphabet).
 void LoadAlphabetFrom(std::string_view file_name);
+// The table in FILE_NAME, or one with AlphabetLoaded false; no module variable changes.
+AlphabetTable ReadAlphabetFrom(std::string_view file_name);
 
 // Upper-cases through the table: characters above "z" go through the table when one is
 // loaded, all others become upper case the ordinary way. Keeps the length.
 Text UpperCaseName(const Text& source);
 // The same for one character.
 uint8_t UpperCaseChar(uint8_t ch);
+// The same through TABLE instead of the program's.
+uint8_t UpperCaseChar(uint8_t ch, const AlphabetTable& table);
 
 }  // namespace text

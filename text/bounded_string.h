@@ -3,12 +3,15 @@
 // runtime's short strings: assignment keeps the first N characters, and every
 // operation stays inside the bound. Positions are 1-based.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace text {
 
@@ -16,6 +19,7 @@ constexpr size_t MaxTextLength = 255;
 
 template <size_t N>
 class BoundedString {
+  static_assert(std::is_trivially_copyable_v<std::array<uint8_t, N + 1>>);
   static_assert(N >= 1 && N <= MaxTextLength, "a bounded string holds 1 to 255 characters");
 
  public:
@@ -41,6 +45,24 @@ class BoundedString {
   constexpr BoundedString& operator=(const char* s) {
     Assign(std::string_view(s));
     return *this;
+  }
+
+  // The first LENGTH (at most N, at most 7) of the characters packed in CHARS, the first in
+  // the low byte. Put together in a register where the byte order allows: a result built
+  // byte by byte in memory and then read whole stalls the processor.
+  static BoundedString FromPacked(uint64_t chars, size_t length) {
+    static_assert(N <= 7, "the length and the characters fit a word");
+    length = std::min(length, N);
+    std::array<uint8_t, N + 1> raw;
+    if constexpr (std::endian::native == std::endian::little) {
+      const uint64_t bytes = length | chars << 8;
+      std::memcpy(raw.data(), &bytes, raw.size());
+    } else {
+      raw[0] = uint8_t(length);
+      for (size_t i = 0; i < N; ++i) raw[i + 1] = uint8_t(chars >> (8 * i));
+    }
+    BoundedString out = std::bit_cast<BoundedString>(raw);
+    return out;
   }
 
   // Keeps the first N characters.

@@ -1,7 +1,14 @@
 #include "tools/name_stream.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+
 #include <unistd.h>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace name_stream {
 namespace {
@@ -33,7 +40,7 @@ size_t PartEnd(const uint8_t* p, size_t n) {
 // Reads once into the free end of the buffer.
 void Refill(Input& in) {
   for (;;) {
-    const ssize_t got = in.read(in.fd, in.buffer + in.fill, ReadSize - in.fill);
+    const ssize_t got = in.read(in.fd, in.buffer + in.fill, std::min(ReadSize - in.fill, in.read_limit));
     if (got > 0) {
       in.fill += size_t(got);
       return;
@@ -50,12 +57,46 @@ void Refill(Input& in) {
 
 // The LFs among the 64 bytes from BLOCK, leaving out those past the data.
 uint64_t LineEndsFrom(const Input& in, size_t block) {
-  const uint8_t* p = in.buffer + block;
-  uint64_t ends = 0;
-  for (size_t i = 0; i < 8; ++i)
-    ends |= GatherHighBits(ZeroBytes(LoadWord(p + 8 * i) ^ (EveryByte * '\n'))) << (8 * i);
+  const uint64_t ends = FindLineEnds(in.buffer + block);
   const size_t data = in.fill - block;
   return data < 64 ? ends & ((uint64_t(1) << data) - 1) : ends;
+}
+
+#if defined(__x86_64__)
+[[gnu::target("avx2")]] uint64_t FindLineEndsAvx2(const uint8_t* p) {
+  const __m256i lf = _mm256_set1_epi8('\n');
+  const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+  const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+  return uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, lf))) |
+         uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))) << 32;
+}
+#endif
+
+LineEndFinder ChooseLineEndFinder() {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx2")) return FindLineEndsAvx2;
+#endif
+  return FindLineEndsPortably;
+}
+
+// Where the unread bytes start, with the line ends looked for from there on.
+void SkipTo(Input& in, size_t offset) {
+  in.start = offset;
+  in.block = offset;
+  in.line_ends = offset < in.fill ? LineEndsFrom(in, offset) : 0;
+}
+
+// Moves the unread bytes to the front and reads behind them.
+void CompactAndRefill(Input& in) {
+  const size_t available = in.fill - in.start;
+  if (in.start > 0) {
+    std::memmove(in.buffer, in.buffer + in.start, available);
+    in.start = 0;
+    in.fill = available;
+  }
+  Refill(in);
+  in.block = available;
+  in.line_ends = in.fill > available ? LineEndsFrom(in, in.block) : 0;
 }
 
 void WriteAll(Output& out, const uint8_t* p, size_t n) {
@@ -76,6 +117,52 @@ void WriteAll(Output& out, const uint8_t* p, size_t n) {
 }
 
 }  // namespace
+
+uint64_t FindLineEndsPortably(const uint8_t* p) {
+  uint64_t ends = 0;
+  for (size_t i = 0; i < 8; ++i)
+    ends |= GatherHighBits(ZeroBytes(LoadWord(p + 8 * i) ^ (EveryByte * '\n'))) << (8 * i);
+  return ends;
+}
+
+const LineEndFinder FindLineEnds = ChooseLineEndFinder();
+
+Lines NextLines(Input& in, size_t at_most, std::string_view& lines) {
+  for (;;) {
+    const uint8_t* first = in.buffer + in.start;
+    const size_t available = in.fill - in.start;
+    const void* lf = available == 0 ? nullptr : ::memrchr(first, '\n', std::min(available, at_most));
+    if (lf == nullptr && available > at_most) lf = std::memchr(first + at_most, '\n', available - at_most);
+    if (lf != nullptr) {
+      const size_t end = size_t(static_cast<const uint8_t*>(lf) - in.buffer) + 1;
+      lines = {reinterpret_cast<const char*>(first), end - in.start};
+      SkipTo(in, end);
+      return Lines::Whole;
+    }
+    if (in.error != 0) return Lines::End;
+    if (in.at_end) {
+      if (available == 0) return Lines::End;
+      lines = {reinterpret_cast<const char*>(first), available};
+      SkipTo(in, in.fill);
+      return Lines::Whole;
+    }
+    if (available == ReadSize) {
+      SkipTo(in, in.start);
+      return Lines::LongLine;
+    }
+    CompactAndRefill(in);
+  }
+}
+
+uint8_t* SwapBuffer(Input& in, uint8_t* fresh) {
+  const size_t available = in.fill - in.start;
+  std::memcpy(fresh, in.buffer + in.start, available);
+  uint8_t* const old = in.buffer;
+  in.buffer = fresh;
+  in.fill = available;
+  SkipTo(in, 0);
+  return old;
+}
 
 bool PlainAscii(std::string_view s) {
   const uint8_t* p = reinterpret_cast<const uint8_t*>(s.data());
@@ -146,14 +233,7 @@ bool NextPieceSlowly(Input& in, Piece& piece) {
       return true;
     }
     // Keep the unfinished line and read behind it.
-    if (in.start > 0) {
-      std::memmove(in.buffer, first, available);
-      in.start = 0;
-      in.fill = available;
-    }
-    Refill(in);
-    in.block = available;
-    in.line_ends = in.fill > available ? LineEndsFrom(in, in.block) : 0;
+    CompactAndRefill(in);
   }
 }
 
@@ -172,6 +252,11 @@ void CloseOutput(Output& out) {
 void Flush(Output& out) {
   WriteAll(out, out.buffer, out.fill);
   out.fill = 0;
+}
+
+void PutDirectly(Output& out, std::string_view bytes) {
+  Flush(out);
+  WriteAll(out, reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
 }
 
 void PutLarge(Output& out, std::string_view bytes) {

@@ -12,6 +12,10 @@
 
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace name_stream {
 
 // The word tricks below take byte 0 of a word as its lowest, as x86-64 and ARM64 do.
@@ -34,6 +38,7 @@ struct Input {
   uint64_t line_ends = 0;
   bool at_end = false;
   int error = 0;  // errno of a failed read; reading stops there
+  size_t read_limit = ReadSize;  // bytes asked of one read
   ssize_t (*read)(int fd, void* into, size_t bytes) = ::read;  // tests feed their own chunks
 };
 
@@ -54,6 +59,19 @@ void CloseInput(Input& in);
 inline bool NextPiece(Input& in, Piece& piece);
 // NextPiece once the line ends found so far are used up.
 bool NextPieceSlowly(Input& in, Piece& piece);
+
+enum class Lines : uint8_t {
+  Whole,     // LINES holds whole lines, each with its LF, the last maybe without at the end
+  LongLine,  // the next line does not fit in the buffer: NextPiece gives it in parts
+  End,       // the end of the input, or a read error (in.error set)
+};
+// Takes whole lines from the input, about AT_MOST bytes of them (more when the first line
+// is longer). LINES stays valid, with Slack bytes after it that may be read, until the next
+// call on IN. NextLines and NextPiece may be used in turn.
+Lines NextLines(Input& in, size_t at_most, std::string_view& lines);
+// Continues in FRESH (ReadSize + Slack bytes), into which the unread bytes move, and
+// returns the buffer used so far: lines taken from it stay valid for its new owner.
+uint8_t* SwapBuffer(Input& in, uint8_t* fresh);
 
 constexpr uint64_t EveryByte = 0x0101010101010101ull;
 constexpr uint64_t HighBits = EveryByte * 0x80;
@@ -113,10 +131,67 @@ inline size_t ControlCharacterAtPadded(const uint8_t* p, size_t n, bool utf8) {
 // PlainAscii for bytes with Slack after them: a short name takes no branch on its length.
 inline bool PlainAsciiPadded(const uint8_t* p, size_t n) {
   if (n > 16) return PlainAscii({reinterpret_cast<const char*>(p), n});
+#if defined(__SSE2__)
+  // Signed bytes: those from 80h on are below blank too.
+  const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const uint32_t outside = uint32_t(_mm_movemask_epi8(
+      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
+#else
   const uint64_t outside = GatherHighBits(OutsidePrintable(LoadWord(p))) |
                            GatherHighBits(OutsidePrintable(LoadWord(p + 8))) << 8;
-  return (outside & ((uint64_t(1) << n) - 1)) == 0;
+#endif
+  return (outside & ((uint32_t(1) << n) - 1)) == 0;
 }
+
+// The LFs among the 64 bytes from P, one bit a byte; the bytes may reach past the data.
+using LineEndFinder = uint64_t (*)(const uint8_t* p);
+// The fastest this processor has, chosen once.
+extern const LineEndFinder FindLineEnds;
+uint64_t FindLineEndsPortably(const uint8_t* p);
+
+// The lines of a run of whole lines as NextLines gives it (each ended by LF but perhaps
+// the last), each without its LF and a CR before it.
+struct LineSplitter {
+  const uint8_t* data;
+  size_t size;
+  size_t start = 0;   // of the next line
+  size_t block = 0;   // line_ends holds the LFs of the 64 bytes from here...
+  uint64_t line_ends = 0;  // ...at or after start
+
+  LineSplitter(std::string_view lines)
+      : data(reinterpret_cast<const uint8_t*>(lines.data())), size(lines.size()) {
+    line_ends = size > 0 ? Masked(FindLineEnds(data), 0) : 0;
+  }
+  uint64_t Masked(uint64_t ends, size_t from) const {
+    const size_t left = size - from;
+    return left < 64 ? ends & ((uint64_t(1) << left) - 1) : ends;
+  }
+  // False after the last line.
+  bool Next(std::string_view& line) {
+    while (line_ends == 0) {
+      if (block + 64 >= size) {
+        if (start >= size) return false;
+        // The last line, without an LF.
+        size_t n = size - start;
+        const uint8_t* first = data + start;
+        start = size;
+        n -= n > 0 && first[n - 1] == '\r';
+        line = {reinterpret_cast<const char*>(first), n};
+        return true;
+      }
+      block += 64;
+      line_ends = Masked(FindLineEnds(data + block), block);
+    }
+    const size_t end = block + size_t(std::countr_zero(line_ends));
+    line_ends &= line_ends - 1;
+    const uint8_t* first = data + start;
+    size_t n = end - start;
+    start = end + 1;
+    n -= first[n - (n != 0)] == '\r';  // an empty line looks at its own LF
+    line = {reinterpret_cast<const char*>(first), n};
+    return true;
+  }
+};
 
 // The line that the lowest bit of line_ends ends.
 inline void TakeLine(Input& in, Piece& piece) {
@@ -151,6 +226,8 @@ void CloseOutput(Output& out);
 // Writes out what is buffered. Once a write has failed, later output is dropped.
 void Flush(Output& out);
 void PutLarge(Output& out, std::string_view bytes);
+// Writes what is buffered, then BYTES without copying them.
+void PutDirectly(Output& out, std::string_view bytes);
 
 inline void Put(Output& out, std::string_view bytes) {
   if (bytes.size() <= WriteSize - out.fill) {

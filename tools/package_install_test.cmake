@@ -1,8 +1,9 @@
 # Installs the build into a scratch prefix, then configures, builds and runs a small
-# project that finds the package there as any other project would.
-#   cmake -DBUILD_DIR=... -DCONSUMER_DIR=... -DWORK_DIR=... -DCXX_COMPILER=... [-DCONFIG=...]
-#         -P package_install_test.cmake
-foreach(var BUILD_DIR CONSUMER_DIR WORK_DIR CXX_COMPILER)
+# project that finds the package there as any other project would, and a C program built
+# with nothing but the flags pkg-config gives for it.
+#   cmake -DBUILD_DIR=... -DCONSUMER_DIR=... -DC_CONSUMER=... -DWORK_DIR=... -DCXX_COMPILER=...
+#         [-DCONFIG=...] -P package_install_test.cmake
+foreach(var BUILD_DIR CONSUMER_DIR C_CONSUMER WORK_DIR CXX_COMPILER)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -51,5 +52,30 @@ expect("consumer" "${output}" "S530 S530 Smith\nA226 A261 Ashcraft\nS360 S360 Š
 
 run(${prefix}/bin/soundex --no-alphabet Müller)
 expect("installed soundex" "${output}" "M460\tMüller\n")
+
+# C, through pkg-config, against the shared library with its soname.
+find_program(c_compiler NAMES cc gcc clang REQUIRED)
+find_program(pkg_config pkg-config REQUIRED)
+file(GLOB pc_file ${prefix}/lib*/pkgconfig/quilmark.pc ${prefix}/lib*/*/pkgconfig/quilmark.pc)
+if(NOT pc_file)
+  message(FATAL_ERROR "no quilmark.pc under ${prefix}")
+endif()
+get_filename_component(pc_dir ${pc_file} DIRECTORY)
+set(ENV{PKG_CONFIG_PATH} ${pc_dir})
+set(ENV{PKG_CONFIG_LIBDIR} ${pc_dir})
+run(${pkg_config} --cflags --libs quilmark)
+string(STRIP "${output}" flags)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+get_filename_component(lib_dir ${pc_dir} DIRECTORY)
+run(${c_compiler} -std=c99 -Wall -Wextra -pedantic -Werror ${C_CONSUMER} ${flags}
+  -Wl,-rpath,${lib_dir} -o ${WORK_DIR}/consumer_c)
+run(readelf -d ${WORK_DIR}/consumer_c)
+string(REGEX MATCH "NEEDED[^\n]*libquilmark_soundex\\.so\\.[0-9]+\\]" needed "${output}")
+if(NOT needed)
+  message(FATAL_ERROR "consumer_c does not load the shared library by its soname:\n${output}")
+endif()
+file(WRITE ${WORK_DIR}/umlaut.dat "Test\r\nü\r\nX\r\n")
+run(${WORK_DIR}/consumer_c -a ${WORK_DIR}/umlaut.dat Ashcraft Müller 123)
+expect("consumer_c" "${output}" "A226 A261 4 Ashcraft\nM246 M460 4 Müller\n  0 123\n")
 
 file(REMOVE_RECURSE ${WORK_DIR})

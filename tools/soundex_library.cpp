@@ -1,67 +1,133 @@
-// The public coder interface: settings in, the program's own coder called, nothing added.
-#include <array>
-#include <bit>
+// The public coder interfaces, C++ and C: settings in, the program's own coder called,
+// nothing kept between calls.
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 #include "platform/codepage.h"
 #include "platform/platform.h"
 #include "quilmark/soundex.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
+#include "tools/library_alphabet.h"
+#include "tools/utf8_names.h"
+
+struct quilmark_alphabet {
+  text::AlphabetTable table;
+};
 
 namespace quilmark {
+
 namespace {
 
-// Whether the coder's result holds its length and then its characters, one byte each.
-// It comes back in a register; read through its member functions it is first stored
-// byte by byte, and reading those bytes back as one word then stalls the processor.
-template <typename Code>
-constexpr bool LengthThenCharacters() {
-  if constexpr (sizeof(Code) != 5) {
+constexpr size_t CodeLength = soundex::CodeText::Capacity;
+
+// The table in FILE_NAME, or none.
+bool ReadTable(std::string_view file_name, text::AlphabetTable& table) {
+  // The file layer keeps a name of limited length; a longer one would open another file.
+  constexpr size_t MaxNameLength = sizeof(platform::TextFile{}.name) - 1;
+  if (file_name.empty() || file_name.size() > MaxNameLength ||
+      file_name.find('\0') != std::string_view::npos)
     return false;
-  } else {
-    return std::bit_cast<std::array<uint8_t, 5>>(Code("A123")) ==
-           std::array<uint8_t, 5>{4, 'A', '1', '2', '3'};
+  table = text::ReadAlphabetFrom(file_name);
+  return table.AlphabetLoaded;
+}
+
+soundex::CoderSettings SettingsOf(const SoundexOptions& options) {
+  return {options.russell, options.fold_accents,
+          options.alphabet ? &options.alphabet->table().table : nullptr};
+}
+
+soundex::CoderSettings SettingsOf(const quilmark_alphabet* alphabet, unsigned options) {
+  return {(options & QUILMARK_RUSSELL) != 0, (options & QUILMARK_NO_FOLD) == 0,
+          alphabet != nullptr ? &alphabet->table : nullptr};
+}
+
+uint32_t CodeOf(std::string_view cp437, const soundex::CoderSettings& settings) {
+  return soundex::SoundexCharacters(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
+                                    settings);
+}
+
+// The characters of a packed code, the first in the low byte; CODE then holds a NUL.
+size_t Unpack(uint32_t characters, char* code) {
+  size_t length = 0;
+  for (; characters != 0; characters >>= 8) code[length++] = char(characters & 0xFF);
+  code[length] = '\0';
+  return length;
+}
+
+// The code of UTF8, or false for invalid UTF-8. Names of up to a line's length go through
+// the fast conversion into a buffer here; the rest, and what it leaves, the full way.
+bool CodeUtf8(std::string_view utf8, const soundex::CoderSettings& settings, uint32_t& code) {
+  uint8_t cp437[256];
+  size_t length = 0;
+  if (utf8.size() <= sizeof cp437 &&
+      utf8_names::ToCp437Fast(utf8_names::TheTable(), utf8, cp437, length)) {
+    code = soundex::SoundexCharacters(cp437, length, settings);
+    return true;
   }
+  std::string converted;
+  if (!platform::Utf8ToCp437Typed(utf8, converted)) return false;
+  code = CodeOf(converted, settings);
+  return true;
 }
 
 }  // namespace
 
+std::optional<Alphabet> Alphabet::Load(std::string_view file_name) {
+  auto table = std::make_shared<Table>();
+  if (!ReadTable(file_name, table->table)) return std::nullopt;
+  return Alphabet(std::move(table));
+}
+
+std::string Alphabet::Name() const { return table_->table.AlphabetName.Str(); }
+
 std::string Soundex(std::string_view name, const SoundexOptions& options) {
-  soundex::UseRussellSoundex = options.russell;
-  soundex::FoldAccents = options.fold_accents;
-  const soundex::CodeText code =
-      soundex::SoundexCode(reinterpret_cast<const uint8_t*>(name.data()), name.size());
-  if constexpr (LengthThenCharacters<soundex::CodeText>()) {
-    uint64_t bits = 0;
-    std::memcpy(&bits, &code, sizeof code);  // kept in a register
-    if ((bits & 0xFF) == soundex::CodeText::Capacity) {
-      const uint32_t characters = uint32_t(bits >> 8);
-      std::string out(soundex::CodeText::Capacity, '\0');
-      std::memcpy(out.data(), &characters, sizeof characters);
-      return out;
-    }
-  }
-  return code.Str();
+  char code[CodeLength + 1];
+  const size_t length = Unpack(CodeOf(name, SettingsOf(options)), code);
+  return std::string(code, length);
 }
 
 std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
-  std::string cp437;
-  if (!platform::Utf8ToCp437Typed(name, cp437)) return std::nullopt;
-  return Soundex(cp437, options);
-}
-
-bool LoadAlphabet(std::string_view file_name) {
-  // The file layer keeps a name of limited length; a longer one would open another file.
-  constexpr size_t MaxNameLength = sizeof(platform::TextFile{}.name) - 1;
-  if (file_name.empty() || file_name.size() > MaxNameLength ||
-      file_name.find('\0') != std::string_view::npos) {
-    text::LoadAlphabetFrom("");
-    return false;
-  }
-  text::LoadAlphabetFrom(file_name);
-  return text::Alphabet.AlphabetLoaded;
+  uint32_t characters = 0;
+  if (!CodeUtf8(name, SettingsOf(options), characters)) return std::nullopt;
+  char code[CodeLength + 1];
+  const size_t length = Unpack(characters, code);
+  return std::string(code, length);
 }
 
 }  // namespace quilmark
+
+extern "C" {
+
+size_t quilmark_soundex_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                             unsigned options, char code[5]) {
+  code[0] = '\0';
+  if (utf8 == nullptr && length != 0) return QUILMARK_INVALID_UTF8;
+  try {
+    uint32_t characters = 0;
+    if (!quilmark::CodeUtf8({utf8, length}, quilmark::SettingsOf(alphabet, options), characters))
+      return QUILMARK_INVALID_UTF8;
+    return quilmark::Unpack(characters, code);
+  } catch (...) {  // out of memory for a long name: no exception may cross into C
+    return QUILMARK_INVALID_UTF8;
+  }
+}
+
+size_t quilmark_soundex(const char* utf8, size_t length, unsigned options, char code[5]) {
+  return quilmark_soundex_with(nullptr, utf8, length, options, code);
+}
+
+quilmark_alphabet* quilmark_alphabet_load(const char* path) {
+  if (path == nullptr) return nullptr;
+  auto* alphabet = new (std::nothrow) quilmark_alphabet;
+  if (alphabet != nullptr && !quilmark::ReadTable(path, alphabet->table)) {
+    delete alphabet;
+    return nullptr;
+  }
+  return alphabet;
+}
+
+void quilmark_alphabet_free(quilmark_alphabet* alphabet) { delete alphabet; }
+
+}  // extern "C"

@@ -1,20 +1,28 @@
 // soundex: the Soundex codes of names given as arguments or as lines of standard input,
 // each printed as the code, a tab and the name exactly as given.
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "platform/codepage.h"
 #include "quilmark/soundex.h"
-#include "text/alphabet.h"
+#include "tools/file_chunks.h"
+#include "tools/library_alphabet.h"
+#include "tools/line_coder.h"
 #include "tools/name_stream.h"
 
 #ifndef QUILMARK_VERSION
@@ -35,7 +43,8 @@ struct NameArgument {
 };
 
 struct Settings {
-  quilmark::SoundexOptions coder;
+  bool russell = false;
+  bool fold_accents = true;
   AlphabetSource alphabet = AlphabetSource::WorkingDirectory;
   std::string_view alphabet_file;
   bool codes_only = false;
@@ -43,6 +52,7 @@ struct Settings {
   bool skip_invalid = false;
   bool help = false;
   bool version = false;
+  unsigned jobs = 0;  // 0: the cores this process may run on
   std::vector<NameArgument> names;
 };
 
@@ -84,12 +94,6 @@ bool SetFlag(Settings& s, std::string_view) {
   return true;
 }
 
-template <bool quilmark::SoundexOptions::*Flag, bool Value>
-bool SetCoderFlag(Settings& s, std::string_view) {
-  s.coder.*Flag = Value;
-  return true;
-}
-
 bool SetAlphabetFile(Settings& s, std::string_view file) {
   s.alphabet = AlphabetSource::File;
   s.alphabet_file = file;
@@ -101,10 +105,21 @@ bool SetNoAlphabet(Settings& s, std::string_view) {
   return true;
 }
 
+constexpr unsigned MaxJobs = 1024;
+
+bool SetJobs(Settings& s, std::string_view value) {
+  unsigned jobs = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+  if (error != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > MaxJobs)
+    return false;
+  s.jobs = jobs;
+  return true;
+}
+
 constexpr OptionRow kOptions[] = {
-    {"--russell", "", SetCoderFlag<&quilmark::SoundexOptions::russell, true>,
+    {"--russell", "", SetFlag<&Settings::russell, true>,
      "code Russell-Soundex (default: Soundex/Miracode)"},
-    {"--no-fold", "", SetCoderFlag<&quilmark::SoundexOptions::fold_accents, false>,
+    {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile,
      "load the alphabet table from FILE"},
@@ -114,6 +129,8 @@ constexpr OptionRow kOptions[] = {
      "encoding of the names in and out (default: utf-8)"},
     {"--skip-invalid", "", SetFlag<&Settings::skip_invalid, true>,
      "leave out invalid names instead of stopping"},
+    {"--jobs", "N", SetJobs,
+     "code on N threads, output in input order (default: the cores available)"},
     {"--help", "", SetFlag<&Settings::help, true>, "show this help and exit"},
     {"--version", "", SetFlag<&Settings::version, true>, "show the version and exit"},
 };
@@ -123,6 +140,8 @@ void Complain(const std::string& message) {
 }
 
 std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+
+enum class Outcome : uint8_t { Coded, Skipped, Invalid };
 
 const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& row : kOptions)
@@ -211,49 +230,18 @@ std::string HelpText() {
 
 struct Run {
   Settings settings;
+  line_coder::Coding coding;
+  std::optional<quilmark::Alphabet> alphabet;  // the table coding.soundex points into
   name_stream::Output out;
-  std::string converted;  // reused: no allocation per name once it has grown
+  line_coder::Scratch scratch;  // the main thread's
+  line_coder::ChunkResult chunk;
   uint64_t skipped = 0;
   std::string first_skipped;
 };
 
-enum class Fault : uint8_t { None, Utf8, Control };
+using line_coder::Fault;
 
-// A name as the coder takes it, or what is wrong with it and where.
-struct Converted {
-  std::string_view text;
-  Fault fault = Fault::None;
-  size_t bad_at = 0;
-};
-
-// BYTES (Slack bytes after them may be read) in code page 437.
-Converted Convert(Run& run, std::string_view bytes) {
-  const size_t control = name_stream::ControlCharacterAtPadded(
-      reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), run.settings.utf8);
-  if (control != std::string_view::npos) return {{}, Fault::Control, control};
-  if (!run.settings.utf8) return {bytes};
-  size_t bad_at = 0;
-  if (!platform::Utf8ToCp437Typed(bytes, run.converted, &bad_at)) return {{}, Fault::Utf8, bad_at};
-  return {run.converted};
-}
-
-// Printable ASCII is its own code page 437 text, so it needs no conversion or check.
-Converted CodePageText(Run& run, const name_stream::Piece& piece) {
-  return piece.plain_ascii ? Converted{piece.bytes} : Convert(run, piece.bytes);
-}
-
-constexpr size_t CodeLength = 4;  // a code is empty or this long
-
-void PutCode(Run& run, const std::string& code) {
-  if (code.size() == CodeLength) {
-    name_stream::PutExactly<CodeLength>(run.out, code.data());
-  } else {
-    name_stream::Put(run.out, code);
-  }
-  name_stream::Put(run.out, run.settings.codes_only ? '\n' : '\t');
-}
-
-enum class Outcome : uint8_t { Coded, Skipped, Invalid };
+bool OutputOpen(const Run& run) { return run.out.state == name_stream::WriteState::Open; }
 
 // An invalid name: left out with --skip-invalid, else the end of the run with a message.
 Outcome RejectInvalid(Run& run, const std::string& where, Fault fault, size_t bad_at,
@@ -272,46 +260,64 @@ Outcome RejectInvalid(Run& run, const std::string& where, Fault fault, size_t ba
   return Outcome::Invalid;
 }
 
-// PIECE as NextPiece gives it: its bytes may be read past their end.
-Outcome CodeName(Run& run, const name_stream::Piece& piece, const char* kind, uint64_t number) {
-  // The common case takes the piece's bytes as they are, straight from the piece: a
-  // copy through a result would load them just after they were stored, and stall.
-  if (piece.plain_ascii) {
-    PutCode(run, quilmark::Soundex(piece.bytes, run.settings.coder));
+void PutBuffer(Run& run, line_coder::Buffer& buffer) {
+  const std::string_view bytes(reinterpret_cast<const char*>(buffer.bytes.get()), buffer.size);
+  // A chunk's worth goes out as it is rather than through another copy.
+  if (bytes.size() >= name_stream::WriteSize / 8) {
+    name_stream::PutDirectly(run.out, bytes);
   } else {
-    const Converted name = Convert(run, piece.bytes);
-    if (name.fault != Fault::None)
-      return RejectInvalid(run, kind + std::to_string(number), name.fault, name.bad_at, true);
-    PutCode(run, quilmark::Soundex(name.text, run.settings.coder));
+    name_stream::Put(run.out, bytes);
   }
-  if (!run.settings.codes_only) {
-    name_stream::PutPadded(run.out, piece.bytes);
-    name_stream::Put(run.out, '\n');
-  }
-  return Outcome::Coded;
+  buffer.size = 0;
 }
 
 Outcome CodeArgument(Run& run, std::string_view name, int position) {
   std::string padded(name);
   padded.append(name_stream::Slack, '\0');
-  const name_stream::Piece piece{std::string_view(padded).substr(0, name.size()), true,
-                                 name_stream::PlainAscii(name)};
-  return CodeName(run, piece, "argument ", uint64_t(position));
+  size_t bad_at = 0;
+  if (const Fault fault = line_coder::CodeLine(run.coding, run.scratch,
+                                               std::string_view(padded).substr(0, name.size()),
+                                               run.chunk.out, bad_at);
+      fault != Fault::None)
+    return RejectInvalid(run, "argument " + std::to_string(position), fault, bad_at, true);
+  PutBuffer(run, run.chunk.out);
+  return Outcome::Coded;
+}
+
+// Writes out a coded chunk whose first line is line LINE_NUMBER + 1, and takes its lines
+// into the count. False when the run ends at an invalid line in it.
+bool Deliver(Run& run, line_coder::ChunkResult& chunk, uint64_t& line_number) {
+  PutBuffer(run, chunk.out);
+  if (chunk.skipped > 0) {
+    if (run.skipped == 0) run.first_skipped = "line " + std::to_string(line_number + chunk.first_skipped);
+    run.skipped += chunk.skipped;
+  }
+  if (chunk.invalid_line != 0) {
+    RejectInvalid(run, "line " + std::to_string(line_number + chunk.invalid_line), chunk.fault,
+                  chunk.bad_at, true);
+    return false;
+  }
+  line_number += chunk.lines;
+  return true;
 }
 
 // A line longer than the read buffer: coded by its first part (which holds far more than
 // the significant characters), then echoed part by part as it streams through.
-Outcome CodeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
-                     uint64_t line_number) {
+Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
+  name_stream::Piece piece;
+  if (!name_stream::NextPiece(in, piece)) return Outcome::Coded;  // a read error: reported by the caller
   const std::string where = "line " + std::to_string(line_number);
-  const Converted name = CodePageText(run, piece);
-  if (name.fault != Fault::None) {
-    const Outcome outcome = RejectInvalid(run, where, name.fault, name.bad_at, true);
+  std::string_view cp437;
+  size_t bad_at = 0;
+  if (const Fault fault = line_coder::CodePageText(run.coding, run.scratch, piece.bytes, cp437, bad_at);
+      fault != Fault::None) {
+    const Outcome outcome = RejectInvalid(run, where, fault, bad_at, true);
     while (!piece.line_end && name_stream::NextPiece(in, piece)) {
     }
     return outcome;
   }
-  PutCode(run, quilmark::Soundex(name.text, run.settings.coder));
+  line_coder::PutCode(run.coding, cp437, run.chunk.out);
+  PutBuffer(run, run.chunk.out);
   uint64_t offset = 0;
   for (;;) {
     if (!run.settings.codes_only) name_stream::Put(run.out, piece.bytes);
@@ -319,45 +325,257 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
     if (piece.line_end) break;
     if (!name_stream::NextPiece(in, piece)) break;  // a read error: reported by the caller
     if (piece.plain_ascii) continue;
-    if (const Converted part = Convert(run, piece.bytes); part.fault != Fault::None) {
+    if (const Fault fault = line_coder::CheckPart(run.coding, run.scratch, piece.bytes, bad_at);
+        fault != Fault::None) {
       if (!run.settings.codes_only) name_stream::Put(run.out, '\n');
-      return RejectInvalid(run, where, part.fault, size_t(offset) + part.bad_at, false);
+      return RejectInvalid(run, where, fault, size_t(offset) + bad_at, false);
     }
   }
   if (!run.settings.codes_only) name_stream::Put(run.out, '\n');
   return Outcome::Coded;
 }
 
-bool OutputOpen(const Run& run) { return run.out.state == name_stream::WriteState::Open; }
+// A chunk of lines: large enough that handing it over costs little beside its coding,
+// small enough that every thread gets work and that memory stays low.
+constexpr size_t ChunkBytes = size_t(128) << 10;
+// What the threads get at a time: fewer, larger chunks cost the main thread fewer reads
+// and wake-ups, which it would otherwise not keep up with on many cores.
+constexpr size_t PoolChunkBytes = size_t(256) << 10;
+// The longest line, without its LF, that is coded whole; a longer one streams through.
+constexpr size_t MaxWholeLine = name_stream::ReadSize - 1;
+// Input up to this size is coded on the main thread alone, however many jobs there are.
+constexpr uint64_t InlineBytes = uint64_t(256) << 10;
+
+// Chunks coded on worker threads and written out in input order. The threads start with
+// the first chunk given to them, so that a short input never pays for them.
+class ChunkPool {
+ public:
+  ChunkPool(const line_coder::Coding& coding, unsigned jobs) : coding_(coding), jobs_(jobs) {}
+  ~ChunkPool() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  ChunkPool(const ChunkPool&) = delete;
+  ChunkPool& operator=(const ChunkPool&) = delete;
+
+  // Gives the next slot for a worker the buffer of IN that holds LINES, which NextLines
+  // has just given, and IN a free buffer in its place: the lines are not copied. First
+  // delivers, in order, what is done, waiting for the oldest when every slot is in use.
+  // False when DELIVER stopped the run.
+  template <typename Deliver>
+  bool Submit(name_stream::Input& in, std::string_view lines, Deliver&& deliver) {
+    if (threads_.empty()) Start();
+    in.read_limit = PoolChunkBytes;  // reads of a chunk's size, each handed on whole
+    if (!DeliverDone(deliver, slots_.size() - 1)) return false;
+    Slot& slot = slots_[submitted_ % slots_.size()];
+    if (!slot.buffer) slot.buffer.reset(new uint8_t[name_stream::ReadSize + name_stream::Slack]);
+    slot.buffer.reset(name_stream::SwapBuffer(in, slot.buffer.release()));
+    slot.lines = lines;
+    slot.by_range = false;
+    {
+      std::lock_guard lock(mutex_);
+      slot.done = false;
+      ++submitted_;
+    }
+    work_.notify_one();
+    return true;
+  }
+
+  bool Running() const { return !threads_.empty(); }
+
+  // Gives the next slot the range of SIZE bytes at OFFSET of standard input, a regular
+  // file, which the worker reads itself. As Submit otherwise.
+  template <typename Deliver>
+  bool SubmitRange(uint64_t offset, size_t size, Deliver&& deliver) {
+    if (threads_.empty()) Start();
+    if (!DeliverDone(deliver, slots_.size() - 1)) return false;
+    Slot& slot = slots_[submitted_ % slots_.size()];
+    slot.by_range = true;
+    slot.range = {};
+    slot.range.offset = offset;
+    slot.range.size = size;
+    {
+      std::lock_guard lock(mutex_);
+      slot.done = false;
+      ++submitted_;
+    }
+    work_.notify_one();
+    return true;
+  }
+
+  // Delivers everything submitted. False when DELIVER stopped the run.
+  template <typename Deliver>
+  bool Drain(Deliver&& deliver) {
+    return DeliverDone(deliver, 0);
+  }
+
+ private:
+  struct Slot {
+    std::unique_ptr<uint8_t[]> buffer;  // an input buffer, ReadSize + Slack bytes
+    std::string_view lines;             // in it
+    bool by_range = false;              // else the lines were handed over
+    file_chunks::Range range;
+    line_coder::Buffer range_buffer;
+    line_coder::ChunkResult result;
+    bool done = true;
+  };
+
+  void Start() {
+    // Enough chunks in flight that no thread waits while the main one reads and writes.
+    slots_.resize(size_t(jobs_) + std::min(jobs_, 2u));
+    for (unsigned i = 0; i < jobs_; ++i) threads_.emplace_back([this] { Work(); });
+  }
+
+  // Delivers in order until at most PENDING slots are still being coded; the ones already
+  // done go out whatever PENDING is.
+  template <typename Deliver>
+  bool DeliverDone(Deliver& deliver, size_t pending) {
+    for (;;) {
+      if (delivered_ == submitted_) return true;
+      Slot& slot = slots_[delivered_ % slots_.size()];
+      {
+        std::unique_lock lock(mutex_);
+        if (!slot.done && submitted_ - delivered_ <= pending) return true;
+        done_.wait(lock, [&] { return slot.done; });
+      }
+      ++delivered_;
+      if (!deliver(slot.result, slot.by_range ? &slot.range : nullptr)) return false;
+    }
+  }
+
+  void Work() {
+    line_coder::Scratch scratch;
+    for (;;) {
+      Slot* slot;
+      {
+        std::unique_lock lock(mutex_);
+        work_.wait(lock, [&] { return stopping_ || next_to_code_ < submitted_; });
+        if (stopping_) return;
+        slot = &slots_[next_to_code_++ % slots_.size()];
+      }
+      if (slot->by_range) {
+        file_chunks::ReadRange(STDIN_FILENO, slot->range, slot->range_buffer, MaxWholeLine);
+        slot->lines = slot->range.lines;
+      }
+      line_coder::CodeChunk(coding_, scratch, slot->lines, slot->result);
+      {
+        std::lock_guard lock(mutex_);
+        slot->done = true;
+      }
+      done_.notify_one();
+    }
+  }
+
+  const line_coder::Coding& coding_;
+  const unsigned jobs_;
+  std::vector<Slot> slots_;
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  uint64_t submitted_ = 0, delivered_ = 0, next_to_code_ = 0;  // chunk counts
+  bool stopping_ = false;
+};
+
+
+// Returns the exit code, or -1 to go on.
+// A line too long for a buffer, at OFFSET of standard input, a regular file, streamed
+// through as one thread does it.
+Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& read_error) {
+  name_stream::Input in;
+  name_stream::OpenInput(in, STDIN_FILENO);
+  Outcome outcome = Outcome::Coded;
+  std::string_view lines;
+  if (::lseek(STDIN_FILENO, off_t(offset), SEEK_SET) < 0) {
+    read_error = errno;
+  } else if (name_stream::NextLines(in, name_stream::ReadSize, lines) == name_stream::Lines::LongLine) {
+    outcome = CodeLongLine(run, in, line_number);
+    read_error = in.error;
+  } else {
+    read_error = in.error != 0 ? in.error : EIO;  // the file changed under us
+  }
+  name_stream::CloseInput(in);
+  return outcome;
+}
 
 // Returns the exit code, or -1 to go on.
 int CodeStandardInput(Run& run, uint64_t& line_number) {
   name_stream::Input in;
   name_stream::OpenInput(in, STDIN_FILENO);
-  name_stream::Piece piece;
-  int result = -1;
-  while (OutputOpen(run) && name_stream::NextPiece(in, piece)) {
-    ++line_number;
-    const Outcome outcome = piece.line_end ? CodeName(run, piece, "line ", line_number)
-                                           : CodeLongLine(run, in, piece, line_number);
-    if (outcome == Outcome::Invalid) {
-      result = ExitFailure;
-      break;
+  ChunkPool pool(run.coding, run.settings.jobs);
+  bool invalid = false;  // an invalid line ended the run, with its message
+  int read_error = 0;
+  auto deliver = [&](line_coder::ChunkResult& chunk, const file_chunks::Range* range) {
+    if (range != nullptr && range->end == file_chunks::RangeEnd::Error) {
+      read_error = range->error;
+      return false;
+    }
+    invalid = !Deliver(run, chunk, line_number);
+    if (!invalid && OutputOpen(run) && range != nullptr &&
+        range->end == file_chunks::RangeEnd::LongLine) {
+      invalid = CodeLongLineAt(run, range->long_line_at, ++line_number, read_error) == Outcome::Invalid;
+      if (read_error != 0) return false;
+    }
+    return !invalid && OutputOpen(run);
+  };
+  uint64_t bytes_taken = 0;
+  int64_t ranges_from = -1;  // where reading by ranges begins
+  std::string_view lines;
+  while (!invalid && OutputOpen(run)) {
+    // Once the threads run, each read's whole lines go to one of them as they stand.
+    const size_t take = pool.Running() ? name_stream::ReadSize : ChunkBytes;
+    const name_stream::Lines got = name_stream::NextLines(in, take, lines);
+    if (got == name_stream::Lines::End) break;
+    if (got == name_stream::Lines::LongLine) {
+      if (!pool.Drain(deliver)) break;
+      invalid = CodeLongLine(run, in, ++line_number) == Outcome::Invalid;
+      continue;
+    }
+    bytes_taken += lines.size();
+    if (run.settings.jobs > 1 && bytes_taken > InlineBytes) {
+      // A regular file is read by the threads themselves, each its own range.
+      if (!pool.Running() && (ranges_from = file_chunks::RangesFrom(STDIN_FILENO, in.fill - in.start)) >= 0) {
+        line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
+        invalid = !Deliver(run, run.chunk, line_number);
+        break;
+      }
+      if (!pool.Submit(in, lines, deliver)) break;
+    } else {
+      line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
+      invalid = !Deliver(run, run.chunk, line_number);
     }
   }
-  if (result < 0 && in.error != 0) {
+  if (ranges_from >= 0 && !invalid && OutputOpen(run)) {
+    uint64_t next = uint64_t(ranges_from);
+    for (uint64_t size = 0; read_error == 0 && !invalid && OutputOpen(run); next += PoolChunkBytes) {
+      struct stat st {};
+      if (next >= size && (::fstat(STDIN_FILENO, &st) != 0 || (size = uint64_t(st.st_size)) <= next)) break;
+      if (!pool.SubmitRange(next, PoolChunkBytes, deliver)) break;
+    }
+  }
+  if (!invalid && read_error == 0 && OutputOpen(run)) pool.Drain(deliver);
+  // Reading by ranges leaves the file offset behind; a later "-" finds the end, as after
+  // reading in turn.
+  if (ranges_from >= 0) ::lseek(STDIN_FILENO, 0, SEEK_END);
+  int result = invalid ? ExitFailure : -1;
+  if (read_error == 0) read_error = in.error;
+  if (result < 0 && OutputOpen(run) && read_error != 0) {
     name_stream::Flush(run.out);
-    Complain(std::string("cannot read standard input: ") + std::strerror(in.error));
+    Complain(std::string("cannot read standard input: ") + std::strerror(read_error));
     result = ExitFailure;
   }
   name_stream::CloseInput(in);
   return result;
 }
 
-bool LoadAlphabetTable(const Settings& s) {
+bool LoadAlphabetTable(Run& run) {
+  const Settings& s = run.settings;
   switch (s.alphabet) {
     case AlphabetSource::WorkingDirectory:
-      text::LoadAlphabet();
+      run.alphabet = quilmark::Alphabet::Load("ALPHABET.DAT");  // silently, as the program does
       return true;
     case AlphabetSource::None:
       return true;
@@ -380,12 +598,31 @@ bool LoadAlphabetTable(const Settings& s) {
     Complain("cannot read alphabet file " + Quoted(name) + ": not a regular file");
     return false;
   }
-  if (!quilmark::LoadAlphabet(s.alphabet_file)) {
+  run.alphabet = quilmark::Alphabet::Load(s.alphabet_file);
+  if (!run.alphabet) {
     Complain(Quoted(name) + " holds no alphabet table (a name line, then the characters to " +
              "replace, then their replacements, ending within the first MiB)");
     return false;
   }
   return true;
+}
+
+// The cores this process may run on.
+unsigned AvailableCores() {
+  cpu_set_t set;
+  if (::sched_getaffinity(0, sizeof set, &set) == 0) return unsigned(std::max(1, CPU_COUNT(&set)));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+void SetUpCoding(Run& run) {
+  const Settings& s = run.settings;
+  run.coding.code = line_coder::CodeSoundex;
+  run.coding.soundex = {s.russell, s.fold_accents,
+                        run.alphabet ? &run.alphabet->table().table : nullptr};
+  run.coding.utf8 = s.utf8;
+  run.coding.codes_only = s.codes_only;
+  run.coding.skip_invalid = s.skip_invalid;
+  if (run.settings.jobs == 0) run.settings.jobs = std::min(AvailableCores(), MaxJobs);
 }
 
 int Finish(Run& run, int result) {
@@ -428,6 +665,7 @@ int main(int argc, char** argv) {
                                                 : std::string("soundex " QUILMARK_VERSION "\n"));
     return Finish(run, ExitOk);
   }
-  if (!LoadAlphabetTable(run.settings)) return Finish(run, ExitFailure);
+  if (!LoadAlphabetTable(run)) return Finish(run, ExitFailure);
+  SetUpCoding(run);
   return Finish(run, CodeAll(run));
 }

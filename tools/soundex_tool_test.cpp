@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -109,6 +110,31 @@ Result RunTool(const Invocation& call) {
   Result r = RunWithDescriptors(dir.path, call.args, in_fd, out_fd);
   ::close(in_fd);
   ::close(out_fd);
+  r.out = ReadFile(dir.path / "stdout.txt");
+  return r;
+}
+
+// The same with standard input a pipe, written by another process as the tool reads it.
+Result RunToolThroughPipe(const std::vector<std::string>& args, const std::string& input) {
+  ScratchDir dir;
+  int fds[2];
+  if (::pipe(fds) != 0) throw std::runtime_error("pipe failed");
+  const pid_t writer = ::fork();
+  if (writer == 0) {
+    ::close(fds[0]);
+    for (size_t at = 0; at < input.size();) {
+      const ssize_t put = ::write(fds[1], input.data() + at, std::min<size_t>(input.size() - at, 100000));
+      if (put <= 0) ::_exit(1);
+      at += size_t(put);
+    }
+    ::_exit(0);
+  }
+  ::close(fds[1]);
+  const int out_fd = ::open((dir.path / "stdout.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  Result r = RunWithDescriptors(dir.path, args, fds[0], out_fd);
+  ::close(fds[0]);
+  ::close(out_fd);
+  ::waitpid(writer, nullptr, 0);
   r.out = ReadFile(dir.path / "stdout.txt");
   return r;
 }
@@ -316,7 +342,14 @@ TEST(SoundexTool, UnreadableInputAndFailedWriteEndWithExitCode1) {
   const Result write = RunWithDescriptors(dir.path, {"Smith"}, devnull, full);
   EXPECT_EQ(write.exit_code, 1);
   EXPECT_EQ(write.err, "soundex: cannot write output: No space left on device\n");
-  for (int fd : {directory, devnull, full}) ::close(fd);
+
+  // The same when threads code the input.
+  WriteFile(dir.path / "names.txt", Repeat("Smith\n", 1000000));
+  const int names = ::open((dir.path / "names.txt").c_str(), O_RDONLY);
+  const Result threaded = RunWithDescriptors(dir.path, {"--jobs", "4"}, names, full);
+  EXPECT_EQ(threaded.exit_code, 1);
+  EXPECT_EQ(threaded.err, "soundex: cannot write output: No space left on device\n");
+  for (int fd : {directory, devnull, full, names}) ::close(fd);
 }
 
 TEST(SoundexTool, ClosedPipeEndsQuietly) {
@@ -351,12 +384,19 @@ TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
   const std::string cr_at_part_end = "B" + std::string(part - 2, 'o');  // its CR ends a part
   const std::string split_char = "B" + std::string(part - 2, 'o') + e_acute;
   const std::string many_parts = "\xC5\xA0otra" + Repeat(e_acute, 3 * part / 2 + 1);  // Šotra...
-  const Result r =
-      RunTool({{}, cr_at_part_end + "\r\n" + split_char + "\n" + many_parts + "\r\nLee\n"});
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.err, "");
-  EXPECT_TRUE(r.out == "B000\t" + cr_at_part_end + "\nB000\t" + split_char + "\nS360\t" +
-                           many_parts + "\nL000\tLee\n");
+  // Between other names, so that threads read the file by ranges around them.
+  const std::string names = Repeat("Smith\n", 300000);
+  const std::string input = names + cr_at_part_end + "\r\n" + split_char + "\n" + many_parts + "\r\nLee\n" + names;
+  const std::string smiths = Repeat("S530\tSmith\n", 300000);
+  const std::string expected = smiths + "B000\t" + cr_at_part_end + "\nB000\t" + split_char + "\nS360\t" +
+                               many_parts + "\nL000\tLee\n" + smiths;
+  for (const char* jobs : {"1", "8"}) {
+    const Result r = RunTool({{"--jobs", jobs}, input});
+    EXPECT_EQ(r.exit_code, 0) << jobs;
+    EXPECT_EQ(r.err, "") << jobs;
+    EXPECT_TRUE(r.out == expected) << jobs;
+    EXPECT_TRUE(RunToolThroughPipe({"--jobs", jobs}, input).out == expected) << jobs;
+  }
 
   // Invalid UTF-8 at the start of such a line can still be left out; later, once the
   // line has been partly written, it ends the run.
@@ -374,7 +414,9 @@ TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
 }
 
 // The inputs are written piece by piece: the child's peak counts the pages it shares
-// with this process before it runs the tool, so this process stays small too.
+// with this process before it runs the tool, so this process stays small too. One job
+// keeps to its buffers; more jobs keep a fixed number of chunks in flight, so their peak
+// is reached on a few megabytes and does not grow past that.
 TEST(SoundexTool, MemoryStaysFlatWhateverTheInput) {
   ScratchDir dir;
   auto write_repeated = [&](const char* file, const std::string& unit, size_t times,
@@ -384,21 +426,89 @@ TEST(SoundexTool, MemoryStaysFlatWhateverTheInput) {
     out << tail;
   };
   write_repeated("small.txt", "Smith\n", 1, "");
-  write_repeated("many.txt", "Smith\nMüller\n", 2000000, "");  // 26 MB of short lines
-  write_repeated("one_line.txt", "Müller", 6000000, "\n");      // one line of 42 MB
-  auto peak_kib = [&](const char* file) {
+  write_repeated("medium.txt", "Smith\nMüller\n", 500000, "");  // 6.5 MB
+  write_repeated("many.txt", "Smith\nMüller\n", 2000000, "");   // 26 MB of short lines
+  write_repeated("one_line.txt", "Müller", 6000000, "\n");       // one line of 42 MB
+  auto peak_kib = [&](const char* file, const char* jobs) {
     const int in_fd = ::open((dir.path / file).c_str(), O_RDONLY);
     const int out_fd = ::open("/dev/null", O_WRONLY);
-    const Result r = RunWithDescriptors(dir.path, {"--codes-only"}, in_fd, out_fd);
+    std::vector<std::string> args{"--codes-only"};
+    if (jobs != nullptr) args.insert(args.end(), {"--jobs", jobs});
+    const Result r = RunWithDescriptors(dir.path, args, in_fd, out_fd);
     ::close(in_fd);
     ::close(out_fd);
     EXPECT_EQ(r.exit_code, 0) << file << ": " << r.err;
     return r.max_rss_kib;
   };
-  const long small = peak_kib("small.txt");
+  const long small = peak_kib("small.txt", "1");
   // The tool's own buffers take a few MiB.
-  EXPECT_LT(peak_kib("many.txt") - small, 8 * 1024);
-  EXPECT_LT(peak_kib("one_line.txt") - small, 8 * 1024);
+  EXPECT_LT(peak_kib("many.txt", "1") - small, 8 * 1024);
+  EXPECT_LT(peak_kib("one_line.txt", "1") - small, 8 * 1024);
+  EXPECT_LT(peak_kib("one_line.txt", nullptr) - small, 8 * 1024);
+  // AddressSanitizer holds freed blocks back for a while, each thread its own.
+#if defined(__SANITIZE_ADDRESS__)
+  constexpr long ThreadsAllowance = 16 * 1024;
+#else
+  constexpr long ThreadsAllowance = 4 * 1024;
+#endif
+  EXPECT_LT(peak_kib("many.txt", "8") - peak_kib("medium.txt", "8"), ThreadsAllowance);
+}
+
+// Enough names that the tool hands chunks to its threads: output, errors and their line
+// numbers must be what one thread gives, byte for byte.
+TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
+  std::string names;
+  for (size_t i = 0; names.size() < (size_t(6) << 20); ++i)
+    names += (i % 7 == 0 ? "Müller-" : "Smith") + std::to_string(i % 1000) + (i % 3 ? "\n" : "\r\n");
+  const size_t bad = names.find('\n', names.size() / 2 + 12345) + 1;  // a line well inside
+  const std::string invalid = names.substr(0, bad) + "Gr\xFCn\n" + names.substr(bad) + "M\xFC\n";
+  const std::string control = names.substr(0, bad) + "Gr\tn\n" + names.substr(bad);
+  const std::string bad_line = std::to_string(std::count(names.begin(), names.begin() + bad, '\n') + 1);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const std::string& input;
+    int exit_code;
+    std::string message;
+  } cases[] = {
+      {"valid names", {}, names, 0, ""},
+      {"codes only", {"--codes-only"}, names, 0, ""},
+      {"standard input twice: read once", {"-", "Lee", "-"}, names, 0, ""},
+      {"an invalid line", {}, invalid, 1, "soundex: line " + bad_line + ": invalid UTF-8 at byte 3"},
+      {"invalid lines left out", {"--skip-invalid"}, invalid, 0,
+       "soundex: left out 2 invalid names, the first at line " + bad_line},
+      {"a control character", {}, control, 1,
+       "soundex: line " + bad_line + ": control character at byte 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::vector<std::string> one = c.args, many = c.args;
+    one.insert(one.end(), {"--jobs", "1"});
+    many.insert(many.end(), {"--jobs", "8"});
+    const Result single = RunTool({one, c.input});
+    const Result threaded = RunTool({many, c.input});
+    const Result by_default = RunTool({c.args, c.input});
+    // A file is read by the threads by ranges; a pipe by the main thread alone.
+    const Result piped = RunToolThroughPipe(many, c.input);
+    EXPECT_EQ(single.exit_code, c.exit_code);
+    const char* hint = &c.input == &control ? " (see --skip-invalid)\n"
+                                            : " (see --encoding and --skip-invalid)\n";
+    EXPECT_EQ(single.err, c.message.empty() ? "" : c.message + (c.exit_code ? hint : "\n"));
+    for (const Result* r : {&threaded, &by_default, &piped}) {
+      EXPECT_EQ(r->exit_code, single.exit_code);
+      EXPECT_EQ(r->err, single.err);
+      EXPECT_TRUE(r->out == single.out) << "outputs differ";
+    }
+  }
+}
+
+TEST(SoundexTool, JobsTakesAPositiveNumber) {
+  for (const char* bad : {"0", "-1", "x", "4x", ""}) {
+    const Result r = RunTool({{"--jobs", bad, "Smith"}});
+    EXPECT_EQ(r.exit_code, 2) << bad;
+    EXPECT_NE(r.err.find("invalid value"), std::string::npos) << r.err;
+  }
+  EXPECT_EQ(RunTool({{"--jobs=3", "Smith"}}).out, "S530\tSmith\n");
 }
 
 // --- Agreement with the library --------------------------------------------------------

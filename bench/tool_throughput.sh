@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Names per second of the soundex tool, end to end, for 1, 2, 4, 8 and all jobs, on
+# plain, accented and multi-part corpora, beside cat and wc -l of the same file in the
+# same run as floors. Run by hand, not by CI:
+#
+#   bench/tool_throughput.sh [SOUNDEX_BINARY] [LINES]
+#
+# SOUNDEX_BINARY defaults to build/default/tools/soundex, LINES to 10000000. The corpora
+# come from bench/make_corpus.sh (into a directory from mktemp -d, removed at exit); each
+# figure is the best of five runs of the whole process from the file to /dev/null, with
+# the file in the page cache. "all" is the number of cores this process may run on. A
+# binary without --jobs (an older build) is timed for one job only.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/.." && pwd)
+soundex=${1:-$repo/build/default/tools/soundex}
+lines=${2:-10000000}
+runs=5
+
+[[ -x $soundex ]] || { echo "tool_throughput: no soundex binary at $soundex" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+all=$(nproc)
+job_counts=(1)
+if "$soundex" --help | grep -q -- '--jobs'; then job_counts=(1 2 4 8 "$all"); fi
+
+now() { date +%s.%N; }
+# Best wall-clock seconds of RUNS runs of the command, reading FILE as its standard input
+# and writing to /dev/null, as every command here does.
+best_seconds() {
+  local input=$1 best="" start end took
+  shift
+  for ((r = 0; r < runs; r++)); do
+    start=$(now)
+    "$@" <"$input" >/dev/null
+    end=$(now)
+    took=$(awk -v a="$start" -v b="$end" 'BEGIN { print b - a }')
+    best=$(awk -v a="$best" -v b="$took" 'BEGIN { print (a == "" || b < a) ? b : a }')
+  done
+  echo "$best"
+}
+row() {  # label, seconds, [seconds of one job]
+  awk -v label="$1" -v s="$2" -v one="${3:-}" -v n="$lines" 'BEGIN {
+    line = sprintf("  %-22s %9.1f M/s %8.1f ns/name", label, n / s / 1e6, s / n * 1e9)
+    if (one != "") line = line sprintf("  %5.2fx one job", one / s)
+    print line
+  }'
+}
+
+echo "$("$soundex" --version), $lines lines a corpus, $all cores available, best of $runs"
+for kind in plain accented multipart; do
+  file=$work/$kind.txt
+  "$here/make_corpus.sh" "$kind" "$lines" >"$file"
+  cat "$file" >/dev/null  # into the page cache
+  echo
+  echo "$kind ($(wc -c <"$file") bytes):"
+  row "cat" "$(best_seconds "$file" cat)"
+  row "wc -l" "$(best_seconds "$file" wc -l)"
+  one=""
+  for jobs in "${job_counts[@]}"; do
+    if ((${#job_counts[@]} == 1)); then
+      seconds=$(best_seconds "$file" "$soundex" --no-alphabet)
+      row "soundex" "$seconds"
+    else
+      seconds=$(best_seconds "$file" "$soundex" --no-alphabet --jobs "$jobs")
+      [[ -n $one ]] || one=$seconds
+      row "soundex --jobs $jobs" "$seconds" "$one"
+    fi
+  done
+done

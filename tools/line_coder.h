@@ -1,0 +1,85 @@
+#pragma once
+// The soundex tool's coding of lines: each line of a run of whole lines to its code, a tab
+// and the line as given, in a buffer of its own. Runs of lines are coded on any thread;
+// the caller writes the buffers out in input order.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "soundex/soundex.h"
+#include "tools/utf8_names.h"
+
+namespace line_coder {
+
+// Room each code gets in the output; a coder writes at most this much.
+constexpr size_t MaxCodeLength = 16;
+
+struct Coding;
+// The per-name coding call that every algorithm plugs in: writes the code of the N code
+// page 437 bytes at NAME, of which 32 more may be read, to OUT and returns its length.
+using NameCoder = size_t (*)(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+
+struct Coding {
+  NameCoder code = nullptr;
+  soundex::CoderSettings soundex;
+  bool utf8 = true;  // else code page 437 in and out
+  bool codes_only = false;
+  bool skip_invalid = false;
+};
+
+size_t CodeSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+
+// What one thread reuses from line to line: no allocation per name once it has grown.
+struct Scratch {
+  std::string converted;
+  std::unique_ptr<uint8_t[]> fast;  // the fast conversion's, with slack
+  size_t fast_capacity = 0;
+  const utf8_names::Table* table = &utf8_names::TheTable();
+};
+
+// A growing byte buffer with slack after its end for block copies.
+struct Buffer {
+  std::unique_ptr<uint8_t[]> bytes;
+  size_t capacity = 0;
+  size_t size = 0;
+  // Makes room for N more bytes and the slack.
+  void Reserve(size_t n);
+};
+
+// What makes a name invalid input: bytes that are not UTF-8 (when reading UTF-8), or a
+// control character (a tab, NUL, CR and the like), which would break the output's lines
+// and columns.
+enum class Fault : uint8_t { None, Utf8, Control };
+
+// The code page 437 text of LINE, which may be read past its end: the line itself when
+// it needs no conversion, else converted into SCRATCH. A fault names the offset of the
+// first bad byte.
+Fault CodePageText(const Coding& coding, Scratch& scratch, std::string_view line,
+                   std::string_view& cp437, size_t& bad_at);
+
+// Checks a later PART of a line too long to code whole, which may be read past its end.
+Fault CheckPart(const Coding& coding, Scratch& scratch, std::string_view part, size_t& bad_at);
+
+// Appends the code of LINE and its separator (a tab, or the LF with codes only).
+void PutCode(const Coding& coding, std::string_view cp437, Buffer& out);
+
+// Appends the line's output, unless it is invalid.
+Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Buffer& out,
+              size_t& bad_at);
+
+struct ChunkResult {
+  Buffer out;
+  uint64_t lines = 0;           // coded or left out
+  uint64_t invalid_line = 0;    // 1-based in the chunk; 0: none. Coding stopped there.
+  Fault fault = Fault::None;
+  size_t bad_at = 0;
+  uint64_t skipped = 0;         // left out with skip_invalid
+  uint64_t first_skipped = 0;   // 1-based in the chunk
+};
+
+// Codes LINES as name_stream::NextLines gives them, into RESULT (cleared first).
+void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines, ChunkResult& result);
+
+}  // namespace line_coder

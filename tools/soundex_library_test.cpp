@@ -1,0 +1,138 @@
+// The public interfaces, C++ and C, as other programs call them: settings in each call,
+// tables as objects, and calls from many threads at once.
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "quilmark/soundex.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct TableFile {
+  fs::path path = fs::temp_directory_path() / ("qm_library_" + std::to_string(::getpid()) + ".dat");
+  explicit TableFile(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  ~TableFile() { fs::remove(path); }
+};
+
+const std::string kUmlautTable = "Test\r\n\x81\x94\r\nXY\r\n";  // code page 437: ü ö become X Y
+
+std::string CCode(const quilmark_alphabet* table, const std::string& name, unsigned options,
+                  size_t* length = nullptr) {
+  char code[5] = "junk";
+  const size_t n = quilmark_soundex_with(table, name.data(), name.size(), options, code);
+  if (length != nullptr) *length = n;
+  EXPECT_EQ(std::strlen(code), n == QUILMARK_INVALID_UTF8 ? 0 : n) << name;
+  return code;
+}
+
+TEST(SoundexLibrary, CAndCppInterfacesAgree) {
+  TableFile file(kUmlautTable);
+  quilmark_alphabet* c_table = quilmark_alphabet_load(file.path.c_str());
+  ASSERT_NE(c_table, nullptr);
+  const std::optional<quilmark::Alphabet> table = quilmark::Alphabet::Load(file.path.string());
+  ASSERT_TRUE(table.has_value());
+  EXPECT_EQ(table->Name(), "Test");
+  struct Case {
+    const char* name;
+    unsigned options;
+    bool with_table;
+    const char* code;
+  } cases[] = {
+      {"Ashcraft", 0, false, "A226"},         {"Ashcraft", QUILMARK_RUSSELL, false, "A261"},
+      {"Müller", 0, false, "M460"},           {"Müller", QUILMARK_NO_FOLD, false, "M460"},
+      {"Ärger", 0, false, "A626"},            {"Ärger", QUILMARK_NO_FOLD, false, "R260"},
+      {"Müller", 0, true, "M246"},            {"Šotra", 0, false, "S360"},
+      {"123", 0, false, ""},                  {"", 0, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.options) + (c.with_table ? " table" : ""));
+    EXPECT_EQ(CCode(c.with_table ? c_table : nullptr, c.name, c.options), c.code);
+    if (!c.with_table) {
+      char code[5];
+      EXPECT_EQ(quilmark_soundex(c.name, std::strlen(c.name), c.options, code), std::strlen(c.code));
+      EXPECT_STREQ(code, c.code);
+    }
+    const quilmark::SoundexOptions options{(c.options & QUILMARK_RUSSELL) != 0,
+                                           (c.options & QUILMARK_NO_FOLD) == 0,
+                                           c.with_table ? table : std::nullopt};
+    EXPECT_EQ(quilmark::SoundexUtf8(c.name, options), c.code);
+  }
+  quilmark_alphabet_free(c_table);
+}
+
+TEST(SoundexLibrary, RejectsWhatIsNotUtf8OrNotATable) {
+  size_t n = 0;
+  for (const char* bad : {"M\xFCller", "\xC3", "a\xED\xA0\x80"}) {  // Latin-1, cut, surrogate
+    EXPECT_EQ(CCode(nullptr, bad, 0, &n), "") << bad;
+    EXPECT_EQ(n, QUILMARK_INVALID_UTF8) << bad;
+    EXPECT_FALSE(quilmark::SoundexUtf8(bad).has_value()) << bad;
+  }
+  char code[5];
+  EXPECT_EQ(quilmark_soundex(nullptr, 0, 0, code), 0u);
+  EXPECT_EQ(quilmark_soundex(nullptr, 3, 0, code), QUILMARK_INVALID_UTF8);
+
+  TableFile short_file("Name\r\nabc\r\n");
+  for (const std::string& path : {std::string(), short_file.path.string(), std::string("/nonexistent/x"),
+                                  std::string(300, 'a')}) {
+    EXPECT_EQ(quilmark_alphabet_load(path.c_str()), nullptr) << path;
+    EXPECT_FALSE(quilmark::Alphabet::Load(path).has_value()) << path;
+  }
+  EXPECT_EQ(quilmark_alphabet_load(nullptr), nullptr);
+  quilmark_alphabet_free(nullptr);
+}
+
+// The census list with accents and joints mixed in, as callers meet names.
+std::vector<std::string> Names() {
+  std::ifstream census(SURNAMES_FILE);
+  std::vector<std::string> names;
+  const char* accents[] = {"ü", "é", "Ö", "Š", "ł", "ø", ""};
+  size_t i = 0;
+  for (std::string line; std::getline(census, line); ++i) {
+    names.push_back(line);
+    names.push_back(accents[i % std::size(accents)] + line + (i % 2 ? " " : "-") + line);
+  }
+  EXPECT_GT(names.size(), 170000u);
+  return names;
+}
+
+TEST(SoundexLibrary, EightThreadsWithDifferentSettingsGiveTheSingleThreadedCodes) {
+  TableFile file(kUmlautTable);
+  const std::optional<quilmark::Alphabet> table = quilmark::Alphabet::Load(file.path.string());
+  quilmark_alphabet* c_table = quilmark_alphabet_load(file.path.c_str());
+  ASSERT_TRUE(table && c_table);
+  const std::vector<std::string> names = Names();
+  // Thread K codes with the settings of bits of K; half of them through the C interface.
+  auto code_all = [&](unsigned k) {
+    std::vector<std::string> codes;
+    codes.reserve(names.size());
+    const bool with_table = k & 4;
+    const unsigned options = (k & 1 ? QUILMARK_RUSSELL : 0) | (k & 2 ? QUILMARK_NO_FOLD : 0);
+    const quilmark::SoundexOptions cpp{(k & 1) != 0, (k & 2) == 0, with_table ? table : std::nullopt};
+    for (size_t i = 0; i < names.size(); ++i)
+      codes.push_back(i % 2 ? CCode(with_table ? c_table : nullptr, names[i], options)
+                            : quilmark::SoundexUtf8(names[i], cpp).value_or("invalid"));
+    return codes;
+  };
+  constexpr unsigned Threads = 8;
+  std::vector<std::vector<std::string>> expected(Threads), got(Threads);
+  for (unsigned k = 0; k < Threads; ++k) expected[k] = code_all(k);
+  std::vector<std::thread> threads;
+  for (unsigned k = 0; k < Threads; ++k) threads.emplace_back([&, k] { got[k] = code_all(k); });
+  for (std::thread& t : threads) t.join();
+  for (unsigned k = 0; k < Threads; ++k) {
+    EXPECT_TRUE(got[k] == expected[k]) << "thread " << k;
+    for (unsigned j = 0; j < k; ++j) EXPECT_FALSE(expected[j] == expected[k]) << "settings " << j << " and " << k;
+  }
+  quilmark_alphabet_free(c_table);
+}
+
+}  // namespace

@@ -1,0 +1,136 @@
+#include "tools/utf8_names.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include <utf8proc.h>
+
+#include "platform/codepage.h"
+
+namespace utf8_names {
+namespace {
+
+enum class Kind : uint8_t { Unsafe, Dropped, Byte };
+
+struct Entry {
+  Kind kind = Kind::Unsafe;
+  uint8_t byte = 0;
+};
+
+constexpr uint8_t FirstLead = 0xC2, LastLead = 0xDF;  // below C2: overlong forms
+
+}  // namespace
+
+struct Table {
+  std::array<Entry, (LastLead - FirstLead + 1) * 64> entries;
+  const Entry& operator[](size_t i) const { return entries[i]; }
+  Entry& operator[](size_t i) { return entries[i]; }
+};
+
+namespace {
+
+// Whether CP may be joined to what stands before it, by its combining class or as the
+// second of a canonical composition pair, or holds something that may be (a decomposition
+// starting with a combining mark).
+bool JoinsBackwards(char32_t cp) {
+  const utf8proc_property_t* property = utf8proc_get_property(utf8proc_int32_t(cp));
+  if (property->combining_class != 0) return true;
+  if (property->comb_index != UINT16_MAX && property->comb_index >= 0x8000) return true;
+  utf8proc_int32_t parts[8];
+  const utf8proc_ssize_t n = utf8proc_decompose_char(utf8proc_int32_t(cp), parts, 8,
+                                                     UTF8PROC_COMPAT, nullptr);
+  return n > 0 && n <= 8 && utf8proc_get_property(parts[0])->combining_class != 0;
+}
+
+Table MakeTable() {
+  Table table;
+  std::string converted;
+  for (unsigned lead = FirstLead; lead <= LastLead; ++lead) {
+    for (unsigned next = 0x80; next <= 0xBF; ++next) {
+      const char32_t cp = char32_t((lead & 0x1F) << 6 | (next & 0x3F));
+      const char bytes[2] = {char(lead), char(next)};
+      Entry& entry = table[(lead - FirstLead) * 64 + (next - 0x80)];
+      const bool control = utf8proc_category(utf8proc_int32_t(cp)) == UTF8PROC_CATEGORY_CC;
+      if (control || JoinsBackwards(cp) || !platform::Utf8ToCp437Typed({bytes, 2}, converted) ||
+          converted.size() > 1)
+        continue;  // Unsafe
+      entry = converted.empty() ? Entry{Kind::Dropped, 0} : Entry{Kind::Byte, uint8_t(converted[0])};
+    }
+  }
+  return table;
+}
+
+// The two-byte character at P, which has a byte after it: false when it is not one the
+// table takes.
+inline bool TakeTwoBytes(const Table& table, const uint8_t* p, uint8_t* out, size_t& put) {
+  const uint8_t c = p[0];
+  if (c < FirstLead || c > LastLead || (p[1] & 0xC0) != 0x80) return false;
+  const Entry entry = table[(c - FirstLead) * 64 + (p[1] - 0x80)];
+  if (entry.kind == Kind::Unsafe) return false;
+  out[put] = entry.byte;
+  put += entry.kind == Kind::Byte;
+  return true;
+}
+
+constexpr uint64_t EveryByte = 0x0101010101010101ull;
+constexpr uint64_t HighBits = EveryByte * 0x80;
+
+// The high bit of each byte of W that is not printable ASCII (below 20h, 7Fh, above).
+constexpr uint64_t OutsidePrintable(uint64_t w) {
+  const uint64_t low7 = w & ~HighBits;
+  return (~(low7 + EveryByte * 0x60) & HighBits) | ((low7 + EveryByte * 0x01) & HighBits) | (w & HighBits);
+}
+
+}  // namespace
+
+const Table& TheTable() {
+  static const Table table = MakeTable();
+  return table;
+}
+
+bool ToCp437FastPadded(const Table& table, std::string_view name, uint8_t* out, size_t& length) {
+  static_assert(std::endian::native == std::endian::little, "byte 0 of a word is its lowest");
+  const auto* p = reinterpret_cast<const uint8_t*>(name.data());
+  const size_t n = name.size();
+  size_t i = 0, put = 0;
+  while (i < n) {
+    uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    std::memcpy(out + put, &word, sizeof word);  // the printable bytes of it stay
+    const uint64_t outside = OutsidePrintable(word);
+    const size_t run = outside == 0 ? 8 : size_t(std::countr_zero(outside)) / 8;
+    if (run >= n - i) {
+      put += n - i;
+      break;
+    }
+    i += run;
+    put += run;
+    if (run == 8) continue;
+    if (i + 1 == n || !TakeTwoBytes(table, p + i, out, put)) return false;
+    i += 2;
+  }
+  length = put;
+  return true;
+}
+
+bool ToCp437Fast(const Table& table, std::string_view name, uint8_t* out, size_t& length) {
+  const auto* p = reinterpret_cast<const uint8_t*>(name.data());
+  const size_t n = name.size();
+  size_t put = 0;
+  for (size_t i = 0; i < n;) {
+    const uint8_t c = p[i];
+    if (c >= 0x20 && c < 0x7F) {
+      out[put++] = c;
+      ++i;
+      continue;
+    }
+    if (i + 1 == n || !TakeTwoBytes(table, p + i, out, put)) return false;
+    i += 2;
+  }
+  length = put;
+  return true;
+}
+
+}  // namespace utf8_names
