@@ -1,0 +1,232 @@
+// The chart is compiled into groups of packed letters, so that a group is matched with
+// one mask and compare against the next eight letters of the name. Each branch keeps its
+// digits and the sound of the group coded last, which decides whether the next sound
+// repeats it. Branches are kept in a fixed array; nothing is allocated.
+#include "soundex/daitch_mokotoff.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "soundex/daitch_mokotoff_rules.h"
+#include "soundex/name_letters.h"
+
+namespace soundex {
+namespace {
+
+// What a group codes in one column of the chart: up to two digits.
+struct Sound {
+  uint8_t length = 0;
+  uint8_t digits[2] = {};
+  constexpr bool operator==(const Sound&) const = default;
+};
+
+// One or two sounds, by their place in Chart::sounds.
+struct Column {
+  uint8_t count = 0;
+  uint8_t sound[2] = {};
+};
+
+enum Place : uint8_t { AtStart, BeforeVowel, Elsewhere };
+
+struct Group {
+  uint64_t letters = 0;  // the first letter in the low byte
+  uint64_t mask = 0;
+  uint8_t length = 0;
+  Column columns[3];  // by Place
+};
+
+constexpr size_t MaxSounds = 24;
+constexpr size_t MaxGroups = 128;
+constexpr uint8_t NothingYet = MaxSounds;  // the sound before the first group
+
+struct Chart {
+  Sound sounds[MaxSounds];
+  size_t sound_count = 0;
+  Group groups[MaxGroups];
+  size_t group_count = 0;
+  uint16_t first[27] = {};  // the groups of letter L are first[L - 'A'] to first[L - 'A' + 1]
+  // Whether sound [last] ends with sound [next], so that next repeats what was just coded.
+  bool repeats[MaxSounds + 1][MaxSounds] = {};
+};
+
+constexpr uint8_t InternSound(Chart& chart, std::string_view digits) {
+  Sound sound;
+  sound.length = uint8_t(digits.size());
+  for (size_t k = 0; k < digits.size(); ++k) sound.digits[k] = uint8_t(digits[k]);
+  for (size_t i = 0; i < chart.sound_count; ++i)
+    if (chart.sounds[i] == sound) return uint8_t(i);
+  chart.sounds[chart.sound_count] = sound;
+  return uint8_t(chart.sound_count++);
+}
+
+constexpr Column ColumnOf(Chart& chart, std::string_view text) {
+  Column column;
+  const size_t bar = text.find('|');
+  column.sound[column.count++] = InternSound(chart, text.substr(0, bar));
+  if (bar != std::string_view::npos) column.sound[column.count++] = InternSound(chart, text.substr(bar + 1));
+  return column;
+}
+
+constexpr bool EndsWith(const Sound& last, const Sound& next) {
+  if (next.length > last.length) return false;
+  for (size_t k = 0; k < next.length; ++k)
+    if (last.digits[last.length - next.length + k] != next.digits[k]) return false;
+  return true;
+}
+
+constexpr Chart CompileChart() {
+  Chart chart;
+  for (const DaitchMokotoffRow& row : DaitchMokotoffChart) {
+    const Column columns[3] = {ColumnOf(chart, row.at_start), ColumnOf(chart, row.before_vowel),
+                               ColumnOf(chart, row.other)};
+    for (size_t from = 0; from < row.groups.size();) {
+      size_t to = row.groups.find(' ', from);
+      if (to == std::string_view::npos) to = row.groups.size();
+      Group group;
+      group.length = uint8_t(to - from);
+      for (size_t k = 0; k < group.length; ++k) {
+        group.letters |= uint64_t(uint8_t(row.groups[from + k])) << (8 * k);
+        group.mask |= uint64_t(0xFF) << (8 * k);
+      }
+      std::copy(columns, columns + 3, group.columns);
+      chart.groups[chart.group_count++] = group;
+      from = to + 1;
+    }
+  }
+  // By first letter, the longest group first.
+  std::sort(chart.groups, chart.groups + chart.group_count, [](const Group& a, const Group& b) {
+    if (uint8_t(a.letters) != uint8_t(b.letters)) return uint8_t(a.letters) < uint8_t(b.letters);
+    return a.length > b.length;
+  });
+  size_t g = 0;
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
+    chart.first[letter - 'A'] = uint16_t(g);
+    while (g < chart.group_count && uint8_t(chart.groups[g].letters) == letter) ++g;
+  }
+  chart.first[26] = uint16_t(g);
+  for (size_t last = 0; last < chart.sound_count; ++last)
+    for (size_t next = 0; next < chart.sound_count; ++next)
+      chart.repeats[last][next] = EndsWith(chart.sounds[last], chart.sounds[next]);
+  // Nothing comes before the first group, so only a sound of no digits repeats that.
+  for (size_t next = 0; next < chart.sound_count; ++next)
+    chart.repeats[NothingYet][next] = chart.sounds[next].length == 0;
+  return chart;
+}
+
+constexpr Chart TheChart = CompileChart();
+
+constexpr bool EveryLetterHasAGroupOfItsOwn() {
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
+    const size_t last = TheChart.first[letter - 'A' + 1];
+    if (last == TheChart.first[letter - 'A'] || TheChart.groups[last - 1].length != 1) return false;
+  }
+  return true;
+}
+static_assert(EveryLetterHasAGroupOfItsOwn());
+static_assert(TheChart.sound_count < MaxSounds && TheChart.group_count <= MaxGroups);
+static_assert(DaitchMokotoffLongestGroup < 8, "a group and the letter after it fit the window");
+
+const Group& LongestGroup(uint64_t window) {
+  const size_t letter = uint8_t(window) - 'A';
+  const Group* group = TheChart.groups + TheChart.first[letter];
+  while ((window & group->mask) != group->letters) ++group;  // the single letter always matches
+  return *group;
+}
+
+constexpr bool IsVowel(uint8_t letter) {
+  return letter == 'A' || letter == 'E' || letter == 'I' || letter == 'O' || letter == 'U';
+}
+
+struct Branch {
+  uint8_t digits[DaitchMokotoffLength];  // "0" beyond length
+  uint8_t length;
+  uint8_t last;  // the sound coded last, or NothingYet
+};
+static_assert(sizeof(Branch) == 8);
+
+bool SameBranch(const Branch& a, const Branch& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+void Code(Branch& branch, uint8_t sound_index) {
+  const Sound& sound = TheChart.sounds[sound_index];
+  if (!TheChart.repeats[branch.last][sound_index])
+    for (size_t k = 0; k < sound.length && branch.length < DaitchMokotoffLength; ++k)
+      branch.digits[branch.length++] = sound.digits[k];
+  // A full code no longer changes, so what it ended with no longer tells branches apart.
+  branch.last = branch.length < DaitchMokotoffLength ? sound_index : NothingYet;
+}
+
+struct Branches {
+  Branch list[DaitchMokotoffMaxCodes];
+  size_t count;
+};
+
+// Each branch goes on once with each of the column's sounds; a branch that another
+// already equals is dropped, and so is every one past the limit.
+void Split(Branches& branches, const Column& column) {
+  Branch next[DaitchMokotoffMaxCodes];
+  size_t count = 0;
+  for (size_t b = 0; b < branches.count && count < DaitchMokotoffMaxCodes; ++b) {
+    for (size_t s = 0; s < column.count && count < DaitchMokotoffMaxCodes; ++s) {
+      Branch branch = branches.list[b];
+      Code(branch, column.sound[s]);
+      bool known = false;
+      for (size_t k = 0; k < count && !known; ++k) known = SameBranch(next[k], branch);
+      if (!known) next[count++] = branch;
+    }
+  }
+  std::copy(next, next + count, branches.list);
+  branches.count = count;
+}
+
+bool AllFull(const Branches& branches) {
+  for (size_t b = 0; b < branches.count; ++b)
+    if (branches.list[b].length < DaitchMokotoffLength) return false;
+  return true;
+}
+
+}  // namespace
+
+void DaitchMokotoffCode(const uint8_t* chars, size_t length, DaitchMokotoffCodes& codes) {
+  LetterReader reader = StartLetters(chars, length, false);
+  codes.count = 0;
+  if (CurrentLetter(reader) == 0) return;
+
+  Branches branches;
+  branches.count = 1;
+  std::memset(branches.list[0].digits, '0', DaitchMokotoffLength);
+  branches.list[0].length = 0;
+  branches.list[0].last = NothingYet;
+  for (bool first = true; CurrentLetter(reader) != 0; first = false) {
+    const Group& group = LongestGroup(reader.window);
+    const uint8_t after = uint8_t(reader.window >> (8 * group.length));
+    const Column& column = group.columns[first ? AtStart : IsVowel(after) ? BeforeVowel : Elsewhere];
+    if (column.count == 1) {
+      for (size_t b = 0; b < branches.count; ++b) Code(branches.list[b], column.sound[0]);
+    } else {
+      Split(branches, column);
+    }
+    SkipLetters(reader, group.length);
+    if (AllFull(branches)) break;  // no later letter can change a code
+  }
+
+  for (size_t b = 0; b < branches.count; ++b) {
+    const uint8_t* digits = branches.list[b].digits;
+    bool known = false;
+    for (size_t k = 0; k < codes.count && !known; ++k)
+      known = std::memcmp(codes.codes[k], digits, DaitchMokotoffLength) == 0;
+    if (!known) std::memcpy(codes.codes[codes.count++], digits, DaitchMokotoffLength);
+  }
+}
+
+size_t JoinCodes(const DaitchMokotoffCodes& codes, uint8_t* out) {
+  size_t at = 0;
+  for (size_t k = 0; k < codes.count; ++k) {
+    if (k > 0) out[at++] = '|';
+    std::memcpy(out + at, codes.codes[k], DaitchMokotoffLength);
+    at += DaitchMokotoffLength;
+  }
+  return at;
+}
+
+}  // namespace soundex

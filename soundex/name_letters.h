@@ -1,0 +1,39 @@
+#pragma once
+// The letters of a name as the Daitch-Mokotoff and Cologne coders read it: upper-cased
+// (through the alphabet table when one is loaded), accented letters folded to their base
+// letters as the Soundex coder folds them, and everything that is then not a letter A-Z
+// left out, so that a name of several parts is read as one word.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace soundex {
+
+// A letter A-Z by the byte it comes from; 0 for a byte that is left out.
+struct LetterMap {
+  std::array<uint8_t, 256> typed;        // by the byte as typed: plain upper-casing included
+  std::array<uint8_t, 256> upper_cased;  // by the byte that the alphabet table gave
+};
+
+// FOLD: accented letters become their base letters. GERMAN: the German umlauts and sharp
+// s become A, O, U and S whatever FOLD says, as the Cologne rules want.
+const LetterMap& LetterMapFor(bool fold, bool german);
+
+// Reads the letters of a name one after another, with up to eight of them in view.
+struct LetterReader {
+  const LetterMap* map;
+  const uint8_t* next;  // the first byte not yet read
+  const uint8_t* end;
+  bool through_table;   // an alphabet table is loaded
+  // The next eight letters, the nearest in the low byte; 0 bytes past the end.
+  uint64_t window;
+};
+
+// Starts reading CHARS with the map for the coder settings now in force.
+LetterReader StartLetters(const uint8_t* chars, size_t length, bool german);
+// Moves on by COUNT letters (1 to 8).
+void SkipLetters(LetterReader& reader, unsigned count);
+
+inline uint8_t CurrentLetter(const LetterReader& reader) { return uint8_t(reader.window); }
+
+}  // namespace soundex
