@@ -50,84 +50,121 @@ constexpr Rule Rules[] = {
     {"SZ", Context::Anywhere, "", "8"},
 };
 
-constexpr size_t MaxRulesPerLetter = 5;
 constexpr uint8_t Between = 'H';  // the mark H leaves: equal digits on either side both count
 
-struct LetterRule {
-  Context context = Context::Anywhere;
-  uint32_t neighbours = 0;  // bit L - 'A' for each neighbour letter L
+struct Digits {
   uint8_t length = 0;
-  uint8_t digits[2] = {};
+  uint8_t digit[2] = {};
 };
 
-struct LetterRules {
-  LetterRule rules[MaxRulesPerLetter];
-  uint8_t count = 0;
-};
+constexpr bool In(std::string_view set, uint8_t letter) {
+  return letter != 0 && set.find(char(letter)) != std::string_view::npos;
+}
 
-constexpr uint32_t Bit(uint8_t letter) { return letter >= 'A' && letter <= 'Z' ? 1u << (letter - 'A') : 0; }
-
-constexpr std::array<LetterRules, 26> Compile() {
-  std::array<LetterRules, 26> table{};
+// The digits of LETTER between BEFORE and AFTER (0: no letter there), by the first rule
+// that fits.
+constexpr Digits DigitsBetween(uint8_t letter, uint8_t before, uint8_t after) {
   for (const Rule& rule : Rules) {
-    LetterRule compiled;
-    compiled.context = rule.context;
-    for (char n : rule.neighbours) compiled.neighbours |= Bit(uint8_t(n));
-    compiled.length = uint8_t(rule.digits.size());
-    for (size_t k = 0; k < rule.digits.size(); ++k) compiled.digits[k] = uint8_t(rule.digits[k]);
-    for (char letter : rule.letters) {
-      LetterRules& rules = table[letter - 'A'];
-      rules.rules[rules.count++] = compiled;
+    if (!In(rule.letters, letter)) continue;
+    bool fits = false;
+    switch (rule.context) {
+      case Context::Anywhere: fits = true; break;
+      case Context::AtStartBefore: fits = before == 0 && In(rule.neighbours, after); break;
+      case Context::AtStart: fits = before == 0; break;
+      case Context::After: fits = In(rule.neighbours, before); break;
+      case Context::Before: fits = In(rule.neighbours, after); break;
     }
+    if (!fits) continue;
+    Digits digits;
+    digits.length = uint8_t(rule.digits.size());
+    for (size_t k = 0; k < rule.digits.size(); ++k) digits.digit[k] = uint8_t(rule.digits[k]);
+    return digits;
   }
+  return {};
+}
+
+// Letters grouped by what the rules can tell of them as a neighbour: two letters in the
+// same neighbour lists are one class. Class 0 is no letter, before the first or after the
+// last; a letter in no list shares it when it follows, as nothing in the rules tells
+// them apart.
+constexpr size_t MaxClasses = 8;
+
+struct NeighbourClasses {
+  uint8_t of[256] = {};  // by letter
+  uint8_t example[MaxClasses] = {};  // a letter of each class, 0 for class 0
+  size_t count = 1;
+};
+
+constexpr NeighbourClasses ClassesOf(bool before, bool letter_apart_from_none) {
+  NeighbourClasses classes;
+  uint32_t signatures[MaxClasses] = {};
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
+    uint32_t signature = 0;
+    for (size_t r = 0; r < std::size(Rules); ++r) {
+      const Context c = Rules[r].context;
+      const bool asks = before ? c == Context::After : c == Context::Before || c == Context::AtStartBefore;
+      if (asks && In(Rules[r].neighbours, letter)) signature |= 1u << r;
+    }
+    size_t id = 0;
+    if (signature != 0 || letter_apart_from_none) {
+      for (id = 1; id < classes.count && signatures[id] != signature; ++id) {
+      }
+      if (id == classes.count) {
+        signatures[id] = signature;
+        classes.example[id] = letter;
+        ++classes.count;
+      }
+    }
+    classes.of[letter] = uint8_t(id);
+  }
+  return classes;
+}
+
+// The letter before matters to After rules, and whether there is one to AtStart rules;
+// the letter after, to Before rules, and no letter there fits none of them.
+constexpr NeighbourClasses BeforeClasses = ClassesOf(true, true);
+constexpr NeighbourClasses AfterClasses = ClassesOf(false, false);
+static_assert(BeforeClasses.count <= MaxClasses && AfterClasses.count <= MaxClasses);
+
+// The digits of each letter by the classes of its neighbours.
+constexpr auto CompileDigits() {
+  std::array<std::array<std::array<Digits, MaxClasses>, MaxClasses>, 26> table{};
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter)
+    for (size_t b = 0; b < BeforeClasses.count; ++b)
+      for (size_t a = 0; a < AfterClasses.count; ++a)
+        table[letter - 'A'][b][a] = DigitsBetween(letter, BeforeClasses.example[b], AfterClasses.example[a]);
   return table;
 }
 
-constexpr std::array<LetterRules, 26> Table = Compile();
+constexpr auto DigitTable = CompileDigits();
 
-constexpr bool EveryLetterEndsAnywhere() {
-  for (const LetterRules& rules : Table)
-    if (rules.count == 0 || rules.rules[rules.count - 1].context != Context::Anywhere) return false;
+// The compiled table gives what the rules give, for every letter between every two.
+constexpr bool TableAgreesWithRules() {
+  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter)
+    for (uint8_t before = '@'; before <= 'Z'; ++before)
+      for (uint8_t after = '@'; after <= 'Z'; ++after) {
+        const uint8_t b = before == '@' ? 0 : before, a = after == '@' ? 0 : after;
+        const Digits want = DigitsBetween(letter, b, a);
+        const Digits got = DigitTable[letter - 'A'][BeforeClasses.of[b]][AfterClasses.of[a]];
+        if (want.length != got.length || want.digit[0] != got.digit[0] || want.digit[1] != got.digit[1])
+          return false;
+      }
   return true;
 }
-static_assert(EveryLetterEndsAnywhere(), "every letter has a rule that always fits");
-
-const LetterRule& RuleFor(uint8_t letter, uint8_t before, uint8_t after, bool first) {
-  const LetterRules& rules = Table[letter - 'A'];
-  for (size_t k = 0;; ++k) {
-    const LetterRule& rule = rules.rules[k];
-    switch (rule.context) {
-      case Context::Anywhere:
-        return rule;
-      case Context::AtStartBefore:
-        if (first && (rule.neighbours & Bit(after))) return rule;
-        break;
-      case Context::AtStart:
-        if (first) return rule;
-        break;
-      case Context::After:
-        if (rule.neighbours & Bit(before)) return rule;
-        break;
-      case Context::Before:
-        if (rule.neighbours & Bit(after)) return rule;
-        break;
-    }
-  }
-}
+static_assert(TableAgreesWithRules());
 
 }  // namespace
 
 size_t CologneCode(const uint8_t* chars, size_t length, uint8_t* out, size_t capacity) {
   LetterReader reader = StartLetters(chars, length, true);
   size_t written = 0;
-  uint8_t last = 0;  // the digit or mark before, 0 at the start
-  uint8_t before = 0;
-  for (bool first = true; CurrentLetter(reader) != 0; first = false) {
-    const uint8_t letter = CurrentLetter(reader);
-    const LetterRule& rule = RuleFor(letter, before, uint8_t(reader.window >> 8), first);
-    if (rule.length == 0) last = Between;
-    for (size_t k = 0; k < rule.length; ++k) {
-      const uint8_t digit = rule.digits[k];
+  uint8_t last = 0;  // the digit or mark before
+  uint8_t before = 0;  // the class of the letter before
+  for (uint8_t letter; (letter = CurrentLetter(reader)) != 0;) {
+    const Digits& digits = DigitTable[letter - 'A'][before][AfterClasses.of[uint8_t(reader.window >> 8)]];
+    if (digits.length == 0) last = Between;
+    for (size_t k = 0; k < digits.length; ++k) {
+      const uint8_t digit = digits.digit[k];
       // A zero counts only as the code's first digit, yet it still parts equal digits.
       if (digit != last && (digit != '0' || written == 0)) {
         if (written < capacity) out[written] = digit;
@@ -135,7 +172,7 @@ size_t CologneCode(const uint8_t* chars, size_t length, uint8_t* out, size_t cap
       }
       last = digit;
     }
-    before = letter;
+    before = BeforeClasses.of[letter];
     SkipLetters(reader, 1);
   }
   return written;

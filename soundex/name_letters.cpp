@@ -4,7 +4,6 @@
 
 #include "soundex/accent_folding.h"
 #include "soundex/soundex.h"
-#include "text/alphabet.h"
 
 namespace soundex {
 namespace {
@@ -35,17 +34,6 @@ constexpr LetterMap Maps[2][2] = {
     {MakeLetterMap(true, false), MakeLetterMap(true, true)},
 };
 
-uint8_t NextLetter(LetterReader& reader) {
-  while (reader.next != reader.end) {
-    const uint8_t ch = *reader.next++;
-    const uint8_t letter = reader.through_table && ch > 'z'
-                               ? reader.map->upper_cased[text::UpperCaseChar(ch)]
-                               : reader.map->typed[ch];
-    if (letter != 0) return letter;
-  }
-  return 0;
-}
-
 }  // namespace
 
 const LetterMap& LetterMapFor(bool fold, bool german) { return Maps[fold][german]; }
@@ -53,13 +41,8 @@ const LetterMap& LetterMapFor(bool fold, bool german) { return Maps[fold][german
 LetterReader StartLetters(const uint8_t* chars, size_t length, bool german) {
   LetterReader reader{&LetterMapFor(FoldAccents, german), chars, chars + length,
                       text::Alphabet.AlphabetLoaded, 0};
-  for (unsigned k = 0; k < 8; ++k) reader.window |= uint64_t(NextLetter(reader)) << (8 * k);
+  for (unsigned k = 0; k < 8; ++k) reader.window |= uint64_t(ReadLetter(reader)) << (8 * k);
   return reader;
-}
-
-void SkipLetters(LetterReader& reader, unsigned count) {
-  reader.window = count >= 8 ? 0 : reader.window >> (8 * count);
-  for (unsigned k = 8 - count; k < 8; ++k) reader.window |= uint64_t(NextLetter(reader)) << (8 * k);
 }
 
 }  // namespace soundex

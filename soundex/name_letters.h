@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "text/alphabet.h"
+
 namespace soundex {
 
 // A letter A-Z by the byte it comes from; 0 for a byte that is left out.
@@ -29,10 +31,26 @@ struct LetterReader {
   uint64_t window;
 };
 
+// The next letter from the bytes, or 0 at their end.
+inline uint8_t ReadLetter(LetterReader& reader) {
+  while (reader.next != reader.end) {
+    const uint8_t ch = *reader.next++;
+    const uint8_t letter = reader.through_table && ch > 'z'
+                               ? reader.map->upper_cased[text::UpperCaseChar(ch)]
+                               : reader.map->typed[ch];
+    if (letter != 0) return letter;
+  }
+  return 0;
+}
+
 // Starts reading CHARS with the map for the coder settings now in force.
 LetterReader StartLetters(const uint8_t* chars, size_t length, bool german);
-// Moves on by COUNT letters (1 to 8).
-void SkipLetters(LetterReader& reader, unsigned count);
+
+// Moves on by COUNT letters (1 to 7).
+inline void SkipLetters(LetterReader& reader, unsigned count) {
+  reader.window >>= 8 * count;
+  for (unsigned k = 8 - count; k < 8; ++k) reader.window |= uint64_t(ReadLetter(reader)) << (8 * k);
+}
 
 inline uint8_t CurrentLetter(const LetterReader& reader) { return uint8_t(reader.window); }
 
