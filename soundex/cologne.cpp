@@ -52,9 +52,10 @@ constexpr Rule Rules[] = {
 
 constexpr uint8_t Between = 'H';  // the mark H leaves: equal digits on either side both count
 
+// H's only digit is the mark; a second digit of 0 is none.
 struct Digits {
-  uint8_t length = 0;
   uint8_t digit[2] = {};
+  constexpr bool operator==(const Digits&) const = default;
 };
 
 constexpr bool In(std::string_view set, uint8_t letter) {
@@ -76,7 +77,7 @@ constexpr Digits DigitsBetween(uint8_t letter, uint8_t before, uint8_t after) {
     }
     if (!fits) continue;
     Digits digits;
-    digits.length = uint8_t(rule.digits.size());
+    digits.digit[0] = Between;
     for (size_t k = 0; k < rule.digits.size(); ++k) digits.digit[k] = uint8_t(rule.digits[k]);
     return digits;
   }
@@ -146,36 +147,48 @@ constexpr bool TableAgreesWithRules() {
         const uint8_t b = before == '@' ? 0 : before, a = after == '@' ? 0 : after;
         const Digits want = DigitsBetween(letter, b, a);
         const Digits got = DigitTable[letter - 'A'][BeforeClasses.of[b]][AfterClasses.of[a]];
-        if (want.length != got.length || want.digit[0] != got.digit[0] || want.digit[1] != got.digit[1])
-          return false;
+        if (!(want == got)) return false;
       }
   return true;
 }
 static_assert(TableAgreesWithRules());
 
+// Without branches on the letters, which are too varied for a predictor: each digit is
+// stored, and kept by moving on past it only when it counts.
+struct Output {
+  uint8_t* out;
+  size_t capacity;
+  size_t written = 0;
+  uint8_t last = 0;  // the digit or mark before
+  uint8_t spill = 0;  // where digits past the capacity go
+
+  void Put(uint8_t digit) {
+    uint8_t* slot = written < capacity ? out + written : &spill;
+    *slot = digit;
+    // A zero counts only as the code's first digit, yet it still parts equal digits.
+    written += digit != last && digit != Between && (digit != '0' || written == 0);
+    last = digit;
+  }
+};
+
+template <typename Letters>
+size_t CodeLetters(Letters letters, uint8_t* out, size_t capacity) {
+  Output output{out, capacity};
+  uint8_t before = 0;  // the class of the letter before
+  for (uint8_t letter; (letter = letters.Current()) != 0;) {
+    const Digits& digits = DigitTable[letter - 'A'][before][AfterClasses.of[uint8_t(letters.Window() >> 8)]];
+    output.Put(digits.digit[0]);
+    if (digits.digit[1] != 0) output.Put(digits.digit[1]);  // X alone, seldom
+    before = BeforeClasses.of[letter];
+    letters.Skip(1);
+  }
+  return output.written;
+}
+
 }  // namespace
 
 size_t CologneCode(const uint8_t* chars, size_t length, uint8_t* out, size_t capacity) {
-  LetterReader reader = StartLetters(chars, length, true);
-  size_t written = 0;
-  uint8_t last = 0;  // the digit or mark before
-  uint8_t before = 0;  // the class of the letter before
-  for (uint8_t letter; (letter = CurrentLetter(reader)) != 0;) {
-    const Digits& digits = DigitTable[letter - 'A'][before][AfterClasses.of[uint8_t(reader.window >> 8)]];
-    if (digits.length == 0) last = Between;
-    for (size_t k = 0; k < digits.length; ++k) {
-      const uint8_t digit = digits.digit[k];
-      // A zero counts only as the code's first digit, yet it still parts equal digits.
-      if (digit != last && (digit != '0' || written == 0)) {
-        if (written < capacity) out[written] = digit;
-        ++written;
-      }
-      last = digit;
-    }
-    before = BeforeClasses.of[letter];
-    SkipLetters(reader, 1);
-  }
-  return written;
+  return WithLetters(chars, length, true, [&](auto letters) { return CodeLetters(letters, out, capacity); });
 }
 
 }  // namespace soundex

@@ -83,7 +83,7 @@ TEST_F(CologneTest, FastCoderEqualsTheStepsForMadeUpNames) {
     for (bool fold : {false, true}) {
       soundex::FoldAccents = fold;
       for (int n = 0; n < 20000; ++n) {
-        const std::string name = phonetic_test::MadeUpName(random, 40);
+        const std::string name = phonetic_test::MadeUpName(random, 100);
         ASSERT_EQ(Code(name), soundex::reference::CologneCode(name))
             << testing::PrintToString(name) << " table " << table << " fold " << fold;
       }

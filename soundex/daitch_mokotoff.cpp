@@ -46,6 +46,10 @@ struct Chart {
   Group groups[MaxGroups];
   size_t group_count = 0;
   uint16_t first[27] = {};  // the groups of letter L are first[L - 'A'] to first[L - 'A' + 1]
+  // By the first two letters (the second 26 for none): the groups that may match there,
+  // longest first, ending with the first letter alone. Entries start[k] to start[k + 1].
+  uint16_t start[26 * 27 + 1] = {};
+  uint8_t candidates[26 * 27 + MaxGroups] = {};
   // Whether sound [last] ends with sound [next], so that next repeats what was just coded.
   bool repeats[MaxSounds + 1][MaxSounds] = {};
 };
@@ -105,6 +109,18 @@ constexpr Chart CompileChart() {
     while (g < chart.group_count && uint8_t(chart.groups[g].letters) == letter) ++g;
   }
   chart.first[26] = uint16_t(g);
+  size_t n = 0;
+  for (size_t first = 0; first < 26; ++first) {
+    for (size_t second = 0; second < 27; ++second) {
+      chart.start[first * 27 + second] = uint16_t(n);
+      for (size_t i = chart.first[first]; i < chart.first[first + 1]; ++i) {
+        const Group& group = chart.groups[i];
+        const bool fits = group.length == 1 || (second < 26 && uint8_t(group.letters >> 8) == 'A' + second);
+        if (fits) chart.candidates[n++] = uint8_t(i);
+      }
+    }
+  }
+  chart.start[26 * 27] = uint16_t(n);
   for (size_t last = 0; last < chart.sound_count; ++last)
     for (size_t next = 0; next < chart.sound_count; ++next)
       chart.repeats[last][next] = EndsWith(chart.sounds[last], chart.sounds[next]);
@@ -127,16 +143,20 @@ static_assert(EveryLetterHasAGroupOfItsOwn());
 static_assert(TheChart.sound_count < MaxSounds && TheChart.group_count <= MaxGroups);
 static_assert(DaitchMokotoffLongestGroup < 8, "a group and the letter after it fit the window");
 
-const Group& LongestGroup(uint64_t window) {
-  const size_t letter = uint8_t(window) - 'A';
-  const Group* group = TheChart.groups + TheChart.first[letter];
-  while ((window & group->mask) != group->letters) ++group;  // the single letter always matches
-  return *group;
+[[gnu::always_inline]] inline const Group& LongestGroup(uint64_t window) {
+  const uint8_t second = uint8_t(window >> 8);
+  const size_t key = size_t(uint8_t(window) - 'A') * 27 + (second != 0 ? second - 'A' : 26);
+  const uint8_t* candidate = TheChart.candidates + TheChart.start[key];
+  while ((window & TheChart.groups[*candidate].mask) != TheChart.groups[*candidate].letters)
+    ++candidate;  // the first letter alone always matches
+  return TheChart.groups[*candidate];
 }
 
-constexpr bool IsVowel(uint8_t letter) {
-  return letter == 'A' || letter == 'E' || letter == 'I' || letter == 'O' || letter == 'U';
-}
+constexpr uint32_t Vowels = 1u << ('A' & 31) | 1u << ('E' & 31) | 1u << ('I' & 31) | 1u << ('O' & 31) | 1u << ('U' & 31);
+
+// LETTER is A-Z or 0, which is no vowel.
+constexpr bool IsVowel(uint8_t letter) { return (Vowels >> (letter & 31)) & 1; }
+static_assert(IsVowel('A') && IsVowel('U') && !IsVowel('Y') && !IsVowel(0));
 
 struct Branch {
   uint8_t digits[DaitchMokotoffLength];  // "0" beyond length
@@ -147,7 +167,7 @@ static_assert(sizeof(Branch) == 8);
 
 bool SameBranch(const Branch& a, const Branch& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
-void Code(Branch& branch, uint8_t sound_index) {
+[[gnu::always_inline]] inline void Code(Branch& branch, uint8_t sound_index) {
   const Sound& sound = TheChart.sounds[sound_index];
   if (!TheChart.repeats[branch.last][sound_index])
     for (size_t k = 0; k < sound.length && branch.length < DaitchMokotoffLength; ++k)
@@ -185,28 +205,27 @@ bool AllFull(const Branches& branches) {
   return true;
 }
 
-}  // namespace
-
-void DaitchMokotoffCode(const uint8_t* chars, size_t length, DaitchMokotoffCodes& codes) {
-  LetterReader reader = StartLetters(chars, length, false);
+template <typename Letters>
+void CodeLetters(Letters letters, DaitchMokotoffCodes& codes) {
   codes.count = 0;
-  if (CurrentLetter(reader) == 0) return;
+  if (letters.Current() == 0) return;
 
   Branches branches;
   branches.count = 1;
   std::memset(branches.list[0].digits, '0', DaitchMokotoffLength);
   branches.list[0].length = 0;
   branches.list[0].last = NothingYet;
-  for (bool first = true; CurrentLetter(reader) != 0; first = false) {
-    const Group& group = LongestGroup(reader.window);
-    const uint8_t after = uint8_t(reader.window >> (8 * group.length));
+  for (bool first = true; letters.Current() != 0; first = false) {
+    const uint64_t window = letters.Window();
+    const Group& group = LongestGroup(window);
+    const uint8_t after = uint8_t(window >> (8 * group.length));
     const Column& column = group.columns[first ? AtStart : IsVowel(after) ? BeforeVowel : Elsewhere];
     if (column.count == 1) {
       for (size_t b = 0; b < branches.count; ++b) Code(branches.list[b], column.sound[0]);
     } else {
       Split(branches, column);
     }
-    SkipLetters(reader, group.length);
+    letters.Skip(group.length);
     if (AllFull(branches)) break;  // no later letter can change a code
   }
 
@@ -217,6 +236,12 @@ void DaitchMokotoffCode(const uint8_t* chars, size_t length, DaitchMokotoffCodes
       known = std::memcmp(codes.codes[k], digits, DaitchMokotoffLength) == 0;
     if (!known) std::memcpy(codes.codes[codes.count++], digits, DaitchMokotoffLength);
   }
+}
+
+}  // namespace
+
+void DaitchMokotoffCode(const uint8_t* chars, size_t length, DaitchMokotoffCodes& codes) {
+  WithLetters(chars, length, false, [&](auto letters) { CodeLetters(letters, codes); });
 }
 
 size_t JoinCodes(const DaitchMokotoffCodes& codes, uint8_t* out) {

@@ -4,9 +4,12 @@
 // letters as the Soundex coder folds them, and everything that is then not a letter A-Z
 // left out, so that a name of several parts is read as one word.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "soundex/soundex.h"
 #include "text/alphabet.h"
 
 namespace soundex {
@@ -53,5 +56,66 @@ inline void SkipLetters(LetterReader& reader, unsigned count) {
 }
 
 inline uint8_t CurrentLetter(const LetterReader& reader) { return uint8_t(reader.window); }
+
+// Most names are short: their letters are picked out in one pass into a buffer, and read
+// from there eight at a time. Longer names go through a LetterReader.
+constexpr size_t ShortName = 64;
+
+struct ShortNameLetters {
+  uint8_t letters[ShortName + 8];  // 0 after the last letter, as far as a window reaches
+  const uint8_t* at;
+};
+
+// For LENGTH up to ShortName.
+inline void ReadShortName(const uint8_t* chars, size_t length, bool german, ShortNameLetters& out) {
+  const LetterMap& map = LetterMapFor(FoldAccents, german);
+  size_t count = 0;
+  if (!text::Alphabet.AlphabetLoaded) {
+    for (size_t i = 0; i < length; ++i) {
+      out.letters[count] = map.typed[chars[i]];
+      count += out.letters[count] != 0;
+    }
+  } else {
+    for (size_t i = 0; i < length; ++i) {
+      const uint8_t ch = chars[i];
+      out.letters[count] = ch > 'z' ? map.upper_cased[text::UpperCaseChar(ch)] : map.typed[ch];
+      count += out.letters[count] != 0;
+    }
+  }
+  std::memset(out.letters + count, 0, 8);
+  out.at = out.letters;
+}
+
+// The two ways of reading letters, for coders written once for both.
+struct ShortNameSource {
+  ShortNameLetters& name;
+  uint64_t Window() const {
+    uint64_t window;
+    std::memcpy(&window, name.at, sizeof window);
+    return window;
+  }
+  uint8_t Current() const { return *name.at; }
+  void Skip(unsigned count) { name.at += count; }
+};
+static_assert(std::endian::native == std::endian::little, "the nearest letter in the low byte");
+
+struct ReaderSource {
+  LetterReader& reader;
+  uint64_t Window() const { return reader.window; }
+  uint8_t Current() const { return CurrentLetter(reader); }
+  void Skip(unsigned count) { SkipLetters(reader, count); }
+};
+
+// Calls CODE with the source of the name's letters.
+template <typename Code>
+auto WithLetters(const uint8_t* chars, size_t length, bool german, Code code) {
+  if (length <= ShortName) {
+    ShortNameLetters letters;
+    ReadShortName(chars, length, german, letters);
+    return code(ShortNameSource{letters});
+  }
+  LetterReader reader = StartLetters(chars, length, german);
+  return code(ReaderSource{reader});
+}
 
 }  // namespace soundex
