@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "quilmark/phonetic.h"
 #include "quilmark/soundex.h"
 #include "text/alphabet.h"
 #include "tools/name_stream.h"
@@ -29,6 +30,21 @@ constexpr int ExitUsage = 2;
 
 enum class AlphabetSource : uint8_t { WorkingDirectory, File, None };
 
+enum class Algorithm : uint8_t { Miracode, Russell, DaitchMokotoff, Cologne };
+
+struct AlgorithmRow {
+  std::string_view name;
+  Algorithm algorithm;
+  std::string_view help;  // with an example, for --help
+};
+
+constexpr AlgorithmRow kAlgorithms[] = {
+    {"miracode", Algorithm::Miracode, "Soundex/Miracode (the default): Ashcraft A226"},
+    {"russell", Algorithm::Russell, "Russell-Soundex (--russell): Ashcraft A261"},
+    {"daitch-mokotoff", Algorithm::DaitchMokotoff, "Daitch-Mokotoff, every code: Johnson 164600|464600"},
+    {"cologne", Algorithm::Cologne, "Cologne phonetics: Müller-Lüdenscheidt 65752682"},
+};
+
 struct NameArgument {
   std::string_view bytes;
   int position;  // in the command line, for messages
@@ -36,6 +52,9 @@ struct NameArgument {
 
 struct Settings {
   quilmark::SoundexOptions coder;
+  Algorithm algorithm = Algorithm::Miracode;
+  bool matching = false;
+  std::string_view match;  // --match NAME
   AlphabetSource alphabet = AlphabetSource::WorkingDirectory;
   std::string_view alphabet_file;
   bool codes_only = false;
@@ -101,9 +120,32 @@ bool SetNoAlphabet(Settings& s, std::string_view) {
   return true;
 }
 
+bool SetAlgorithm(Settings& s, std::string_view name) {
+  for (const AlgorithmRow& row : kAlgorithms) {
+    if (EqualsIgnoringCase(name, row.name)) {
+      s.algorithm = row.algorithm;
+      s.coder.russell = row.algorithm == Algorithm::Russell;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SetRussell(Settings& s, std::string_view) { return SetAlgorithm(s, "russell"); }
+
+bool SetMatch(Settings& s, std::string_view name) {
+  s.matching = true;
+  s.match = name;
+  return true;
+}
+
 constexpr OptionRow kOptions[] = {
-    {"--russell", "", SetCoderFlag<&quilmark::SoundexOptions::russell, true>,
-     "code Russell-Soundex (default: Soundex/Miracode)"},
+    {"--algorithm", "NAME", SetAlgorithm, "the code to give: miracode (the default), russell,\n"
+     "                          daitch-mokotoff or cologne (see below)"},
+    {"--russell", "", SetRussell, "the same as --algorithm russell"},
+    {"--match", "NAME", SetMatch,
+     "print only the lines whose name shares a code with\n"
+     "                          NAME (for daitch-mokotoff, any of their codes)"},
     {"--no-fold", "", SetCoderFlag<&quilmark::SoundexOptions::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile,
@@ -176,8 +218,9 @@ bool ParseArguments(int argc, char** argv, Settings& s) {
 std::string HelpText() {
   std::string t =
       "Usage: soundex [OPTION]... [NAME]...\n"
-      "Print the Soundex code of each NAME, or of each line of standard input when\n"
-      "there is no NAME and for a NAME of -: the code, a tab, then the name as given.\n"
+      "Print the Soundex code (or the one --algorithm names) of each NAME, or of each\n"
+      "line of standard input when there is no NAME and for a NAME of -: the code, a\n"
+      "tab, then the name as given.\n"
       "A name without a letter has an empty code. ALPHABET.DAT in the current\n"
       "directory is loaded when it is there, as the quilmark program does.\n\n";
   for (const OptionRow& row : kOptions) {
@@ -187,6 +230,15 @@ std::string HelpText() {
     else left += "\n" + std::string(26, ' ');
     t += left + std::string(row.help) + "\n";
   }
+  t += "\nAlgorithms, each with the code of an example:\n";
+  for (const AlgorithmRow& row : kAlgorithms) {
+    std::string left = "  " + std::string(row.name);
+    left.resize(26, ' ');
+    t += left + std::string(row.help) + "\n";
+  }
+  t +=
+      "With --match NAME, the lines themselves are printed, as grep prints them:\n"
+      "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
   t +=
       "\nExit status: 0 when all went well, 1 for invalid UTF-8 or a failed read or\n"
       "write, 2 for a wrong command line.\n";
@@ -199,6 +251,8 @@ struct Run {
   Settings settings;
   name_stream::Output out;
   std::string converted;  // reused: no allocation per name once it has grown
+  std::string code;       // the same
+  std::vector<std::string> match_codes;  // --match: NAME's codes
   uint64_t skipped = 0;
   std::string first_skipped;
 };
@@ -216,9 +270,59 @@ bool CodePageText(Run& run, const name_stream::Piece& piece, std::string_view& c
   return true;
 }
 
-constexpr size_t CodeLength = 4;  // a code is empty or this long
+bool IsSoundex(Algorithm algorithm) {
+  return algorithm == Algorithm::Miracode || algorithm == Algorithm::Russell;
+}
 
-void PutCode(Run& run, const std::string& code) {
+// The Daitch-Mokotoff or Cologne code of a name, in RUN's buffer.
+std::string_view PhoneticCode(Run& run, std::string_view cp437) {
+  const Algorithm algorithm = run.settings.algorithm;
+  const bool fold = run.settings.coder.fold_accents;
+  const size_t room =
+      algorithm == Algorithm::Cologne ? 2 * cp437.size() : size_t(QUILMARK_DAITCH_MOKOTOFF_MAX);
+  if (run.code.size() < room + 1) run.code.resize(room + 1);
+  const size_t length =
+      algorithm == Algorithm::Cologne
+          ? quilmark_cologne(cp437.data(), cp437.size(), fold, run.code.data(), run.code.size())
+          : quilmark_daitch_mokotoff(cp437.data(), cp437.size(), fold, run.code.data(),
+                                     run.code.size());
+  return std::string_view(run.code).substr(0, length);
+}
+
+// Each code of CODE, where Daitch-Mokotoff joins several by "|", to SEE until it says stop.
+template <typename See>
+bool AnyCode(std::string_view code, See see) {
+  for (size_t from = 0; from < code.size();) {
+    const size_t to = std::min(code.find('|', from), code.size());
+    if (see(code.substr(from, to - from))) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+// A name's code by the chosen algorithm.
+struct NameCode {
+  std::string soundex;     // a Soundex code: short enough to need no allocation
+  std::string_view other;  // any other code, in the run's buffer
+  std::string_view Text() const { return other.data() != nullptr ? other : std::string_view(soundex); }
+};
+
+NameCode CodeOf(Run& run, std::string_view cp437) {
+  if (IsSoundex(run.settings.algorithm)) return {quilmark::Soundex(cp437, run.settings.coder), {}};
+  return {std::string(), PhoneticCode(run, cp437)};
+}
+
+bool SharesCode(const Run& run, std::string_view code) {
+  return AnyCode(code, [&](std::string_view one) {
+    for (const std::string& wanted : run.match_codes)
+      if (one == wanted) return true;
+    return false;
+  });
+}
+
+constexpr size_t CodeLength = 4;  // a Soundex code is empty or this long
+
+void PutCode(Run& run, std::string_view code) {
   if (code.size() == CodeLength) {
     name_stream::PutExactly<CodeLength>(run.out, code.data());
   } else {
@@ -247,7 +351,18 @@ Outcome CodeName(Run& run, const name_stream::Piece& piece, const char* kind, ui
   size_t bad_at = 0;
   if (!CodePageText(run, piece, cp437, bad_at))
     return RejectInvalid(run, kind + std::to_string(number), bad_at, true);
-  PutCode(run, quilmark::Soundex(cp437, run.settings.coder));
+  if (run.settings.matching) {
+    if (SharesCode(run, CodeOf(run, cp437).Text())) {
+      name_stream::PutPadded(run.out, piece.bytes);
+      name_stream::Put(run.out, '\n');
+    }
+    return Outcome::Coded;
+  }
+  if (IsSoundex(run.settings.algorithm)) {
+    PutCode(run, quilmark::Soundex(cp437, run.settings.coder));
+  } else {
+    PutCode(run, PhoneticCode(run, cp437));
+  }
   if (!run.settings.codes_only) {
     name_stream::PutPadded(run.out, piece.bytes);
     name_stream::Put(run.out, '\n');
@@ -276,20 +391,22 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
     }
     return outcome;
   }
-  PutCode(run, quilmark::Soundex(cp437, run.settings.coder));
+  const NameCode code = CodeOf(run, cp437);
+  const bool echo = run.settings.matching ? SharesCode(run, code.Text()) : !run.settings.codes_only;
+  if (!run.settings.matching) PutCode(run, code.Text());
   uint64_t offset = 0;
   for (;;) {
-    if (!run.settings.codes_only) name_stream::Put(run.out, piece.bytes);
+    if (echo) name_stream::Put(run.out, piece.bytes);
     offset += piece.bytes.size();
     if (piece.line_end) break;
     if (!name_stream::NextPiece(in, piece)) break;  // a read error: reported by the caller
     if (run.settings.utf8 && !piece.plain_ascii &&
         !platform::Utf8ToCp437Typed(piece.bytes, run.converted, &bad_at)) {
-      if (!run.settings.codes_only) name_stream::Put(run.out, '\n');
+      if (echo) name_stream::Put(run.out, '\n');
       return RejectInvalid(run, where, size_t(offset) + bad_at, false);
     }
   }
-  if (!run.settings.codes_only) name_stream::Put(run.out, '\n');
+  if (echo) name_stream::Put(run.out, '\n');
   return Outcome::Coded;
 }
 
@@ -348,6 +465,22 @@ bool LoadAlphabetTable(const Settings& s) {
   return true;
 }
 
+// --match: NAME's codes, by the algorithm and alphabet table of the run.
+bool TakeMatchCodes(Run& run) {
+  std::string cp437(run.settings.match);
+  if (run.settings.utf8 && !platform::Utf8ToCp437Typed(run.settings.match, cp437)) {
+    Complain("invalid UTF-8 in the name to match " + Quoted(run.settings.match));
+    return false;
+  }
+  AnyCode(CodeOf(run, cp437).Text(), [&](std::string_view one) {
+    run.match_codes.emplace_back(one);
+    return false;
+  });
+  if (run.match_codes.empty())
+    Complain("the name to match, " + Quoted(run.settings.match) + ", has no letter to code");
+  return !run.match_codes.empty();
+}
+
 int Finish(Run& run, int result) {
   name_stream::CloseOutput(run.out);
   if (run.out.state == name_stream::WriteState::Failed) {
@@ -389,5 +522,6 @@ int main(int argc, char** argv) {
     return Finish(run, ExitOk);
   }
   if (!LoadAlphabetTable(run.settings)) return Finish(run, ExitFailure);
+  if (run.settings.matching && !TakeMatchCodes(run)) return Finish(run, ExitUsage);
   return Finish(run, CodeAll(run));
 }

@@ -167,6 +167,43 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
   }
 }
 
+TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
+  const std::string names = "Schwarz\nSmith\nSzwarc\nJohnson\nIonson\n";
+  const OutputCase cases[] = {
+      {"Daitch-Mokotoff: every code", {{"--algorithm", "daitch-mokotoff", "Johnson", "Van Dyke"}},
+       "164600|464600\tJohnson\n763500\tVan Dyke\n"},
+      {"Cologne, no length limit", {{"--algorithm=cologne", "Müller-Lüdenscheidt", "Breschnew"}},
+       "65752682\tMüller-Lüdenscheidt\n17863\tBreschnew\n"},
+      {"the names in any case; the last choice counts", {{"--algorithm", "COLOGNE", "--russell", "Ashcraft"}},
+       "A261\tAshcraft\n"},
+      {"codes only", {{"--algorithm", "daitch-mokotoff", "--codes-only"}, "Peters\n123\n"},
+       "734000|739400\n\n"},
+      {"--match prints the lines that sound alike", {{"--algorithm", "daitch-mokotoff", "--match", "Schwartz"}, names},
+       "Schwarz\nSzwarc\n"},
+      {"any of a name's codes", {{"--algorithm", "daitch-mokotoff", "--match", "Jonson"}, names},
+       "Johnson\nIonson\n"},
+      {"names as arguments too", {{"--match", "Smyth", "Smith", "-", "Schmidt"}, names},
+       "Smith\nSmith\nSchmidt\n"},
+      {"Cologne", {{"--algorithm", "cologne", "--match", "Maier", "Meyer", "Mayr", "Müller"}},
+       "Meyer\nMayr\n"},
+  };
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = RunTool(c.call);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+
+  // A long line is echoed whole when it matches, and not at all when it does not.
+  const std::string long_line = "Smith" + std::string(2 * name_stream::ReadSize, 'e');
+  const Result r = RunTool({{"--match", "Smith"}, long_line + "\nLee\n" + long_line + "\n"});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(r.out == long_line + "\n" + long_line + "\n");
+  const Result none = RunTool({{"--match", "Lee"}, long_line + "\nLee\n"});
+  EXPECT_EQ(none.out, "Lee\n");
+}
+
 // --- Errors ----------------------------------------------------------------------------
 
 struct ErrorCase {
@@ -185,6 +222,12 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
       {"bad encoding", {{"--encoding", "latin1"}}, 2, "", "invalid value 'latin1' for --encoding"},
       {"missing value", {{"--alphabet"}}, 2, "", "option '--alphabet' needs a value"},
       {"value for a switch", {{"--russell=yes"}}, 2, "", "option '--russell' takes no value"},
+      {"unknown algorithm", {{"--algorithm", "metaphone"}}, 2, "",
+       "invalid value 'metaphone' for --algorithm"},
+      {"a name to match without a letter", {{"--match", "123", "Smith"}}, 2, "",
+       "the name to match, '123', has no letter to code"},
+      {"a name to match of invalid UTF-8", {{"--match", "\xFF", "Smith"}}, 2, "",
+       "invalid UTF-8 in the name to match"},
       {"missing alphabet file", {{"--alphabet", "missing.dat", "Smith"}}, 1, "",
        "cannot read alphabet file 'missing.dat': No such file or directory"},
       {"a directory as alphabet file", {{"--alphabet", ".", "Smith"}}, 1, "",
@@ -215,7 +258,9 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: soundex ")) << help.out;
   for (const char* option : {"--russell", "--no-fold", "--alphabet FILE", "--no-alphabet",
-                             "--codes-only", "--encoding utf-8|cp437", "--skip-invalid"})
+                             "--codes-only", "--encoding utf-8|cp437", "--skip-invalid",
+                             "--algorithm NAME", "--match NAME", "miracode ", "russell ",
+                             "daitch-mokotoff ", "cologne ", "164600|464600", "65752682"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   const Result version = RunTool({{"--version"}});
   EXPECT_EQ(version.exit_code, 0);
