@@ -5,6 +5,7 @@
 
 #include <array>
 #include <string_view>
+#include <utility>
 
 #include "soundex/name_letters.h"
 
@@ -139,19 +140,23 @@ constexpr auto CompileDigits() {
 
 constexpr auto DigitTable = CompileDigits();
 
-// The compiled table gives what the rules give, for every letter between every two.
-constexpr bool TableAgreesWithRules() {
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter)
-    for (uint8_t before = '@'; before <= 'Z'; ++before)
-      for (uint8_t after = '@'; after <= 'Z'; ++after) {
-        const uint8_t b = before == '@' ? 0 : before, a = after == '@' ? 0 : after;
-        const Digits want = DigitsBetween(letter, b, a);
-        const Digits got = DigitTable[letter - 'A'][BeforeClasses.of[b]][AfterClasses.of[a]];
-        if (!(want == got)) return false;
-      }
+// The compiled table gives what the rules give, for every letter between every two. One
+// letter at a time, each a constant of its own, keeps each evaluation within the
+// compiler's limits.
+constexpr bool TableAgreesWithRules(uint8_t letter) {
+  for (uint8_t before = '@'; before <= 'Z'; ++before)
+    for (uint8_t after = '@'; after <= 'Z'; ++after) {
+      const uint8_t b = before == '@' ? 0 : before, a = after == '@' ? 0 : after;
+      if (!(DigitsBetween(letter, b, a) == DigitTable[letter - 'A'][BeforeClasses.of[b]][AfterClasses.of[a]]))
+        return false;
+    }
   return true;
 }
-static_assert(TableAgreesWithRules());
+template <size_t Letter>
+constexpr bool Agrees = TableAgreesWithRules(uint8_t('A' + Letter));
+static_assert([]<size_t... Letter>(std::index_sequence<Letter...>) {
+  return (Agrees<Letter> && ...);
+}(std::make_index_sequence<26>()));
 
 // Without branches on the letters, which are too varied for a predictor: each digit is
 // stored, and kept by moving on past it only when it counts.
