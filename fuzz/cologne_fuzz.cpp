@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/phonetic_fuzz_input.h"
+#include "fuzz/coder_fuzz_input.h"
 #include "soundex/cologne.h"
 #include "soundex/phonetic_reference.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
-#include "fuzz/phonetic_fuzz_input.h"
+#include "fuzz/coder_fuzz_input.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/phonetic_reference.h"
 
