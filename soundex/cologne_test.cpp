@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 #include <vector>
 
@@ -77,18 +76,7 @@ TEST_F(CologneTest, ShortBufferGetsTheStartAndTheFullLength) {
 }
 
 TEST_F(CologneTest, FastCoderEqualsTheStepsForMadeUpNames) {
-  std::mt19937 random(20261223);
-  for (bool table : {false, true}) {
-    if (table) LoadTable(phonetic_test::TableFrom, phonetic_test::TableTo);
-    for (bool fold : {false, true}) {
-      soundex::FoldAccents = fold;
-      for (int n = 0; n < 20000; ++n) {
-        const std::string name = phonetic_test::MadeUpName(random, 100);
-        ASSERT_EQ(Code(name), soundex::reference::CologneCode(name))
-            << testing::PrintToString(name) << " table " << table << " fold " << fold;
-      }
-    }
-  }
+  ExpectSameForMadeUpNames(20261223, Code, soundex::reference::CologneCode);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
 #include <string>
 
 #include "soundex/phonetic_reference.h"
@@ -92,18 +91,7 @@ TEST_F(DaitchMokotoffTest, BranchesStopAtTheLimitInTheirOrder) {
 }
 
 TEST_F(DaitchMokotoffTest, FastCoderEqualsTheStepsForMadeUpNames) {
-  std::mt19937 random(20261222);
-  for (bool table : {false, true}) {
-    if (table) LoadTable(phonetic_test::TableFrom, phonetic_test::TableTo);
-    for (bool fold : {false, true}) {
-      soundex::FoldAccents = fold;
-      for (int n = 0; n < 20000; ++n) {
-        const std::string name = phonetic_test::MadeUpName(random, 100);
-        ASSERT_EQ(Codes(name), soundex::reference::DaitchMokotoffCodes(name))
-            << testing::PrintToString(name) << " table " << table << " fold " << fold;
-      }
-    }
-  }
+  ExpectSameForMadeUpNames(20261222, Codes, soundex::reference::DaitchMokotoffCodes);
 }
 
 }  // namespace

@@ -68,7 +68,7 @@ std::string DaitchMokotoffCodes(std::string_view name) {
     std::string group;
     const DaitchMokotoffRow* found = nullptr;
     for (const auto& [g, row] : Groups())
-      if (g.size() > group.size() && s.compare(i, g.size(), g) == 0) {
+      if (g[0] == s[i] && g.size() > group.size() && s.compare(i, g.size(), g) == 0) {
         group = g;
         found = row;
       }
