@@ -124,6 +124,17 @@ struct OutputCase {
   std::string out;
 };
 
+template <size_t N>
+void ExpectEachOutput(const OutputCase (&cases)[N]) {
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = RunTool(c.call);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 const std::string kUmlautTable = "Test\r\n\x81\r\nX\r\n";  // code page 437: ü becomes X
 
 TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
@@ -158,13 +169,7 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
       {"--alphabet FILE", {{"--alphabet", "umlaut.dat", "Müller"}, "", {{"umlaut.dat", kUmlautTable}}},
        "M246\tMüller\n"},
   };
-  for (const OutputCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Result r = RunTool(c.call);
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-  }
+  ExpectEachOutput(cases);
 }
 
 TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
@@ -187,13 +192,7 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
       {"Cologne", {{"--algorithm", "cologne", "--match", "Maier", "Meyer", "Mayr", "Müller"}},
        "Meyer\nMayr\n"},
   };
-  for (const OutputCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Result r = RunTool(c.call);
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-  }
+  ExpectEachOutput(cases);
 
   // A long line is echoed whole when it matches, and not at all when it does not.
   const std::string long_line = "Smith" + std::string(2 * name_stream::ReadSize, 'e');
