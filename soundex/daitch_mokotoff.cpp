@@ -5,6 +5,8 @@
 #include "soundex/daitch_mokotoff.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
 
@@ -158,22 +160,40 @@ constexpr uint32_t Vowels = 1u << ('A' & 31) | 1u << ('E' & 31) | 1u << ('I' & 3
 constexpr bool IsVowel(uint8_t letter) { return (Vowels >> (letter & 31)) & 1; }
 static_assert(IsVowel('A') && IsVowel('U') && !IsVowel('Y') && !IsVowel(0));
 
+// Packed in a word: six digit bytes (0 where there is none yet), the length, then the
+// sound coded last (or NothingYet). Appending is a shift and an or.
 struct Branch {
-  uint8_t digits[DaitchMokotoffLength];  // "0" beyond length
-  uint8_t length;
-  uint8_t last;  // the sound coded last, or NothingYet
+  uint64_t bits;
 };
-static_assert(sizeof(Branch) == 8);
 
-bool SameBranch(const Branch& a, const Branch& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+constexpr uint64_t DigitBits = (uint64_t(1) << (8 * DaitchMokotoffLength)) - 1;
+constexpr uint64_t ZeroCharacters = 0x303030303030;  // or-ed in, "0" where there is no digit
+
+constexpr unsigned LengthOf(Branch branch) { return unsigned(branch.bits >> 48) & 0xFF; }
+constexpr uint8_t LastOf(Branch branch) { return uint8_t(branch.bits >> 56); }
+
+bool SameBranch(Branch a, Branch b) { return a.bits == b.bits; }
+
+// The digit characters of each sound, the first in the low byte.
+constexpr std::array<uint64_t, MaxSounds> SoundDigits = [] {
+  std::array<uint64_t, MaxSounds> digits{};
+  for (size_t i = 0; i < TheChart.sound_count; ++i)
+    for (size_t k = 0; k < TheChart.sounds[i].length; ++k)
+      digits[i] |= uint64_t(TheChart.sounds[i].digits[k]) << (8 * k);
+  return digits;
+}();
 
 [[gnu::always_inline]] inline void Code(Branch& branch, uint8_t sound_index) {
-  const Sound& sound = TheChart.sounds[sound_index];
-  if (!TheChart.repeats[branch.last][sound_index])
-    for (size_t k = 0; k < sound.length && branch.length < DaitchMokotoffLength; ++k)
-      branch.digits[branch.length++] = sound.digits[k];
+  const unsigned length = LengthOf(branch);
+  uint64_t digits = branch.bits & DigitBits;
+  unsigned new_length = length;
+  if (!TheChart.repeats[LastOf(branch)][sound_index]) {
+    digits |= (SoundDigits[sound_index] << (8 * length)) & DigitBits;
+    new_length = std::min<unsigned>(DaitchMokotoffLength, length + TheChart.sounds[sound_index].length);
+  }
   // A full code no longer changes, so what it ended with no longer tells branches apart.
-  branch.last = branch.length < DaitchMokotoffLength ? sound_index : NothingYet;
+  const uint64_t last = new_length < DaitchMokotoffLength ? sound_index : NothingYet;
+  branch.bits = digits | uint64_t(new_length) << 48 | last << 56;
 }
 
 struct Branches {
@@ -201,7 +221,7 @@ void Split(Branches& branches, const Column& column) {
 
 bool AllFull(const Branches& branches) {
   for (size_t b = 0; b < branches.count; ++b)
-    if (branches.list[b].length < DaitchMokotoffLength) return false;
+    if (LengthOf(branches.list[b]) < DaitchMokotoffLength) return false;
   return true;
 }
 
@@ -212,9 +232,7 @@ void CodeLetters(Letters letters, DaitchMokotoffCodes& codes) {
 
   Branches branches;
   branches.count = 1;
-  std::memset(branches.list[0].digits, '0', DaitchMokotoffLength);
-  branches.list[0].length = 0;
-  branches.list[0].last = NothingYet;
+  branches.list[0].bits = uint64_t(NothingYet) << 56;
   for (bool first = true; letters.Current() != 0; first = false) {
     const uint64_t window = letters.Window();
     const Group& group = LongestGroup(window);
@@ -230,7 +248,9 @@ void CodeLetters(Letters letters, DaitchMokotoffCodes& codes) {
   }
 
   for (size_t b = 0; b < branches.count; ++b) {
-    const uint8_t* digits = branches.list[b].digits;
+    uint8_t digits[sizeof(uint64_t)];
+    const uint64_t characters = (branches.list[b].bits & DigitBits) | ZeroCharacters;
+    std::memcpy(digits, &characters, sizeof digits);
     bool known = false;
     for (size_t k = 0; k < codes.count && !known; ++k)
       known = std::memcmp(codes.codes[k], digits, DaitchMokotoffLength) == 0;
