@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   fuzz::Require(codes.count <= soundex::DaitchMokotoffMaxCodes, "more codes than the limit");
   for (size_t k = 0; k < codes.count; ++k) {
-    for (uint8_t d : codes.codes[k]) fuzz::Require(d >= '0' && d <= '9', "a code character other than a digit");
+    for (uint8_t d : codes.codes[k])
+      fuzz::Require(d >= '0' && d <= '9', "a code character other than a digit");
     for (size_t j = 0; j < k; ++j)
       fuzz::Require(std::memcmp(codes.codes[j], codes.codes[k], soundex::DaitchMokotoffLength) != 0,
                     "a code given twice");

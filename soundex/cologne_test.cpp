@@ -16,7 +16,8 @@ using phonetic_test::PhoneticTest;
 std::string Code(const std::string& name) {
   std::vector<uint8_t> out(soundex::CologneMaxLength(name.size()));
   const size_t length =
-      soundex::CologneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), out.data(), out.size());
+      soundex::CologneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), out.data(),
+                           out.size());
   EXPECT_LE(length, out.size());
   return std::string(out.begin(), out.begin() + long(length));
 }

@@ -1,5 +1,5 @@
 // The chart is compiled into groups of packed letters, so that a group is matched with
-// one mask and compare against the next eight letters of the name. Each branch keeps its
+// one mask and one compare against the next eight letters of the name. Each branch keeps its
 // digits and the sound of the group coded last, which decides whether the next sound
 // repeats it. Branches are kept in a fixed array; nothing is allocated.
 #include "soundex/daitch_mokotoff.h"
@@ -154,7 +154,8 @@ static_assert(DaitchMokotoffLongestGroup < 8, "a group and the letter after it f
   return TheChart.groups[*candidate];
 }
 
-constexpr uint32_t Vowels = 1u << ('A' & 31) | 1u << ('E' & 31) | 1u << ('I' & 31) | 1u << ('O' & 31) | 1u << ('U' & 31);
+constexpr uint32_t Vowels =
+    1u << ('A' & 31) | 1u << ('E' & 31) | 1u << ('I' & 31) | 1u << ('O' & 31) | 1u << ('U' & 31);
 
 // LETTER is A-Z or 0, which is no vowel.
 constexpr bool IsVowel(uint8_t letter) { return (Vowels >> (letter & 31)) & 1; }
