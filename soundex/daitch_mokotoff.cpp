@@ -30,6 +30,7 @@ struct Column {
 };
 
 enum Place : uint8_t { AtStart, BeforeVowel, Elsewhere };
+static_assert(Elsewhere - 1 == BeforeVowel);
 
 struct Group {
   uint64_t letters = 0;  // the first letter in the low byte
@@ -187,11 +188,11 @@ constexpr std::array<uint64_t, MaxSounds> SoundDigits = [] {
 [[gnu::always_inline]] inline void Code(Branch& branch, uint8_t sound_index) {
   const unsigned length = LengthOf(branch);
   uint64_t digits = branch.bits & DigitBits;
-  unsigned new_length = length;
-  if (!TheChart.repeats[LastOf(branch)][sound_index]) {
-    digits |= (SoundDigits[sound_index] << (8 * length)) & DigitBits;
-    new_length = std::min<unsigned>(DaitchMokotoffLength, length + TheChart.sounds[sound_index].length);
-  }
+  // Without branches: whether a sound repeats the one before is as good as random.
+  const uint64_t coded = TheChart.repeats[LastOf(branch)][sound_index] ? 0 : ~uint64_t(0);
+  digits |= (SoundDigits[sound_index] << (8 * length)) & DigitBits & coded;
+  const unsigned added = TheChart.sounds[sound_index].length & unsigned(coded);
+  const unsigned new_length = std::min<unsigned>(DaitchMokotoffLength, length + added);
   // A full code no longer changes, so what it ended with no longer tells branches apart.
   const uint64_t last = new_length < DaitchMokotoffLength ? sound_index : NothingYet;
   branch.bits = digits | uint64_t(new_length) << 48 | last << 56;
@@ -238,7 +239,8 @@ void CodeLetters(Letters letters, DaitchMokotoffCodes& codes) {
     const uint64_t window = letters.Window();
     const Group& group = LongestGroup(window);
     const uint8_t after = uint8_t(window >> (8 * group.length));
-    const Column& column = group.columns[first ? AtStart : IsVowel(after) ? BeforeVowel : Elsewhere];
+    const unsigned place = first ? unsigned(AtStart) : unsigned(Elsewhere) - unsigned(IsVowel(after));
+    const Column& column = group.columns[place];
     if (column.count == 1) {
       for (size_t b = 0; b < branches.count; ++b) Code(branches.list[b], column.sound[0]);
     } else {
