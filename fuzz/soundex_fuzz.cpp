@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/coder_fuzz_input.h"
 #include "soundex/reference_coder.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
@@ -27,19 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   soundex::UseRussellSoundex = flags & 1;
   soundex::FoldAccents = flags & 2;
   text::Alphabet = {};
-  if ((flags & 4) && at < size) {
-    const size_t wanted = data[at++] % 31;
-    const size_t pairs = std::min(wanted, (size - at) / 2);
-    const std::string_view bytes(reinterpret_cast<const char*>(data + at), 2 * pairs);
-    at += 2 * pairs;
-    if (pairs > 0) {
-      text::Alphabet.AlphabetName = "fuzz";
-      text::Alphabet.AlphabetFrom = bytes.substr(0, pairs);
-      text::Alphabet.AlphabetTo = bytes.substr(pairs);
-      text::Alphabet.AlphabetCount = uint8_t(pairs);
-      text::Alphabet.AlphabetLoaded = true;
-    }
-  }
+  if (flags & 4) fuzz::TakeAlphabetTable(data, size, at);
   const Text name(std::string_view(reinterpret_cast<const char*>(data + at), size - at));
   const soundex::CodeText code = soundex::SoundexCode(name);
   Require(soundex::test::WellFormed(code.Str()), "a code that is not a letter and three digits");

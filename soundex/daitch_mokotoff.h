@@ -1,0 +1,31 @@
+#pragma once
+// Daitch-Mokotoff Soundex: a name to one or more codes of six digits, one for each way
+// its ambiguous letters may sound (Johnson: 164600 and 464600).
+#include <cstddef>
+#include <cstdint>
+
+namespace soundex {
+
+constexpr size_t DaitchMokotoffLength = 6;
+// The most branches followed for one name. The census surnames need at most 14; only a
+// made-up name such as CACACACACA has more, and keeps the codes of its first 32
+// branches in the order the branches give them.
+constexpr size_t DaitchMokotoffMaxCodes = 32;
+// The codes joined by "|".
+constexpr size_t DaitchMokotoffJoinedMax = DaitchMokotoffMaxCodes * (DaitchMokotoffLength + 1) - 1;
+
+struct DaitchMokotoffCodes {
+  size_t count = 0;  // 0 for a name without a letter
+  uint8_t codes[DaitchMokotoffMaxCodes][DaitchMokotoffLength];  // digits "0" to "9"
+};
+
+// CHARS are LENGTH bytes of code page 437, of any length; upper-cased through the
+// alphabet table and folded by FoldAccents as the Soundex coder does. Every character
+// that is then not a letter A-Z is left out, so "Van Dyke" codes as VANDYKE.
+void DaitchMokotoffCode(const uint8_t* chars, size_t length, DaitchMokotoffCodes& codes);
+
+// CODES joined by "|" into OUT, which has room for DaitchMokotoffJoinedMax bytes.
+// Returns the number of bytes written.
+size_t JoinCodes(const DaitchMokotoffCodes& codes, uint8_t* out);
+
+}  // namespace soundex

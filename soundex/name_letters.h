@@ -1,0 +1,121 @@
+#pragma once
+// The letters of a name as the Daitch-Mokotoff and Cologne coders read it: upper-cased
+// (through the alphabet table when one is loaded), accented letters folded to their base
+// letters as the Soundex coder folds them, and everything that is then not a letter A-Z
+// left out, so that a name of several parts is read as one word.
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "soundex/soundex.h"
+#include "text/alphabet.h"
+
+namespace soundex {
+
+// A letter A-Z by the byte it comes from; 0 for a byte that is left out.
+struct LetterMap {
+  std::array<uint8_t, 256> typed;        // by the byte as typed: plain upper-casing included
+  std::array<uint8_t, 256> upper_cased;  // by the byte that the alphabet table gave
+};
+
+// FOLD: accented letters become their base letters. GERMAN: the German umlauts and sharp
+// s become A, O, U and S whatever FOLD says, as the Cologne rules want.
+const LetterMap& LetterMapFor(bool fold, bool german);
+
+// Reads the letters of a name one after another, with up to eight of them in view.
+struct LetterReader {
+  const LetterMap* map;
+  const uint8_t* next;  // the first byte not yet read
+  const uint8_t* end;
+  bool through_table;   // an alphabet table is loaded
+  // The next eight letters, the nearest in the low byte; 0 bytes past the end.
+  uint64_t window;
+};
+
+// The next letter from the bytes, or 0 at their end.
+inline uint8_t ReadLetter(LetterReader& reader) {
+  while (reader.next != reader.end) {
+    const uint8_t ch = *reader.next++;
+    const uint8_t letter = reader.through_table && ch > 'z'
+                               ? reader.map->upper_cased[text::UpperCaseChar(ch)]
+                               : reader.map->typed[ch];
+    if (letter != 0) return letter;
+  }
+  return 0;
+}
+
+// Starts reading CHARS with the map for the coder settings now in force.
+LetterReader StartLetters(const uint8_t* chars, size_t length, bool german);
+
+// Moves on by COUNT letters (1 to 7).
+inline void SkipLetters(LetterReader& reader, unsigned count) {
+  reader.window >>= 8 * count;
+  for (unsigned k = 8 - count; k < 8; ++k) reader.window |= uint64_t(ReadLetter(reader)) << (8 * k);
+}
+
+inline uint8_t CurrentLetter(const LetterReader& reader) { return uint8_t(reader.window); }
+
+// Most names are short: their letters are picked out in one pass into a buffer, and read
+// from there eight at a time. Longer names go through a LetterReader.
+constexpr size_t ShortName = 64;
+
+struct ShortNameLetters {
+  uint8_t letters[ShortName + 8];  // 0 after the last letter, as far as a window reaches
+  const uint8_t* at;
+};
+
+// For LENGTH up to ShortName.
+inline void ReadShortName(const uint8_t* chars, size_t length, bool german, ShortNameLetters& out) {
+  const LetterMap& map = LetterMapFor(FoldAccents, german);
+  size_t count = 0;
+  if (!text::Alphabet.AlphabetLoaded) {
+    for (size_t i = 0; i < length; ++i) {
+      out.letters[count] = map.typed[chars[i]];
+      count += out.letters[count] != 0;
+    }
+  } else {
+    for (size_t i = 0; i < length; ++i) {
+      const uint8_t ch = chars[i];
+      out.letters[count] = ch > 'z' ? map.upper_cased[text::UpperCaseChar(ch)] : map.typed[ch];
+      count += out.letters[count] != 0;
+    }
+  }
+  std::memset(out.letters + count, 0, 8);
+  out.at = out.letters;
+}
+
+// The two ways of reading letters, for coders written once for both.
+struct ShortNameSource {
+  ShortNameLetters& name;
+  uint64_t Window() const {
+    uint64_t window;
+    std::memcpy(&window, name.at, sizeof window);
+    return window;
+  }
+  uint8_t Current() const { return *name.at; }
+  void Skip(unsigned count) { name.at += count; }
+};
+static_assert(std::endian::native == std::endian::little, "the nearest letter in the low byte");
+
+struct ReaderSource {
+  LetterReader& reader;
+  uint64_t Window() const { return reader.window; }
+  uint8_t Current() const { return CurrentLetter(reader); }
+  void Skip(unsigned count) { SkipLetters(reader, count); }
+};
+
+// Calls CODE with the source of the name's letters.
+template <typename Code>
+auto WithLetters(const uint8_t* chars, size_t length, bool german, Code code) {
+  if (length <= ShortName) {
+    ShortNameLetters letters;
+    ReadShortName(chars, length, german, letters);
+    return code(ShortNameSource{letters});
+  }
+  LetterReader reader = StartLetters(chars, length, german);
+  return code(ReaderSource{reader});
+}
+
+}  // namespace soundex

@@ -1,0 +1,58 @@
+#pragma once
+// What the Daitch-Mokotoff and Cologne tests share: the coder settings put back around
+// each test, an alphabet table written to a scratch file, and made-up names.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+
+#include "soundex/soundex.h"
+
+namespace phonetic_test {
+
+// The alphabet table the made-up names are also coded under: chained, lower-case,
+// accented and umlaut replacements.
+inline const std::string TableFrom = "\x81\x84{|\x7F\xE1\x9A\xFF~";
+inline const std::string TableTo = "uS\x8E\x81h\x9AWe-";
+
+// Half the characters from those the rules and the letter reading care about, half any byte.
+std::string MadeUpName(std::mt19937& random, size_t longest);
+
+class PhoneticTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  void LoadTable(const std::string& from, const std::string& to);
+
+  // FAST and SLOW each code many made-up names, without and with an alphabet table and
+  // with folding off and on; the first name they code differently fails the test.
+  template <typename Fast, typename Slow>
+  void ExpectSameForMadeUpNames(uint32_t seed, Fast fast, Slow slow);
+
+ private:
+  std::filesystem::path file_;
+};
+
+template <typename Fast, typename Slow>
+void PhoneticTest::ExpectSameForMadeUpNames(uint32_t seed, Fast fast, Slow slow) {
+  std::mt19937 random(seed);
+  for (bool table : {false, true}) {
+    if (table) LoadTable(TableFrom, TableTo);
+    for (bool fold : {false, true}) {
+      soundex::FoldAccents = fold;
+      for (int n = 0; n < 20000; ++n) {
+        // Longer than the names read in one pass, now and then.
+        const std::string name = MadeUpName(random, 100);
+        const std::string want = slow(name), got = fast(name);
+        if (got != want) {
+          ADD_FAILURE() << testing::PrintToString(name) << " table " << table << " fold " << fold
+                        << ": " << got << ", step by step " << want;
+          return;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace phonetic_test
