@@ -11,7 +11,7 @@
 #include "app/main_program.h"
 #include "forms/forms.h"
 #include "platform/emulated_pc.h"
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "tests/fresh_program.h"
 #include "text/alphabet.h"
 

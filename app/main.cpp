@@ -2,7 +2,7 @@
 #include "app/command_line.h"
 #include "app/main_program.h"
 #include "platform/platform.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/backend.h"
 #include "text/alphabet.h"
 
 int main(int argc, char** argv) {

@@ -6,7 +6,7 @@
 
 #include "forms/field_values.h"
 #include "forms/form_test_machine.h"
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "screen/direct_video.h"
 
 namespace {

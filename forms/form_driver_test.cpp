@@ -8,7 +8,7 @@
 #include "forms/field_values.h"
 #include "forms/form_test_machine.h"
 #include "input/keyboard.h"
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "forms/form_test_machine.h"
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 
 namespace {
 

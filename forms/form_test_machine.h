@@ -8,7 +8,7 @@
 #include "forms/forms.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "screen/adapter_detection.h"
 #include "screen/cursor.h"
 #include "screen/direct_video.h"

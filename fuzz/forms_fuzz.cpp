@@ -16,7 +16,7 @@
 #include "forms/forms.h"
 #include "fuzz/fuzz_check.h"
 #include "input/keyboard.h"
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "text/alphabet.h"
 
 namespace {

@@ -10,16 +10,16 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/codepage.h"
-#include "platform/input_decoder.h"
+#include "platform/terminal/input_decoder.h"
 
 namespace {
 
 using fuzz::Require;
-using platform::DecodeInput;
-using platform::DecodeResult;
-using platform::DecodeStatus;
-using platform::InputEvent;
-using platform::MouseAction;
+using platform::terminal::DecodeInput;
+using platform::terminal::DecodeResult;
+using platform::terminal::DecodeStatus;
+using platform::terminal::InputEvent;
+using platform::terminal::MouseAction;
 
 // The lowest and highest scan code that the PC keyboard read delivers after a 0
 // (Shift-Tab and Ctrl-PgUp).
@@ -38,13 +38,13 @@ void CheckEvent(const InputEvent& ev) {
       }
       return;
     case InputEvent::Kind::Mouse: {
-      const platform::MouseEvent& m = ev.mouse;
+      const platform::terminal::MouseEvent& m = ev.mouse;
       Require(m.action == MouseAction::Press || m.action == MouseAction::Release ||
                   m.action == MouseAction::Motion,
               "an unknown mouse action");
-      Require(m.button <= platform::MouseRight || m.button == platform::MouseNoButton,
+      Require(m.button <= platform::terminal::MouseRight || m.button == platform::terminal::MouseNoButton,
               "an unknown mouse button");
-      Require(m.action != MouseAction::Press || m.button != platform::MouseNoButton,
+      Require(m.action != MouseAction::Press || m.button != platform::terminal::MouseNoButton,
               "a press of no button");
       return;
     }
@@ -117,7 +117,7 @@ void CheckApplyMouse(const std::vector<InputEvent>& events) {
   uint8_t held = 0;
   for (const InputEvent& ev : events) {
     if (ev.kind != InputEvent::Kind::Mouse) continue;
-    held = platform::ApplyMouseEvent(held, ev.mouse);
+    held = platform::terminal::ApplyMouseEvent(held, ev.mouse);
     Require((held & ~0x07) == 0, "button bits beyond left, right and middle");
   }
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "input/mouse.h"
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "tests/fresh_program.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "tests/fresh_program.h"
 
 namespace {

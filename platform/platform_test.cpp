@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "platform/platform.h"
 #include "tests/test_support.h"
 

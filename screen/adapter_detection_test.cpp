@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "screen/direct_video.h"
 #include "screen/test_machine.h"
 #include "tests/fresh_program.h"

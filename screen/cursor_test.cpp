@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "screen/test_machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "input/mouse.h"
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "screen/regions.h"
 #include "screen/save_restore.h"
 #include "screen/test_machine.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "screen/direct_video.h"
 #include "screen/test_machine.h"
 

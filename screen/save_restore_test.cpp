@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "screen/direct_video.h"
 #include "screen/regions.h"
 #include "screen/test_machine.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "input/mouse.h"
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "platform/platform.h"
 #include "screen/adapter_detection.h"
 #include "tests/fresh_program.h"

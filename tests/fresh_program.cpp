@@ -9,7 +9,7 @@
 #include "forms/form_records.h"
 #include "input/keyboard.h"
 #include "input/mouse.h"
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 #include "screen/adapter_detection.h"
 #include "screen/cursor.h"
 #include "soundex/soundex.h"

@@ -6,7 +6,7 @@
 #include "input/keyboard.h"
 #include "input/mouse.h"
 #include "platform/platform.h"
-#include "platform/terminal_backend.h"
+#include "platform/terminal/backend.h"
 #include "screen/adapter_detection.h"
 #include "screen/cursor.h"
 #include "screen/direct_video.h"

@@ -1,4 +1,4 @@
-#include "platform/input_decoder.h"
+#include "platform/terminal/input_decoder.h"
 
 #include <algorithm>
 #include <array>
@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 constexpr uint8_t kEsc = 0x1B, kBel = 0x07, kCan = 0x18, kSub = 0x1A;
@@ -566,4 +566,4 @@ uint8_t ApplyMouseEvent(uint8_t held_bits, const MouseEvent& ev) {
   return held_bits;
 }
 
-}  // namespace platform
+}  // namespace platform::terminal

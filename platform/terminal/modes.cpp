@@ -1,4 +1,4 @@
-#include "platform/terminal_modes.h"
+#include "platform/terminal/modes.h"
 
 namespace platform::terminal {
 

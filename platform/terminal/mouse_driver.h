@@ -3,7 +3,7 @@
 // terminal's mouse reports. Pure: reports and register calls in, state out.
 #include <cstdint>
 
-#include "platform/input_decoder.h"
+#include "platform/terminal/input_decoder.h"
 #include "platform/platform.h"
 
 namespace platform::terminal {

@@ -1,16 +1,16 @@
-#include "platform/terminal_input.h"
+#include "platform/terminal/input.h"
 
 #include <poll.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cerrno>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 
-#include "platform/input_decoder.h"
-#include "platform/terminal_screen.h"
-#include "platform/terminal_session.h"
+#include "platform/terminal/input_decoder.h"
 
 namespace platform::terminal {
 namespace {
@@ -30,6 +30,16 @@ struct QueuedByte {
 };
 std::deque<QueuedByte> keys;
 MouseDriver mouse;
+int wake_fd = -1;
+
+void NoCursorStyle(uint8_t) {}
+
+// Nothing is left to read from: the session's handler ends the program; without one, so
+// does this, as a hang-up would.
+[[noreturn]] void LoseTerminal() {
+  TerminalGoneHandler();
+  std::_Exit(128 + SIGHUP);
+}
 
 void Deliver(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Key) {
@@ -42,10 +52,10 @@ void Deliver(const InputEvent& event) {
       keys.push_back({event.key.scan, presses});
     }
   } else if (event.kind == InputEvent::Kind::CursorStyle) {
-    NoteCursorStyle(event.cursor_style);
+    CursorStyleHandler(event.cursor_style);
   } else {
     InputEvent on_screen = event;  // a short terminal leaves screen rows out
-    if (event.mouse.row > 0) on_screen.mouse.row = uint16_t(ScreenRowAt(event.mouse.row));
+    if (event.mouse.row > 0) on_screen.mouse.row = uint16_t(ScreenRowOnTerminalRow(event.mouse.row));
     FeedMouse(mouse, on_screen);
   }
 }
@@ -70,7 +80,7 @@ bool Decode(bool waited) {
 
 void DrainWakePipe() {
   char buf[64];
-  while (::read(WakeFd(), buf, sizeof buf) > 0) {
+  while (::read(wake_fd, buf, sizeof buf) > 0) {
   }
 }
 
@@ -90,11 +100,17 @@ bool ReadTerminal() {
     }
     if (n < 0 && errno == EINTR) continue;
     if (n < 0 && errno == EAGAIN) return false;
-    TerminalGone();  // end of input, or an I/O error on a hung-up terminal
+    LoseTerminal();  // end of input, or an I/O error on a hung-up terminal
   }
 }
 
 }  // namespace
+
+void (*TerminalGoneHandler)() = [] {};
+void (*CursorStyleHandler)(uint8_t style) = NoCursorStyle;
+int (*ScreenRowOnTerminalRow)(int terminal_row) = [](int terminal_row) { return terminal_row; };
+
+void WatchWakePipe(int fd) { wake_fd = fd; }
 
 bool PumpInput(int timeout_ms) {
   if (pending_len > 0) {
@@ -104,7 +120,7 @@ bool PumpInput(int timeout_ms) {
   }
   // Standard output is watched too: its hang-up ends the program even when standard
   // input is another terminal.
-  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {WakeFd(), POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
   const int rc = ::poll(fds, 3, timeout_ms);
   if (rc < 0) return false;  // a signal: the caller serves it
   if (fds[1].revents & POLLIN) DrainWakePipe();
@@ -112,8 +128,8 @@ bool PumpInput(int timeout_ms) {
   if (fds[0].revents & POLLIN)
     delivered = ReadTerminal();
   else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-    TerminalGone();
-  if (fds[2].revents & (POLLHUP | POLLERR)) TerminalGone();
+    LoseTerminal();
+  if (fds[2].revents & (POLLHUP | POLLERR)) LoseTerminal();
   if (pending_len > 0 && EscWaitLeft() == 0) delivered |= Decode(true);
   return delivered;
 }

@@ -1,4 +1,4 @@
-#include "platform/row_fit.h"
+#include "platform/terminal/row_fit.h"
 
 namespace platform::terminal {
 namespace {

@@ -1,6 +1,6 @@
 // The platform services as the program gets them on a terminal: the emulated PC's
 // video, mouse, timer and keyboard, fed by the tty and shown through ncurses.
-#include "platform/terminal_backend.h"
+#include "platform/terminal/backend.h"
 
 #include <time.h>
 
@@ -9,9 +9,9 @@
 #include <cstdlib>
 
 #include "platform/emulated_pc.h"
-#include "platform/terminal_input.h"
-#include "platform/terminal_screen.h"
-#include "platform/terminal_session.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/screen.h"
+#include "platform/terminal/session.h"
 
 namespace platform::terminal {
 namespace {

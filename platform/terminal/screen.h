@@ -3,7 +3,7 @@
 // changed since the last showing, then the cursor's place, shape and visibility.
 #include <string>
 
-#include "platform/terminal_style.h"
+#include "platform/terminal/style.h"
 
 namespace platform::terminal {
 

@@ -1,4 +1,4 @@
-#include "platform/input_decoder.h"
+#include "platform/terminal/input_decoder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 // One event as text, so that a failing case shows what came instead.
@@ -371,4 +371,4 @@ TEST(MouseButtons, PressReleaseAndLostReleases) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

@@ -1,4 +1,4 @@
-#include "platform/exit_dump.h"
+#include "platform/terminal/exit_dump.h"
 
 #include "platform/codepage.h"
 #include "platform/emulated_pc.h"

@@ -1,4 +1,4 @@
-#include "platform/fake_backend.h"
+#include "platform/fake/fake_backend.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/terminal_sequences.h"
+#include "platform/terminal/sequences.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // for a change of rendition. Pure: capability strings in, bytes out.
 #include <string>
 
-#include "platform/terminal_style.h"
+#include "platform/terminal/style.h"
 
 namespace platform::terminal {
 

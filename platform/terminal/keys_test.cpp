@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/input_decoder.h"
+#include "platform/terminal/input_decoder.h"
 
-namespace platform {
+namespace platform::terminal {
 namespace {
 
 constexpr const char* kTerms[] = {"xterm-256color", "xterm",  "screen-256color", "tmux-256color",
@@ -84,4 +84,4 @@ TEST(TerminalKeys, EveryTermInBothKeypadModes) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace platform::terminal

@@ -1,4 +1,4 @@
-#include "platform/terminal_screen.h"
+#include "platform/terminal/screen.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -12,10 +12,10 @@
 
 #include "platform/codepage.h"
 #include "platform/emulated_pc.h"
-#include "platform/row_fit.h"
-#include "platform/terminal_input.h"
-#include "platform/terminal_output.h"
-#include "platform/terminal_sequences.h"
+#include "platform/terminal/row_fit.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/output.h"
+#include "platform/terminal/sequences.h"
 
 namespace platform::terminal {
 namespace {

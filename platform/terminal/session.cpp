@@ -1,4 +1,4 @@
-#include "platform/terminal_session.h"
+#include "platform/terminal/session.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>
@@ -18,11 +18,11 @@
 #include <string>
 
 #include "platform/emulated_pc.h"
-#include "platform/exit_dump.h"
-#include "platform/terminal_input.h"
-#include "platform/terminal_output.h"
-#include "platform/terminal_modes.h"
-#include "platform/terminal_screen.h"
+#include "platform/terminal/exit_dump.h"
+#include "platform/terminal/input.h"
+#include "platform/terminal/output.h"
+#include "platform/terminal/modes.h"
+#include "platform/terminal/screen.h"
 
 namespace platform::terminal {
 namespace {
@@ -301,6 +301,15 @@ void Suspend() {
   continued = 1;
 }
 
+// The terminal answered the query of its cursor style: STYLE (as DECSCUSR takes it) is
+// what it gets back at exit.
+void NoteCursorStyle(uint8_t style) {
+  if (cursor_shape_mode >= modes.size()) return;
+  // The default's digit replaced: the decoder takes only the styles DECSCUSR has, 0-6.
+  modes[cursor_shape_mode].leave[CursorStyleDigit] = char('0' + style % 10);
+  PrepareCrashReset();
+}
+
 }  // namespace
 
 bool SetUpSession() {
@@ -314,6 +323,10 @@ bool SetUpSession() {
     std::perror("quilmark: pipe");
     return false;
   }
+  WatchWakePipe(wake_pipe[0]);
+  TerminalGoneHandler = TerminalGone;
+  CursorStyleHandler = NoteCursorStyle;
+  ScreenRowOnTerminalRow = ScreenRowAt;
   have_shell_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
   // Before ncurses: it leaves alone the signals that already have a handler.
   InstallHandlers();
@@ -412,15 +425,8 @@ void ServeSignals() {
   }
 }
 
-void NoteCursorStyle(uint8_t style) {
-  if (cursor_shape_mode >= modes.size()) return;
-  // The default's digit replaced: the decoder takes only the styles DECSCUSR has, 0-6.
-  modes[cursor_shape_mode].leave[CursorStyleDigit] = char('0' + style % 10);
-  PrepareCrashReset();
-}
 
 bool BreakRequested() { return break_requested != 0; }
-int WakeFd() { return wake_pipe[0]; }
 bool MouseReporting() { return mouse_reporting; }
 
 }  // namespace platform::terminal

@@ -22,13 +22,8 @@ void RestoreTerminal(bool dump);
 // Acts on the signals noted since the last call: ends on SIGTERM and SIGHUP, suspends
 // on Ctrl-Z, redraws on resume and on a size change.
 void ServeSignals();
-// The terminal answered the query of its cursor style: STYLE (as DECSCUSR takes it) is
-// what the terminal gets back at exit.
-void NoteCursorStyle(uint8_t style);
 // Ctrl-C was pressed and the break has not been served yet.
 bool BreakRequested();
-// Read end of the pipe that the handlers write to; the key wait polls it.
-int WakeFd();
 
 bool MouseReporting();
 

@@ -1,4 +1,4 @@
-#include "platform/terminal_output.h"
+#include "platform/terminal/output.h"
 
 #define NCURSES_WIDECHAR 1
 #include <curses.h>

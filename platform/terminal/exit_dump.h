@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/terminal_style.h"
+#include "platform/terminal/style.h"
 
 namespace platform::terminal {
 

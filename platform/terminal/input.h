@@ -1,0 +1,36 @@
+#pragma once
+// Input from the terminal: raw bytes read from standard input, decoded into the
+// keyboard read's bytes (a character, or 0 and a scan code) and the emulated mouse
+// driver's state.
+#include <cstdint>
+
+#include "platform/terminal/mouse_driver.h"
+
+namespace platform::terminal {
+
+// What the input side learns but the session acts on, set by the session when it takes
+// the terminal: the terminal went away (the handler does not return), and the terminal
+// answered the query of its cursor style with STYLE (as DECSCUSR takes it).
+extern void (*TerminalGoneHandler)();
+extern void (*CursorStyleHandler)(uint8_t style);
+// The screen row shown on TERMINAL_ROW (1-based; a short terminal leaves screen rows
+// out), which mouse reports are taken to. Set by the session to the presenter's table.
+extern int (*ScreenRowOnTerminalRow)(int terminal_row);
+// The read end of the pipe that wakes the key wait (signal handlers write to it).
+void WatchWakePipe(int fd);
+
+// Waits up to TIMEOUT_MS (0: no wait, negative: no limit) for input or a wake-up, then
+// reads and decodes what came. A lone Esc becomes a key once EscWaitMs have passed
+// without more bytes. True when a key or a mouse report arrived.
+bool PumpInput(int timeout_ms);
+bool KeyQueued();
+// The next byte of the keyboard read; the caller makes sure one is queued. Presses that
+// came before it and that no mouse poll has seen yet expire: the key reader was not
+// watching the mouse.
+uint8_t TakeKeyByte();
+// Forgets keys and bytes not yet decoded.
+void DropInput();
+
+MouseDriver& Mouse();
+
+}  // namespace platform::terminal
