@@ -241,7 +241,7 @@ TEST_F(Quilmark, ATerminalTooSmallShowsTheWholeNoticeAndEscQuits) {
 // after it. An accented letter after it is still a letter (á is also Alt-D's code), and
 // a click made while it was being swallowed does not act after the next key.
 TEST_F(Quilmark, TheKeypadCentreKeyChangesNothingAfterIt) {
-  for (const char* centre : {"\x1b[E", "\x1bOE", "\x1b[G"}) {
+  for (const char* centre : {"\x1b[E", "\x1bOE", "\x1b[G", "\x1bOu"}) {
     SCOPED_TRACE(centre + 1);
     auto s = Start();
     s->Send("Smith");
@@ -262,6 +262,17 @@ TEST_F(Quilmark, TheKeypadCentreKeyChangesNothingAfterIt) {
     s->Send("\x1B");
     EXPECT_EQ(s->WaitExit(), 0);
   }
+}
+
+// rxvt and st send the keypad's arrows, Home, Ins and Del with Num Lock off as SS3 and
+// a letter in keypad-transmit mode: they edit the field, never type digits.
+TEST_F(Quilmark, KeypadCursorKeysInKeypadTransmitModeEditTheField) {
+  auto s = Start();
+  s->Send("Smith" "\x1BOt" "\x1BOt" "X");    // Left twice, overwrite the t
+  s->Send("\x1BOw" "\x1BOn" "\x1BOq" "e");  // Home, Del, End, append
+  Confirm(*s, "", "The Soundex/Miracode for MIXHE is M200");
+  s->Send("\x1BOw" "\x1BOp" "S");            // Home, Ins, insert
+  Confirm(*s, "", "The Soundex/Miracode for SMIXHE is S520");
 }
 
 TEST_F(Quilmark, AlphabetFileChangesTheUpperCasedName) {

@@ -249,7 +249,7 @@ TEST_F(TerminalBackend, EverySignalThatWouldEndItRestoresTheTerminal) {
     EXPECT_TRUE(s.CursorVisible());
     EXPECT_EQ(s.Row(1), c.ending == Dump ? "  Terminal demo" : "");
     EXPECT_EQ(s.KeyBytes(pty_test::TerminalKey::Up), "\x1b[A");
-    EXPECT_EQ(s.KeyBytes(pty_test::TerminalKey::Keypad5), "5");
+    EXPECT_EQ(s.KeyBytes(pty_test::TerminalKey::Keypad4), "4");
     const std::string tail = s.RawOutput().substr(before);
     EXPECT_TRUE(Contains(tail, "\x1b[?1000l"));
     EXPECT_TRUE(Contains(tail, "\x1b[?1036r"));
@@ -272,7 +272,7 @@ TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
     const char* shown;
   } keys[] = {{TerminalKey::Up, "\x1bOA", "Key 200 high 0"},
               {TerminalKey::Home, "\x1bOH", "Key 199 high 0"},
-              {TerminalKey::Keypad5, "\x1bOu", "Key 53 high 0"},
+              {TerminalKey::Keypad4, "\x1bOt", "Key 203 high 0"},
               {TerminalKey::KeypadEnter, "\x1bOM", "Key 13 high 0"}};
   for (const Key& k : keys) {
     const std::string bytes = s.KeyBytes(k.key);
