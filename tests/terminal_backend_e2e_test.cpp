@@ -301,15 +301,21 @@ TEST_F(TerminalBackend, TheTerminalsOwnCursorShapeComesBack) {
     int sig;  // 0: Esc ends the demo
     CursorShape shape;
     bool blinks;
+    const char* term = "xterm-256color";
   } cases[] = {
       {true, 0, CursorShape::Bar, false},      // restored: the steady bar it had
       {true, SIGSEGV, CursorShape::Bar, false},  // the crash path too
       {false, 0, CursorShape::Block, true},    // the terminal's default
       {false, SIGTERM, CursorShape::Block, true},
+      // rxvt's default is a steady block, though it takes style 0 as a blinking one.
+      {false, 0, CursorShape::Block, false, "rxvt-unicode-256color"},
+      {false, SIGSEGV, CursorShape::Block, false, "rxvt-unicode-256color"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "answers " << c.answers << ", signal " << c.sig);
+    SCOPED_TRACE(testing::Message() << "answers " << c.answers << ", signal " << c.sig << ", "
+                                    << c.term);
     Options opt;
+    opt.term = c.term;
     opt.terminal_setup = "\x1b[6 q";  // a steady bar, as the user set it
     opt.answers_cursor_style = c.answers;
     Demo demo(opt);
