@@ -307,7 +307,8 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
   const Converted name = CodePageText(run, piece);
   if (name.fault != Fault::None) {
     const Outcome outcome = RejectInvalid(run, where, name.fault, name.bad_at, true);
-    while (!piece.line_end && name_stream::NextPiece(in, piece)) {
+    // Only a line left out is read to its end; an invalid one ends the run here.
+    while (outcome == Outcome::Skipped && !piece.line_end && name_stream::NextPiece(in, piece)) {
     }
     return outcome;
   }

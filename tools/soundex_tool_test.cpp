@@ -373,6 +373,18 @@ TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
       << stopped.err;
 }
 
+// An invalid name ends the run where it is found, even when its line never ends.
+TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
+  ScratchDir dir;
+  const int zero = ::open("/dev/zero", O_RDONLY);
+  const int devnull = ::open("/dev/null", O_WRONLY);
+  const Result r = RunWithDescriptors(dir.path, {}, zero, devnull, std::chrono::seconds(10));
+  ::close(zero);
+  ::close(devnull);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("line 1: control character at byte 1"), std::string::npos) << r.err;
+}
+
 // The inputs are written piece by piece: the child's peak counts the pages it shares
 // with this process before it runs the tool, so this process stays small too.
 TEST(SoundexTool, MemoryStaysFlatWhateverTheInput) {
