@@ -383,7 +383,8 @@ bool LoadAlphabetTable(const Settings& s) {
   }
   if (!quilmark::LoadAlphabet(s.alphabet_file)) {
     Complain(Quoted(name) + " holds no alphabet table (a name line, then the characters to " +
-             "replace, then their replacements, ending within the first MiB)");
+             "replace, then their replacements, ending within the first MiB; a pair that " +
+             "code page 437 lacks is left out)");
     return false;
   }
   return true;

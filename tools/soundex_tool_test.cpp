@@ -200,6 +200,11 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
       {"an alphabet file without a table",
        {{"--alphabet", "short.dat", "Smith"}, "", {{"short.dat", "Name\r\nabc\r\n"}}}, 1, "",
        "'short.dat' holds no alphabet table"},
+      {"an alphabet file whose every pair code page 437 lacks",
+       {{"--alphabet", "pl.dat", "Smith"}, "", {{"pl.dat", "Polski\nąćęłńśźż\nĄĆĘŁŃŚŹŻ\n"}}}, 1,
+       "", "'pl.dat' holds no alphabet table (a name line, then the characters to replace, "
+       "then their replacements, ending within the first MiB; a pair that code page 437 lacks "
+       "is left out)"},
       {"invalid UTF-8 names its line", {{}, latin1}, 1, "S530\tSmith\n",
        "line 2: invalid UTF-8 at byte 2"},
       {"invalid UTF-8 in an argument", {{"Smith", "\xFF"}}, 1, "S530\tSmith\n",
