@@ -1,6 +1,7 @@
 // quilmark as a user meets it: the built program in a pseudo-terminal, keys and mouse
 // as a terminal sends them, the screen read through a real terminal emulator.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -312,12 +313,13 @@ std::string ReadAll(int fd) {
   ::close(fd);
   return text;
 }
-PipedRun RunPiped(const std::vector<std::string>& args) {
+// OUTPUT_FD, when given, is the program's standard output in place of the pipe.
+PipedRun RunPiped(const std::vector<std::string>& args, int output_fd = -1) {
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(out[1], 1);
+    ::dup2(output_fd >= 0 ? output_fd : out[1], 1);
     ::dup2(err[1], 2);
     ::close(out[0]);
     ::close(err[0]);
@@ -369,6 +371,18 @@ TEST_F(Quilmark, HelpAndVersionAnswerWithoutTakingTheTerminal) {
     EXPECT_EQ(s.RawOutput(), expected);
     EXPECT_FALSE(s.AltScreen());
   }
+}
+
+TEST_F(Quilmark, HelpThatCannotBeWrittenIsAFailure) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  for (const char* arg : {"--help", "--version"}) {
+    SCOPED_TRACE(arg);
+    const PipedRun piped = RunPiped({arg}, full);
+    EXPECT_EQ(piped.exit_code, 1);
+    EXPECT_EQ(piped.err, "quilmark: cannot write output: No space left on device\n");
+  }
+  ::close(full);
 }
 
 // How the backend ends on Ctrl-C is tested on the demo; here, what the user is left with.
