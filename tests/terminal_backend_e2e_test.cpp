@@ -109,7 +109,8 @@ TEST_F(TerminalBackend, ShowsThePageInColourOnTheAlternateScreen) {
   EXPECT_EQ(s.Cursor(), std::make_pair(1, CursorRow));
   EXPECT_TRUE(s.CursorVisible());
   EXPECT_TRUE(Contains(s.RawOutput(), "\x1b[?1000h\x1b[?1006h"));
-  EXPECT_TRUE(Contains(s.RawOutput(), "\x1b[4 q"));  // the underline cursor
+  // The underline cursor; its shape may follow the page's text in a later write.
+  EXPECT_TRUE(s.WaitFor([](const Session& t) { return Contains(t.RawOutput(), "\x1b[4 q"); }));
 }
 
 TEST_F(TerminalBackend, EscEndsAndLeavesTheLastPageOnTheNormalScreen) {
