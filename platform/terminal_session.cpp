@@ -299,7 +299,9 @@ void Suspend() {
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);
-  // Continued.
+  // Continued. Ended while stopped (kill %1 sends SIGTERM, then SIGCONT): the terminal is
+  // given back already, and taking it from the background would stop the program again.
+  if (end_signal != 0) return;
   Install(SIGTSTP, OnSuspend);
   EnterModes();
   continued = 1;
@@ -405,6 +407,7 @@ void ServeSignals() {
   if (suspend_requested) {
     suspend_requested = 0;
     Suspend();
+    if (end_signal != 0) Finish(128 + end_signal, false);
   }
   if (continued) {
     continued = 0;

@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "tests/pty_harness.h"
 
@@ -290,6 +294,39 @@ TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
   s.Send("\x1b");
   ASSERT_TRUE(s.WaitForText("code 0")) << s.Screen();
   EXPECT_EQ(s.KeyBytes(TerminalKey::Up), "\x1b[A");
+}
+
+// A program killed while it is stopped ends there and then: it gave the terminal back as
+// it stopped, and it never takes it again from the background. Bash's kill sends a
+// stopped job SIGTERM and then SIGCONT.
+TEST_F(TerminalBackend, KilledWhileStoppedItEndsWithoutTakingTheTerminalAgain) {
+  Demo demo({}, {"/bin/bash", "-c",
+                 "set -m; \"$0\"; echo \"stopped $(jobs -p) .\"; kill %1; read go; wait %1; "
+                 "echo code $?",
+                 TERMINAL_DEMO});
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  s.Send("\x1a");
+  ASSERT_TRUE(s.WaitForText(" .")) << s.Screen();
+  const std::string screen = s.Screen();
+  const size_t at = screen.find("stopped ");
+  ASSERT_NE(at, std::string::npos) << screen;
+  const int pid = std::atoi(screen.c_str() + at + 8);
+  ASSERT_GT(pid, 0) << screen;
+  // Ended: a zombie until the shell reaps it, never stopped again.
+  auto state = [pid] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? 'Z' : text[paren + 2];
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (state() != 'Z' && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(state(), 'Z');
+  s.Send("\n");
+  EXPECT_TRUE(s.WaitForText("code 143")) << s.Screen();
+  EXPECT_FALSE(s.AltScreen());
 }
 
 // The user's cursor comes back at exit: as the terminal said it was, where it answers
