@@ -331,10 +331,21 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
 
 bool OutputOpen(const Run& run) { return run.out.state == name_stream::WriteState::Open; }
 
+// Names typed at a terminal: the codes so far go out before each read waits for more.
+name_stream::Output* typed_names_output = nullptr;
+ssize_t ReadAfterFlush(int fd, void* into, size_t bytes) {
+  name_stream::Flush(*typed_names_output);
+  return ::read(fd, into, bytes);
+}
+
 // Returns the exit code, or -1 to go on.
 int CodeStandardInput(Run& run, uint64_t& line_number) {
   name_stream::Input in;
   name_stream::OpenInput(in, STDIN_FILENO);
+  if (::isatty(STDIN_FILENO)) {
+    typed_names_output = &run.out;
+    in.read = ReadAfterFlush;
+  }
   name_stream::Piece piece;
   int result = -1;
   while (OutputOpen(run) && name_stream::NextPiece(in, piece)) {
