@@ -1,6 +1,8 @@
 #include "app/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace app {
 namespace {
@@ -21,9 +23,11 @@ constexpr Option Options[] = {
     {"--version", "quilmark 2.00\n"},
 };
 
-void Write(std::FILE* stream, std::string_view text) {
-  if (!text.empty()) std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+// Whether all of TEXT went out.
+bool Write(std::FILE* stream, std::string_view text) {
+  const bool written =
+      text.empty() || std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && written;
 }
 
 }  // namespace
@@ -37,7 +41,11 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv) {
 }
 
 int PrintAnswer(const CommandLineAnswer& answer) {
-  Write(stdout, answer.out);
+  // A help text that did not arrive (a full disk, a closed pipe) is no success.
+  if (!Write(stdout, answer.out)) {
+    std::fprintf(stderr, "quilmark: cannot write output: %s\n", std::strerror(errno));
+    return answer.exit_code != 0 ? answer.exit_code : 1;
+  }
   Write(stderr, answer.err);
   return answer.exit_code;
 }

@@ -327,7 +327,7 @@ bool Session::WaitInputRead(std::chrono::milliseconds deadline) {
 }
 
 std::string Session::KeyBytes(TerminalKey key) {
-  static constexpr VTermKey kKeys[] = {VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_KP_5,
+  static constexpr VTermKey kKeys[] = {VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_KP_4,
                                        VTERM_KEY_KP_ENTER};
   const size_t before = outbox_.size();
   vterm_keyboard_key(vt_, kKeys[static_cast<int>(key)], VTERM_MOD_NONE);

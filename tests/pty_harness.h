@@ -59,7 +59,7 @@ struct Options {
 
 // Keys whose bytes depend on the modes the program put the terminal in (cursor-key and
 // keypad application modes).
-enum class TerminalKey { Up, Home, Keypad5, KeypadEnter };
+enum class TerminalKey { Up, Home, Keypad4, KeypadEnter };
 
 // One program on one pseudo-terminal. Not copyable or movable: libvterm holds
 // a pointer to it.

@@ -1,6 +1,7 @@
 // quilmark as a user meets it: the built program in a pseudo-terminal, keys and mouse
 // as a terminal sends them, the screen read through a real terminal emulator.
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -241,7 +242,7 @@ TEST_F(Quilmark, ATerminalTooSmallShowsTheWholeNoticeAndEscQuits) {
 // after it. An accented letter after it is still a letter (á is also Alt-D's code), and
 // a click made while it was being swallowed does not act after the next key.
 TEST_F(Quilmark, TheKeypadCentreKeyChangesNothingAfterIt) {
-  for (const char* centre : {"\x1b[E", "\x1bOE", "\x1b[G"}) {
+  for (const char* centre : {"\x1b[E", "\x1bOE", "\x1b[G", "\x1bOu"}) {
     SCOPED_TRACE(centre + 1);
     auto s = Start();
     s->Send("Smith");
@@ -262,6 +263,17 @@ TEST_F(Quilmark, TheKeypadCentreKeyChangesNothingAfterIt) {
     s->Send("\x1B");
     EXPECT_EQ(s->WaitExit(), 0);
   }
+}
+
+// rxvt and st send the keypad's arrows, Home, Ins and Del with Num Lock off as SS3 and
+// a letter in keypad-transmit mode: they edit the field, never type digits.
+TEST_F(Quilmark, KeypadCursorKeysInKeypadTransmitModeEditTheField) {
+  auto s = Start();
+  s->Send("Smith" "\x1BOt" "\x1BOt" "X");    // Left twice, overwrite the t
+  s->Send("\x1BOw" "\x1BOn" "\x1BOq" "e");  // Home, Del, End, append
+  Confirm(*s, "", "The Soundex/Miracode for MIXHE is M200");
+  s->Send("\x1BOw" "\x1BOp" "S");            // Home, Ins, insert
+  Confirm(*s, "", "The Soundex/Miracode for SMIXHE is S520");
 }
 
 TEST_F(Quilmark, AlphabetFileChangesTheUpperCasedName) {
@@ -301,12 +313,13 @@ std::string ReadAll(int fd) {
   ::close(fd);
   return text;
 }
-PipedRun RunPiped(const std::vector<std::string>& args) {
+// OUTPUT_FD, when given, is the program's standard output in place of the pipe.
+PipedRun RunPiped(const std::vector<std::string>& args, int output_fd = -1) {
   int out[2], err[2];
   if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
   const pid_t pid = ::fork();
   if (pid == 0) {
-    ::dup2(out[1], 1);
+    ::dup2(output_fd >= 0 ? output_fd : out[1], 1);
     ::dup2(err[1], 2);
     ::close(out[0]);
     ::close(err[0]);
@@ -358,6 +371,18 @@ TEST_F(Quilmark, HelpAndVersionAnswerWithoutTakingTheTerminal) {
     EXPECT_EQ(s.RawOutput(), expected);
     EXPECT_FALSE(s.AltScreen());
   }
+}
+
+TEST_F(Quilmark, HelpThatCannotBeWrittenIsAFailure) {
+  const int full = ::open("/dev/full", O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(full, 0);
+  for (const char* arg : {"--help", "--version"}) {
+    SCOPED_TRACE(arg);
+    const PipedRun piped = RunPiped({arg}, full);
+    EXPECT_EQ(piped.exit_code, 1);
+    EXPECT_EQ(piped.err, "quilmark: cannot write output: No space left on device\n");
+  }
+  ::close(full);
 }
 
 // How the backend ends on Ctrl-C is tested on the demo; here, what the user is left with.

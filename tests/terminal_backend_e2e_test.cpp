@@ -7,11 +7,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "tests/pty_harness.h"
 
@@ -109,7 +113,8 @@ TEST_F(TerminalBackend, ShowsThePageInColourOnTheAlternateScreen) {
   EXPECT_EQ(s.Cursor(), std::make_pair(1, CursorRow));
   EXPECT_TRUE(s.CursorVisible());
   EXPECT_TRUE(Contains(s.RawOutput(), "\x1b[?1000h\x1b[?1006h"));
-  EXPECT_TRUE(Contains(s.RawOutput(), "\x1b[4 q"));  // the underline cursor
+  // The underline cursor; its shape may follow the page's text in a later write.
+  EXPECT_TRUE(s.WaitFor([](const Session& t) { return Contains(t.RawOutput(), "\x1b[4 q"); }));
 }
 
 TEST_F(TerminalBackend, EscEndsAndLeavesTheLastPageOnTheNormalScreen) {
@@ -249,7 +254,7 @@ TEST_F(TerminalBackend, EverySignalThatWouldEndItRestoresTheTerminal) {
     EXPECT_TRUE(s.CursorVisible());
     EXPECT_EQ(s.Row(1), c.ending == Dump ? "  Terminal demo" : "");
     EXPECT_EQ(s.KeyBytes(pty_test::TerminalKey::Up), "\x1b[A");
-    EXPECT_EQ(s.KeyBytes(pty_test::TerminalKey::Keypad5), "5");
+    EXPECT_EQ(s.KeyBytes(pty_test::TerminalKey::Keypad4), "4");
     const std::string tail = s.RawOutput().substr(before);
     EXPECT_TRUE(Contains(tail, "\x1b[?1000l"));
     EXPECT_TRUE(Contains(tail, "\x1b[?1036r"));
@@ -272,7 +277,7 @@ TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
     const char* shown;
   } keys[] = {{TerminalKey::Up, "\x1bOA", "Key 200 high 0"},
               {TerminalKey::Home, "\x1bOH", "Key 199 high 0"},
-              {TerminalKey::Keypad5, "\x1bOu", "Key 53 high 0"},
+              {TerminalKey::Keypad4, "\x1bOt", "Key 203 high 0"},
               {TerminalKey::KeypadEnter, "\x1bOM", "Key 13 high 0"}};
   for (const Key& k : keys) {
     const std::string bytes = s.KeyBytes(k.key);
@@ -291,6 +296,39 @@ TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
   EXPECT_EQ(s.KeyBytes(TerminalKey::Up), "\x1b[A");
 }
 
+// A program killed while it is stopped ends there and then: it gave the terminal back as
+// it stopped, and it never takes it again from the background. Bash's kill sends a
+// stopped job SIGTERM and then SIGCONT.
+TEST_F(TerminalBackend, KilledWhileStoppedItEndsWithoutTakingTheTerminalAgain) {
+  Demo demo({}, {"/bin/bash", "-c",
+                 "set -m; \"$0\"; echo \"stopped $(jobs -p) .\"; kill %1; read go; wait %1; "
+                 "echo code $?",
+                 TERMINAL_DEMO});
+  Session& s = demo.session;
+  ASSERT_TRUE(demo.PageShown()) << s.Screen();
+  s.Send("\x1a");
+  ASSERT_TRUE(s.WaitForText(" .")) << s.Screen();
+  const std::string screen = s.Screen();
+  const size_t at = screen.find("stopped ");
+  ASSERT_NE(at, std::string::npos) << screen;
+  const int pid = std::atoi(screen.c_str() + at + 8);
+  ASSERT_GT(pid, 0) << screen;
+  // Ended: a zombie until the shell reaps it, never stopped again.
+  auto state = [pid] {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t paren = text.rfind(')');
+    return paren == std::string::npos || paren + 2 >= text.size() ? 'Z' : text[paren + 2];
+  };
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (state() != 'Z' && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  EXPECT_EQ(state(), 'Z');
+  s.Send("\n");
+  EXPECT_TRUE(s.WaitForText("code 143")) << s.Screen();
+  EXPECT_FALSE(s.AltScreen());
+}
+
 // The user's cursor comes back at exit: as the terminal said it was, where it answers
 // the query, or the terminal's default shape where it does not; never the page's block.
 // The answer is taken quietly: it never arrives as keys.
@@ -301,15 +339,21 @@ TEST_F(TerminalBackend, TheTerminalsOwnCursorShapeComesBack) {
     int sig;  // 0: Esc ends the demo
     CursorShape shape;
     bool blinks;
+    const char* term = "xterm-256color";
   } cases[] = {
       {true, 0, CursorShape::Bar, false},      // restored: the steady bar it had
       {true, SIGSEGV, CursorShape::Bar, false},  // the crash path too
       {false, 0, CursorShape::Block, true},    // the terminal's default
       {false, SIGTERM, CursorShape::Block, true},
+      // rxvt's default is a steady block, though it takes style 0 as a blinking one.
+      {false, 0, CursorShape::Block, false, "rxvt-unicode-256color"},
+      {false, SIGSEGV, CursorShape::Block, false, "rxvt-unicode-256color"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "answers " << c.answers << ", signal " << c.sig);
+    SCOPED_TRACE(testing::Message() << "answers " << c.answers << ", signal " << c.sig << ", "
+                                    << c.term);
     Options opt;
+    opt.term = c.term;
     opt.terminal_setup = "\x1b[6 q";  // a steady bar, as the user set it
     opt.answers_cursor_style = c.answers;
     Demo demo(opt);

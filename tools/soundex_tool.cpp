@@ -312,7 +312,8 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
   if (const Fault fault = line_coder::CodePageText(run.coding, run.scratch, piece.bytes, cp437, bad_at);
       fault != Fault::None) {
     const Outcome outcome = RejectInvalid(run, where, fault, bad_at, true);
-    while (!piece.line_end && name_stream::NextPiece(in, piece)) {
+    // Only a line left out is read to its end; an invalid one ends the run here.
+    while (outcome == Outcome::Skipped && !piece.line_end && name_stream::NextPiece(in, piece)) {
     }
     return outcome;
   }
@@ -501,10 +502,21 @@ Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& rea
   return outcome;
 }
 
+// Names typed at a terminal: the codes so far go out before each read waits for more.
+name_stream::Output* typed_names_output = nullptr;
+ssize_t ReadAfterFlush(int fd, void* into, size_t bytes) {
+  name_stream::Flush(*typed_names_output);
+  return ::read(fd, into, bytes);
+}
+
 // Returns the exit code, or -1 to go on.
 int CodeStandardInput(Run& run, uint64_t& line_number) {
   name_stream::Input in;
   name_stream::OpenInput(in, STDIN_FILENO);
+  if (::isatty(STDIN_FILENO)) {
+    typed_names_output = &run.out;
+    in.read = ReadAfterFlush;
+  }
   ChunkPool pool(run.coding, run.settings.jobs);
   bool invalid = false;  // an invalid line ended the run, with its message
   int read_error = 0;
@@ -601,7 +613,8 @@ bool LoadAlphabetTable(Run& run) {
   run.alphabet = quilmark::Alphabet::Load(s.alphabet_file);
   if (!run.alphabet) {
     Complain(Quoted(name) + " holds no alphabet table (a name line, then the characters to " +
-             "replace, then their replacements, ending within the first MiB)");
+             "replace, then their replacements, ending within the first MiB; a pair that " +
+             "code page 437 lacks is left out)");
     return false;
   }
   return true;

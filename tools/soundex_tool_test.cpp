@@ -1,6 +1,7 @@
 // The soundex binary as a user runs it: its options, its errors and its streams, and its
 // agreement with the library on a generated list.
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -226,6 +227,11 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
       {"an alphabet file without a table",
        {{"--alphabet", "short.dat", "Smith"}, "", {{"short.dat", "Name\r\nabc\r\n"}}}, 1, "",
        "'short.dat' holds no alphabet table"},
+      {"an alphabet file whose every pair code page 437 lacks",
+       {{"--alphabet", "pl.dat", "Smith"}, "", {{"pl.dat", "Polski\nąćęłńśźż\nĄĆĘŁŃŚŹŻ\n"}}}, 1,
+       "", "'pl.dat' holds no alphabet table (a name line, then the characters to replace, "
+       "then their replacements, ending within the first MiB; a pair that code page 437 lacks "
+       "is left out)"},
       {"invalid UTF-8 names its line", {{}, latin1}, 1, "S530\tSmith\n",
        "line 2: invalid UTF-8 at byte 2"},
       {"invalid UTF-8 in an argument", {{"Smith", "\xFF"}}, 1, "S530\tSmith\n",
@@ -411,6 +417,64 @@ TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
   EXPECT_NE(stopped.err.find("line 1: invalid UTF-8 at byte " + std::to_string(2 * part + 4)),
             std::string::npos)
       << stopped.err;
+}
+
+// A person typing names at a terminal sees each code as soon as its line is typed, not
+// at the end of the input.
+TEST(SoundexTool, NamesTypedAtATerminalAreAnsweredLineByLine) {
+  const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(master, 0);
+  ASSERT_EQ(::grantpt(master), 0);
+  ASSERT_EQ(::unlockpt(master), 0);
+  const int slave = ::open(::ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+  ASSERT_GE(slave, 0);
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ScratchDir dir;
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    if (::chdir(dir.path.c_str()) != 0 || ::dup2(slave, 0) < 0 || ::dup2(out[1], 1) < 0)
+      ::_exit(127);
+    ::execl(SOUNDEX_TOOL, SOUNDEX_TOOL, static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  ::close(slave);
+  ::close(out[1]);
+  // What the tool has written once it holds TEXT, or all it wrote by the deadline.
+  std::string got;
+  auto wait_for = [&](const std::string& text) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (got.find(text) == std::string::npos && std::chrono::steady_clock::now() < until) {
+      pollfd p{out[0], POLLIN, 0};
+      if (::poll(&p, 1, 10) <= 0) continue;
+      char buf[256];
+      const ssize_t n = ::read(out[0], buf, sizeof buf);
+      if (n <= 0) break;
+      got.append(buf, size_t(n));
+    }
+    return got;
+  };
+  ASSERT_EQ(::write(master, "Smith\n", 6), 6);
+  EXPECT_EQ(wait_for("\n"), "S530\tSmith\n");
+  ASSERT_EQ(::write(master, "Lee\n\x04", 5), 5);  // and the end of the input
+  EXPECT_EQ(wait_for("Lee\n"), "S530\tSmith\nL000\tLee\n");
+  ::close(out[0]);
+  ::close(master);  // a tool still reading gets a hang-up
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+}
+
+// An invalid name ends the run where it is found, even when its line never ends.
+TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
+  ScratchDir dir;
+  const int zero = ::open("/dev/zero", O_RDONLY);
+  const int devnull = ::open("/dev/null", O_WRONLY);
+  const Result r = RunWithDescriptors(dir.path, {}, zero, devnull, std::chrono::seconds(10));
+  ::close(zero);
+  ::close(devnull);
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_NE(r.err.find("line 1: control character at byte 1"), std::string::npos) << r.err;
 }
 
 // The inputs are written piece by piece: the child's peak counts the pages it shares

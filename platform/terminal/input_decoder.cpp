@@ -137,27 +137,33 @@ constexpr ByteTable kCsiFinals = [] {
   return t;
 }();
 
-// Final byte of an SS3 key; rxvt sends the Ctrl arrows this way.
+// Final byte of an SS3 key; rxvt sends the Ctrl arrows this way. In keypad-transmit
+// mode rxvt and st send the keypad's digit keys with Num Lock off as SS3 p-y and n
+// (with Num Lock on they send the digits themselves), so these are the PC keypad's
+// cursor keys.
 constexpr ByteTable kSs3Finals = [] {
   ByteTable t = kCommonFinals;
   t['a'] = {KeyId::Up, Ctrl};
   t['b'] = {KeyId::Down, Ctrl};
   t['c'] = {KeyId::Right, Ctrl};
   t['d'] = {KeyId::Left, Ctrl};
+  const KeyId keypad[] = {KeyId::Insert, KeyId::End,    KeyId::Down,  KeyId::PageDown,
+                          KeyId::Left,   KeyId::Centre, KeyId::Right, KeyId::Home,
+                          KeyId::Up,     KeyId::PageUp};
+  for (uint8_t d = 0; d < 10; ++d) t['p' + d] = {keypad[d]};
+  t['n'] = {KeyId::Delete};
   return t;
 }();
 
 // Keypad in application mode: SS3 final byte -> the character the key is labelled with.
 constexpr std::array<uint8_t, 128> kKeypadChars = [] {
   std::array<uint8_t, 128> t{};
-  for (uint8_t d = 0; d < 10; ++d) t['p' + d] = static_cast<uint8_t>('0' + d);
   t['M'] = 13;
   t['I'] = 9;
   t['j'] = '*';
   t['k'] = '+';
   t['l'] = ',';
   t['m'] = '-';
-  t['n'] = '.';
   t['o'] = '/';
   t['X'] = '=';
   return t;

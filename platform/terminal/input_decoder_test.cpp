@@ -154,8 +154,14 @@ const std::vector<Case>& Cases() {
       {"Alt cursor keys by ESC prefix dropped", "\x1b\x1b[A\x1b\x1b[D\x1b\x1bOB", {}},
       {"Esc then a click", "\x1b\x1b[<0;1;1M", {Ch(27), Mouse("press", 0, 1, 1)}},
       // Keypad application mode.
-      {"keypad characters", "\x1bOp\x1bOy\x1bOM\x1bOk\x1bOm\x1bOj\x1bOn\x1bOo",
-       {Ch('0'), Ch('9'), Ch(13), Ch('+'), Ch('-'), Ch('*'), Ch('.'), Ch('/')}},
+      {"keypad characters", "\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo",
+       {Ch(13), Ch('+'), Ch('-'), Ch('*'), Ch('/')}},
+      {"keypad digit keys with Num Lock off (rxvt, st)",
+       "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy\x1bOn",
+       {Sc(0x52), Sc(0x4F), Sc(0x50), Sc(0x51), Sc(0x4B), Sc(0x4C), Sc(0x4D), Sc(0x47),
+        Sc(0x48), Sc(0x49), Sc(0x53)}},
+      {"keypad digit keys with Num Lock off and Ctrl", "\x1bO5t\x1bO5w\x1bO5x",
+       {Sc(0x73), Sc(0x77)}},
       // Full key reports.
       {"kitty keys", "\x1b[97;5u\x1b[97;3u\x1b[27u\x1b[9;2u\x1b[228u\x1b[57399u",
        {Ch(1), Sc(0x1E), Ch(27), Sc(0x0F), Ch(132)}},

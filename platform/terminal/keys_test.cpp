@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <term.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -28,6 +29,8 @@ constexpr KeyCap kKeyCaps[] = {
     {"kcbt", 0x0F},  {"kf1", 0x3B},   {"kf2", 0x3C},   {"kf3", 0x3D},   {"kf4", 0x3E},
     {"kf5", 0x3F},   {"kf6", 0x40},   {"kf7", 0x41},   {"kf8", 0x42},   {"kf9", 0x43},
     {"kf10", 0x44},
+    // The keypad's corners and centre: its cursor keys (Num Lock off).
+    {"ka1", 0x47},   {"ka3", 0x49},   {"kb2", 0x4C},   {"kc1", 0x4F},   {"kc3", 0x51},
 };
 
 // What the terminals send without keypad-transmit mode, where it differs from terminfo:
@@ -63,21 +66,15 @@ TEST(TerminalKeys, EveryTermInBothKeypadModes) {
     for (const KeyCap& k : kKeyCaps) {
       const char* s = tigetstr(k.cap);
       if (s == nullptr || s == reinterpret_cast<char*>(-1)) continue;
-      // The VT100 has F1-F4 only; its entry names keypad keys F5-F10, and they stay
-      // the keypad's digits.
-      if (std::strcmp(term, "vt100") == 0 && k.scan > 0x3E && k.scan <= 0x44) continue;
+      // The VT100 has F1-F4 only; its entry names keypad keys F5-F10, and it places the
+      // keypad's corners and centre its own way: those stay the keypad's keys.
+      const bool keypad_corner = std::strchr("abc", k.cap[1]) && std::isdigit(k.cap[2]);
+      const bool f5_to_f10 = k.scan > 0x3E && k.scan <= 0x44;
+      if (std::strcmp(term, "vt100") == 0 && (keypad_corner || f5_to_f10)) continue;
       EXPECT_EQ(Decoded(s), Scan(k.scan)) << k.cap;
       ++checked;
     }
     EXPECT_GE(checked, 8);
-    // The keypad's centre: a scan code that is dropped, or a digit of keypad mode.
-    if (const char* s = tigetstr("kb2"); s != nullptr && s != reinterpret_cast<char*>(-1)) {
-      const DecodeResult r = DecodeInput(reinterpret_cast<const uint8_t*>(s), std::strlen(s), false);
-      ASSERT_EQ(r.status, DecodeStatus::Complete) << "kb2";
-      EXPECT_TRUE((r.event.key.ch >= '1' && r.event.key.ch <= '9') ||
-                  (r.event.key.ch == 0 && r.event.key.scan == 0x4C))
-          << "kb2 gives " << int(r.event.key.ch) << "/" << int(r.event.key.scan);
-    }
     del_curterm(cur_term);
   }
   for (const Sent& k : kWithoutKeypadMode) EXPECT_EQ(Decoded(k.bytes), Scan(k.scan)) << k.bytes + 1;

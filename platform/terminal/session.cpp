@@ -81,6 +81,9 @@ constexpr char MetaSendsEscapeBack[] = "\x1b[?1036r";
 constexpr char CursorStyleQuery[] = "\x1bP$q q\x1b\\";
 constexpr char CursorStyleDefault[] = "\x1b[0 q";
 constexpr size_t CursorStyleDigit = 2;
+// rxvt takes style 0 as a blinking block, but its own default cursor is a steady block;
+// it does not answer the query.
+constexpr const char* SteadyBlockByDefault[] = {"rxvt"};
 
 // Used when TERM names no terminal that can place the cursor (unset, unknown, "dumb"):
 // the page still needs cursor addressing, and every terminal emulator speaks this.
@@ -231,7 +234,7 @@ ColourDepth ChooseDepth() {
 // The modes in the order they are entered; they are left in the reverse order. ncurses
 // enters its own with its first refresh, after the program's modes listed before them,
 // and leaves them all at once in endwin.
-void ListModes(bool meta_sends_escape, bool cursor_shapes) {
+void ListModes(bool meta_sends_escape, bool cursor_shapes, bool steady_block_default) {
   modes.clear();
   // Keypad transmit: keys send what terminfo says (st's Delete is CSI P without it).
   modes.push_back({Resolved(Capability("smkx")), Resolved(Capability("rmkx")), false});
@@ -240,6 +243,7 @@ void ListModes(bool meta_sends_escape, bool cursor_shapes) {
   if (cursor_shapes) {
     cursor_shape_mode = modes.size();
     modes.push_back({"", CursorStyleDefault, false});
+    if (steady_block_default) modes.back().leave[CursorStyleDigit] = '2';
   }
   modes.push_back({"", Resolved(Capability("rmcup")), true});  // the alternate screen
   modes.push_back({"", Resolved(Capability("cnorm")), true});  // cursor visibility
@@ -295,7 +299,9 @@ void Suspend() {
   sigaddset(&tstp, SIGTSTP);
   sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
   raise(SIGTSTP);
-  // Continued.
+  // Continued. Ended while stopped (kill %1 sends SIGTERM, then SIGCONT): the terminal is
+  // given back already, and taking it from the background would stop the program again.
+  if (end_signal != 0) return;
   Install(SIGTSTP, OnSuspend);
   EnterModes();
   continued = 1;
@@ -362,7 +368,8 @@ bool SetUpSession() {
   // The same terminals as the presenter sends cursor shapes to.
   const bool cursor_shapes = Capability("Ss") != nullptr || xterm_like;
   InitPresenter(depth, xterm_like);
-  ListModes(!fallback && InFamily(term, MetaSendsEscapeFamilies), cursor_shapes);
+  ListModes(!fallback && InFamily(term, MetaSendsEscapeFamilies), cursor_shapes,
+            !fallback && InFamily(term, SteadyBlockByDefault));
   PrepareCrashReset();
   // Asked before the presenter sets a shape of its own; the answer comes as input.
   if (cursor_shapes) WriteTerminal(CursorStyleQuery);
@@ -413,6 +420,7 @@ void ServeSignals() {
   if (suspend_requested) {
     suspend_requested = 0;
     Suspend();
+    if (end_signal != 0) Finish(128 + end_signal, false);
   }
   if (continued) {
     continued = 0;
