@@ -159,7 +159,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     splits.push_back(end);
     start = end;
   }
-  for (size_t k = tail + 1; k <= len; ++k) splits.push_back(k);
+  // The same holds for what waits at the end: a letter whose marks may go on.
+  size_t tail_end = len;
+  if (tail < len && input[tail] != 0x1B) {
+    char32_t cp;
+    const int first = platform::DecodeUtf8(
+        std::string_view(reinterpret_cast<const char*>(input + tail), len - tail), cp);
+    if (first > 0) tail_end = tail + size_t(first);
+  }
+  for (size_t k = tail + 1; k < tail_end; ++k) splits.push_back(k);
+  if (tail < len) splits.push_back(len);
   const size_t k = splits[selector * splits.size() / 256];  // spread over the whole input
   Reader two;
   two.Arrive(input, k);
