@@ -19,7 +19,6 @@ constexpr bool IsPlaceholder(uint8_t ch) {
 // Validation results: any result but FieldValid keeps the user in the field.
 constexpr uint8_t FieldValid = 0;
 constexpr uint8_t FieldInvalid = 1;
-constexpr uint8_t FieldInvalidRebuilt = 2;  // never given here: an invalid text stays as typed
 
 // The picture character shown at screen column COL of the field; 0, a literal, outside
 // the picture.

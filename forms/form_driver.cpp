@@ -1,6 +1,5 @@
 #include "forms/form_driver.h"
 
-#include <iterator>
 #include <string_view>
 
 #include "forms/field_values.h"
@@ -127,7 +126,6 @@ const CommandKey CommandKeys[] = {
     {input::KeyIns, ToggleInsert},     {input::KeyDel, Delete},
     {input::KeyCtrlLeft, BackwardMove}, {input::KeyCtrlRight, ForwardMove},
 };
-const uint8_t CommandKeyCount = uint8_t(std::size(CommandKeys));
 
 void PerformHookAction(EditRun& run, uint8_t action) {
   switch (action) {

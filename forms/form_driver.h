@@ -40,6 +40,5 @@ struct CommandKey {
   void (*Command)(EditRun& run);
 };
 extern const CommandKey CommandKeys[];
-extern const uint8_t CommandKeyCount;
 
 }  // namespace forms
