@@ -14,8 +14,8 @@ namespace {
 
 using platform::ScreenColumns;
 
-void DrawField(uint8_t Field, uint8_t fg, uint8_t bg, uint8_t fill_fg) {
-  const FieldRecord& f = FieldRecordOf(Field);
+void DrawField(uint8_t field, uint8_t fg, uint8_t bg, uint8_t fill_fg) {
+  const FieldRecord& f = FieldRecordOf(field);
   FormText shown = MergePicture(f.EditText, f.Picture, f.RightJustify, f.ScrollStart);
   size_t first_fill = shown.Pos(CurrentFormRecord().FillChar);
   screen::PutText(f.FieldCol, f.FieldRow, fg, bg, shown);
@@ -50,14 +50,14 @@ void KeepTailInWindow(FieldRecord& f) {
 
 }  // namespace
 
-void DrawFieldActive(uint8_t Field) {
+void DrawFieldActive(uint8_t field) {
   const FormRecord& form = CurrentFormRecord();
-  DrawField(Field, form.ActiveFg, form.ActiveBg, form.ActiveFillFg);
+  DrawField(field, form.ActiveFg, form.ActiveBg, form.ActiveFillFg);
 }
 
-void DrawFieldInactive(uint8_t Field) {
+void DrawFieldInactive(uint8_t field) {
   const FormRecord& form = CurrentFormRecord();
-  DrawField(Field, form.InactiveFg, form.InactiveBg, form.InactiveFillFg);
+  DrawField(field, form.InactiveFg, form.InactiveBg, form.InactiveFillFg);
 }
 
 void DrawAllFields() {
@@ -66,29 +66,29 @@ void DrawAllFields() {
   form.AllDrawn = true;
 }
 
-void ShowFieldMessage(uint8_t Field, MessageSaveArea& SaveArea) {
+void ShowFieldMessage(uint8_t field, MessageSaveArea& save_area) {
   const FormRecord& form = CurrentFormRecord();
-  FieldRecord& f = FieldRecordOf(Field);
+  FieldRecord& f = FieldRecordOf(field);
   size_t room = f.MsgCol == CentredMsgCol ? MaxCentredMessageLength : MaxMessageLength;
   if (f.MsgText.Length() > room) f.MsgText = f.MsgText.Copy(1, long(room));
   const size_t length = f.MsgText.Length();
   if (f.MsgCol == CentredMsgCol) f.MsgCol = uint8_t((ScreenColumns - length) / 2);
-  screen::SaveRegion(f.MsgCol, f.MsgRow, uint8_t(f.MsgCol + length), f.MsgRow, SaveArea.Cells);
+  screen::SaveRegion(f.MsgCol, f.MsgRow, uint8_t(f.MsgCol + length), f.MsgRow, save_area.Cells);
   screen::PutText(f.MsgCol, f.MsgRow, form.MsgFg, form.MsgBg, f.MsgText);
 }
 
-void HideFieldMessage(uint8_t Field, MessageSaveArea& SaveArea) {
-  const FieldRecord& f = FieldRecordOf(Field);
+void HideFieldMessage(uint8_t field, MessageSaveArea& save_area) {
+  const FieldRecord& f = FieldRecordOf(field);
   if (f.MsgCol == CentredMsgCol) return;  // never shown, nothing saved
   const size_t length = std::min<size_t>(f.MsgText.Length(), MaxMessageLength);
-  screen::RestoreRegion(f.MsgCol, f.MsgRow, uint8_t(f.MsgCol + length), f.MsgRow, SaveArea.Cells);
+  screen::RestoreRegion(f.MsgCol, f.MsgRow, uint8_t(f.MsgCol + length), f.MsgRow, save_area.Cells);
 }
 
-void ClearField(uint8_t Field) {
-  FieldRecord& f = FieldRecordOf(Field);
+void ClearField(uint8_t field) {
+  FieldRecord& f = FieldRecordOf(field);
   f.EditText.Clear();
   f.ScrollStart = 1;
-  ResetCursor(Field);
+  ResetCursor(field);
 }
 
 void CursorRight() {
@@ -159,28 +159,28 @@ void BackspaceAtCursor() {
   StoreField(CurrentFormRecord().CurrentField);
 }
 
-void InsertChar(uint8_t Ch) {
+void InsertChar(uint8_t ch) {
   FieldRecord& f = CurrentFieldRecord();
   if (f.EditText.Length() >= f.MaxLen) return;
   if (f.RightJustify) {
     // The text grows to the left; the cursor's column now shows CH.
     ++f.CursorPos;
-    f.EditText.Insert(Ch, f.CursorPos);
+    f.EditText.Insert(ch, f.CursorPos);
   } else {
-    f.EditText.Insert(Ch, f.CursorPos);
+    f.EditText.Insert(ch, f.CursorPos);
     CursorRight();
   }
 }
 
-void OverwriteChar(uint8_t Ch) {
+void OverwriteChar(uint8_t ch) {
   FieldRecord& f = CurrentFieldRecord();
   if (f.RightJustify && f.CursorPos == 0) {
-    f.EditText.Insert(Ch, 1);
+    f.EditText.Insert(ch, 1);
     f.CursorPos = 1;
     return;
   }
   f.EditText.Delete(f.CursorPos, 1);
-  f.EditText.Insert(Ch, f.CursorPos);
+  f.EditText.Insert(ch, f.CursorPos);
   CursorRight();
 }
 

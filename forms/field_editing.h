@@ -20,13 +20,13 @@ struct MessageSaveArea {
 constexpr uint8_t MaxMessageLength = MessageSaveCells - 1;
 constexpr uint8_t MaxCentredMessageLength = MessageSaveCells - 2;
 
-void DrawFieldActive(uint8_t Field);
-void DrawFieldInactive(uint8_t Field);
+void DrawFieldActive(uint8_t field);
+void DrawFieldInactive(uint8_t field);
 void DrawAllFields();
 // Only for a field whose MsgCol is at most 80. A longer message is cut to fit.
-void ShowFieldMessage(uint8_t Field, MessageSaveArea& SaveArea);
-void HideFieldMessage(uint8_t Field, MessageSaveArea& SaveArea);
-void ClearField(uint8_t Field);
+void ShowFieldMessage(uint8_t field, MessageSaveArea& save_area);
+void HideFieldMessage(uint8_t field, MessageSaveArea& save_area);
+void ClearField(uint8_t field);
 
 // These act on the current field.
 void CursorRight();
@@ -34,7 +34,7 @@ void CursorLeft();  // leaves the screen cursor to the caller
 void CursorHome();
 void DeleteAtCursor();     // does not store the text
 void BackspaceAtCursor();  // stores the text, even when nothing was deleted
-void InsertChar(uint8_t Ch);
-void OverwriteChar(uint8_t Ch);
+void InsertChar(uint8_t ch);
+void OverwriteChar(uint8_t ch);
 
 }  // namespace forms

@@ -68,20 +68,20 @@ const NumericKind* NumericKindOf(forms::FieldKind kind) {
 
 bool IsTextKind(forms::FieldKind kind) { return kind == TextField || kind == ScrollTextField; }
 
-void DefineNumeric(uint8_t Field, forms::FieldKind kind, void* variable, const FormText& Picture) {
-  CheckFieldNumber(Field);
-  FieldRecord& f = FieldRecordOf(Field);
+void DefineNumeric(uint8_t field, forms::FieldKind kind, void* variable, const FormText& picture) {
+  CheckFieldNumber(field);
+  FieldRecord& f = FieldRecordOf(field);
   f.FieldKind = kind;
   f.BoundVar = BoundVariable{variable};
-  f.Picture = Picture;
-  f.MaxLen = CountPlaceholders(Picture);
+  f.Picture = picture;
+  f.MaxLen = CountPlaceholders(picture);
   f.ScrollStart = 1;
   const NumericKind* numeric = NumericKindOf(kind);
   f.LowerBound = numeric ? numeric->Lowest : 0;
   f.UpperBound = numeric ? numeric->Highest : 0;
   // The text is taken after the defaults, so that BlankWhenZero already holds.
-  ApplyFieldDefaults(Field);
-  RefreshField(Field);
+  ApplyFieldDefaults(field);
+  RefreshField(field);
 }
 
 }  // namespace
@@ -91,59 +91,59 @@ uint8_t PictureCharAt(const FieldRecord& f, int col) {
   return pos >= 1 && size_t(pos) <= f.Picture.Length() ? f.Picture.At(size_t(pos)) : 0;
 }
 
-uint8_t CountPlaceholders(const FormText& Picture) {
-  return uint8_t(std::count_if(Picture.View().begin(), Picture.View().end(),
+uint8_t CountPlaceholders(const FormText& picture) {
+  return uint8_t(std::count_if(picture.View().begin(), picture.View().end(),
                                [](char c) { return IsPlaceholder(uint8_t(c)); }));
 }
 
-uint8_t PlaceholderPos(const FormText& Text, const FormText& Picture) {
-  size_t wanted = Text.Length() + 1, seen = 0;
-  for (size_t i = 1; i <= Picture.Length(); ++i)
-    if (IsPlaceholder(Picture.At(i)) && ++seen == wanted) return uint8_t(i);
-  return uint8_t(Picture.Length() + 1);
+uint8_t PlaceholderPos(const FormText& text, const FormText& picture) {
+  size_t wanted = text.Length() + 1, seen = 0;
+  for (size_t i = 1; i <= picture.Length(); ++i)
+    if (IsPlaceholder(picture.At(i)) && ++seen == wanted) return uint8_t(i);
+  return uint8_t(picture.Length() + 1);
 }
 
-uint8_t LastPlaceholderPos(const FormText& Picture) {
-  for (size_t i = Picture.Length(); i >= 1; --i)
-    if (IsPlaceholder(Picture.At(i))) return uint8_t(i);
+uint8_t LastPlaceholderPos(const FormText& picture) {
+  for (size_t i = picture.Length(); i >= 1; --i)
+    if (IsPlaceholder(picture.At(i))) return uint8_t(i);
   return 0;
 }
 
-FormText MergePicture(const FormText& Text, const FormText& Picture, bool RightJustify,
-                      uint8_t Start) {
+FormText MergePicture(const FormText& text, const FormText& picture, bool right_justify,
+                      uint8_t scroll_start) {
   const uint8_t fill = CurrentFormRecord().FillChar;
-  const size_t width = Picture.Length();
+  const size_t width = picture.Length();
   FormText shown(std::string(width, char(fill)));
-  if (RightJustify) {
-    size_t j = Text.Length();
+  if (right_justify) {
+    size_t j = text.Length();
     for (size_t i = width; i >= 1; --i) {
-      uint8_t c = Picture.At(i);
+      uint8_t c = picture.At(i);
       if (!IsPlaceholder(c)) {
         shown.Set(i, c);
       } else if (j > 0) {
-        shown.Set(i, Text.At(j--));
+        shown.Set(i, text.At(j--));
       }
     }
     return shown;
   }
   // Past the picture's end a scrolled window goes on with placeholders.
-  const size_t start = std::max<size_t>(Start, 1);
+  const size_t start = std::max<size_t>(scroll_start, 1);
   size_t literals = 0;
   for (size_t i = start; i < start + width; ++i) {
-    uint8_t c = i <= width ? Picture.At(i) : '*';
+    uint8_t c = i <= width ? picture.At(i) : '*';
     size_t out = i - start + 1;
     if (!IsPlaceholder(c)) {
       shown.Set(out, c);
       ++literals;
-    } else if (i - literals <= Text.Length()) {
-      shown.Set(out, Text.At(i - literals));
+    } else if (i - literals <= text.Length()) {
+      shown.Set(out, text.At(i - literals));
     }
   }
   return shown;
 }
 
-void ResetCursor(uint8_t Field) {
-  FieldRecord& f = FieldRecordOf(Field);
+void ResetCursor(uint8_t field) {
+  FieldRecord& f = FieldRecordOf(field);
   const size_t length = f.EditText.Length();
   if (f.RightJustify) {
     f.CursorCol = uint8_t(f.FieldCol - 1 + LastPlaceholderPos(f.Picture));
@@ -183,71 +183,71 @@ void ResetCursor(uint8_t Field) {
   f.CursorCol = uint8_t(f.FieldCol + std::max(p, 1) - 1);
 }
 
-void ApplyFieldDefaults(uint8_t Field) {
-  FieldRecord& f = FieldRecordOf(Field);
+void ApplyFieldDefaults(uint8_t field) {
+  FieldRecord& f = FieldRecordOf(field);
   f.EmptyAllowed = DefaultEmptyAllowed;
   f.BlankWhenZero = DefaultBlankWhenZero;
   f.RightJustify = DefaultRightJustify;
   f.ClearOnFirstKey = DefaultClearOnFirstKey;
   f.AllowedChars = DefaultAllowedChars;
   f.ForbiddenChars = DefaultForbiddenChars;
-  ResetCursor(Field);
+  ResetCursor(field);
 }
 
-void DefineTextVariable(uint8_t Field, const BoundVariable& Variable, const FormText& Picture) {
-  CheckFieldNumber(Field);
-  FieldRecord& f = FieldRecordOf(Field);
+void DefineTextVariable(uint8_t field, const BoundVariable& variable, const FormText& picture) {
+  CheckFieldNumber(field);
+  FieldRecord& f = FieldRecordOf(field);
   f.FieldKind = TextField;
-  f.BoundVar = Variable;
-  f.EditText = Variable.ReadText(Variable.Address);
-  f.Picture = Picture;
+  f.BoundVar = variable;
+  f.EditText = variable.ReadText(variable.Address);
+  f.Picture = picture;
   // Typing never puts more into the field than the variable can take.
-  f.MaxLen = std::min(CountPlaceholders(Picture), Variable.TextRoom);
+  f.MaxLen = std::min(CountPlaceholders(picture), variable.TextRoom);
   f.ScrollStart = 1;
-  ApplyFieldDefaults(Field);
+  ApplyFieldDefaults(field);
 }
 
-void DefineScrollVariable(uint8_t Field, const BoundVariable& Variable, uint8_t MaxLen,
-                          uint8_t WindowWidth) {
-  CheckFieldNumber(Field);
-  FieldRecord& f = FieldRecordOf(Field);
+void DefineScrollVariable(uint8_t field, const BoundVariable& variable, uint8_t max_len,
+                          uint8_t window_width) {
+  CheckFieldNumber(field);
+  FieldRecord& f = FieldRecordOf(field);
   f.FieldKind = ScrollTextField;
-  f.BoundVar = Variable;
-  f.EditText = Variable.ReadText(Variable.Address);
+  f.BoundVar = variable;
+  f.EditText = variable.ReadText(variable.Address);
   // The picture is the window: every cell of it a placeholder, so the two stay in step.
-  f.WindowWidth = std::clamp<uint8_t>(WindowWidth, 1, uint8_t(FormText::Capacity));
+  f.WindowWidth = std::clamp<uint8_t>(window_width, 1, uint8_t(FormText::Capacity));
   f.Picture = std::string(f.WindowWidth, '*');
-  f.MaxLen = std::clamp<uint8_t>(MaxLen, 1, Variable.TextRoom);
+  f.MaxLen = std::clamp<uint8_t>(max_len, 1, variable.TextRoom);
   f.ScrollStart = 1;
-  ApplyFieldDefaults(Field);
+  ApplyFieldDefaults(field);
 }
 
-void DefineByteField(uint8_t Field, uint8_t& Variable, const FormText& Picture) {
-  DefineNumeric(Field, ByteField, &Variable, Picture);
+void DefineByteField(uint8_t field, uint8_t& variable, const FormText& picture) {
+  DefineNumeric(field, ByteField, &variable, picture);
 }
-void DefineWordField(uint8_t Field, uint16_t& Variable, const FormText& Picture) {
-  DefineNumeric(Field, WordField, &Variable, Picture);
+void DefineWordField(uint8_t field, uint16_t& variable, const FormText& picture) {
+  DefineNumeric(field, WordField, &variable, picture);
 }
-void DefineIntegerField(uint8_t Field, int16_t& Variable, const FormText& Picture) {
-  DefineNumeric(Field, IntegerField, &Variable, Picture);
+void DefineIntegerField(uint8_t field, int16_t& variable, const FormText& picture) {
+  DefineNumeric(field, IntegerField, &variable, picture);
 }
-void DefineLongField(uint8_t Field, int32_t& Variable, const FormText& Picture) {
-  DefineNumeric(Field, LongField, &Variable, Picture);
+void DefineLongField(uint8_t field, int32_t& variable, const FormText& picture) {
+  DefineNumeric(field, LongField, &variable, picture);
 }
-void DefineYesNoField(uint8_t Field, uint8_t& Variable, const FormText& Picture) {
-  DefineNumeric(Field, YesNoField, &Variable, Picture);
+void DefineYesNoField(uint8_t field, uint8_t& variable, const FormText& picture) {
+  DefineNumeric(field, YesNoField, &variable, picture);
 }
 
-void SetFieldBounds(uint8_t Field, int32_t Lower, int32_t Upper) {
-  CheckFieldNumber(Field);
-  FieldRecord& f = FieldRecordOf(Field);
+void SetFieldBounds(uint8_t field, int32_t lower, int32_t upper) {
+  CheckFieldNumber(field);
+  FieldRecord& f = FieldRecordOf(field);
   const NumericKind* numeric = NumericKindOf(f.FieldKind);
-  f.LowerBound = numeric ? numeric->Fit(Lower) : Lower;
-  f.UpperBound = numeric ? numeric->Fit(Upper) : Upper;
+  f.LowerBound = numeric ? numeric->Fit(lower) : lower;
+  f.UpperBound = numeric ? numeric->Fit(upper) : upper;
 }
 
-FormText ValueText(uint8_t Field) {
-  const FieldRecord& f = FieldRecordOf(Field);
+FormText ValueText(uint8_t field) {
+  const FieldRecord& f = FieldRecordOf(field);
   const void* variable = f.BoundVar.Address;
   if (!variable) return {};
   if (IsTextKind(f.FieldKind)) return f.BoundVar.ReadText(variable);
@@ -259,13 +259,13 @@ FormText ValueText(uint8_t Field) {
   return text::LongToText(value);
 }
 
-void RefreshField(uint8_t Field) {
-  FieldRecordOf(Field).EditText = ValueText(Field);
-  ResetCursor(Field);
+void RefreshField(uint8_t field) {
+  FieldRecordOf(field).EditText = ValueText(field);
+  ResetCursor(field);
 }
 
-void StoreField(uint8_t Field) {
-  FieldRecord& f = FieldRecordOf(Field);
+void StoreField(uint8_t field) {
+  FieldRecord& f = FieldRecordOf(field);
   void* variable = f.BoundVar.Address;
   if (!variable) return;
   if (IsTextKind(f.FieldKind)) {
@@ -277,9 +277,9 @@ void StoreField(uint8_t Field) {
   }
 }
 
-void ValidateField(uint8_t Field, uint8_t& Result) {
-  Result = FieldValid;
-  FieldRecord& f = FieldRecordOf(Field);
+void ValidateField(uint8_t field, uint8_t& result) {
+  result = FieldValid;
+  FieldRecord& f = FieldRecordOf(field);
   if (f.EditText.Empty() && f.EmptyAllowed) return;
   if (f.FieldKind == YesNoField) {
     // A blank typed over the answer turns it round.
@@ -288,19 +288,19 @@ void ValidateField(uint8_t Field, uint8_t& Result) {
       answer = answer ? 0 : 1;
       f.EditText = std::string_view(answer ? "Y" : "N");
     }
-    if (f.EditText != "Y" && f.EditText != "N") Result = FieldInvalid;
+    if (f.EditText != "Y" && f.EditText != "N") result = FieldInvalid;
   } else if (const NumericKind* numeric = NumericKindOf(f.FieldKind)) {
-    Result = CheckRange(f.EditText, f.LowerBound, f.UpperBound, numeric->Digits,
+    result = CheckRange(f.EditText, f.LowerBound, f.UpperBound, numeric->Digits,
                         numeric->LargestText);
   }
 }
 
-uint8_t CheckRange(const FormText& Text, int32_t Lower, int32_t Upper, uint8_t Digits,
-                   std::string_view LargestText) {
+uint8_t CheckRange(const FormText& text, int32_t lower, int32_t upper, uint8_t digits,
+                   std::string_view largest_text) {
   int32_t value = 0;
-  if (!platform::TextToNumber(Text.View(), value)) return FieldInvalid;
-  if (value < Lower || value > Upper) return FieldInvalid;
-  if (Text.Length() > Digits && FormText::Compare(Text.View(), LargestText) > 0)
+  if (!platform::TextToNumber(text.View(), value)) return FieldInvalid;
+  if (value < lower || value > upper) return FieldInvalid;
+  if (text.Length() > digits && FormText::Compare(text.View(), largest_text) > 0)
     return FieldInvalid;
   return FieldValid;
 }

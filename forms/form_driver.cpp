@@ -1,6 +1,5 @@
 #include "forms/form_driver.h"
 
-#include <iterator>
 #include <string_view>
 
 #include "forms/field_values.h"
@@ -25,7 +24,7 @@ void PlaceCursor() {
 bool HasMessage(const FieldRecord& f) { return f.MsgCol < NoMsgCol; }
 
 // A move to NEXT (or, for a backward move, the previous field) that the leave hook may
-// send back with Field 0.
+// send back with FIELD 0.
 void Move(EditRun& run, bool forward) {
   const FieldRecord& from = Current();
   GoToField(run, forward ? from.NextField : from.PrevField);
@@ -127,10 +126,9 @@ const CommandKey CommandKeys[] = {
     {input::KeyIns, ToggleInsert},     {input::KeyDel, Delete},
     {input::KeyCtrlLeft, BackwardMove}, {input::KeyCtrlRight, ForwardMove},
 };
-const uint8_t CommandKeyCount = uint8_t(std::size(CommandKeys));
 
-void PerformHookAction(EditRun& Run, uint8_t Action) {
-  switch (Action) {
+void PerformHookAction(EditRun& run, uint8_t action) {
+  switch (action) {
     case ActionRefreshField:
       RefreshField(CurrentNumber());
       DrawFieldInactive(CurrentNumber());
@@ -140,69 +138,69 @@ void PerformHookAction(EditRun& Run, uint8_t Action) {
       break;
     case ActionRefreshAllEnd:
       RefreshAll();
-      Run.EditingDone = true;
+      run.EditingDone = true;
       break;
     default:  // ActionRefreshAllMove needs the key hook's field: EditStep carries it out
       break;
   }
 }
 
-void GoToField(EditRun& Run, uint8_t Target) {
+void GoToField(EditRun& run, uint8_t target) {
   FormRecord& form = CurrentFormRecord();
-  if (Target > form.FieldCount) return;
+  if (target > form.FieldCount) return;
   uint8_t result = FieldValid;
   ValidateField(form.CurrentField, result);
   if (result != FieldValid) return;
   StoreField(form.CurrentField);
   DrawFieldInactive(form.CurrentField);
-  if (HasMessage(Current())) HideFieldMessage(form.CurrentField, Run.SaveArea);
-  if (Target == 0) {
-    Run.EditingDone = true;
+  if (HasMessage(Current())) HideFieldMessage(form.CurrentField, run.SaveArea);
+  if (target == 0) {
+    run.EditingDone = true;
     return;
   }
-  form.CurrentField = Target;
-  if (HasMessage(Current())) ShowFieldMessage(Target, Run.SaveArea);
+  form.CurrentField = target;
+  if (HasMessage(Current())) ShowFieldMessage(target, run.SaveArea);
   PlaceCursor();
 }
 
-void FinishField(EditRun& Run) {
+void FinishField(EditRun& run) {
   uint8_t result = FieldValid;
   ValidateField(CurrentNumber(), result);
   if (result != FieldValid) return;
   StoreField(CurrentNumber());
-  Run.EditingDone = true;
+  run.EditingDone = true;
 }
 
-void EditStep(EditRun& Run) {
+void EditStep(EditRun& run) {
   FormRecord& form = CurrentFormRecord();
   const uint8_t start_field = form.CurrentField;
   input::KeyCode key = input::GetKey();
-  Run.StepField = form.CurrentField;
+  run.StepField = form.CurrentField;
   uint8_t action = ActionNone;
-  if (!input::HighCharKey) form.FormKeyHook(key, Run.StepField, action);
+  if (!input::HighCharKey) form.FormKeyHook(key, run.StepField, action);
   if (action == ActionRefreshAllMove) {
     action = ActionRefreshAll;
-    PerformHookAction(Run, ActionRefreshAll);
-    GoToField(Run, Run.StepField);
+    PerformHookAction(run, ActionRefreshAll);
+    GoToField(run, run.StepField);
   }
-  PerformHookAction(Run, action);
-  if (Run.StepField != form.CurrentField) GoToField(Run, Run.StepField);
+  PerformHookAction(run, action);
+  if (run.StepField != form.CurrentField) GoToField(run, run.StepField);
 
   if (key == form.FinishKey) {
-    FinishField(Run);
+    FinishField(run);
   } else if (!InSet(Current().AllowedChars, key)) {
     return;  // a key the field does not take: no redraw, LastKey stays
   }
   PlaceCursor();
-  if (key != 0 && !Run.EditingDone && !input::HighCharKey) {
+  if (key != 0 && !run.EditingDone && !input::HighCharKey) {
     for (const CommandKey& c : CommandKeys)
       if (c.Key == key) {
-        c.Command(Run);
+        c.Command(run);
         break;
       }
   }
   bool typed = false;
-  if (key != 0 && !Run.EditingDone && key >= 32 && (key <= 127 || input::HighCharKey))
+  if (key != 0 && !run.EditingDone && key >= 32 && (key <= 127 || input::HighCharKey))
     typed = TypeKey(key);
 
   DrawFieldActive(form.CurrentField);
@@ -211,17 +209,17 @@ void EditStep(EditRun& Run) {
   const FieldRecord& f = Current();
   if (!JustEntered && f.AutoAdvance && f.FieldKind != ScrollTextField && f.CursorPos == f.MaxLen &&
       f.EditText.Length() == f.MaxLen && IsPrintable(key) && typed) {
-    GoToField(Run, f.NextField);
+    GoToField(run, f.NextField);
     DrawFieldActive(form.CurrentField);
   }
   LastKey = key;
 }
 
-void EditForm(uint8_t StartField) {
+void EditForm(uint8_t start_field) {
   FormRecord& form = CurrentFormRecord();
   CheckFieldNumber(form.CurrentField);  // a form without fields cannot be edited
   if (!form.AllDrawn) DrawAllFields();
-  if (StartField >= 1 && StartField <= form.FieldCount) form.CurrentField = StartField;
+  if (start_field >= 1 && start_field <= form.FieldCount) form.CurrentField = start_field;
   EditRun run;
   DrawFieldActive(form.CurrentField);
   if (HasMessage(Current())) ShowFieldMessage(form.CurrentField, run.SaveArea);

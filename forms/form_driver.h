@@ -26,20 +26,19 @@ struct EditRun {
 
 // Edits the current form from START_FIELD (1-FieldCount; otherwise where editing last
 // stood) until a key ends editing.
-void EditForm(uint8_t StartField);
-void EditStep(EditRun& Run);
+void EditForm(uint8_t start_field);
+void EditStep(EditRun& run);
 // Validates and stores the current field, then enters TARGET (0 ends editing). An
 // invalid field keeps the user; a target beyond FieldCount is refused without a move.
-void GoToField(EditRun& Run, uint8_t Target);
-void FinishField(EditRun& Run);
-void PerformHookAction(EditRun& Run, uint8_t Action);
+void GoToField(EditRun& run, uint8_t target);
+void FinishField(EditRun& run);
+void PerformHookAction(EditRun& run, uint8_t action);
 
 // The command keys, taken only when the key is not a typed character.
 struct CommandKey {
   input::KeyCode Key;
-  void (*Command)(EditRun& Run);
+  void (*Command)(EditRun& run);
 };
 extern const CommandKey CommandKeys[];
-extern const uint8_t CommandKeyCount;
 
 }  // namespace forms

@@ -7,8 +7,8 @@ namespace forms {
 void NoOpKeyHook(input::KeyCode&, uint8_t&, uint8_t&) {}
 void NoOpLeaveHook(uint8_t&, uint8_t&) {}
 
-void DefaultInsertHook(bool On) {
-  if (On) {
+void DefaultInsertHook(bool on) {
+  if (on) {
     screen::CursorBlock();
   } else {
     screen::CursorLine();

@@ -7,7 +7,7 @@
 
 namespace forms {
 
-// Answers a hook gives in its Action argument.
+// Answers a hook gives in its ACTION argument.
 constexpr uint8_t ActionNone = 0;
 constexpr uint8_t ActionRefreshField = 1;
 constexpr uint8_t ActionRefreshAll = 2;
@@ -15,15 +15,15 @@ constexpr uint8_t ActionRefreshAllMove = 3;  // the key hook's answer only
 constexpr uint8_t ActionRefreshAllEnd = 99;
 
 // Sees each key first; may change the key, choose another field and answer an action.
-using KeyHook = void (*)(input::KeyCode& Key, uint8_t& Field, uint8_t& Action);
-// Called after a forward or backward move; Field 0 sends the user back.
-using LeaveHook = void (*)(uint8_t& Field, uint8_t& Action);
+using KeyHook = void (*)(input::KeyCode& key, uint8_t& field, uint8_t& action);
+// Called after a forward or backward move; FIELD 0 sends the user back.
+using LeaveHook = void (*)(uint8_t& field, uint8_t& action);
 // Called after Ins has toggled the insert mode, with the new mode.
-using InsertHook = void (*)(bool On);
+using InsertHook = void (*)(bool on);
 
-void NoOpKeyHook(input::KeyCode& Key, uint8_t& Field, uint8_t& Action);
-void NoOpLeaveHook(uint8_t& Field, uint8_t& Action);
+void NoOpKeyHook(input::KeyCode& key, uint8_t& field, uint8_t& action);
+void NoOpLeaveHook(uint8_t& field, uint8_t& action);
 // A block cursor while typing inserts, a line while it overwrites.
-void DefaultInsertHook(bool On);
+void DefaultInsertHook(bool on);
 
 }  // namespace forms

@@ -50,7 +50,7 @@ FormRecord& CurrentFormRecord() {
   return *form;
 }
 
-FieldRecord& FieldRecordOf(uint8_t Field) { return *CurrentFormRecord().Fields[Field]; }
+FieldRecord& FieldRecordOf(uint8_t field) { return *CurrentFormRecord().Fields[field]; }
 
 FieldRecord& CurrentFieldRecord() { return FieldRecordOf(CurrentFormRecord().CurrentField); }
 
@@ -65,62 +65,63 @@ void ResetFormSettings(FormRecord& form) {
   form = fresh;
 }
 
-void InitForms(uint8_t Count) {
-  if (Count >= 1 && Count <= MaxForms) {
-    for (uint8_t i = 1; i <= Count; ++i) FormTable[i] = NewRecord<FormRecord>();
-    FormCount = Count;
+void InitForms(uint8_t count) {
+  if (count >= 1 && count <= MaxForms) {
+    for (uint8_t i = 1; i <= count; ++i) FormTable[i] = NewRecord<FormRecord>();
+    FormCount = count;
   }
   FormsInitialised = true;
 }
 
-void CreateFields(uint8_t Count) {
+void CreateFields(uint8_t count) {
   if (!FormsInitialised) InitForms(1);
-  if (Count == 0 || Count > MaxFields) FormError(ErrorFieldCount);
+  if (count == 0 || count > MaxFields) FormError(ErrorFieldCount);
   FormRecord& form = CurrentFormRecord();
-  for (uint8_t i = 0; i <= Count; ++i) form.Fields[i] = NewRecord<FieldRecord>();
-  form.FieldCount = Count;
+  for (uint8_t i = 0; i <= count; ++i) form.Fields[i] = NewRecord<FieldRecord>();
+  form.FieldCount = count;
   form.FieldsDefined = true;
 }
 
-void CheckFieldNumber(uint8_t Field) {
+void CheckFieldNumber(uint8_t field) {
   if (!FieldsExist()) FormError(ErrorNoFields);
-  if (Field == 0 || Field > CurrentFormRecord().FieldCount) FormError(ErrorFieldNumber);
+  if (field == 0 || field > CurrentFormRecord().FieldCount) FormError(ErrorFieldNumber);
 }
 
-void PlaceField(uint8_t Field, uint8_t Up, uint8_t Down, uint8_t Prev, uint8_t Next, uint8_t Col,
-                uint8_t Row) {
-  CheckFieldNumber(Field);
-  if (Col == 0 || Col > ScreenColumns || Row == 0 || Row > screen::ScreenRows)
+void PlaceField(uint8_t field, uint8_t up, uint8_t down, uint8_t prev, uint8_t next, uint8_t col,
+                uint8_t row) {
+  CheckFieldNumber(field);
+  if (col == 0 || col > ScreenColumns || row == 0 || row > screen::ScreenRows)
     FormError(ErrorOffScreen);
   const uint8_t count = CurrentFormRecord().FieldCount;
-  FieldRecord& f = FieldRecordOf(Field);
+  FieldRecord& f = FieldRecordOf(field);
   // A neighbour beyond the form is ignored: the field keeps the one it had.
   const struct {
     uint8_t value;
     uint8_t& slot;
-  } neighbours[] = {{Up, f.UpField}, {Down, f.DownField}, {Prev, f.PrevField}, {Next, f.NextField}};
+  } neighbours[] = {{up, f.UpField}, {down, f.DownField}, {prev, f.PrevField}, {next, f.NextField}};
   for (const auto& n : neighbours)
     if (n.value <= count) n.slot = n.value;
-  f.FieldCol = Col;
-  f.FieldRow = Row;
+  f.FieldCol = col;
+  f.FieldRow = row;
 }
 
-void SetFormColours(uint8_t ActiveFg, uint8_t ActiveFillFg, uint8_t ActiveBg, uint8_t InactiveFg,
-                    uint8_t InactiveFillFg, uint8_t InactiveBg, uint8_t MsgFg, uint8_t MsgBg) {
+void SetFormColours(uint8_t active_fg, uint8_t active_fill_fg, uint8_t active_bg,
+                    uint8_t inactive_fg, uint8_t inactive_fill_fg, uint8_t inactive_bg,
+                    uint8_t msg_fg, uint8_t msg_bg) {
   FormRecord& form = CurrentFormRecord();
-  form.ActiveFg = ActiveFg;
-  form.ActiveFillFg = ActiveFillFg;
-  form.ActiveBg = ActiveBg;
-  form.InactiveFg = InactiveFg;
-  form.InactiveFillFg = InactiveFillFg;
-  form.InactiveBg = InactiveBg;
-  form.MsgFg = MsgFg;
-  form.MsgBg = MsgBg;
+  form.ActiveFg = active_fg;
+  form.ActiveFillFg = active_fill_fg;
+  form.ActiveBg = active_bg;
+  form.InactiveFg = inactive_fg;
+  form.InactiveFillFg = inactive_fill_fg;
+  form.InactiveBg = inactive_bg;
+  form.MsgFg = msg_fg;
+  form.MsgBg = msg_bg;
 }
 
-void SetEscapeAllowed(bool Allowed) { CurrentFormRecord().EscapeAllowed = Allowed; }
+void SetEscapeAllowed(bool allowed) { CurrentFormRecord().EscapeAllowed = allowed; }
 
-void SetFinishKey(input::KeyCode Key) { CurrentFormRecord().FinishKey = Key; }
+void SetFinishKey(input::KeyCode key) { CurrentFormRecord().FinishKey = key; }
 
 void DisposeForm() {
   if (!FieldsExist()) FormError(ErrorNotCreated);
@@ -132,22 +133,22 @@ void DisposeForm() {
   ResetFormSettings(form);
 }
 
-void SetFieldMessage(uint8_t Field, const FormText& Msg, uint8_t Col, uint8_t Row) {
-  CheckFieldNumber(Field);
-  if (Col < NoMsgCol && (Row == 0 || Row > screen::ScreenRows)) FormError(ErrorOffScreen);
-  FieldRecord& f = FieldRecordOf(Field);
-  f.MsgText = Msg;
-  f.MsgCol = Col;
-  f.MsgRow = Row;
+void SetFieldMessage(uint8_t field, const FormText& msg, uint8_t col, uint8_t row) {
+  CheckFieldNumber(field);
+  if (col < NoMsgCol && (row == 0 || row > screen::ScreenRows)) FormError(ErrorOffScreen);
+  FieldRecord& f = FieldRecordOf(field);
+  f.MsgText = msg;
+  f.MsgCol = col;
+  f.MsgRow = row;
 }
 
-void SetAutoAdvance(uint8_t Field, bool On) {
-  CheckFieldNumber(Field);
-  FieldRecordOf(Field).AutoAdvance = On;
+void SetAutoAdvance(uint8_t field, bool on) {
+  CheckFieldNumber(field);
+  FieldRecordOf(field).AutoAdvance = on;
 }
 
-void FormError(uint8_t Code) {
-  text::Text message = "QENT AbEnd# " + text::LongToText(Code);
+void FormError(uint8_t code) {
+  text::Text message = "QENT AbEnd# " + text::LongToText(code);
   screen::PutText(ErrorCol, ErrorRow, ErrorFg, ErrorBg, message);
   platform::Halt(FormErrorExitCode);
 }

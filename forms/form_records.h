@@ -155,30 +155,31 @@ constexpr uint8_t ErrorNotCreated = 10;  // DisposeForm on a form without fields
 constexpr uint8_t FormErrorExitCode = 1;
 
 void InitFormEngine();
-void InitForms(uint8_t Count);
-void CreateFields(uint8_t Count);
-void PlaceField(uint8_t Field, uint8_t Up, uint8_t Down, uint8_t Prev, uint8_t Next, uint8_t Col,
-                uint8_t Row);
+void InitForms(uint8_t count);
+void CreateFields(uint8_t count);
+void PlaceField(uint8_t field, uint8_t up, uint8_t down, uint8_t prev, uint8_t next, uint8_t col,
+                uint8_t row);
 // The fill colour comes between the foreground and the background, unlike the record.
-void SetFormColours(uint8_t ActiveFg, uint8_t ActiveFillFg, uint8_t ActiveBg, uint8_t InactiveFg,
-                    uint8_t InactiveFillFg, uint8_t InactiveBg, uint8_t MsgFg, uint8_t MsgBg);
-void SetEscapeAllowed(bool Allowed);
-void SetFinishKey(input::KeyCode Key);
+void SetFormColours(uint8_t active_fg, uint8_t active_fill_fg, uint8_t active_bg,
+                    uint8_t inactive_fg, uint8_t inactive_fill_fg, uint8_t inactive_bg,
+                    uint8_t msg_fg, uint8_t msg_bg);
+void SetEscapeAllowed(bool allowed);
+void SetFinishKey(input::KeyCode key);
 void DisposeForm();
-void CheckFieldNumber(uint8_t Field);
+void CheckFieldNumber(uint8_t field);
 void ResetFormSettings(FormRecord& form);
 // Shows "QENT AbEnd# " and the code on row 12 and ends the program.
-[[noreturn]] void FormError(uint8_t Code);
+[[noreturn]] void FormError(uint8_t code);
 
 // A message shown while the field is edited: COL 0 centres it, above 80 none. A shown
 // message must lie on a screen row (FormError 6 otherwise).
-void SetFieldMessage(uint8_t Field, const FormText& Msg, uint8_t Col, uint8_t Row);
-void SetAutoAdvance(uint8_t Field, bool On);
+void SetFieldMessage(uint8_t field, const FormText& msg, uint8_t col, uint8_t row);
+void SetAutoAdvance(uint8_t field, bool on);
 
 // The form in slot CurrentForm; FormError 3 when the slot holds none.
 FormRecord& CurrentFormRecord();
 // Field N of the current form, N already checked.
-FieldRecord& FieldRecordOf(uint8_t Field);
+FieldRecord& FieldRecordOf(uint8_t field);
 FieldRecord& CurrentFieldRecord();
 
 }  // namespace forms

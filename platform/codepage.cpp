@@ -10,7 +10,7 @@ namespace platform {
 namespace {
 
 // What each code page 437 byte shows. 0 is a blank; 1-31 and 127 are the PC glyphs.
-constexpr std::array<char32_t, 256> kCp437 = {
+constexpr std::array<char32_t, 256> Cp437 = {
     0x0020, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022,  // 00
     0x25D8, 0x25CB, 0x25D9, 0x2642, 0x2640, 0x266A, 0x266B, 0x263C,  // 08
     0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,  // 10
@@ -52,7 +52,7 @@ struct CodeByte {
 
 // Other code points commonly taken for the Greek-looking glyphs, so that typed Greek and German
 // text lands on them too.
-constexpr CodeByte kAlternatives[] = {
+constexpr CodeByte Alternatives[] = {
     {0x03B2, 225},  // beta for the sharp s glyph
     {0x2211, 228},  // n-ary summation for capital sigma
     {0x03BC, 230},  // mu for the micro sign
@@ -61,40 +61,40 @@ constexpr CodeByte kAlternatives[] = {
 };
 
 // Every non-ASCII code point the table shows, plus the alternatives, sorted for binary search.
-constexpr size_t kReverseSize = 256 - 95 - 1 + std::size(kAlternatives);  // less ASCII 32-126 and 0
+constexpr size_t ReverseSize = 256 - 95 - 1 + std::size(Alternatives);  // less ASCII 32-126 and 0
 
-constexpr std::array<CodeByte, kReverseSize> BuildReverse() {
-  std::array<CodeByte, kReverseSize> r{};
+constexpr std::array<CodeByte, ReverseSize> BuildReverse() {
+  std::array<CodeByte, ReverseSize> r{};
   size_t n = 0;
   for (int b = 1; b < 256; ++b) {
     if (b >= 32 && b <= 126) continue;
-    r[n++] = {kCp437[b], static_cast<uint8_t>(b)};
+    r[n++] = {Cp437[b], static_cast<uint8_t>(b)};
   }
-  for (const CodeByte& a : kAlternatives) r[n++] = a;
+  for (const CodeByte& a : Alternatives) r[n++] = a;
   std::sort(r.begin(), r.end(), [](const CodeByte& x, const CodeByte& y) { return x.cp < y.cp; });
   return r;
 }
 
-constexpr std::array<CodeByte, kReverseSize> kReverse = BuildReverse();
+constexpr std::array<CodeByte, ReverseSize> Reverse = BuildReverse();
 
 // The accented letters of names are mostly Latin-1: those are looked up directly.
-constexpr std::array<int16_t, 128> kLatin1 = [] {
+constexpr std::array<int16_t, 128> Latin1 = [] {
   std::array<int16_t, 128> t{};
   for (int16_t& b : t) b = -1;
-  for (const CodeByte& e : kReverse)
+  for (const CodeByte& e : Reverse)
     if (e.cp >= 0x80 && e.cp < 0x100) t[e.cp - 0x80] = e.byte;
   return t;
 }();
 
 constexpr bool NoDuplicateCodePoints() {
-  for (size_t i = 1; i < kReverse.size(); ++i)
-    if (kReverse[i - 1].cp == kReverse[i].cp) return false;
+  for (size_t i = 1; i < Reverse.size(); ++i)
+    if (Reverse[i - 1].cp == Reverse[i].cp) return false;
   return true;
 }
 static_assert(NoDuplicateCodePoints(), "a code point must name one byte");
 
 // Letters with no canonical decomposition, and their plain base letter.
-constexpr CodeByte kBaseLetters[] = {
+constexpr CodeByte BaseLetters[] = {
     {0x00D0, 'D'},  // Ð eth
     {0x00D8, 'O'},  // Ø
     {0x00F0, 'd'},  // ð
@@ -123,8 +123,8 @@ constexpr bool SortedByCodePoint(const CodeByte* first, const CodeByte* last) {
     if (p[-1].cp >= p->cp) return false;
   return true;
 }
-static_assert(SortedByCodePoint(std::begin(kBaseLetters), std::end(kBaseLetters)),
-              "kBaseLetters is searched by halves");
+static_assert(SortedByCodePoint(std::begin(BaseLetters), std::end(BaseLetters)),
+              "BaseLetters is searched by halves");
 
 int Find(const CodeByte* first, const CodeByte* last, char32_t cp) {
   const CodeByte* p =
@@ -149,19 +149,19 @@ bool IsPrintableByte(int b) { return b >= 32 && b != 127; }
 
 }  // namespace
 
-char32_t Cp437ToUnicode(uint8_t b) { return kCp437[b]; }
+char32_t Cp437ToUnicode(uint8_t b) { return Cp437[b]; }
 
 int UnicodeToCp437(char32_t cp) {
   if (cp < 0x80) return (cp >= 0x20 && cp < 0x7F) ? static_cast<int>(cp) : -1;
-  if (cp < 0x100) return kLatin1[cp - 0x80];
-  return Find(kReverse.data(), kReverse.data() + kReverse.size(), cp);
+  if (cp < 0x100) return Latin1[cp - 0x80];
+  return Find(Reverse.data(), Reverse.data() + Reverse.size(), cp);
 }
 
 int UnicodeToCp437Typed(char32_t cp) {
   int b = UnicodeToCp437(cp);
   if (b >= 0) return IsPrintableByte(b) ? b : -1;
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
-  b = Find(std::begin(kBaseLetters), std::end(kBaseLetters), cp);
+  b = Find(std::begin(BaseLetters), std::end(BaseLetters), cp);
   if (b >= 0) return b;
   // Canonical decompositions run to at most four code points; a longer answer means the buffer
   // was too small and holds nothing usable.
@@ -239,15 +239,15 @@ namespace {
 
 // Letters whose compatibility decomposition is Latin but that have no decomposition at
 // all: the small capitals, each with its plain small letter.
-constexpr CodeByte kSmallCapitals[] = {
+constexpr CodeByte SmallCapitals[] = {
     {0x0262, 'g'}, {0x026A, 'i'}, {0x0274, 'n'}, {0x0280, 'r'}, {0x028F, 'y'},
     {0x0299, 'b'}, {0x029C, 'h'}, {0x029F, 'l'}, {0x1D00, 'a'}, {0x1D04, 'c'},
     {0x1D05, 'd'}, {0x1D07, 'e'}, {0x1D0A, 'j'}, {0x1D0B, 'k'}, {0x1D0D, 'm'},
     {0x1D0F, 'o'}, {0x1D18, 'p'}, {0x1D1B, 't'}, {0x1D1C, 'u'}, {0x1D20, 'v'},
     {0x1D21, 'w'}, {0x1D22, 'z'}, {0xA730, 'f'}, {0xA731, 's'}, {0xA7AF, 'q'},
 };
-static_assert(SortedByCodePoint(std::begin(kSmallCapitals), std::end(kSmallCapitals)),
-              "kSmallCapitals is searched by halves");
+static_assert(SortedByCodePoint(std::begin(SmallCapitals), std::end(SmallCapitals)),
+              "SmallCapitals is searched by halves");
 
 bool IsMark(char32_t cp) {
   if (cp < 0x300) return false;  // the first block of combining marks; no lookup before it
@@ -269,7 +269,7 @@ bool IsLatinLetter(char32_t cp) {
 // MaxBytesPerCharacter letters.
 void AppendCompatibilityLetters(char32_t cp, std::string& out) {
   if (!IsLetter(cp)) return;
-  const int small_capital = Find(std::begin(kSmallCapitals), std::end(kSmallCapitals), cp);
+  const int small_capital = Find(std::begin(SmallCapitals), std::end(SmallCapitals), cp);
   if (small_capital >= 0) {
     out += static_cast<char>(small_capital);
     return;
@@ -449,7 +449,7 @@ bool Utf8ToCp437Exact(std::string_view in, std::string& out) {
 std::string Cp437ToUtf8(std::string_view in) {
   std::string out;
   out.reserve(in.size());
-  for (char ch : in) AppendUtf8(out, kCp437[static_cast<uint8_t>(ch)]);
+  for (char ch : in) AppendUtf8(out, Cp437[static_cast<uint8_t>(ch)]);
   return out;
 }
 

@@ -1,5 +1,7 @@
 #include "screen/adapter_detection.h"
 
+#include <cstddef>
+
 #include "platform/platform.h"
 
 namespace screen {
@@ -34,7 +36,7 @@ constexpr Probe Probes[] = {
 }  // namespace
 
 uint8_t ProbeEgaVga() {
-  for (uint8_t i = 0; i < sizeof Probes / sizeof Probes[0]; ++i) {
+  for (size_t i = 0; i < sizeof Probes / sizeof Probes[0]; ++i) {
     platform::Registers regs;
     regs.ax = Probes[i].ax;
     regs.bx = Probes[i].bx;

@@ -48,7 +48,7 @@ struct EmulatorCallbacks {
 
 namespace {
 
-const VTermScreenCallbacks kScreenCallbacks = {
+const VTermScreenCallbacks ScreenCallbacks = {
     .damage = nullptr,
     .moverect = nullptr,
     .movecursor = nullptr,
@@ -87,6 +87,7 @@ std::vector<std::string> ChildEnvironment(const Options& opt) {
 
 std::vector<char*> CStrings(std::vector<std::string>& strings) {
   std::vector<char*> out;
+  out.reserve(strings.size() + 1);
   for (auto& s : strings) out.push_back(s.data());
   out.push_back(nullptr);
   return out;
@@ -116,9 +117,9 @@ std::vector<char*> CStrings(std::vector<std::string>& strings) {
 }
 
 int ColourIndex(const VTermColor& c, bool is_default) {
-  if (is_default) return kDefaultColour;
+  if (is_default) return DefaultColour;
   if (VTERM_COLOR_IS_INDEXED(&c)) return c.indexed.idx;
-  return kDirectColour;
+  return DirectColour;
 }
 
 // Through syscall(): this glibc's <sys/pidfd.h> does not declare C linkage.
@@ -142,7 +143,7 @@ Session::Session(std::vector<std::string> argv, Options opt) : cols_(opt.cols), 
   // A separate alternate buffer, so the normal screen's content comes back
   // when the program leaves it.
   vterm_screen_enable_altscreen(screen_, 1);
-  vterm_screen_set_callbacks(screen_, &kScreenCallbacks, this);
+  vterm_screen_set_callbacks(screen_, &ScreenCallbacks, this);
   vterm_screen_reset(screen_, 1);
   answers_cursor_style_ = opt.answers_cursor_style;
   if (!opt.terminal_setup.empty())
@@ -327,10 +328,10 @@ bool Session::WaitInputRead(std::chrono::milliseconds deadline) {
 }
 
 std::string Session::KeyBytes(TerminalKey key) {
-  static constexpr VTermKey kKeys[] = {VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_KP_4,
+  static constexpr VTermKey Keys[] = {VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_KP_4,
                                        VTERM_KEY_KP_ENTER};
   const size_t before = outbox_.size();
-  vterm_keyboard_key(vt_, kKeys[static_cast<int>(key)], VTERM_MOD_NONE);
+  vterm_keyboard_key(vt_, Keys[static_cast<int>(key)], VTERM_MOD_NONE);
   std::string bytes = outbox_.substr(before);
   outbox_.resize(before);
   return bytes;

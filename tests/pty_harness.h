@@ -20,15 +20,15 @@ struct VTermScreen;
 namespace pty_test {
 
 // Colour of a cell: a palette index 0-255 (0-15 for the ANSI colours),
-// kDefaultColour for the terminal's own default, kDirectColour for a 24-bit
+// DefaultColour for the terminal's own default, DirectColour for a 24-bit
 // colour that names no palette entry.
-constexpr int kDefaultColour = -1;
-constexpr int kDirectColour = -2;
+constexpr int DefaultColour = -1;
+constexpr int DirectColour = -2;
 
 struct Cell {
   std::string text;  // UTF-8 of the cell, " " when empty, "" for the right half of a wide character
-  int fg = kDefaultColour;
-  int bg = kDefaultColour;
+  int fg = DefaultColour;
+  int bg = DefaultColour;
   bool bold = false;
   bool underline = false;
   bool reverse = false;

@@ -29,16 +29,16 @@ TEST(PtyHarness, ReadsCellsColoursAndCursor) {
     bool bold, underline, reverse, blink;
   };
   const Expected cells[] = {
-      {1, "R", 1, kDefaultColour, false, false, false, false},
+      {1, "R", 1, DefaultColour, false, false, false, false},
       {2, "B", 1, 4, true, false, false, false},
-      {3, " ", kDefaultColour, kDefaultColour, false, false, false, false},
-      {4, "X", 200, kDefaultColour, false, false, false, false},
+      {3, " ", DefaultColour, DefaultColour, false, false, false, false},
+      {4, "X", 200, DefaultColour, false, false, false, false},
       {5, "W", 15, 9, false, false, false, false},
-      {6, "U", kDefaultColour, kDefaultColour, false, true, true, true},
-      {7, "\xC3\xA9", kDefaultColour, kDefaultColour, false, false, false, false},
-      {8, "\xE6\xBC\xA2", kDefaultColour, kDefaultColour, false, false, false, false},
-      {9, "", kDefaultColour, kDefaultColour, false, false, false, false},
-      {10, ".", kDefaultColour, kDefaultColour, false, false, false, false},
+      {6, "U", DefaultColour, DefaultColour, false, true, true, true},
+      {7, "\xC3\xA9", DefaultColour, DefaultColour, false, false, false, false},
+      {8, "\xE6\xBC\xA2", DefaultColour, DefaultColour, false, false, false, false},
+      {9, "", DefaultColour, DefaultColour, false, false, false, false},
+      {10, ".", DefaultColour, DefaultColour, false, false, false, false},
   };
   for (const Expected& e : cells) {
     SCOPED_TRACE("column " + std::to_string(e.col));

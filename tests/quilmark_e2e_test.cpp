@@ -132,8 +132,8 @@ TEST_F(Quilmark, EscLeavesTheClosingPageBelowWhichThePromptComes) {
   EXPECT_EQ(s->Row(20), "");
   // Left on the normal screen, the console's own attribute is the terminal's colours.
   EXPECT_EQ(s->At(7, 5).text, "H");  // "Home:"
-  EXPECT_EQ(s->At(7, 5).fg, pty_test::kDefaultColour);
-  EXPECT_EQ(s->At(7, 5).bg, pty_test::kDefaultColour);
+  EXPECT_EQ(s->At(7, 5).fg, pty_test::DefaultColour);
+  EXPECT_EQ(s->At(7, 5).bg, pty_test::DefaultColour);
 }
 
 // Kitty opens at 71 x 20: the closing page is cut at the terminal's width, so no row

@@ -22,7 +22,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-using pty_test::kDefaultColour;
+using pty_test::DefaultColour;
 using pty_test::Options;
 using pty_test::Session;
 
@@ -451,7 +451,7 @@ TEST_F(TerminalBackend, ASmallTerminalShowsANoticeAndKeysStillWork) {
   })) << s.Screen();
   // A larger terminal shows the page at the top left.
   EXPECT_EQ(s.At(80, 1).bg, 4);
-  EXPECT_EQ(s.At(81, 1).bg, kDefaultColour);
+  EXPECT_EQ(s.At(81, 1).bg, DefaultColour);
   EXPECT_EQ(s.Row(26), "");
   EXPECT_EQ(s.At(3, 1).fg, 11);
 }
@@ -468,8 +468,8 @@ TEST_F(TerminalBackend, NoColourMeansTheMonochromeAdapter) {
     for (int row = 1; row <= 25; ++row) {
       for (int col = 1; col <= 80; ++col) {
         const pty_test::Cell c = s.At(col, row);
-        ASSERT_EQ(c.fg, kDefaultColour) << col << "," << row;
-        ASSERT_EQ(c.bg, kDefaultColour) << col << "," << row;
+        ASSERT_EQ(c.fg, DefaultColour) << col << "," << row;
+        ASSERT_EQ(c.bg, DefaultColour) << col << "," << row;
       }
     }
     EXPECT_TRUE(s.At(3, 1).bold);  // yellow is bright: bold on the monochrome screen
@@ -479,7 +479,7 @@ TEST_F(TerminalBackend, NoColourMeansTheMonochromeAdapter) {
     // The last page, on a terminal with or without an alternate screen.
     EXPECT_EQ(s.Row(1), "Demo finished.");
     EXPECT_TRUE(s.At(1, 1).bold);
-    EXPECT_EQ(s.At(1, 1).fg, kDefaultColour);
+    EXPECT_EQ(s.At(1, 1).fg, DefaultColour);
     EXPECT_EQ(s.Row(2), "");
   }
 }
@@ -496,10 +496,10 @@ TEST_F(TerminalBackend, TermDecidesTheAdapterColoursAndMouse) {
       // Eight colours: a bright foreground is bold.
       {"xterm", "Mode 3 rows 25, mouse 1", 3, true},
       {"linux", "Mode 3 rows 25, mouse 1", 3, true},
-      {"vt100", "Mode 7 rows 25, mouse 0", kDefaultColour, true},
-      {"dumb", "Mode 7 rows 25, mouse 0", kDefaultColour, true},
-      {nullptr, "Mode 7 rows 25, mouse 0", kDefaultColour, true},
-      {"unknown-terminal", "Mode 7 rows 25, mouse 0", kDefaultColour, true},
+      {"vt100", "Mode 7 rows 25, mouse 0", DefaultColour, true},
+      {"dumb", "Mode 7 rows 25, mouse 0", DefaultColour, true},
+      {nullptr, "Mode 7 rows 25, mouse 0", DefaultColour, true},
+      {"unknown-terminal", "Mode 7 rows 25, mouse 0", DefaultColour, true},
       // A newer xterm-like terminal this machine has no entry for speaks xterm.
       {"xterm-newer-than-terminfo", "Mode 3 rows 25, mouse 1", 11, false},
   };

@@ -10,15 +10,15 @@
 namespace platform::terminal {
 namespace {
 
-constexpr uint8_t kEsc = 0x1B, kBel = 0x07, kCan = 0x18, kSub = 0x1A;
+constexpr uint8_t Esc = 0x1B, Bel = 0x07, Can = 0x18, Sub = 0x1A;
 
 // No terminal sends a control sequence this long; past it the bytes are garbage, and
 // waiting for the rest of them would let garbage hold input back.
-constexpr size_t kMaxSequence = 64;
-constexpr size_t kMaxString = 256;
-constexpr size_t kMaxParams = 8;
+constexpr size_t MaxSequence = 64;
+constexpr size_t MaxString = 256;
+constexpr size_t MaxParams = 8;
 // Saturates parameters; large enough for any code point a key report carries.
-constexpr uint32_t kParamCap = 9'999'999;
+constexpr uint32_t ParamCap = 9'999'999;
 
 // --- Results -------------------------------------------------------------------------
 
@@ -36,7 +36,7 @@ DecodeResult Scan(size_t n, uint8_t scan) { return scan ? Key(n, 0, scan) : Drop
 
 // A bounded sequence whose end has not come yet.
 DecodeResult Unfinished(size_t len, bool waited) {
-  return waited || len >= kMaxSequence ? Drop(len) : Partial();
+  return waited || len >= MaxSequence ? Drop(len) : Partial();
 }
 
 // --- Modifiers -----------------------------------------------------------------------
@@ -66,7 +66,7 @@ enum class KeyId : uint8_t {
 
 // Scan code by level; 0 where the keyboard read has no such key (Ctrl-Up, Alt-Left,
 // F11 and F12 and the like), and the key is dropped.
-constexpr uint8_t kScans[][LevelCount] = {
+constexpr uint8_t Scans[][LevelCount] = {
     {0, 0, 0, 0},              // None
     {0x48, 0x48, 0, 0},        // Up
     {0x50, 0x50, 0, 0},        // Down
@@ -93,7 +93,7 @@ constexpr uint8_t kScans[][LevelCount] = {
     {0, 0, 0, 0},              // F12
     {0x0F, 0x0F, 0, 0},        // BackTab (Shift-Tab)
 };
-static_assert(std::size(kScans) == static_cast<size_t>(KeyId::Count));
+static_assert(std::size(Scans) == static_cast<size_t>(KeyId::Count));
 
 // A key and the modifier its encoding implies (rxvt sends Shift-Up as CSI a).
 struct KeyForm {
@@ -102,14 +102,14 @@ struct KeyForm {
 };
 
 DecodeResult KeyResult(KeyForm form, Level level, size_t n) {
-  return Scan(n, kScans[static_cast<size_t>(form.key)][Higher(form.level, level)]);
+  return Scan(n, Scans[static_cast<size_t>(form.key)][Higher(form.level, level)]);
 }
 
 using ByteTable = std::array<KeyForm, 128>;
 
 // Final bytes that CSI and SS3 keys share: the cursor keys, keypad centre, Home, End
 // and F1-F4.
-constexpr ByteTable kCommonFinals = [] {
+constexpr ByteTable CommonFinals = [] {
   ByteTable t{};
   t['A'] = {KeyId::Up};
   t['B'] = {KeyId::Down};
@@ -126,8 +126,8 @@ constexpr ByteTable kCommonFinals = [] {
 }();
 
 // Final byte of a CSI key: xterm, VT220, Linux console; rxvt's shifted arrows.
-constexpr ByteTable kCsiFinals = [] {
-  ByteTable t = kCommonFinals;
+constexpr ByteTable CsiFinals = [] {
+  ByteTable t = CommonFinals;
   t['G'] = {KeyId::Centre};
   t['Z'] = {KeyId::BackTab};
   t['a'] = {KeyId::Up, Shifted};
@@ -141,8 +141,8 @@ constexpr ByteTable kCsiFinals = [] {
 // mode rxvt and st send the keypad's digit keys with Num Lock off as SS3 p-y and n
 // (with Num Lock on they send the digits themselves), so these are the PC keypad's
 // cursor keys.
-constexpr ByteTable kSs3Finals = [] {
-  ByteTable t = kCommonFinals;
+constexpr ByteTable Ss3Finals = [] {
+  ByteTable t = CommonFinals;
   t['a'] = {KeyId::Up, Ctrl};
   t['b'] = {KeyId::Down, Ctrl};
   t['c'] = {KeyId::Right, Ctrl};
@@ -156,7 +156,7 @@ constexpr ByteTable kSs3Finals = [] {
 }();
 
 // Keypad in application mode: SS3 final byte -> the character the key is labelled with.
-constexpr std::array<uint8_t, 128> kKeypadChars = [] {
+constexpr std::array<uint8_t, 128> KeypadChars = [] {
   std::array<uint8_t, 128> t{};
   t['M'] = 13;
   t['I'] = 9;
@@ -172,7 +172,7 @@ constexpr std::array<uint8_t, 128> kKeypadChars = [] {
 // CSI number ~ (VT220, xterm, rxvt, Linux console). rxvt and the Linux console send
 // Shift-F3 to Shift-F10 as 25~ to 34~; their Shift-F1 and Shift-F2 are 23~ and 24~,
 // the same bytes as F11 and F12 everywhere, so those stay F11 and F12.
-constexpr std::array<KeyForm, 35> kTildeKeys = [] {
+constexpr std::array<KeyForm, 35> TildeKeys = [] {
   std::array<KeyForm, 35> t{};
   t[1] = {KeyId::Home};
   t[2] = {KeyId::Insert};
@@ -192,7 +192,7 @@ constexpr std::array<KeyForm, 35> kTildeKeys = [] {
 }();
 
 // rxvt ends a number key with the modifier: ~ none, $ Shift, ^ Ctrl, @ Ctrl-Shift.
-constexpr std::array<Level, 128> kNumberKeyEnds = [] {
+constexpr std::array<Level, 128> NumberKeyEnds = [] {
   std::array<Level, 128> t{};
   t['$'] = Shifted;
   t['^'] = Ctrl;
@@ -201,7 +201,7 @@ constexpr std::array<Level, 128> kNumberKeyEnds = [] {
 }();
 
 // Alt + letter or digit (ESC then the character): the PC's Alt scan codes.
-constexpr std::array<uint8_t, 128> kAltScans = [] {
+constexpr std::array<uint8_t, 128> AltScans = [] {
   std::array<uint8_t, 128> t{};
   struct Row {
     std::string_view keys;
@@ -222,7 +222,7 @@ constexpr std::array<uint8_t, 128> kAltScans = [] {
 
 // A plain byte below 128 as a character: Enter is 13 whether CR or LF, Backspace 8
 // whether DEL or BS. 0 (Ctrl-Space) is dropped: it would read as an extended-key prefix.
-constexpr std::array<uint8_t, 128> kAsciiChars = [] {
+constexpr std::array<uint8_t, 128> AsciiChars = [] {
   std::array<uint8_t, 128> t{};
   for (size_t c = 0; c < 128; ++c) t[c] = static_cast<uint8_t>(c);
   t[10] = 13;
@@ -231,7 +231,7 @@ constexpr std::array<uint8_t, 128> kAsciiChars = [] {
 }();
 
 // Ctrl + character in a full key report: the control character, as the keyboard gives it.
-constexpr std::array<uint8_t, 128> kCtrlChars = [] {
+constexpr std::array<uint8_t, 128> CtrlChars = [] {
   std::array<uint8_t, 128> t{};
   for (uint8_t c = 'A'; c <= '_'; ++c) t[c] = c & 0x1F;
   for (uint8_t c = 'a'; c <= 'z'; ++c) t[c] = c & 0x1F;
@@ -240,10 +240,10 @@ constexpr std::array<uint8_t, 128> kCtrlChars = [] {
 
 // A key reported as a code point with modifiers (kitty CSI u, xterm modifyOtherKeys).
 DecodeResult KeyFromCodePoint(uint32_t cp, Level level, size_t n) {
-  if (level == Alt) return Scan(n, cp < 128 ? kAltScans[cp] : 0);
-  if (level == Ctrl) return Char(n, cp < 128 ? kCtrlChars[cp] : 0);
+  if (level == Alt) return Scan(n, cp < 128 ? AltScans[cp] : 0);
+  if (level == Ctrl) return Char(n, cp < 128 ? CtrlChars[cp] : 0);
   if (cp == 9 && level == Shifted) return KeyResult({KeyId::BackTab}, Plain, n);
-  if (cp < 128) return Char(n, kAsciiChars[cp]);
+  if (cp < 128) return Char(n, AsciiChars[cp]);
   const int b = UnicodeToCp437Typed(static_cast<char32_t>(cp));
   return b > 0 && b < 256 ? Char(n, static_cast<uint8_t>(b)) : Drop(n);
 }
@@ -251,7 +251,7 @@ DecodeResult KeyFromCodePoint(uint32_t cp, Level level, size_t n) {
 // --- Sequence grammar ----------------------------------------------------------------
 
 struct Params {
-  uint32_t v[kMaxParams] = {};
+  uint32_t v[MaxParams] = {};
   size_t count = 0;
   uint8_t marker = 0;  // private marker < = > ?
   bool intermediate = false;
@@ -277,14 +277,14 @@ Params ParseParams(const uint8_t* p, size_t n) {
     }
     if (ps.count == 0) ps.count = 1;
     if (c == ';') {
-      if (ps.count == kMaxParams) ps.malformed = true;
+      if (ps.count == MaxParams) ps.malformed = true;
       else ++ps.count;
       in_sub = false;
     } else if (c == ':') {
       in_sub = true;
     } else if (!in_sub) {
       uint32_t& v = ps.v[ps.count - 1];
-      v = std::min<uint32_t>(v * 10 + (c - '0'), kParamCap);
+      v = std::min<uint32_t>(v * 10 + (c - '0'), ParamCap);
     }
   }
   return ps;
@@ -305,7 +305,7 @@ Body ScanBody(const uint8_t* d, size_t len, size_t start, bool rxvt_dollar) {
   for (size_t i = start; i < len; ++i) {
     const uint8_t c = d[i];
     if (c >= 0x40 && c <= 0x7E) return {BodyEnd::Final, i};
-    if (c == '$' && rxvt_dollar && digits_only && i > start && i < kMaxSequence)
+    if (c == '$' && rxvt_dollar && digits_only && i > start && i < MaxSequence)
       return {BodyEnd::Final, i};
     if (c < 0x20 || c > 0x3F) return {BodyEnd::Cut, i};
     digits_only = digits_only && c >= '0' && c <= '9';
@@ -351,7 +351,7 @@ DecodeResult MouseResult(uint32_t code, uint32_t col, uint32_t row, uint8_t sgr_
 // bytes means the report was cut short, and decoding resumes there.
 DecodeResult DecodeX10(const uint8_t* d, size_t len, bool waited) {
   for (size_t i = 3; i < std::min<size_t>(len, 6); ++i)
-    if (d[i] == kEsc) return Drop(i);
+    if (d[i] == Esc) return Drop(i);
   if (len < 6) return waited ? Drop(len) : Partial();
   if (d[3] < 32) return Drop(6);
   auto coord = [](uint8_t b) -> uint32_t { return b > 32 ? b - 32u : 0u; };
@@ -367,14 +367,14 @@ DecodeResult DispatchCsi(uint8_t last, const Params& ps, Level base, size_t n) {
                ? MouseResult(ps.v[0], ps.v[1], ps.v[2], last, n)
                : Drop(n);
   if (ps.marker) return Drop(n);  // terminal answers: device attributes, mode reports
-  if (last == '~' || kNumberKeyEnds[last] != Plain) {
+  if (last == '~' || NumberKeyEnds[last] != Plain) {
     if (last == '~' && ps.count == 3 && ps.v[0] == 27)  // xterm modifyOtherKeys
       return KeyFromCodePoint(ps.v[2], Higher(base, LevelFromModifier(ps.v[1])), n);
     // Paste markers 200~ and 201~ are not in the table, so they drop like any unknown.
     if (ps.count < 1 || ps.count > 2 || (ps.count == 2 && last != '~')) return Drop(n);
-    Level level = Higher(base, kNumberKeyEnds[last]);
+    Level level = Higher(base, NumberKeyEnds[last]);
     if (ps.count == 2) level = Higher(level, LevelFromModifier(ps.v[1]));
-    const KeyForm form = ps.v[0] < kTildeKeys.size() ? kTildeKeys[ps.v[0]] : KeyForm{};
+    const KeyForm form = ps.v[0] < TildeKeys.size() ? TildeKeys[ps.v[0]] : KeyForm{};
     return KeyResult(form, level, n);
   }
   if (last == 'u') {  // kitty: CSI code [; modifiers] u
@@ -399,7 +399,7 @@ DecodeResult DispatchCsi(uint8_t last, const Params& ps, Level base, size_t n) {
     return KeyResult({KeyId::Insert, last == 'l' ? Shifted : Plain}, base, n);
   Level level;
   if (!LetterLevel(ps, level)) return Drop(n);  // cursor position reports among others
-  return KeyResult(kCsiFinals[last], Higher(base, level), n);
+  return KeyResult(CsiFinals[last], Higher(base, level), n);
 }
 
 // ESC [ [ A..E: Linux console F1-F5.
@@ -420,18 +420,18 @@ DecodeResult DecodeCsi(const uint8_t* d, size_t len, bool waited, Level base) {
   if (body.end == BodyEnd::Cut) return Drop(body.at);
   if (body.end == BodyEnd::Unfinished) return Unfinished(len, waited);
   const size_t n = body.at + 1;
-  if (n > kMaxSequence) return Drop(n);
+  if (n > MaxSequence) return Drop(n);
   return DispatchCsi(d[body.at], ParseParams(d + 2, body.at - 2), base, n);
 }
 
 // D starts with ESC O. ESC O alone after the wait, or before a control byte, is Alt-O.
 DecodeResult DecodeSs3(const uint8_t* d, size_t len, bool waited, Level base) {
-  if (len < 3) return waited ? Scan(2, kAltScans['O']) : Partial();
+  if (len < 3) return waited ? Scan(2, AltScans['O']) : Partial();
   const Body body = ScanBody(d, len, 2, false);
-  if (body.end == BodyEnd::Cut) return body.at == 2 ? Scan(2, kAltScans['O']) : Drop(body.at);
+  if (body.end == BodyEnd::Cut) return body.at == 2 ? Scan(2, AltScans['O']) : Drop(body.at);
   if (body.end == BodyEnd::Unfinished) return Unfinished(len, waited);
   const size_t n = body.at + 1;
-  if (n > kMaxSequence) return Drop(n);
+  if (n > MaxSequence) return Drop(n);
   const Params ps = ParseParams(d + 2, body.at - 2);
   if (ps.malformed || ps.intermediate || ps.marker) return Drop(n);
   // Modifiers as ESC O 5 P (older xterm) or ESC O 1;5 P.
@@ -441,19 +441,19 @@ DecodeResult DecodeSs3(const uint8_t* d, size_t len, bool waited, Level base) {
   else if (ps.count != 0) return Drop(n);
   level = Higher(base, level);
   const uint8_t last = d[body.at];
-  if (kKeypadChars[last]) return level <= Shifted ? Char(n, kKeypadChars[last]) : Drop(n);
-  return KeyResult(kSs3Finals[last], level, n);
+  if (KeypadChars[last]) return level <= Shifted ? Char(n, KeypadChars[last]) : Drop(n);
+  return KeyResult(Ss3Finals[last], level, n);
 }
 
 // The body of a DCS string that ended with ST, N bytes in all. Only the answer to a
 // cursor style query means anything here: 1 $ r, one digit 0-6, SP q.
 DecodeResult DeviceControlString(const uint8_t* body, size_t len, size_t n) {
-  constexpr std::string_view kValid = "1$r", kStyleEnd = " q";
+  constexpr std::string_view Valid = "1$r", StyleEnd = " q";
   const std::string_view s(reinterpret_cast<const char*>(body), len);
-  if (s.size() != kValid.size() + 1 + kStyleEnd.size() || !s.starts_with(kValid) ||
-      !s.ends_with(kStyleEnd))
+  if (s.size() != Valid.size() + 1 + StyleEnd.size() || !s.starts_with(Valid) ||
+      !s.ends_with(StyleEnd))
     return Drop(n);
-  const char style = s[kValid.size()];
+  const char style = s[Valid.size()];
   if (style < '0' || style > '6') return Drop(n);
   DecodeResult r{DecodeStatus::Complete, n, {}};
   r.event.kind = InputEvent::Kind::CursorStyle;
@@ -466,20 +466,20 @@ DecodeResult DeviceControlString(const uint8_t* body, size_t len, size_t n) {
 // ESC cuts it, and decoding resumes there. ESC P alone after the wait, or before a
 // control byte, is Alt-P.
 DecodeResult DecodeString(const uint8_t* d, size_t len, bool waited) {
-  if (len == 2) return waited ? Scan(2, kAltScans[d[1]]) : Partial();
+  if (len == 2) return waited ? Scan(2, AltScans[d[1]]) : Partial();
   size_t i = 2;
   for (; i < len; ++i) {
     const uint8_t c = d[i];
-    if (c == kBel || c == kCan || c == kSub) return Drop(i + 1);
-    if (c == kEsc) {
+    if (c == Bel || c == Can || c == Sub) return Drop(i + 1);
+    if (c == Esc) {
       if (i + 1 == len) break;
       if (d[i + 1] == '\\') return d[1] == 'P' ? DeviceControlString(d + 2, i - 2, i + 2) : Drop(i + 2);
     }
-    if (c < 0x20) return i == 2 ? Scan(2, kAltScans[d[1]]) : Drop(i);
+    if (c < 0x20) return i == 2 ? Scan(2, AltScans[d[1]]) : Drop(i);
   }
   if (waited) return Drop(len);
   // Too long to wait for; keep a trailing ESC, which may begin the terminator.
-  if (len >= kMaxString) return Drop(i == len ? len : len - 1);
+  if (len >= MaxString) return Drop(i == len ? len : len - 1);
   return Partial();
 }
 
@@ -512,7 +512,7 @@ DecodeResult DecodeText(const uint8_t* d, size_t len, bool waited) {
   int n = Utf8CharacterLength(bytes);
   if (n < 0) {
     // The bytes end in what may be the start of a mark.
-    if (!waited && len < kMaxSequence) return Partial();
+    if (!waited && len < MaxSequence) return Partial();
     n = first;
   }
   std::string chars;
@@ -534,7 +534,7 @@ DecodeResult DecodeEscape(const uint8_t* d, size_t len, bool waited) {
     case '[': return DecodeCsi(d, len, waited, Plain);
     case 'O': return DecodeSs3(d, len, waited, Plain);
     case 'P': case ']': case '_': case '^': return DecodeString(d, len, waited);
-    case kEsc: return DecodeAltPrefixed(d, len, waited);
+    case Esc: return DecodeAltPrefixed(d, len, waited);
     default: break;
   }
   if (c >= 0x80) {  // Alt + a character beyond ASCII: no such key
@@ -545,7 +545,7 @@ DecodeResult DecodeEscape(const uint8_t* d, size_t len, bool waited) {
   }
   // The Linux console's Shift-Tab; Alt-Tab has no scan code, so it cannot be mistaken.
   if (c == '\t') return KeyResult({KeyId::BackTab}, Plain, 2);
-  return Scan(2, kAltScans[c]);  // Alt + control, symbol or DEL: none exists, drops
+  return Scan(2, AltScans[c]);  // Alt + control, symbol or DEL: none exists, drops
 }
 
 }  // namespace
@@ -553,17 +553,17 @@ DecodeResult DecodeEscape(const uint8_t* d, size_t len, bool waited) {
 DecodeResult DecodeInput(const uint8_t* data, size_t len, bool waited) {
   if (data == nullptr || len == 0) return Partial();
   const uint8_t c = data[0];
-  if (c == kEsc) return DecodeEscape(data, len, waited);
+  if (c == Esc) return DecodeEscape(data, len, waited);
   if (c >= 0x80) return DecodeText(data, len, waited);
   // A letter written decomposed: its marks follow it.
   if (c >= 0x20 && c < 0x7F && len > 1 && data[1] >= 0x80) return DecodeText(data, len, waited);
-  return Char(1, kAsciiChars[c]);
+  return Char(1, AsciiChars[c]);
 }
 
 uint8_t ApplyMouseEvent(uint8_t held_bits, const MouseEvent& ev) {
   // Driver bits by terminal button number: left bit 0, middle bit 2, right bit 1.
-  constexpr uint8_t kBits[] = {0x01, 0x04, 0x02};
-  const uint8_t bit = ev.button < std::size(kBits) ? kBits[ev.button] : 0;
+  constexpr uint8_t Bits[] = {0x01, 0x04, 0x02};
+  const uint8_t bit = ev.button < std::size(Bits) ? Bits[ev.button] : 0;
   switch (ev.action) {
     case MouseAction::Press: return held_bits | bit;
     case MouseAction::Release: return bit ? held_bits & ~bit : 0;

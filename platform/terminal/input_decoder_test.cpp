@@ -325,7 +325,7 @@ TEST(InputDecoder, RandomBytesGiveValidEventsWhateverTheChunking) {
     std::string bytes(rng() % 40, '\0');
     for (char& b : bytes)
       b = rng() % 4 ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng() % 256);
-    const std::vector<std::string> whole = Feed(bytes, bytes.size() ? bytes.size() : 1);
+    const std::vector<std::string> whole = Feed(bytes, bytes.empty() ? 1 : bytes.size());
     EXPECT_EQ(Feed(bytes, 1), whole);
     EXPECT_EQ(Feed(bytes, 3), whole);
     std::vector<uint8_t> buf(bytes.begin(), bytes.end());

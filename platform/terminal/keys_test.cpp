@@ -15,7 +15,7 @@
 namespace platform::terminal {
 namespace {
 
-constexpr const char* kTerms[] = {"xterm-256color", "xterm",  "screen-256color", "tmux-256color",
+constexpr const char* Terms[] = {"xterm-256color", "xterm",  "screen-256color", "tmux-256color",
                                   "rxvt",           "rxvt-unicode-256color",      "linux",
                                   "st-256color",    "vt100",  "vt220"};
 
@@ -23,7 +23,7 @@ struct KeyCap {
   const char* cap;
   uint8_t scan;
 };
-constexpr KeyCap kKeyCaps[] = {
+constexpr KeyCap KeyCaps[] = {
     {"kcuu1", 0x48}, {"kcud1", 0x50}, {"kcuf1", 0x4D}, {"kcub1", 0x4B}, {"khome", 0x47},
     {"kend", 0x4F},  {"kpp", 0x49},   {"knp", 0x51},   {"kich1", 0x52}, {"kdch1", 0x53},
     {"kcbt", 0x0F},  {"kf1", 0x3B},   {"kf2", 0x3C},   {"kf3", 0x3D},   {"kf4", 0x3E},
@@ -39,7 +39,7 @@ struct Sent {
   const char* bytes;
   uint8_t scan;
 };
-constexpr Sent kWithoutKeypadMode[] = {
+constexpr Sent WithoutKeypadMode[] = {
     {"\x1b[A", 0x48},  {"\x1b[B", 0x50},  {"\x1b[C", 0x4D},  {"\x1b[D", 0x4B},
     {"\x1b[H", 0x47},  {"\x1b[F", 0x4F},  {"\x1b[1~", 0x47}, {"\x1b[4~", 0x4F},
     {"\x1b[E", 0x4C},  {"\x1b[G", 0x4C},  {"\x1b[P", 0x53},  {"\x1b[4h", 0x52},
@@ -58,12 +58,12 @@ std::string Decoded(const std::string& bytes) {
 std::string Scan(uint8_t scan) { return "scan " + std::to_string(scan); }
 
 TEST(TerminalKeys, EveryTermInBothKeypadModes) {
-  for (const char* term : kTerms) {
+  for (const char* term : Terms) {
     SCOPED_TRACE(term);
     int status = 0;
     ASSERT_EQ(setupterm(term, -1, &status), OK) << "no terminfo entry";
     int checked = 0;
-    for (const KeyCap& k : kKeyCaps) {
+    for (const KeyCap& k : KeyCaps) {
       const char* s = tigetstr(k.cap);
       if (s == nullptr || s == reinterpret_cast<char*>(-1)) continue;
       // The VT100 has F1-F4 only; its entry names keypad keys F5-F10, and it places the
@@ -77,7 +77,7 @@ TEST(TerminalKeys, EveryTermInBothKeypadModes) {
     EXPECT_GE(checked, 8);
     del_curterm(cur_term);
   }
-  for (const Sent& k : kWithoutKeypadMode) EXPECT_EQ(Decoded(k.bytes), Scan(k.scan)) << k.bytes + 1;
+  for (const Sent& k : WithoutKeypadMode) EXPECT_EQ(Decoded(k.bytes), Scan(k.scan)) << k.bytes + 1;
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct Screen {
 // The screen rows (1-based) that the terminal's rows show, top down.
 std::vector<int> Shown(const RowFit& fit) {
   std::vector<int> rows;
+  rows.reserve(size_t(fit.count));
   for (int t = 0; t < fit.count; ++t) rows.push_back(ScreenRowFor(fit, t) + 1);
   return rows;
 }
