@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::TakeSettingsAndName(data, size, name)) return 0;
   std::vector<uint8_t> out(soundex::CologneMaxLength(name.size()));
   const size_t length =
-      soundex::CologneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), out.data(),
+      soundex::CologneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), soundex::ProgramSettings(), out.data(),
                            out.size());
   fuzz::Require(length <= out.size(), "a code longer than two digits a character");
   for (size_t k = 0; k < length; ++k) {
