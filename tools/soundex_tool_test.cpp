@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quilmark/phonetic.h"
 #include "quilmark/soundex.h"
 #include "tests/test_support.h"
 #include "tools/name_stream.h"
@@ -703,6 +704,32 @@ TEST(SoundexTool, AgreesWithTheLibraryOnAGeneratedList) {
   const Result r = RunTool({{"--encoding", "cp437"}, cp437_input});
   EXPECT_EQ(r.exit_code, 0);
   ExpectSameLines(r.out, expected);
+}
+
+TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
+  const std::vector<std::string> names = GeneratedNames();
+  const std::string input = Joined(names);
+  for (unsigned options : {0u, unsigned(QUILMARK_NO_FOLD)}) {
+    std::string daitch_mokotoff, cologne;
+    for (const std::string& n : names) {
+      char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
+      const size_t d = quilmark_daitch_mokotoff(n.data(), n.size(), options, codes, sizeof codes);
+      std::string code(2 * n.size() + 1, '\0');
+      const size_t c = quilmark_cologne(n.data(), n.size(), options, code.data(), code.size());
+      ASSERT_TRUE(d != QUILMARK_INVALID_UTF8 && c < code.size()) << n;
+      daitch_mokotoff += std::string(codes, d) + "\t" + n + "\n";
+      cologne += code.substr(0, c) + "\t" + n + "\n";
+    }
+    for (const auto& [algorithm, expected] : {std::pair{"daitch-mokotoff", &daitch_mokotoff},
+                                              std::pair{"cologne", &cologne}}) {
+      SCOPED_TRACE(std::string(algorithm) + (options != 0 ? " --no-fold" : ""));
+      std::vector<std::string> args{"--algorithm", algorithm};
+      if (options != 0) args.push_back("--no-fold");
+      const Result r = RunTool({args, input});
+      EXPECT_EQ(r.exit_code, 0);
+      ExpectSameLines(r.out, *expected);
+    }
+  }
 }
 
 }  // namespace
