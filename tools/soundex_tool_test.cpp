@@ -563,6 +563,11 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
   const std::string invalid = names.substr(0, bad) + "Gr\xFCn\n" + names.substr(bad) + "M\xFC\n";
   const std::string control = names.substr(0, bad) + "Gr\tn\n" + names.substr(bad);
   const std::string bad_line = std::to_string(std::count(names.begin(), names.begin() + bad, '\n') + 1);
+  // Codes far longer than their lines: two Cologne digits for each X, 32 Daitch-Mokotoff
+  // codes for a few letters.
+  std::string long_codes;
+  for (size_t i = 0; long_codes.size() < (size_t(6) << 20); ++i)
+    long_codes += std::string(1 + i % 300, 'X') + "\n" + Repeat("CA", 1 + i % 9) + "\nA\n\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -586,6 +591,9 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
        "soundex: line " + bad_line + ": invalid UTF-8 at byte 3"},
       {"matching with invalid lines left out", {"--match", "Smith", "--skip-invalid"}, invalid, 0,
        "soundex: left out 2 invalid names, the first at line " + bad_line},
+      {"Cologne codes longer than their lines", {"--algorithm", "cologne"}, long_codes, 0, ""},
+      {"Daitch-Mokotoff codes longer than their lines", {"--algorithm", "daitch-mokotoff"}, long_codes, 0, ""},
+      {"matching long codes", {"--algorithm", "daitch-mokotoff", "--match", "Kaka"}, long_codes, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
