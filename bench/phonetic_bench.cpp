@@ -81,7 +81,8 @@ void Cologne(benchmark::State& state) {
   uint8_t out[2 * 256];
   CodeEveryName(state, [&](const std::string& name) {
     const size_t length = std::min(name.size(), sizeof out / 2);
-    benchmark::DoNotOptimize(soundex::CologneCode(Bytes(name), length, soundex::ProgramSettings(), out, sizeof out));
+    benchmark::DoNotOptimize(
+        soundex::CologneCode(Bytes(name), length, soundex::ProgramSettings(), out, sizeof out));
     benchmark::DoNotOptimize(out);
   });
 }

@@ -14,7 +14,8 @@ using phonetic_test::PhoneticTest;
 
 std::string Codes(const std::string& name) {
   soundex::DaitchMokotoffCodes codes;
-  soundex::DaitchMokotoffCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), soundex::ProgramSettings(), codes);
+  soundex::DaitchMokotoffCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(),
+                              soundex::ProgramSettings(), codes);
   uint8_t joined[soundex::DaitchMokotoffJoinedMax];
   return std::string(reinterpret_cast<const char*>(joined), soundex::JoinCodes(codes, joined));
 }
