@@ -61,7 +61,7 @@ void CodeEveryName(benchmark::State& state, CodeOne code_one) {
 void DaitchMokotoff(benchmark::State& state) {
   soundex::DaitchMokotoffCodes codes;
   CodeEveryName(state, [&](const std::string& name) {
-    soundex::DaitchMokotoffCode(Bytes(name), name.size(), codes);
+    soundex::DaitchMokotoffCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
     benchmark::DoNotOptimize(codes);
   });
 }
@@ -71,7 +71,7 @@ void DaitchMokotoffJoined(benchmark::State& state) {
   soundex::DaitchMokotoffCodes codes;
   uint8_t joined[soundex::DaitchMokotoffJoinedMax];
   CodeEveryName(state, [&](const std::string& name) {
-    soundex::DaitchMokotoffCode(Bytes(name), name.size(), codes);
+    soundex::DaitchMokotoffCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
     benchmark::DoNotOptimize(soundex::JoinCodes(codes, joined));
     benchmark::DoNotOptimize(joined);
   });
@@ -81,7 +81,8 @@ void Cologne(benchmark::State& state) {
   uint8_t out[2 * 256];
   CodeEveryName(state, [&](const std::string& name) {
     const size_t length = std::min(name.size(), sizeof out / 2);
-    benchmark::DoNotOptimize(soundex::CologneCode(Bytes(name), length, out, sizeof out));
+    benchmark::DoNotOptimize(
+        soundex::CologneCode(Bytes(name), length, soundex::ProgramSettings(), out, sizeof out));
     benchmark::DoNotOptimize(out);
   });
 }

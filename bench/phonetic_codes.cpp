@@ -23,9 +23,10 @@ int main() {
     }
     const auto* chars = reinterpret_cast<const uint8_t*>(cp437.data());
     soundex::DaitchMokotoffCodes codes;
-    soundex::DaitchMokotoffCode(chars, cp437.size(), codes);
+    soundex::DaitchMokotoffCode(chars, cp437.size(), soundex::ProgramSettings(), codes);
     cologne.resize(soundex::CologneMaxLength(cp437.size()));
-    const size_t length = soundex::CologneCode(chars, cp437.size(), cologne.data(), cologne.size());
+    const size_t length = soundex::CologneCode(chars, cp437.size(), soundex::ProgramSettings(),
+                                               cologne.data(), cologne.size());
     std::cout.write(reinterpret_cast<const char*>(joined), long(soundex::JoinCodes(codes, joined)));
     std::cout << '\t';
     std::cout.write(reinterpret_cast<const char*>(cologne.data()), long(length));

@@ -3,10 +3,11 @@
 # plain, accented and multi-part corpora, beside cat and wc -l of the same file in the
 # same run as floors. Run by hand, not by CI:
 #
-#   bench/tool_throughput.sh [SOUNDEX_BINARY] [LINES]
+#   bench/tool_throughput.sh [SOUNDEX_BINARY] [LINES] [ALGORITHM]
 #
-# SOUNDEX_BINARY defaults to build/default/tools/soundex, LINES to 10000000. The corpora
-# come from bench/make_corpus.sh (into a directory from mktemp -d, removed at exit); each
+# SOUNDEX_BINARY defaults to build/default/tools/soundex, LINES to 10000000; an ALGORITHM
+# (daitch-mokotoff, cologne ...) is passed on as --algorithm, none times the default. The
+# corpora come from bench/make_corpus.sh (into a directory from mktemp -d, removed at exit); each
 # figure is the best of five runs of the whole process from the file to /dev/null, with
 # the file in the page cache. "all" is the number of cores this process may run on. A
 # binary without --jobs (an older build) is timed for one job only.
@@ -16,6 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 soundex=${1:-$repo/build/default/tools/soundex}
 lines=${2:-10000000}
+algorithm=()
+if [[ -n ${3:-} ]]; then algorithm=(--algorithm "$3"); fi
 runs=5
 
 [[ -x $soundex ]] || { echo "tool_throughput: no soundex binary at $soundex" >&2; exit 1; }
@@ -49,7 +52,7 @@ row() {  # label, seconds, [seconds of one job]
   }'
 }
 
-echo "$("$soundex" --version), $lines lines a corpus, $all cores available, best of $runs"
+echo "$("$soundex" --version) ${algorithm[*]}, $lines lines a corpus, $all cores available, best of $runs"
 for kind in plain accented multipart; do
   file=$work/$kind.txt
   "$here/make_corpus.sh" "$kind" "$lines" >"$file"
@@ -61,10 +64,10 @@ for kind in plain accented multipart; do
   one=""
   for jobs in "${job_counts[@]}"; do
     if ((${#job_counts[@]} == 1)); then
-      seconds=$(best_seconds "$file" "$soundex" --no-alphabet)
+      seconds=$(best_seconds "$file" "$soundex" --no-alphabet "${algorithm[@]}")
       row "soundex" "$seconds"
     else
-      seconds=$(best_seconds "$file" "$soundex" --no-alphabet --jobs "$jobs")
+      seconds=$(best_seconds "$file" "$soundex" --no-alphabet "${algorithm[@]}" --jobs "$jobs")
       [[ -n $one ]] || one=$seconds
       row "soundex --jobs $jobs" "$seconds" "$one"
     fi

@@ -14,8 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!fuzz::TakeSettingsAndName(data, size, name)) return 0;
   std::vector<uint8_t> out(soundex::CologneMaxLength(name.size()));
   const size_t length =
-      soundex::CologneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), out.data(),
-                           out.size());
+      soundex::CologneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(),
+                           soundex::ProgramSettings(), out.data(), out.size());
   fuzz::Require(length <= out.size(), "a code longer than two digits a character");
   for (size_t k = 0; k < length; ++k) {
     fuzz::Require(out[k] >= '0' && out[k] <= '8', "a code character other than a digit 0-8");

@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view name;
   if (!fuzz::TakeSettingsAndName(data, size, name)) return 0;
   soundex::DaitchMokotoffCodes codes;
-  soundex::DaitchMokotoffCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), codes);
+  soundex::DaitchMokotoffCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(),
+                              soundex::ProgramSettings(), codes);
 
   fuzz::Require(codes.count <= soundex::DaitchMokotoffMaxCodes, "more codes than the limit");
   for (size_t k = 0; k < codes.count; ++k) {

@@ -192,8 +192,10 @@ size_t CodeLetters(Letters letters, uint8_t* out, size_t capacity) {
 
 }  // namespace
 
-size_t CologneCode(const uint8_t* chars, size_t length, uint8_t* out, size_t capacity) {
-  return WithLetters(chars, length, true, [&](auto letters) { return CodeLetters(letters, out, capacity); });
+size_t CologneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                   uint8_t* out, size_t capacity) {
+  return WithLetters(chars, length, settings, true,
+                     [&](auto letters) { return CodeLetters(letters, out, capacity); });
 }
 
 }  // namespace soundex

@@ -16,8 +16,8 @@ using phonetic_test::PhoneticTest;
 std::string Code(const std::string& name) {
   std::vector<uint8_t> out(soundex::CologneMaxLength(name.size()));
   const size_t length =
-      soundex::CologneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), out.data(),
-                           out.size());
+      soundex::CologneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(),
+                           soundex::ProgramSettings(), out.data(), out.size());
   EXPECT_LE(length, out.size());
   return std::string(out.begin(), out.begin() + long(length));
 }
@@ -71,7 +71,9 @@ TEST_F(CologneTest, UmlautsAndSharpSWithoutFolding) {
 TEST_F(CologneTest, ShortBufferGetsTheStartAndTheFullLength) {
   const std::string name = "Wikipedia";
   uint8_t out[2] = {};
-  EXPECT_EQ(soundex::CologneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), out, 2), 4u);
+  EXPECT_EQ(soundex::CologneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(),
+                                 soundex::ProgramSettings(), out, 2),
+            4u);
   EXPECT_EQ(out[0], '3');
   EXPECT_EQ(out[1], '4');
 }

@@ -263,8 +263,9 @@ void CodeLetters(Letters letters, DaitchMokotoffCodes& codes) {
 
 }  // namespace
 
-void DaitchMokotoffCode(const uint8_t* chars, size_t length, DaitchMokotoffCodes& codes) {
-  WithLetters(chars, length, false, [&](auto letters) { CodeLetters(letters, codes); });
+void DaitchMokotoffCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                        DaitchMokotoffCodes& codes) {
+  WithLetters(chars, length, settings, false, [&](auto letters) { CodeLetters(letters, codes); });
 }
 
 size_t JoinCodes(const DaitchMokotoffCodes& codes, uint8_t* out) {

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "soundex/soundex.h"
+
 namespace soundex {
 
 constexpr size_t DaitchMokotoffLength = 6;
@@ -20,9 +22,11 @@ struct DaitchMokotoffCodes {
 };
 
 // CHARS are LENGTH bytes of code page 437, of any length; upper-cased through the
-// alphabet table and folded by FoldAccents as the Soundex coder does. Every character
-// that is then not a letter A-Z is left out, so "Van Dyke" codes as VANDYKE.
-void DaitchMokotoffCode(const uint8_t* chars, size_t length, DaitchMokotoffCodes& codes);
+// settings' alphabet table and folded as they say, as the Soundex coder does (Russell
+// does not apply). Every character that is then not a letter A-Z is left out, so
+// "Van Dyke" codes as VANDYKE. Nothing is kept between calls.
+void DaitchMokotoffCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                        DaitchMokotoffCodes& codes);
 
 // CODES joined by "|" into OUT, which has room for DaitchMokotoffJoinedMax bytes.
 // Returns the number of bytes written.

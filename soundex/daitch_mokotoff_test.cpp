@@ -14,7 +14,8 @@ using phonetic_test::PhoneticTest;
 
 std::string Codes(const std::string& name) {
   soundex::DaitchMokotoffCodes codes;
-  soundex::DaitchMokotoffCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), codes);
+  soundex::DaitchMokotoffCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(),
+                              soundex::ProgramSettings(), codes);
   uint8_t joined[soundex::DaitchMokotoffJoinedMax];
   return std::string(reinterpret_cast<const char*>(joined), soundex::JoinCodes(codes, joined));
 }
@@ -83,7 +84,7 @@ TEST_F(DaitchMokotoffTest, BranchesStopAtTheLimitInTheirOrder) {
   std::string name;
   for (int k = 0; k < 8; ++k) name += "CA";  // 2 ways for each C: 2^6 codes of six digits
   soundex::DaitchMokotoffCodes codes;
-  soundex::DaitchMokotoffCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), codes);
+  soundex::DaitchMokotoffCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), soundex::ProgramSettings(), codes);
   ASSERT_EQ(codes.count, soundex::DaitchMokotoffMaxCodes);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(codes.codes[0]), 6), "444444");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(codes.codes[31]), 6), "455555");

@@ -1,4 +1,4 @@
-// The letter maps are built at compile time, one for each pair of settings; only a loaded
+// The letter maps are built at compile time, one for each pair of settings; only an
 // alphabet table costs a look-up per character above "z".
 #include "soundex/name_letters.h"
 
@@ -28,7 +28,7 @@ constexpr LetterMap MakeLetterMap(bool fold, bool german) {
   return map;
 }
 
-// By FoldAccents, then by the German letters.
+// By folding, then by the German letters.
 constexpr LetterMap Maps[2][2] = {
     {MakeLetterMap(false, false), MakeLetterMap(false, true)},
     {MakeLetterMap(true, false), MakeLetterMap(true, true)},
@@ -38,9 +38,10 @@ constexpr LetterMap Maps[2][2] = {
 
 const LetterMap& LetterMapFor(bool fold, bool german) { return Maps[fold][german]; }
 
-LetterReader StartLetters(const uint8_t* chars, size_t length, bool german) {
-  LetterReader reader{&LetterMapFor(FoldAccents, german), chars, chars + length,
-                      text::Alphabet.AlphabetLoaded, 0};
+LetterReader StartLetters(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                          bool german) {
+  LetterReader reader{&LetterMapFor(settings.fold_accents, german), chars, chars + length,
+                      TableOf(settings), 0};
   for (unsigned k = 0; k < 8; ++k) reader.window |= uint64_t(ReadLetter(reader)) << (8 * k);
   return reader;
 }

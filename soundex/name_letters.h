@@ -1,6 +1,6 @@
 #pragma once
 // The letters of a name as the Daitch-Mokotoff and Cologne coders read it: upper-cased
-// (through the alphabet table when one is loaded), accented letters folded to their base
+// (through the settings' alphabet table when they name one), accented letters folded to their base
 // letters as the Soundex coder folds them, and everything that is then not a letter A-Z
 // left out, so that a name of several parts is read as one word.
 #include <array>
@@ -29,7 +29,7 @@ struct LetterReader {
   const LetterMap* map;
   const uint8_t* next;  // the first byte not yet read
   const uint8_t* end;
-  bool through_table;   // an alphabet table is loaded
+  const text::AlphabetTable* table;  // upper-casing above "z" through it; null: none
   // The next eight letters, the nearest in the low byte; 0 bytes past the end.
   uint64_t window;
 };
@@ -38,16 +38,23 @@ struct LetterReader {
 inline uint8_t ReadLetter(LetterReader& reader) {
   while (reader.next != reader.end) {
     const uint8_t ch = *reader.next++;
-    const uint8_t letter = reader.through_table && ch > 'z'
-                               ? reader.map->upper_cased[text::UpperCaseChar(ch)]
+    const uint8_t letter = reader.table != nullptr && ch > 'z'
+                               ? reader.map->upper_cased[text::UpperCaseChar(ch, *reader.table)]
                                : reader.map->typed[ch];
     if (letter != 0) return letter;
   }
   return 0;
 }
 
-// Starts reading CHARS with the map for the coder settings now in force.
-LetterReader StartLetters(const uint8_t* chars, size_t length, bool german);
+// The table SETTINGS upper-case through, or null when they name none that is loaded.
+inline const text::AlphabetTable* TableOf(const CoderSettings& settings) {
+  return settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded ? settings.alphabet
+                                                                           : nullptr;
+}
+
+// Starts reading CHARS with the map for SETTINGS.
+LetterReader StartLetters(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                          bool german);
 
 // Moves on by COUNT letters (1 to 7).
 inline void SkipLetters(LetterReader& reader, unsigned count) {
@@ -67,10 +74,12 @@ struct ShortNameLetters {
 };
 
 // For LENGTH up to ShortName.
-inline void ReadShortName(const uint8_t* chars, size_t length, bool german, ShortNameLetters& out) {
-  const LetterMap& map = LetterMapFor(FoldAccents, german);
+inline void ReadShortName(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                          bool german, ShortNameLetters& out) {
+  const LetterMap& map = LetterMapFor(settings.fold_accents, german);
+  const text::AlphabetTable* table = TableOf(settings);
   size_t count = 0;
-  if (!text::Alphabet.AlphabetLoaded) {
+  if (table == nullptr) {
     for (size_t i = 0; i < length; ++i) {
       out.letters[count] = map.typed[chars[i]];
       count += out.letters[count] != 0;
@@ -78,7 +87,7 @@ inline void ReadShortName(const uint8_t* chars, size_t length, bool german, Shor
   } else {
     for (size_t i = 0; i < length; ++i) {
       const uint8_t ch = chars[i];
-      out.letters[count] = ch > 'z' ? map.upper_cased[text::UpperCaseChar(ch)] : map.typed[ch];
+      out.letters[count] = ch > 'z' ? map.upper_cased[text::UpperCaseChar(ch, *table)] : map.typed[ch];
       count += out.letters[count] != 0;
     }
   }
@@ -108,13 +117,14 @@ struct ReaderSource {
 
 // Calls CODE with the source of the name's letters.
 template <typename Code>
-auto WithLetters(const uint8_t* chars, size_t length, bool german, Code code) {
+auto WithLetters(const uint8_t* chars, size_t length, const CoderSettings& settings, bool german,
+                 Code code) {
   if (length <= ShortName) {
     ShortNameLetters letters;
-    ReadShortName(chars, length, german, letters);
+    ReadShortName(chars, length, settings, german, letters);
     return code(ShortNameSource{letters});
   }
-  LetterReader reader = StartLetters(chars, length, german);
+  LetterReader reader = StartLetters(chars, length, settings, german);
   return code(ReaderSource{reader});
 }
 

@@ -1,8 +1,52 @@
 #pragma once
-// What a quilmark::Alphabet holds, for the library and the tool built with it.
+// What a quilmark::Alphabet and a quilmark_alphabet hold, and the UTF-8 conversion every
+// coder of the library shares, for the library and the tool built with it.
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/codepage.h"
 #include "quilmark/soundex.h"
+#include "soundex/soundex.h"
 #include "text/alphabet.h"
+#include "tools/utf8_names.h"
 
 struct quilmark::Alphabet::Table {
   text::AlphabetTable table;
 };
+
+struct quilmark_alphabet {
+  text::AlphabetTable table;
+};
+
+namespace quilmark {
+
+// Code page 437 text of a name given in UTF-8: names of up to a line's length go through
+// the fast conversion into a buffer here; the rest, and what it leaves, the full way.
+struct Cp437Name {
+  uint8_t fast[256];
+  std::string converted;
+  std::string_view text;
+
+  // False for invalid UTF-8.
+  bool From(std::string_view utf8) {
+    size_t length = 0;
+    if (utf8.size() <= sizeof fast &&
+        utf8_names::ToCp437Fast(utf8_names::TheTable(), utf8, fast, length)) {
+      text = {reinterpret_cast<const char*>(fast), length};
+      return true;
+    }
+    if (!platform::Utf8ToCp437Typed(utf8, converted)) return false;
+    text = converted;
+    return true;
+  }
+  const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(text.data()); }
+};
+
+// The coder settings of the C interface's ALPHABET and OPTIONS.
+inline soundex::CoderSettings SettingsOf(const quilmark_alphabet* alphabet, unsigned options) {
+  return {(options & QUILMARK_RUSSELL) != 0, (options & QUILMARK_NO_FOLD) == 0,
+          alphabet != nullptr ? &alphabet->table : nullptr};
+}
+
+}  // namespace quilmark

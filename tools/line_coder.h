@@ -7,29 +7,54 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "soundex/soundex.h"
 #include "tools/utf8_names.h"
 
 namespace line_coder {
 
-// Room each code gets in the output; a coder writes at most this much.
+// Room a code of a fixed greatest length gets in the output, whatever the name.
 constexpr size_t MaxCodeLength = 16;
 
 struct Coding;
 // The per-name coding call that every algorithm plugs in: writes the code of the N code
 // page 437 bytes at NAME, of which 32 more may be read, to OUT and returns its length.
+// OUT has room for CodeRoom(coding, N) bytes.
 using NameCoder = size_t (*)(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 
 struct Coding {
   NameCoder code = nullptr;
+  // The room a code takes: at most code_room bytes and code_room_per_char for each code
+  // page 437 character of the name.
+  size_t code_room = MaxCodeLength;
+  size_t code_room_per_char = 0;
+  // The code depends on every letter of a name, not only on its first characters: a
+  // line too long to code whole is still coded whole.
+  bool whole_names = false;
   soundex::CoderSettings soundex;
   bool utf8 = true;  // else code page 437 in and out
   bool codes_only = false;
   bool skip_invalid = false;
+  // With match_codes, only the lines whose name has one of them as its code (or, for a
+  // code of several joined by "|", as one of those) are written, as they stand.
+  bool matching = false;
+  std::vector<std::string> match_codes;
 };
 
+inline size_t CodeRoom(const Coding& coding, size_t n) {
+  return coding.code_room + coding.code_room_per_char * n;
+}
+
+// The coders, each with the room it takes (code_room, code_room_per_char).
 size_t CodeSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeDaitchMokotoff(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeCologne(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+constexpr size_t DaitchMokotoffRoom = 223;
+constexpr size_t CologneRoomPerChar = 2;
+
+// Whether CODE, of codes joined by "|", holds one of CODING's match codes.
+bool SharesCode(const Coding& coding, std::string_view code);
 
 // What one thread reuses from line to line: no allocation per name once it has grown.
 struct Scratch {
@@ -64,8 +89,10 @@ Fault CheckPart(const Coding& coding, Scratch& scratch, std::string_view part, s
 
 // Appends the code of LINE and its separator (a tab, or the LF with codes only).
 void PutCode(const Coding& coding, std::string_view cp437, Buffer& out);
+// The code of the name whose text is CP437, in BUFFER.
+std::string_view CodeOf(const Coding& coding, std::string_view cp437, Buffer& buffer);
 
-// Appends the line's output, unless it is invalid.
+// Appends the line's output, unless it is invalid or does not match.
 Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Buffer& out,
               size_t& bad_at);
 

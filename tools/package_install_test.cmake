@@ -76,6 +76,7 @@ if(NOT needed)
 endif()
 file(WRITE ${WORK_DIR}/umlaut.dat "Test\r\nü\r\nX\r\n")
 run(${WORK_DIR}/consumer_c -a ${WORK_DIR}/umlaut.dat Ashcraft Müller 123)
-expect("consumer_c" "${output}" "A226 A261 4 Ashcraft\nM246 M460 4 Müller\n  0 123\n")
+expect("consumer_c" "${output}"
+  "A226 A261 4 049730|045973 Ashcraft\nM246 M460 4 654890 Müller\n  0  123\n")
 
 file(REMOVE_RECURSE ${WORK_DIR})

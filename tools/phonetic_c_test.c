@@ -1,5 +1,7 @@
-/* The C interface compiled as C and called from C: each coder, a short buffer, no letter. */
+/* The C interface compiled as C and called from C: each coder on UTF-8, a short buffer, no
+ * letter, folding off, a table, invalid UTF-8. */
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "quilmark/phonetic.h"
@@ -17,16 +19,47 @@ int main(void) {
   char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
   char code[64];
   char small[5];
-  expect("Johnson", quilmark_daitch_mokotoff("Johnson", 7, 1, codes, sizeof codes), codes, 13,
+  expect("Johnson", quilmark_daitch_mokotoff("Johnson", 7, 0, codes, sizeof codes), codes, 13,
          "164600|464600");
-  expect("Johnson cut", quilmark_daitch_mokotoff("Johnson", 7, 1, small, sizeof small), small, 13, "1646");
-  expect("Van Dyke", quilmark_daitch_mokotoff("Van Dyke", 8, 1, codes, sizeof codes), codes, 6, "763500");
-  expect("no letter", quilmark_daitch_mokotoff("123", 3, 1, codes, sizeof codes), codes, 0, "");
-  /* M\x81ller is Mueller in code page 437; without folding the u-umlaut is left out. */
-  expect("Cologne", quilmark_cologne("M\x81ller-L\x81" "denscheidt", 19, 1, code, sizeof code), code, 8,
-         "65752682");
-  expect("Cologne cut", quilmark_cologne("Breschnew", 9, 1, small, sizeof small), small, 5, "1786");
-  expect("Cologne no fold", quilmark_cologne("\x90mile", 5, 0, code, sizeof code), code, 2, "65");
-  expect("Cologne fold", quilmark_cologne("\x90mile", 5, 1, code, sizeof code), code, 3, "065");
+  expect("Johnson cut", quilmark_daitch_mokotoff("Johnson", 7, 0, small, sizeof small), small, 13, "1646");
+  expect("Van Dyke", quilmark_daitch_mokotoff("Van Dyke", 8, 0, codes, sizeof codes), codes, 6, "763500");
+  expect("no letter", quilmark_daitch_mokotoff("123", 3, 0, codes, sizeof codes), codes, 0, "");
+  expect("Cologne", quilmark_cologne("M\xC3\xBCller-L\xC3\xBC" "denscheidt", 21, 0, code, sizeof code),
+         code, 8, "65752682");
+  expect("Cologne cut", quilmark_cologne("Breschnew", 9, 0, small, sizeof small), small, 5, "1786");
+  /* U+00C9 and, written decomposed, E and U+0301: both the letter E only when folded. */
+  expect("Cologne no fold", quilmark_cologne("\xC3\x89mile", 6, QUILMARK_NO_FOLD, code, sizeof code), code,
+         2, "65");
+  expect("Cologne fold", quilmark_cologne("E\xCC\x81mile", 7, 0, code, sizeof code), code, 3, "065");
+  expect("Russell does not apply", quilmark_cologne("Breschnew", 9, QUILMARK_RUSSELL, code, sizeof code),
+         code, 5, "17863");
+  expect("ligature", quilmark_daitch_mokotoff("\xEF\xAC\x81scher", 8, 0, codes, sizeof codes), codes, 6,
+         "749000");
+
+  strcpy(code, "junk");
+  expect("invalid UTF-8", quilmark_cologne("M\xFCller", 6, 0, code, sizeof code), code,
+         QUILMARK_INVALID_UTF8, "");
+  strcpy(codes, "junk");
+  expect("invalid UTF-8", quilmark_daitch_mokotoff("\xC3", 1, 0, codes, sizeof codes), codes,
+         QUILMARK_INVALID_UTF8, "");
+
+  /* A table that turns u-umlaut into X: Muller then has the letters MXLLER. */
+  const char* path = "phonetic_c_test.dat";
+  FILE* file = fopen(path, "wb");
+  if (file == NULL) return 1;
+  fputs("Test\r\n\x81\r\nX\r\n", file);
+  fclose(file);
+  quilmark_alphabet* table = quilmark_alphabet_load(path);
+  remove(path);
+  if (table == NULL) {
+    fprintf(stderr, "no table\n");
+    return 1;
+  }
+  expect("table", quilmark_cologne_with(table, "M\xC3\xBCller", 7, 0, code, sizeof code), code, 5, "64857");
+  expect("table", quilmark_daitch_mokotoff_with(table, "M\xC3\xBCller", 7, 0, codes, sizeof codes), codes,
+         6, "654890");
+  expect("no table", quilmark_daitch_mokotoff_with(NULL, "M\xC3\xBCller", 7, 0, codes, sizeof codes),
+         codes, 6, "689000");
+  quilmark_alphabet_free(table);
   return failures == 0 ? 0 : 1;
 }

@@ -1,19 +1,19 @@
-// The C interface of the Daitch-Mokotoff and Cologne coders: settings in, the coder
-// called, the result copied out as snprintf would.
+// The C interface of the Daitch-Mokotoff and Cologne coders: UTF-8 and settings in, the
+// coder called, the result copied out as snprintf would; nothing kept between calls.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "quilmark/phonetic.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/soundex.h"
+#include "tools/library_alphabet.h"
 
 static_assert(QUILMARK_DAITCH_MOKOTOFF_MAX == soundex::DaitchMokotoffJoinedMax);
 
 namespace {
-
-const uint8_t* Bytes(const char* name) { return reinterpret_cast<const uint8_t*>(name); }
 
 // Ends OUT after LENGTH bytes of the code, or after as many as CAPACITY leaves room for.
 size_t Terminate(char* out, size_t capacity, size_t length) {
@@ -21,24 +21,58 @@ size_t Terminate(char* out, size_t capacity, size_t length) {
   return length;
 }
 
+// Converts the name and calls CODE with its code page 437 text and the settings; the
+// checks and the conversion that every coder shares.
+template <typename Code>
+size_t WithName(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                unsigned options, char* out, size_t capacity, Code code) {
+  Terminate(out, capacity, 0);
+  if (utf8 == nullptr && length != 0) return QUILMARK_INVALID_UTF8;
+  try {
+    quilmark::Cp437Name name;
+    if (!name.From({utf8 != nullptr ? utf8 : "", length})) return QUILMARK_INVALID_UTF8;
+    return code(name, quilmark::SettingsOf(alphabet, options));
+  } catch (...) {  // out of memory for a long name: no exception may cross into C
+    return QUILMARK_INVALID_UTF8;
+  }
+}
+
 }  // namespace
 
-extern "C" size_t quilmark_daitch_mokotoff(const char* name, size_t length, int fold_accents,
-                                           char* out, size_t capacity) {
-  soundex::FoldAccents = fold_accents != 0;
-  soundex::DaitchMokotoffCodes codes;
-  soundex::DaitchMokotoffCode(Bytes(name), name != nullptr ? length : 0, codes);
-  uint8_t joined[soundex::DaitchMokotoffJoinedMax];
-  const size_t joined_length = soundex::JoinCodes(codes, joined);
-  if (capacity > 0) std::memcpy(out, joined, std::min(joined_length, capacity - 1));
-  return Terminate(out, capacity, joined_length);
+extern "C" {
+
+size_t quilmark_daitch_mokotoff_with(const quilmark_alphabet* alphabet, const char* utf8,
+                                     size_t length, unsigned options, char* out, size_t capacity) {
+  return WithName(alphabet, utf8, length, options, out, capacity,
+                  [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
+                    soundex::DaitchMokotoffCodes codes;
+                    soundex::DaitchMokotoffCode(name.Bytes(), name.text.size(), settings, codes);
+                    uint8_t joined[soundex::DaitchMokotoffJoinedMax];
+                    const size_t joined_length = soundex::JoinCodes(codes, joined);
+                    if (capacity > 0) std::memcpy(out, joined, std::min(joined_length, capacity - 1));
+                    return Terminate(out, capacity, joined_length);
+                  });
 }
 
-extern "C" size_t quilmark_cologne(const char* name, size_t length, int fold_accents, char* out,
-                                   size_t capacity) {
-  soundex::FoldAccents = fold_accents != 0;
-  const size_t room = capacity > 0 ? capacity - 1 : 0;
-  const size_t code_length =
-      soundex::CologneCode(Bytes(name), name != nullptr ? length : 0, reinterpret_cast<uint8_t*>(out), room);
-  return Terminate(out, capacity, code_length);
+size_t quilmark_daitch_mokotoff(const char* utf8, size_t length, unsigned options, char* out,
+                                size_t capacity) {
+  return quilmark_daitch_mokotoff_with(nullptr, utf8, length, options, out, capacity);
 }
+
+size_t quilmark_cologne_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                             unsigned options, char* out, size_t capacity) {
+  return WithName(alphabet, utf8, length, options, out, capacity,
+                  [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
+                    const size_t room = capacity > 0 ? capacity - 1 : 0;
+                    const size_t code_length = soundex::CologneCode(
+                        name.Bytes(), name.text.size(), settings, reinterpret_cast<uint8_t*>(out), room);
+                    return Terminate(out, capacity, code_length);
+                  });
+}
+
+size_t quilmark_cologne(const char* utf8, size_t length, unsigned options, char* out,
+                        size_t capacity) {
+  return quilmark_cologne_with(nullptr, utf8, length, options, out, capacity);
+}
+
+}  // extern "C"

@@ -12,10 +12,6 @@
 #include "tools/library_alphabet.h"
 #include "tools/utf8_names.h"
 
-struct quilmark_alphabet {
-  text::AlphabetTable table;
-};
-
 namespace quilmark {
 
 namespace {
@@ -38,11 +34,6 @@ soundex::CoderSettings SettingsOf(const SoundexOptions& options) {
           options.alphabet ? &options.alphabet->table().table : nullptr};
 }
 
-soundex::CoderSettings SettingsOf(const quilmark_alphabet* alphabet, unsigned options) {
-  return {(options & QUILMARK_RUSSELL) != 0, (options & QUILMARK_NO_FOLD) == 0,
-          alphabet != nullptr ? &alphabet->table : nullptr};
-}
-
 uint32_t CodeOf(std::string_view cp437, const soundex::CoderSettings& settings) {
   return soundex::SoundexCharacters(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
                                     settings);
@@ -56,19 +47,11 @@ size_t Unpack(uint32_t characters, char* code) {
   return length;
 }
 
-// The code of UTF8, or false for invalid UTF-8. Names of up to a line's length go through
-// the fast conversion into a buffer here; the rest, and what it leaves, the full way.
+// The code of UTF8, or false for invalid UTF-8.
 bool CodeUtf8(std::string_view utf8, const soundex::CoderSettings& settings, uint32_t& code) {
-  uint8_t cp437[256];
-  size_t length = 0;
-  if (utf8.size() <= sizeof cp437 &&
-      utf8_names::ToCp437Fast(utf8_names::TheTable(), utf8, cp437, length)) {
-    code = soundex::SoundexCharacters(cp437, length, settings);
-    return true;
-  }
-  std::string converted;
-  if (!platform::Utf8ToCp437Typed(utf8, converted)) return false;
-  code = CodeOf(converted, settings);
+  Cp437Name name;
+  if (!name.From(utf8)) return false;
+  code = CodeOf(name.text, settings);
   return true;
 }
 

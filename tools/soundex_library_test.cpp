@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quilmark/phonetic.h"
 #include "quilmark/soundex.h"
 
 namespace {
@@ -32,6 +33,18 @@ std::string CCode(const quilmark_alphabet* table, const std::string& name, unsig
   if (length != nullptr) *length = n;
   EXPECT_EQ(std::strlen(code), n == QUILMARK_INVALID_UTF8 ? 0 : n) << name;
   return code;
+}
+
+// The Daitch-Mokotoff and Cologne codes of NAME, joined by a blank.
+std::string PhoneticCodes(const quilmark_alphabet* table, const std::string& name, unsigned options) {
+  char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
+  std::string cologne(2 * name.size() + 1, '\0');
+  const size_t d = quilmark_daitch_mokotoff_with(table, name.data(), name.size(), options, codes, sizeof codes);
+  const size_t c =
+      quilmark_cologne_with(table, name.data(), name.size(), options, cologne.data(), cologne.size());
+  if (d == QUILMARK_INVALID_UTF8 || c == QUILMARK_INVALID_UTF8) return "invalid";
+  EXPECT_LT(c, cologne.size()) << name;
+  return std::string(codes, d) + " " + cologne.substr(0, c);
 }
 
 TEST(SoundexLibrary, CAndCppInterfacesAgree) {
@@ -75,6 +88,12 @@ TEST(SoundexLibrary, RejectsWhatIsNotUtf8OrNotATable) {
     EXPECT_EQ(CCode(nullptr, bad, 0, &n), "") << bad;
     EXPECT_EQ(n, QUILMARK_INVALID_UTF8) << bad;
     EXPECT_FALSE(quilmark::SoundexUtf8(bad).has_value()) << bad;
+    char out[8] = "junk";
+    EXPECT_EQ(quilmark_daitch_mokotoff(bad, std::strlen(bad), 0, out, sizeof out), QUILMARK_INVALID_UTF8);
+    EXPECT_STREQ(out, "") << bad;
+    std::strcpy(out, "junk");
+    EXPECT_EQ(quilmark_cologne(bad, std::strlen(bad), 0, out, sizeof out), QUILMARK_INVALID_UTF8);
+    EXPECT_STREQ(out, "") << bad;
   }
   char code[5];
   EXPECT_EQ(quilmark_soundex(nullptr, 0, 0, code), 0u);
@@ -110,7 +129,8 @@ TEST(SoundexLibrary, EightThreadsWithDifferentSettingsGiveTheSingleThreadedCodes
   quilmark_alphabet* c_table = quilmark_alphabet_load(file.path.c_str());
   ASSERT_TRUE(table && c_table);
   const std::vector<std::string> names = Names();
-  // Thread K codes with the settings of bits of K; half of them through the C interface.
+  // Thread K codes with the settings of bits of K, Soundex half of the time through the C
+  // interface, and Daitch-Mokotoff and Cologne with the same table and folding.
   auto code_all = [&](unsigned k) {
     std::vector<std::string> codes;
     codes.reserve(names.size());
@@ -118,8 +138,9 @@ TEST(SoundexLibrary, EightThreadsWithDifferentSettingsGiveTheSingleThreadedCodes
     const unsigned options = (k & 1 ? QUILMARK_RUSSELL : 0) | (k & 2 ? QUILMARK_NO_FOLD : 0);
     const quilmark::SoundexOptions cpp{(k & 1) != 0, (k & 2) == 0, with_table ? table : std::nullopt};
     for (size_t i = 0; i < names.size(); ++i)
-      codes.push_back(i % 2 ? CCode(with_table ? c_table : nullptr, names[i], options)
-                            : quilmark::SoundexUtf8(names[i], cpp).value_or("invalid"));
+      codes.push_back((i % 2 ? CCode(with_table ? c_table : nullptr, names[i], options)
+                             : quilmark::SoundexUtf8(names[i], cpp).value_or("invalid")) +
+                      " " + PhoneticCodes(with_table ? c_table : nullptr, names[i], options));
     return codes;
   };
   constexpr unsigned Threads = 8;

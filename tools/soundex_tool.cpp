@@ -1,5 +1,6 @@
-// soundex: the Soundex codes of names given as arguments or as lines of standard input,
-// each printed as the code, a tab and the name exactly as given.
+// soundex: the Soundex codes (or other phonetic codes) of names given as arguments or as
+// lines of standard input, each printed as the code, a tab and the name exactly as given;
+// or, with --match, only the lines whose name sounds like a given one.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
@@ -37,13 +38,36 @@ constexpr int ExitUsage = 2;
 
 enum class AlphabetSource : uint8_t { WorkingDirectory, File, None };
 
+// The codes the tool gives: the coder each plugs into the line coder, and the room its
+// codes take.
+struct AlgorithmRow {
+  std::string_view name;
+  line_coder::NameCoder code;
+  bool russell;
+  size_t room, room_per_char;  // as line_coder::Coding has them
+  bool whole_names;            // as line_coder::Coding has it
+  std::string_view help;       // with an example, for --help
+};
+
+constexpr AlgorithmRow kAlgorithms[] = {
+    {"miracode", line_coder::CodeSoundex, false, line_coder::MaxCodeLength, 0, false,
+     "Soundex/Miracode (the default): Ashcraft A226"},
+    {"russell", line_coder::CodeSoundex, true, line_coder::MaxCodeLength, 0, false,
+     "Russell-Soundex (--russell): Ashcraft A261"},
+    {"daitch-mokotoff", line_coder::CodeDaitchMokotoff, false, line_coder::DaitchMokotoffRoom, 0,
+     true, "Daitch-Mokotoff, every code: Johnson 164600|464600"},
+    {"cologne", line_coder::CodeCologne, false, 0, line_coder::CologneRoomPerChar, true,
+     "Cologne phonetics: Müller-Lüdenscheidt 65752682"},
+};
+
 struct NameArgument {
   std::string_view bytes;
   int position;  // in the command line, for messages
 };
 
 struct Settings {
-  bool russell = false;
+  const AlgorithmRow* algorithm = &kAlgorithms[0];
+  std::optional<std::string_view> match;  // --match NAME
   bool fold_accents = true;
   AlphabetSource alphabet = AlphabetSource::WorkingDirectory;
   std::string_view alphabet_file;
@@ -105,6 +129,23 @@ bool SetNoAlphabet(Settings& s, std::string_view) {
   return true;
 }
 
+bool SetAlgorithm(Settings& s, std::string_view name) {
+  for (const AlgorithmRow& row : kAlgorithms) {
+    if (EqualsIgnoringCase(name, row.name)) {
+      s.algorithm = &row;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SetRussell(Settings& s, std::string_view) { return SetAlgorithm(s, "russell"); }
+
+bool SetMatch(Settings& s, std::string_view name) {
+  s.match = name;
+  return true;
+}
+
 constexpr unsigned MaxJobs = 1024;
 
 bool SetJobs(Settings& s, std::string_view value) {
@@ -117,8 +158,13 @@ bool SetJobs(Settings& s, std::string_view value) {
 }
 
 constexpr OptionRow kOptions[] = {
-    {"--russell", "", SetFlag<&Settings::russell, true>,
-     "code Russell-Soundex (default: Soundex/Miracode)"},
+    {"--algorithm", "NAME", SetAlgorithm,
+     "the code to give: miracode (the default), russell,\n"
+     "                          daitch-mokotoff or cologne (see below)"},
+    {"--russell", "", SetRussell, "the same as --algorithm russell"},
+    {"--match", "NAME", SetMatch,
+     "print only the lines whose name shares a code with\n"
+     "                          NAME (for daitch-mokotoff, any of their codes)"},
     {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile,
@@ -195,8 +241,9 @@ bool ParseArguments(int argc, char** argv, Settings& s) {
 std::string HelpText() {
   std::string t =
       "Usage: soundex [OPTION]... [NAME]...\n"
-      "Print the Soundex code of each NAME, or of each line of standard input when\n"
-      "there is no NAME and for a NAME of -: the code, a tab, then the name as given.\n"
+      "Print the Soundex code (or the one --algorithm names) of each NAME, or of each\n"
+      "line of standard input when there is no NAME and for a NAME of -: the code, a\n"
+      "tab, then the name as given.\n"
       "A name without a letter has an empty code. In UTF-8, letters written\n"
       "decomposed are composed first, and ligatures, fullwidth letters, small\n"
       "capitals and letter digraphs are coded as the Latin letters they stand for.\n"
@@ -220,9 +267,20 @@ std::string HelpText() {
     else left += "\n" + std::string(26, ' ');
     t += left + std::string(row.help) + "\n";
   }
+  t += "\nAlgorithms, each with the code of an example:\n";
+  for (const AlgorithmRow& row : kAlgorithms) {
+    std::string left = "  " + std::string(row.name);
+    left.resize(26, ' ');
+    t += left + std::string(row.help) + "\n";
+  }
+  t +=
+      "Daitch-Mokotoff and Cologne read a name of several parts as one word. With\n"
+      "--match NAME the lines themselves are printed, as grep prints them:\n"
+      "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
   t +=
       "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
-      "FILE or a failed read or write, 2 for a wrong command line.\n";
+      "FILE or a failed read or write, 2 for a wrong command line (a NAME to --match\n"
+      "that is invalid or has no letter included).\n";
   return t;
 }
 
@@ -301,11 +359,35 @@ bool Deliver(Run& run, line_coder::ChunkResult& chunk, uint64_t& line_number) {
   return true;
 }
 
+// A line longer than the read buffer, for a code that depends on every letter: held
+// whole, then coded as any other line.
+Outcome CodeWholeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
+                          uint64_t line_number) {
+  std::string line;
+  for (;;) {
+    line.append(piece.bytes);
+    if (piece.line_end) break;
+    if (!name_stream::NextPiece(in, piece)) return Outcome::Coded;  // a read error: reported by the caller
+  }
+  const size_t length = line.size();
+  line.append(name_stream::Slack, '\0');  // the line coder may read past the end
+  size_t bad_at = 0;
+  if (const Fault fault = line_coder::CodeLine(run.coding, run.scratch,
+                                               std::string_view(line).substr(0, length),
+                                               run.chunk.out, bad_at);
+      fault != Fault::None)
+    return RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at, true);
+  PutBuffer(run, run.chunk.out);
+  return Outcome::Coded;
+}
+
 // A line longer than the read buffer: coded by its first part (which holds far more than
-// the significant characters), then echoed part by part as it streams through.
+// the significant characters of a Soundex code), then echoed part by part as it streams
+// through.
 Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
   name_stream::Piece piece;
   if (!name_stream::NextPiece(in, piece)) return Outcome::Coded;  // a read error: reported by the caller
+  if (run.coding.whole_names) return CodeWholeLongLine(run, in, piece, line_number);
   const std::string where = "line " + std::to_string(line_number);
   std::string_view cp437;
   size_t bad_at = 0;
@@ -317,22 +399,34 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
     }
     return outcome;
   }
-  line_coder::PutCode(run.coding, cp437, run.chunk.out);
-  PutBuffer(run, run.chunk.out);
+  bool echo = !run.settings.codes_only;
+  if (run.coding.matching) {
+    echo = line_coder::SharesCode(run.coding, line_coder::CodeOf(run.coding, cp437, run.chunk.out));
+    run.chunk.out.size = 0;
+  } else {
+    line_coder::PutCode(run.coding, cp437, run.chunk.out);
+    PutBuffer(run, run.chunk.out);
+  }
   uint64_t offset = 0;
   for (;;) {
-    if (!run.settings.codes_only) name_stream::Put(run.out, piece.bytes);
+    if (echo) name_stream::Put(run.out, piece.bytes);
     offset += piece.bytes.size();
     if (piece.line_end) break;
     if (!name_stream::NextPiece(in, piece)) break;  // a read error: reported by the caller
     if (piece.plain_ascii) continue;
     if (const Fault fault = line_coder::CheckPart(run.coding, run.scratch, piece.bytes, bad_at);
         fault != Fault::None) {
-      if (!run.settings.codes_only) name_stream::Put(run.out, '\n');
-      return RejectInvalid(run, where, fault, size_t(offset) + bad_at, false);
+      if (echo) name_stream::Put(run.out, '\n');
+      // Nothing of a line that does not match was written: it may be left out.
+      const bool can_skip = run.coding.matching && !echo;
+      if (can_skip) {
+        while (!piece.line_end && name_stream::NextPiece(in, piece)) {
+        }
+      }
+      return RejectInvalid(run, where, fault, size_t(offset) + bad_at, can_skip);
     }
   }
-  if (!run.settings.codes_only) name_stream::Put(run.out, '\n');
+  if (echo) name_stream::Put(run.out, '\n');
   return Outcome::Coded;
 }
 
@@ -629,13 +723,46 @@ unsigned AvailableCores() {
 
 void SetUpCoding(Run& run) {
   const Settings& s = run.settings;
-  run.coding.code = line_coder::CodeSoundex;
-  run.coding.soundex = {s.russell, s.fold_accents,
+  run.coding.code = s.algorithm->code;
+  run.coding.code_room = s.algorithm->room;
+  run.coding.code_room_per_char = s.algorithm->room_per_char;
+  run.coding.whole_names = s.algorithm->whole_names;
+  run.coding.soundex = {s.algorithm->russell, s.fold_accents,
                         run.alphabet ? &run.alphabet->table().table : nullptr};
   run.coding.utf8 = s.utf8;
   run.coding.codes_only = s.codes_only;
   run.coding.skip_invalid = s.skip_invalid;
   if (run.settings.jobs == 0) run.settings.jobs = std::min(AvailableCores(), MaxJobs);
+}
+
+// --match: the codes of its NAME, under the run's algorithm and settings. False, with a
+// message, for a NAME that is invalid or has no code.
+bool TakeMatchCodes(Run& run) {
+  if (!run.settings.match) return true;
+  const std::string_view name = *run.settings.match;
+  std::string padded(name);
+  padded.append(name_stream::Slack, '\0');
+  std::string_view cp437;
+  size_t bad_at = 0;
+  const Fault fault = line_coder::CodePageText(run.coding, run.scratch,
+                                               std::string_view(padded).substr(0, name.size()),
+                                               cp437, bad_at);
+  if (fault != Fault::None) {
+    Complain(std::string(fault == Fault::Utf8 ? "invalid UTF-8" : "a control character") +
+             " in the name to match " + Quoted(name));
+    return false;
+  }
+  const std::string_view code = line_coder::CodeOf(run.coding, cp437, run.chunk.out);
+  for (size_t from = 0; from < code.size();) {
+    const size_t to = std::min(code.find('|', from), code.size());
+    run.coding.match_codes.emplace_back(code.substr(from, to - from));
+    from = to + 1;
+  }
+  run.chunk.out.size = 0;
+  run.coding.matching = true;
+  if (run.coding.match_codes.empty())
+    Complain("the name to match, " + Quoted(name) + ", has no letter to code");
+  return !run.coding.match_codes.empty();
 }
 
 int Finish(Run& run, int result) {
@@ -680,5 +807,6 @@ int main(int argc, char** argv) {
   }
   if (!LoadAlphabetTable(run)) return Finish(run, ExitFailure);
   SetUpCoding(run);
+  if (!TakeMatchCodes(run)) return Finish(run, ExitUsage);
   return Finish(run, CodeAll(run));
 }

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quilmark/phonetic.h"
 #include "quilmark/soundex.h"
 #include "tests/test_support.h"
 #include "tools/name_stream.h"
@@ -150,6 +151,17 @@ struct OutputCase {
   std::string out;
 };
 
+template <size_t N>
+void ExpectEachOutput(const OutputCase (&cases)[N]) {
+  for (const OutputCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = RunTool(c.call);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, "");
+  }
+}
+
 const std::string kUmlautTable = "Test\r\n\x81\r\nX\r\n";  // code page 437: ü becomes X
 
 TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
@@ -193,13 +205,39 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
       {"--alphabet FILE", {{"--alphabet", "umlaut.dat", "Müller"}, "", {{"umlaut.dat", kUmlautTable}}},
        "M246\tMüller\n"},
   };
-  for (const OutputCase& c : cases) {
-    SCOPED_TRACE(c.what);
-    const Result r = RunTool(c.call);
-    EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, c.out);
-    EXPECT_EQ(r.err, "");
-  }
+  ExpectEachOutput(cases);
+}
+
+TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
+  const std::string names = "Schwarz\nSmith\nSzwarc\nJohnson\nIonson\n";
+  const OutputCase cases[] = {
+      {"Daitch-Mokotoff: every code", {{"--algorithm", "daitch-mokotoff", "Johnson", "Van Dyke"}},
+       "164600|464600\tJohnson\n763500\tVan Dyke\n"},
+      {"Cologne, no length limit", {{"--algorithm=cologne", "Müller-Lüdenscheidt", "Breschnew"}},
+       "65752682\tMüller-Lüdenscheidt\n17863\tBreschnew\n"},
+      {"the names in any case; the last choice counts", {{"--algorithm", "COLOGNE", "--russell", "Ashcraft"}},
+       "A261\tAshcraft\n"},
+      {"codes only", {{"--algorithm", "daitch-mokotoff", "--codes-only"}, "Peters\n123\n"},
+       "734000|739400\n\n"},
+      {"folding and the table as for Soundex",
+       {{"--algorithm", "cologne", "Émile", "--no-fold", "Émile", "Müller", "--alphabet", "umlaut.dat"},
+        "", {{"umlaut.dat", kUmlautTable}}},
+       "65\tÉmile\n65\tÉmile\n64857\tMüller\n"},
+      {"two digits a letter, and the full conversion's letters",
+       {{"--algorithm", "cologne", "--encoding", "utf-8"}, Repeat("X", 40) + "\n" + Repeat("ﬃ", 3) + "x\n"},
+       Repeat("48", 40) + "\t" + Repeat("X", 40) + "\n33348\t" + Repeat("ﬃ", 3) + "x\n"},
+      {"--match prints the lines that sound alike", {{"--algorithm", "daitch-mokotoff", "--match", "Schwartz"}, names},
+       "Schwarz\nSzwarc\n"},
+      {"any of a name's codes", {{"--algorithm", "daitch-mokotoff", "--match", "Jonson"}, names},
+       "Johnson\nIonson\n"},
+      {"names as arguments too", {{"--match", "Smyth", "Smith", "-", "Schmidt"}, names},
+       "Smith\nSmith\nSchmidt\n"},
+      {"Cologne", {{"--algorithm", "cologne", "--match", "Maier", "Meyer", "Mayr", "Müller"}},
+       "Meyer\nMayr\n"},
+      {"lines as given, whatever --codes-only says", {{"--match", "Lee", "--codes-only"}, "Lee\r\nLeigh\nLoo\n"},
+       "Lee\nLoo\n"},
+  };
+  ExpectEachOutput(cases);
 }
 
 // --- Errors ----------------------------------------------------------------------------
@@ -220,6 +258,18 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
       {"bad encoding", {{"--encoding", "latin1"}}, 2, "", "invalid value 'latin1' for --encoding"},
       {"missing value", {{"--alphabet"}}, 2, "", "option '--alphabet' needs a value"},
       {"value for a switch", {{"--russell=yes"}}, 2, "", "option '--russell' takes no value"},
+      {"unknown algorithm", {{"--algorithm", "metaphone"}}, 2, "",
+       "invalid value 'metaphone' for --algorithm"},
+      {"a name to match without a letter", {{"--match", "123", "Smith"}}, 2, "",
+       "the name to match, '123', has no letter to code"},
+      {"a name to match of invalid UTF-8", {{"--match", "\xFF", "Smith"}}, 2, "",
+       "invalid UTF-8 in the name to match"},
+      {"a name to match with a control character", {{"--match", "Sm\tith", "Smith"}}, 2, "",
+       "a control character in the name to match"},
+      {"invalid UTF-8 with another algorithm", {{"--algorithm", "cologne"}, latin1}, 1, "862\tSmith\n",
+       "line 2: invalid UTF-8 at byte 2"},
+      {"invalid UTF-8 while matching", {{"--match", "Lee"}, latin1}, 1, "",
+       "line 2: invalid UTF-8 at byte 2"},
       {"missing alphabet file", {{"--alphabet", "missing.dat", "Smith"}}, 1, "",
        "cannot read alphabet file 'missing.dat': No such file or directory"},
       {"a directory as alphabet file", {{"--alphabet", ".", "Smith"}}, 1, "",
@@ -270,7 +320,9 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: soundex ")) << help.out;
   for (const char* option : {"--russell", "--no-fold", "--alphabet FILE", "--no-alphabet",
-                             "--codes-only", "--encoding utf-8|cp437", "--skip-invalid"})
+                             "--codes-only", "--encoding utf-8|cp437", "--skip-invalid",
+                             "--algorithm NAME", "--match NAME", "miracode ", "russell ",
+                             "daitch-mokotoff ", "cologne ", "164600|464600", "65752682"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
@@ -477,6 +529,53 @@ TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
   EXPECT_NE(r.err.find("line 1: control character at byte 1"), std::string::npos) << r.err;
 }
 
+// A code of every letter takes a long line whole; Soundex and matching by Soundex stream it.
+TEST(SoundexTool, LongLinesUnderOtherAlgorithmsAndMatching) {
+  const size_t part = name_stream::ReadSize;
+  const std::string late_name = std::string(2 * part, ' ') + "Johnson";  // letters after the first part
+  const std::string long_smith = "Smith" + std::string(2 * part, 'e');
+  const std::string x_line = Repeat("x", 3 * part / 2);
+  const std::string names = Repeat("Lee\n", 300000);  // threads read the file by ranges around them
+  const std::string lees = Repeat("L000\tLee\n", 300000);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input, out;
+  } cases[] = {
+      {"Daitch-Mokotoff of every letter", {"--algorithm", "daitch-mokotoff"},
+       names + late_name + "\n" + names, Repeat("800000\tLee\n", 300000) + "164600|464600\t" + late_name +
+                                             "\n" + Repeat("800000\tLee\n", 300000)},
+      {"Cologne of any length", {"--algorithm", "cologne", "--codes-only"}, x_line + "\nLee\n",
+       Repeat("48", 3 * part / 2) + "\n5\n"},
+      {"Soundex of the first characters", {}, names + late_name + "\n" + names,
+       lees + "\t" + late_name + "\n" + lees},
+      {"matching echoes a long line whole", {"--match", "Smith"},
+       names + long_smith + "\nLee\n" + long_smith + "\n" + names, long_smith + "\n" + long_smith + "\n"},
+      {"and leaves out one that does not match", {"--match", "Lee"}, long_smith + "\nLee\n", "Lee\n"},
+      {"matching by a code of every letter", {"--algorithm", "daitch-mokotoff", "--match", "Jonson"},
+       names + late_name + "\n" + names, late_name + "\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* jobs : {"1", "8"}) {
+      std::vector<std::string> args = c.args;
+      args.insert(args.end(), {"--jobs", jobs});
+      const Result r = RunTool({args, c.input});
+      EXPECT_EQ(r.exit_code, 0) << jobs;
+      EXPECT_EQ(r.err, "") << jobs;
+      EXPECT_TRUE(r.out == c.out) << jobs;
+      EXPECT_TRUE(RunToolThroughPipe(args, c.input).out == c.out) << jobs;
+    }
+  }
+
+  // Held whole, a long line that turns out invalid can still be left out.
+  const Result skipped =
+      RunTool({{"--algorithm", "cologne", "--skip-invalid", "--codes-only"}, x_line + "\xFF\nLee\n"});
+  EXPECT_EQ(skipped.exit_code, 0);
+  EXPECT_EQ(skipped.out, "5\n");
+  EXPECT_NE(skipped.err.find("left out 1 invalid name, the first at line 1"), std::string::npos) << skipped.err;
+}
+
 // The inputs are written piece by piece: the child's peak counts the pages it shares
 // with this process before it runs the tool, so this process stays small too. One job
 // keeps to its buffers; more jobs keep a fixed number of chunks in flight, so their peak
@@ -528,6 +627,11 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
   const std::string invalid = names.substr(0, bad) + "Gr\xFCn\n" + names.substr(bad) + "M\xFC\n";
   const std::string control = names.substr(0, bad) + "Gr\tn\n" + names.substr(bad);
   const std::string bad_line = std::to_string(std::count(names.begin(), names.begin() + bad, '\n') + 1);
+  // Codes far longer than their lines: two Cologne digits for each X, 32 Daitch-Mokotoff
+  // codes for a few letters.
+  std::string long_codes;
+  for (size_t i = 0; long_codes.size() < (size_t(6) << 20); ++i)
+    long_codes += std::string(1 + i % 300, 'X') + "\n" + Repeat("CA", 1 + i % 9) + "\nA\n\n";
   struct Case {
     const char* what;
     std::vector<std::string> args;
@@ -543,6 +647,17 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
        "soundex: left out 2 invalid names, the first at line " + bad_line},
       {"a control character", {}, control, 1,
        "soundex: line " + bad_line + ": control character at byte 3"},
+      {"Daitch-Mokotoff", {"--algorithm", "daitch-mokotoff"}, names, 0, ""},
+      {"Cologne", {"--algorithm", "cologne"}, names, 0, ""},
+      {"matching", {"--match", "Miller"}, names, 0, ""},
+      {"matching by Daitch-Mokotoff", {"--algorithm", "daitch-mokotoff", "--match", "Mueller"}, names, 0, ""},
+      {"Cologne with an invalid line", {"--algorithm", "cologne"}, invalid, 1,
+       "soundex: line " + bad_line + ": invalid UTF-8 at byte 3"},
+      {"matching with invalid lines left out", {"--match", "Smith", "--skip-invalid"}, invalid, 0,
+       "soundex: left out 2 invalid names, the first at line " + bad_line},
+      {"Cologne codes longer than their lines", {"--algorithm", "cologne"}, long_codes, 0, ""},
+      {"Daitch-Mokotoff codes longer than their lines", {"--algorithm", "daitch-mokotoff"}, long_codes, 0, ""},
+      {"matching long codes", {"--algorithm", "daitch-mokotoff", "--match", "Kaka"}, long_codes, 0, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -661,6 +776,32 @@ TEST(SoundexTool, AgreesWithTheLibraryOnAGeneratedList) {
   const Result r = RunTool({{"--encoding", "cp437"}, cp437_input});
   EXPECT_EQ(r.exit_code, 0);
   ExpectSameLines(r.out, expected);
+}
+
+TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
+  const std::vector<std::string> names = GeneratedNames();
+  const std::string input = Joined(names);
+  for (unsigned options : {0u, unsigned(QUILMARK_NO_FOLD)}) {
+    std::string daitch_mokotoff, cologne;
+    for (const std::string& n : names) {
+      char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
+      const size_t d = quilmark_daitch_mokotoff(n.data(), n.size(), options, codes, sizeof codes);
+      std::string code(2 * n.size() + 1, '\0');
+      const size_t c = quilmark_cologne(n.data(), n.size(), options, code.data(), code.size());
+      ASSERT_TRUE(d != QUILMARK_INVALID_UTF8 && c < code.size()) << n;
+      daitch_mokotoff += std::string(codes, d) + "\t" + n + "\n";
+      cologne += code.substr(0, c) + "\t" + n + "\n";
+    }
+    for (const auto& [algorithm, expected] : {std::pair{"daitch-mokotoff", &daitch_mokotoff},
+                                              std::pair{"cologne", &cologne}}) {
+      SCOPED_TRACE(std::string(algorithm) + (options != 0 ? " --no-fold" : ""));
+      std::vector<std::string> args{"--algorithm", algorithm};
+      if (options != 0) args.push_back("--no-fold");
+      const Result r = RunTool({args, input});
+      EXPECT_EQ(r.exit_code, 0);
+      ExpectSameLines(r.out, *expected);
+    }
+  }
 }
 
 }  // namespace

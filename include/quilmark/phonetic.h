@@ -1,26 +1,32 @@
 /* The quilmark Daitch-Mokotoff and Cologne coders, for C and C++ programs: the coders
- * that the soundex tool runs, in the same library as the Soundex coder.
+ * that the soundex tool runs, in the same library as the Soundex coder and called the
+ * same way (see quilmark/soundex.h).
  *
  *   char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
- *   quilmark_daitch_mokotoff("Johnson", 7, 1, codes, sizeof codes);   -> "164600|464600"
+ *   quilmark_daitch_mokotoff("Johnson", 7, 0, codes, sizeof codes);   -> 13, "164600|464600"
  *   char code[64];
- *   quilmark_cologne("Breschnew", 9, 1, code, sizeof code);           -> "17863"
+ *   quilmark_cologne("Breschnew", 9, 0, code, sizeof code);           -> 5, "17863"
  *
- * NAME is LENGTH bytes of code page 437, of any length. It is upper-cased through the
- * alphabet table when one is loaded (quilmark::LoadAlphabet), and with FOLD_ACCENTS
- * non-zero its accented letters are coded as their base letters; then every character
- * that is not a letter A-Z is left out, so that "Van Dyke" codes as VANDYKE. The Cologne
- * coder reads Ä, Ö, Ü and ß as A, O, U and S in any case.
+ * UTF8 is LENGTH bytes of UTF-8, of any length, converted to code page 437 as
+ * quilmark_soundex converts it. The name is upper-cased through ALPHABET when one is
+ * given, and unless OPTIONS holds QUILMARK_NO_FOLD its accented letters are coded as
+ * their base letters (QUILMARK_RUSSELL does not apply); then every character that is not
+ * a letter A-Z is left out, so that "Van Dyke" codes as VANDYKE. The Cologne coder reads
+ * Ä, Ö, Ü and ß as A, O, U and S in any case.
  *
  * Both write the code to OUT, cut to CAPACITY - 1 bytes, with a NUL after it, as
  * snprintf does, and return its full length: the output is whole when that is below
- * CAPACITY. A name without a letter has the empty code.
+ * CAPACITY. A name without a letter has the empty code. For a name that is not valid
+ * UTF-8 they return QUILMARK_INVALID_UTF8, with OUT empty.
  *
- * The coders share the Soundex coder's process-wide settings: calls must not overlap. */
+ * Nothing is kept between calls: any call may run on any thread at the same time as any
+ * other. */
 #ifndef QUILMARK_PHONETIC_H
 #define QUILMARK_PHONETIC_H
 
 #include <stddef.h>
+
+#include "soundex.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -30,13 +36,19 @@ extern "C" {
  * name whose letters could sound more ways keeps the codes of its first 32 branches. */
 #define QUILMARK_DAITCH_MOKOTOFF_MAX 223
 
-/* Every Daitch-Mokotoff code of NAME, in the order its branches give them, joined by "|". */
-size_t quilmark_daitch_mokotoff(const char* name, size_t length, int fold_accents, char* out,
+/* Every Daitch-Mokotoff code of the name, in the order its branches give them, joined
+ * by "|". */
+size_t quilmark_daitch_mokotoff(const char *utf8, size_t length, unsigned options, char *out,
                                 size_t capacity);
+size_t quilmark_daitch_mokotoff_with(const quilmark_alphabet *alphabet, const char *utf8,
+                                     size_t length, unsigned options, char *out, size_t capacity);
 
-/* The Cologne phonetic code of NAME: digits, at most two for each byte of NAME. */
-size_t quilmark_cologne(const char* name, size_t length, int fold_accents, char* out,
+/* The Cologne phonetic code of the name: digits, at most two for each letter, with no
+ * limit on their number. */
+size_t quilmark_cologne(const char *utf8, size_t length, unsigned options, char *out,
                         size_t capacity);
+size_t quilmark_cologne_with(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
+                             unsigned options, char *out, size_t capacity);
 
 #ifdef __cplusplus
 }
