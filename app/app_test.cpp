@@ -15,6 +15,8 @@
 #include "tests/fresh_program.h"
 #include "text/alphabet.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

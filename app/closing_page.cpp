@@ -9,7 +9,7 @@
 #include "screen/adapter_detection.h"
 #include "screen/regions.h"
 
-namespace app {
+namespace quilmark::app {
 namespace {
 
 // A piece of a closing-page line: its row, its first column and its text (UTF-8 here,
@@ -102,4 +102,4 @@ void ShowClosingPage() {
   platform::SetTextAttr(SavedTextAttr);
 }
 
-}  // namespace app
+}  // namespace quilmark::app

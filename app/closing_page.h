@@ -3,10 +3,10 @@
 // emblem, a distribution notice and a notice about the maker's other programs.
 #include <string>
 
-namespace app {
+namespace quilmark::app {
 
 void ShowClosingPage();
 // Line ROW (1-20) of the page, in code page 437, at most 79 characters.
 std::string ClosingPageLine(int row);
 
-}  // namespace app
+}  // namespace quilmark::app

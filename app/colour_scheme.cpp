@@ -2,10 +2,10 @@
 
 #include "screen/adapter_detection.h"
 
-namespace app {
+namespace quilmark::app {
 
 ColourScheme Colours = MonochromeValues;
 
 void SelectColourScheme() { Colours = screen::IsColourScreen() ? ColourValues : MonochromeValues; }
 
-}  // namespace app
+}  // namespace quilmark::app

@@ -3,7 +3,7 @@
 // colours, filled once at start for a colour or a monochrome screen.
 #include <cstdint>
 
-namespace app {
+namespace quilmark::app {
 
 struct ColourScheme {
   // Palette
@@ -28,4 +28,4 @@ extern ColourScheme Colours;
 // Colour values when the screen writer reports a colour screen, else monochrome ones.
 void SelectColourScheme();
 
-}  // namespace app
+}  // namespace quilmark::app

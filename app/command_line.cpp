@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace app {
+namespace quilmark::app {
 namespace {
 
 constexpr std::string_view Usage =
@@ -50,4 +50,4 @@ int PrintAnswer(const CommandLineAnswer& answer) {
   return answer.exit_code;
 }
 
-}  // namespace app
+}  // namespace quilmark::app

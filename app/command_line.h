@@ -4,7 +4,7 @@
 // answered with the usage on standard error.
 #include <string_view>
 
-namespace app {
+namespace quilmark::app {
 
 struct CommandLineAnswer {
   bool run_page = true;
@@ -19,4 +19,4 @@ CommandLineAnswer AnswerCommandLine(int argc, const char* const* argv);
 // Prints the answer's texts; returns its exit code.
 int PrintAnswer(const CommandLineAnswer& answer);
 
-}  // namespace app
+}  // namespace quilmark::app

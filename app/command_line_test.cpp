@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using namespace quilmark;
+
 namespace {
 
 app::CommandLineAnswer Answer(std::vector<const char*> args) {

@@ -5,6 +5,8 @@
 #include "platform/terminal/backend.h"
 #include "text/alphabet.h"
 
+using namespace quilmark;
+
 int main(int argc, char** argv) {
   // Help, the version and a wrong argument never touch the terminal.
   const app::CommandLineAnswer answer = app::AnswerCommandLine(argc, argv);

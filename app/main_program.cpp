@@ -13,7 +13,7 @@
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
-namespace app {
+namespace quilmark::app {
 
 NameText NameEntry;
 VariantText VariantName;
@@ -90,4 +90,4 @@ void RunMainPage() {
   forms::DisposeForm();
 }
 
-}  // namespace app
+}  // namespace quilmark::app

@@ -4,7 +4,7 @@
 #include "screen/direct_video.h"
 #include "text/bounded_string.h"
 
-namespace app {
+namespace quilmark::app {
 
 using NameText = text::BoundedString<22>;
 using VariantText = text::BoundedString<30>;
@@ -25,4 +25,4 @@ void ShowResult();
 
 constexpr int ResultRow = 22;
 
-}  // namespace app
+}  // namespace quilmark::app

@@ -4,7 +4,7 @@
 #include "screen/direct_video.h"
 #include "screen/regions.h"
 
-namespace app {
+namespace quilmark::app {
 namespace {
 
 constexpr const char* Title = "Quilmark v2.00";
@@ -62,4 +62,4 @@ void DrawPrompt() {
   screen::PutText(PromptColumn, PromptRow, Colours.ClrLightGray, Colours.ClrBlue, Prompt);
 }
 
-}  // namespace app
+}  // namespace quilmark::app

@@ -3,7 +3,7 @@
 // on the coding rules, the letter table and the prompt.
 #include "text/bounded_string.h"
 
-namespace app {
+namespace quilmark::app {
 
 using PageText = text::BoundedString<80>;
 
@@ -15,4 +15,4 @@ void DrawPrompt();
 
 constexpr int PromptColumn = 2, PromptRow = 20;
 
-}  // namespace app
+}  // namespace quilmark::app

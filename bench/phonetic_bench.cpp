@@ -14,6 +14,8 @@
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
+using namespace quilmark;
+
 namespace {
 
 constexpr size_t BlockSize = 512;

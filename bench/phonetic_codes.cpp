@@ -11,6 +11,8 @@
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/soundex.h"
 
+using namespace quilmark;
+
 int main() {
   soundex::FoldAccents = true;
   std::string line, cp437;

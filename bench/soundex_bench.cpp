@@ -20,6 +20,8 @@
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
+using namespace quilmark;
+
 namespace {
 
 constexpr size_t BlockSize = 512;  // 128 KB of texts

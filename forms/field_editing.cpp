@@ -8,7 +8,7 @@
 #include "screen/regions.h"
 #include "screen/save_restore.h"
 
-namespace forms {
+namespace quilmark::forms {
 
 namespace {
 
@@ -184,4 +184,4 @@ void OverwriteChar(uint8_t ch) {
   CursorRight();
 }
 
-}  // namespace forms
+}  // namespace quilmark::forms

@@ -7,7 +7,7 @@
 #include "forms/form_records.h"
 #include "platform/platform.h"
 
-namespace forms {
+namespace quilmark::forms {
 
 // The cells under the message of the field being edited, laid out as SaveRegion
 // leaves them: 80 cells, character then attribute.
@@ -37,4 +37,4 @@ void BackspaceAtCursor();  // stores the text, even when nothing was deleted
 void InsertChar(uint8_t ch);
 void OverwriteChar(uint8_t ch);
 
-}  // namespace forms
+}  // namespace quilmark::forms

@@ -9,6 +9,8 @@
 #include "platform/fake/fake_backend.h"
 #include "screen/direct_video.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

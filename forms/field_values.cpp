@@ -7,7 +7,7 @@
 #include "platform/platform.h"
 #include "text/text_utils.h"
 
-namespace forms {
+namespace quilmark::forms {
 
 namespace {
 
@@ -305,4 +305,4 @@ uint8_t CheckRange(const FormText& text, int32_t lower, int32_t upper, uint8_t d
   return FieldValid;
 }
 
-}  // namespace forms
+}  // namespace quilmark::forms

@@ -8,7 +8,7 @@
 #include "forms/form_records.h"
 #include "text/bounded_string.h"
 
-namespace forms {
+namespace quilmark::forms {
 
 // Picture characters that take a typed character; every other one is a literal.
 constexpr std::string_view PlaceholderChars = "#@*!";
@@ -67,4 +67,4 @@ void ValidateField(uint8_t field, uint8_t& result);
 uint8_t CheckRange(const FormText& text, int32_t lower, int32_t upper, uint8_t digits,
                    std::string_view largest_text);
 
-}  // namespace forms
+}  // namespace quilmark::forms

@@ -8,6 +8,8 @@
 
 #include "forms/form_test_machine.h"
 
+using namespace quilmark;
+
 namespace {
 
 using forms::FormText;

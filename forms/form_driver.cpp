@@ -6,7 +6,7 @@
 #include "screen/cursor.h"
 #include "text/alphabet.h"
 
-namespace forms {
+namespace quilmark::forms {
 
 input::KeyCode LastKey = 0;
 bool JustEntered = false;
@@ -231,4 +231,4 @@ void EditForm(uint8_t start_field) {
   while (!run.EditingDone) EditStep(run);
 }
 
-}  // namespace forms
+}  // namespace quilmark::forms

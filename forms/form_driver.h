@@ -8,7 +8,7 @@
 #include "forms/form_records.h"
 #include "input/keyboard.h"
 
-namespace forms {
+namespace quilmark::forms {
 
 // The key that the latest step handled, as the key hook and a "!" position left it;
 // after EditForm, the key that ended editing.
@@ -41,4 +41,4 @@ struct CommandKey {
 };
 extern const CommandKey CommandKeys[];
 
-}  // namespace forms
+}  // namespace quilmark::forms

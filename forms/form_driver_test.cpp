@@ -10,6 +10,8 @@
 #include "input/keyboard.h"
 #include "platform/fake/fake_backend.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

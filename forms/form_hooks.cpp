@@ -2,7 +2,7 @@
 
 #include "screen/cursor.h"
 
-namespace forms {
+namespace quilmark::forms {
 
 void NoOpKeyHook(input::KeyCode&, uint8_t&, uint8_t&) {}
 void NoOpLeaveHook(uint8_t&, uint8_t&) {}
@@ -15,4 +15,4 @@ void DefaultInsertHook(bool on) {
   }
 }
 
-}  // namespace forms
+}  // namespace quilmark::forms

@@ -5,7 +5,7 @@
 
 #include "input/keyboard.h"
 
-namespace forms {
+namespace quilmark::forms {
 
 // Answers a hook gives in its ACTION argument.
 constexpr uint8_t ActionNone = 0;
@@ -26,4 +26,4 @@ void NoOpLeaveHook(uint8_t& field, uint8_t& action);
 // A block cursor while typing inserts, a line while it overwrites.
 void DefaultInsertHook(bool on);
 
-}  // namespace forms
+}  // namespace quilmark::forms

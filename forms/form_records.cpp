@@ -9,7 +9,7 @@
 #include "screen/cursor.h"
 #include "text/text_utils.h"
 
-namespace forms {
+namespace quilmark::forms {
 
 FormRecord* FormTable[MaxForms + 1] = {};
 uint8_t CurrentForm = 1;
@@ -153,4 +153,4 @@ void FormError(uint8_t code) {
   platform::Halt(FormErrorExitCode);
 }
 
-}  // namespace forms
+}  // namespace quilmark::forms

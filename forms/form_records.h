@@ -10,7 +10,7 @@
 #include "input/keyboard.h"
 #include "text/bounded_string.h"
 
-namespace forms {
+namespace quilmark::forms {
 
 using FormText = text::BoundedString<80>;
 
@@ -182,4 +182,4 @@ FormRecord& CurrentFormRecord();
 FieldRecord& FieldRecordOf(uint8_t field);
 FieldRecord& CurrentFieldRecord();
 
-}  // namespace forms
+}  // namespace quilmark::forms

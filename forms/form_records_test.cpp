@@ -9,6 +9,8 @@
 #include "forms/form_test_machine.h"
 #include "platform/fake/fake_backend.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

@@ -15,7 +15,7 @@
 #include "tests/fresh_program.h"
 #include "text/alphabet.h"
 
-namespace forms::test {
+namespace quilmark::forms::test {
 
 constexpr uint8_t Fill = 250;
 
@@ -71,4 +71,4 @@ inline std::string Shown(std::string s) {
   return s;
 }
 
-}  // namespace forms::test
+}  // namespace quilmark::forms::test

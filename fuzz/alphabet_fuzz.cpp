@@ -19,6 +19,8 @@
 #include "platform/platform.h"
 #include "text/alphabet.h"
 
+using namespace quilmark;
+
 namespace {
 
 using fuzz::Require;

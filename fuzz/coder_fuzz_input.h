@@ -11,7 +11,7 @@
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
-namespace fuzz {
+namespace quilmark::fuzz {
 
 // Sets the alphabet table from DATA at AT, which moves past it.
 inline void TakeAlphabetTable(const uint8_t* data, size_t size, size_t& at) {
@@ -40,4 +40,4 @@ inline bool TakeSettingsAndName(const uint8_t* data, size_t size, std::string_vi
   return true;
 }
 
-}  // namespace fuzz
+}  // namespace quilmark::fuzz

@@ -9,6 +9,8 @@
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/phonetic_reference.h"
 
+using namespace quilmark;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view name;
   if (!fuzz::TakeSettingsAndName(data, size, name)) return 0;

@@ -19,6 +19,8 @@
 #include "platform/fake/fake_backend.h"
 #include "text/alphabet.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

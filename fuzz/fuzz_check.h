@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace fuzz {
+namespace quilmark::fuzz {
 
 inline void Require(bool ok, const char* what) {
   if (ok) return;
@@ -13,4 +13,4 @@ inline void Require(bool ok, const char* what) {
   std::abort();
 }
 
-}  // namespace fuzz
+}  // namespace quilmark::fuzz

@@ -12,6 +12,8 @@
 #include "platform/codepage.h"
 #include "platform/terminal/input_decoder.h"
 
+using namespace quilmark;
+
 namespace {
 
 using fuzz::Require;

@@ -12,6 +12,8 @@
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
+using namespace quilmark;
+
 namespace {
 
 using fuzz::Require;

@@ -4,7 +4,7 @@
 #include "input/scan_codes.h"
 #include "platform/platform.h"
 
-namespace input {
+namespace quilmark::input {
 
 namespace {
 
@@ -128,4 +128,4 @@ void InitKeyboard() {
   ResetKeyHooks();
 }
 
-}  // namespace input
+}  // namespace quilmark::input

@@ -2,7 +2,7 @@
 // The key reader: every key and mouse button as one KeyCode.
 #include <cstdint>
 
-namespace input {
+namespace quilmark::input {
 
 using KeyCode = uint8_t;
 
@@ -31,4 +31,4 @@ void ResetKeyHooks();
 // Start-up step, after InitMouse.
 void InitKeyboard();
 
-}  // namespace input
+}  // namespace quilmark::input

@@ -8,6 +8,8 @@
 #include "platform/fake/fake_backend.h"
 #include "tests/fresh_program.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

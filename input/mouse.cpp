@@ -2,7 +2,7 @@
 
 #include "platform/platform.h"
 
-namespace input {
+namespace quilmark::input {
 
 bool MousePresent = false;
 bool MouseCursorShown = false;
@@ -44,4 +44,4 @@ void InitMouse() {
   MouseCursorShown = false;  // the reset leaves the driver's cursor hidden
 }
 
-}  // namespace input
+}  // namespace quilmark::input

@@ -1,6 +1,6 @@
 #pragma once
 // The mouse driver interface: is a driver there, and its cursor shown or hidden.
-namespace input {
+namespace quilmark::input {
 
 extern bool MousePresent;
 extern bool MouseCursorShown;
@@ -11,4 +11,4 @@ void HideMouse();
 // Start-up step.
 void InitMouse();
 
-}  // namespace input
+}  // namespace quilmark::input

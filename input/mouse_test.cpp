@@ -5,6 +5,8 @@
 #include "platform/fake/fake_backend.h"
 #include "tests/fresh_program.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

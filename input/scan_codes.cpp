@@ -1,6 +1,6 @@
 #include "input/scan_codes.h"
 
-namespace input {
+namespace quilmark::input {
 
 // Indexed by scan code. Most keys are 128 + scan code; 80h-8Ch are scan code + 6
 // because 128 + S would not fit a byte. 0 marks the codes that are dropped.
@@ -28,4 +28,4 @@ const uint8_t ExtendedKeyCodes[256] = {
     // 90h-FFh: nothing
 };
 
-}  // namespace input
+}  // namespace quilmark::input

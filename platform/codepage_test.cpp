@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace platform {
+using namespace quilmark;
+
+namespace quilmark::platform {
 namespace {
 
 TEST(Codepage, TrickyRowsShowTheirGlyph) {
@@ -239,4 +241,4 @@ TEST(Codepage, Cp437ToUtf8ShowsGlyphsForEveryByte) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace quilmark::platform

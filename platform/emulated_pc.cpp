@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-namespace platform::emu {
+namespace quilmark::platform::emu {
 namespace {
 
 AdapterState adapter;
@@ -104,9 +104,9 @@ void HandleVideo(Registers& regs) {
   Halt(255);
 }
 
-}  // namespace platform::emu
+}  // namespace quilmark::platform::emu
 
-namespace platform {
+namespace quilmark::platform {
 
 using emu::Adapter;
 
@@ -177,9 +177,9 @@ void ConsoleWriteLn() {
   emu::LineFeed();
 }
 
-}  // namespace platform
+}  // namespace quilmark::platform
 
-namespace platform {
+namespace quilmark::platform {
 
 uint8_t* AdapterMemory(uint16_t segment) {
   if (segment == ColourSegment) return Adapter().colour_memory;
@@ -193,4 +193,4 @@ uint32_t AdapterMemorySize(uint16_t segment) {
   return 0;
 }
 
-}  // namespace platform
+}  // namespace quilmark::platform

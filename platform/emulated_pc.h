@@ -6,7 +6,7 @@
 
 #include "platform/platform.h"
 
-namespace platform::emu {
+namespace quilmark::platform::emu {
 
 constexpr uint32_t ColourMemorySize = 16 * 1024;
 constexpr uint32_t MonoMemorySize = 4 * 1024;
@@ -39,4 +39,4 @@ extern bool (*BreakPending)();
 // Writes "^C" and a line end at the cursor, then halts with exit code 255.
 [[noreturn]] void CtrlBreak();
 
-}  // namespace platform::emu
+}  // namespace quilmark::platform::emu

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace platform {
+namespace quilmark::platform {
 
 // A register set for a software interrupt: words with byte halves.
 struct Registers {
@@ -133,4 +133,4 @@ size_t NumberToText(int32_t value, char* out);
 // False for anything else and for a decimal number beyond signed 32 bits.
 bool TextToNumber(std::string_view text, int32_t& value);
 
-}  // namespace platform
+}  // namespace quilmark::platform

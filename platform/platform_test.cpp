@@ -11,6 +11,8 @@
 #include "platform/platform.h"
 #include "tests/test_support.h"
 
+using namespace quilmark;
+
 namespace {
 
 using platform::TextToNumber;

@@ -10,7 +10,7 @@
 
 #include "platform/platform.h"
 
-namespace platform {
+namespace quilmark::platform {
 namespace {
 
 // Per thread: the coder library loads tables from any thread at once.
@@ -138,4 +138,4 @@ int IOResult() {
   return result;
 }
 
-}  // namespace platform
+}  // namespace quilmark::platform

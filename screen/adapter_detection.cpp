@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 
-namespace screen {
+namespace quilmark::screen {
 
 // Nothing is addressed until DetectVideo has run: segment 0 holds no adapter memory,
 // so a write made too early goes nowhere.
@@ -67,4 +67,4 @@ bool IsColourScreen() { return PhysicalScreenSeg == platform::ColourSegment && !
 
 void InitScreen() { DetectVideo(); }
 
-}  // namespace screen
+}  // namespace quilmark::screen

@@ -2,7 +2,7 @@
 // Which adapter is there, where its memory lies and whether it shows snow.
 #include <cstdint>
 
-namespace screen {
+namespace quilmark::screen {
 
 extern uint16_t PhysicalScreenSeg;
 extern uint16_t ScreenBaseSeg;
@@ -17,4 +17,4 @@ bool IsColourScreen();
 // Start-up step of the screen writer.
 void InitScreen();
 
-}  // namespace screen
+}  // namespace quilmark::screen

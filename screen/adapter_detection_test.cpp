@@ -7,6 +7,8 @@
 #include "screen/test_machine.h"
 #include "tests/fresh_program.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "screen/adapter_detection.h"
 
-namespace screen {
+namespace quilmark::screen {
 
 // Set by the start-up step; 0 until then, so no row counts as on the screen.
 uint8_t ScreenRows = 0;
@@ -34,4 +34,4 @@ void CursorLine() { Monochrome() ? SetCursorShape(12, 13) : SetCursorShape(6, 7)
 
 void InitScreenRows() { ScreenRows = uint8_t(platform::WindowBottomRow() + 1); }
 
-}  // namespace screen
+}  // namespace quilmark::screen

@@ -2,7 +2,7 @@
 // The cursor's place and shape; the row count.
 #include <cstdint>
 
-namespace screen {
+namespace quilmark::screen {
 
 extern uint8_t ScreenRows;
 
@@ -14,4 +14,4 @@ void CursorLine();
 // Start-up step: ScreenRows from the console window.
 void InitScreenRows();
 
-}  // namespace screen
+}  // namespace quilmark::screen

@@ -7,6 +7,8 @@
 #include "platform/fake/fake_backend.h"
 #include "screen/test_machine.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

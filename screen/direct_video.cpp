@@ -5,7 +5,7 @@
 #include "screen/adapter_detection.h"
 #include "screen/screen_memory.h"
 
-namespace screen {
+namespace quilmark::screen {
 
 namespace {
 
@@ -66,4 +66,4 @@ void EndScreenWrite() {
   if (input::MousePresent && input::MouseCursorShown) input::ShowMouse();
 }
 
-}  // namespace screen
+}  // namespace quilmark::screen

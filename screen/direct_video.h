@@ -4,7 +4,7 @@
 
 #include "text/bounded_string.h"
 
-namespace screen {
+namespace quilmark::screen {
 
 using TextAttribute = uint8_t;
 
@@ -25,4 +25,4 @@ CellAddr CellAddress(uint8_t x, uint8_t y);
 void BeginScreenWrite();
 void EndScreenWrite();
 
-}  // namespace screen
+}  // namespace quilmark::screen

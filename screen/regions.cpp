@@ -3,7 +3,7 @@
 #include "platform/platform.h"
 #include "screen/direct_video.h"
 
-namespace screen {
+namespace quilmark::screen {
 
 namespace {
 
@@ -49,4 +49,4 @@ void PutHighlighted(int16_t x, int16_t y, int16_t high_fg, int16_t fg, int16_t b
   PutText(x, y, highlight ? high_fg : fg, bg, rest);
 }
 
-}  // namespace screen
+}  // namespace quilmark::screen

@@ -8,6 +8,8 @@
 #include "screen/direct_video.h"
 #include "screen/test_machine.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

@@ -3,7 +3,7 @@
 #include "screen/direct_video.h"
 #include "screen/screen_memory.h"
 
-namespace screen {
+namespace quilmark::screen {
 
 // Rows are walked one by one, each inside its own mouse bracket; the buffer holds them
 // back to back with no gap and no header.
@@ -25,4 +25,4 @@ void RestoreRegion(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, con
   }
 }
 
-}  // namespace screen
+}  // namespace quilmark::screen

@@ -9,6 +9,8 @@
 #include "screen/regions.h"
 #include "screen/test_machine.h"
 
+using namespace quilmark;
+
 namespace {
 
 using platform::ColourSegment;

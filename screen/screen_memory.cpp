@@ -6,7 +6,7 @@
 #include "platform/platform.h"
 #include "screen/adapter_detection.h"
 
-namespace screen {
+namespace quilmark::screen {
 
 namespace {
 
@@ -74,4 +74,4 @@ void CopyToScreen(const uint8_t* source, CellAddr target, uint16_t count) {
   }
 }
 
-}  // namespace screen
+}  // namespace quilmark::screen

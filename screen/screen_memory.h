@@ -5,7 +5,7 @@
 
 #include "screen/direct_video.h"
 
-namespace screen {
+namespace quilmark::screen {
 
 // The run of cells that a write or read from AT may touch: COUNT cells, cut where the
 // adapter memory ends. A run that starts outside the memory is empty.
@@ -25,4 +25,4 @@ void EndSnowSafeAccess();
 void CopyFromScreen(CellAddr source, uint8_t* target, uint16_t count);
 void CopyToScreen(const uint8_t* source, CellAddr target, uint16_t count);
 
-}  // namespace screen
+}  // namespace quilmark::screen

@@ -11,6 +11,8 @@
 #include "screen/save_restore.h"
 #include "screen/test_machine.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fake = platform::fake;

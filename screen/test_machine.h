@@ -11,7 +11,7 @@
 #include "screen/adapter_detection.h"
 #include "tests/fresh_program.h"
 
-namespace screen::test {
+namespace quilmark::screen::test {
 
 // A new machine in MODE with PROBE answering, detected; nothing recorded yet.
 inline void FreshMachine(uint8_t mode = 3, uint8_t probe = 1) {
@@ -74,4 +74,4 @@ inline std::ostream& operator<<(std::ostream& os, const Cell& c) {
             << int(c.attr) << std::dec << ")";
 }
 
-}  // namespace screen::test
+}  // namespace quilmark::screen::test

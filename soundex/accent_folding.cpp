@@ -3,7 +3,7 @@
 
 #include "soundex/soundex.h"
 
-namespace soundex {
+namespace quilmark::soundex {
 
 bool FoldAccents = false;
 
@@ -11,4 +11,4 @@ void FoldAccent(uint8_t& ch) {
   if (FoldAccents) ch = FoldTable[ch];
 }
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-namespace soundex {
+namespace quilmark::soundex {
 
 constexpr uint8_t NoBaseLetter = '*';
 
@@ -33,4 +33,4 @@ inline constexpr std::array<uint8_t, 256> FoldTable = [] {
   return table;
 }();
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

@@ -9,7 +9,7 @@
 
 #include "soundex/name_letters.h"
 
-namespace soundex {
+namespace quilmark::soundex {
 namespace {
 
 enum class Context : uint8_t {
@@ -198,4 +198,4 @@ size_t CologneCode(const uint8_t* chars, size_t length, const CoderSettings& set
                      [&](auto letters) { return CodeLetters(letters, out, capacity); });
 }
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

@@ -6,7 +6,7 @@
 
 #include "soundex/soundex.h"
 
-namespace soundex {
+namespace quilmark::soundex {
 
 // The longest code of a name of LENGTH characters: no letter gives more than two digits.
 constexpr size_t CologneMaxLength(size_t length) { return 2 * length; }
@@ -20,4 +20,4 @@ constexpr size_t CologneMaxLength(size_t length) { return 2 * length; }
 size_t CologneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
                    uint8_t* out, size_t capacity);
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

@@ -13,7 +13,7 @@
 #include "soundex/daitch_mokotoff_rules.h"
 #include "soundex/name_letters.h"
 
-namespace soundex {
+namespace quilmark::soundex {
 namespace {
 
 // What a group codes in one column of the chart: up to two digits.
@@ -278,4 +278,4 @@ size_t JoinCodes(const DaitchMokotoffCodes& codes, uint8_t* out) {
   return at;
 }
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

@@ -6,7 +6,7 @@
 
 #include "soundex/soundex.h"
 
-namespace soundex {
+namespace quilmark::soundex {
 
 constexpr size_t DaitchMokotoffLength = 6;
 // The most branches followed for one name. The census surnames need at most 14; only a
@@ -32,4 +32,4 @@ void DaitchMokotoffCode(const uint8_t* chars, size_t length, const CoderSettings
 // Returns the number of bytes written.
 size_t JoinCodes(const DaitchMokotoffCodes& codes, uint8_t* out);
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

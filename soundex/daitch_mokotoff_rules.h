@@ -6,7 +6,7 @@
 // by the step-by-step coder of the tests.
 #include <string_view>
 
-namespace soundex {
+namespace quilmark::soundex {
 
 struct DaitchMokotoffRow {
   std::string_view groups;  // separated by blanks
@@ -82,4 +82,4 @@ inline constexpr DaitchMokotoffRow DaitchMokotoffChart[] = {
 // A group is matched longest first; a letter without a longer group matches alone.
 constexpr size_t DaitchMokotoffLongestGroup = 7;
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

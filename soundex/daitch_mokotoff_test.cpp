@@ -8,6 +8,8 @@
 #include "soundex/phonetic_test_names.h"
 #include "soundex/soundex.h"
 
+using namespace quilmark;
+
 namespace {
 
 using phonetic_test::PhoneticTest;

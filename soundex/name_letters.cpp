@@ -5,7 +5,7 @@
 #include "soundex/accent_folding.h"
 #include "soundex/soundex.h"
 
-namespace soundex {
+namespace quilmark::soundex {
 namespace {
 
 // Code page 437: ä Ä ö Ö ü Ü and the sharp s, which shares its code with beta.
@@ -46,4 +46,4 @@ LetterReader StartLetters(const uint8_t* chars, size_t length, const CoderSettin
   return reader;
 }
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

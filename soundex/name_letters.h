@@ -12,7 +12,7 @@
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
-namespace soundex {
+namespace quilmark::soundex {
 
 // A letter A-Z by the byte it comes from; 0 for a byte that is left out.
 struct LetterMap {
@@ -128,4 +128,4 @@ auto WithLetters(const uint8_t* chars, size_t length, const CoderSettings& setti
   return code(ReaderSource{reader});
 }
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

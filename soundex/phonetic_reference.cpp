@@ -9,7 +9,7 @@
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
-namespace soundex::reference {
+namespace quilmark::soundex::reference {
 namespace {
 
 // Upper-case through the alphabet table, fold, and keep the letters A-Z.
@@ -141,4 +141,4 @@ std::string CologneCode(std::string_view name) {
   return code;
 }
 
-}  // namespace soundex::reference
+}  // namespace quilmark::soundex::reference

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-namespace soundex::reference {
+namespace quilmark::soundex::reference {
 
 // The codes joined by "|", at most DaitchMokotoffMaxCodes of them; empty for no letter.
 std::string DaitchMokotoffCodes(std::string_view name);
 // The digits; empty for no letter.
 std::string CologneCode(std::string_view name);
 
-}  // namespace soundex::reference
+}  // namespace quilmark::soundex::reference

@@ -7,7 +7,7 @@
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
-namespace phonetic_test {
+namespace quilmark::phonetic_test {
 
 void PhoneticTest::SetUp() {
   file_ = std::filesystem::temp_directory_path() / ("qm_phonetic_" + std::to_string(::getpid()) + ".dat");
@@ -36,4 +36,4 @@ std::string MadeUpName(std::mt19937& random, size_t longest) {
   return name;
 }
 
-}  // namespace phonetic_test
+}  // namespace quilmark::phonetic_test

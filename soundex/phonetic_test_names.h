@@ -9,7 +9,7 @@
 
 #include "soundex/soundex.h"
 
-namespace phonetic_test {
+namespace quilmark::phonetic_test {
 
 // The alphabet table the made-up names are also coded under: chained, lower-case,
 // accented and umlaut replacements.
@@ -55,4 +55,4 @@ void PhoneticTest::ExpectSameForMadeUpNames(uint32_t seed, Fast fast, Slow slow)
   }
 }
 
-}  // namespace phonetic_test
+}  // namespace quilmark::phonetic_test

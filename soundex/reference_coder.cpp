@@ -6,7 +6,7 @@
 #include "text/alphabet.h"
 #include "text/text_utils.h"
 
-namespace soundex::test {
+namespace quilmark::soundex::test {
 
 using text::Text;
 
@@ -52,4 +52,4 @@ bool WellFormed(std::string_view code) {
   return true;
 }
 
-}  // namespace soundex::test
+}  // namespace quilmark::soundex::test

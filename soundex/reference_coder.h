@@ -6,7 +6,7 @@
 #include "soundex/soundex.h"
 #include "text/bounded_string.h"
 
-namespace soundex::test {
+namespace quilmark::soundex::test {
 
 // The code of TYPED under the current FoldAccents, UseRussellSoundex and alphabet table.
 CodeText ReferenceCode(const text::Text& typed);
@@ -14,4 +14,4 @@ CodeText ReferenceCode(const text::Text& typed);
 // Empty, or a letter A-Z and three digits 0-6 where a 0 is followed only by further 0s.
 bool WellFormed(std::string_view code);
 
-}  // namespace soundex::test
+}  // namespace quilmark::soundex::test

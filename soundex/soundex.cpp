@@ -13,7 +13,7 @@
 #include "text/alphabet.h"
 
 
-namespace soundex {
+namespace quilmark::soundex {
 
 bool UseRussellSoundex = false;
 
@@ -298,4 +298,4 @@ CodeText SoundexCode(const uint8_t* chars, size_t length) {
 }
 CodeText SoundexCode(const text::Text& name) { return SoundexCode(name, ProgramSettings()); }
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

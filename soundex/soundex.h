@@ -6,7 +6,7 @@
 #include "text/alphabet.h"
 #include "text/bounded_string.h"
 
-namespace soundex {
+namespace quilmark::soundex {
 
 using NameText = text::BoundedString<22>;
 using CodeText = text::BoundedString<4>;
@@ -47,4 +47,4 @@ CodeText SoundexCode(const uint8_t* chars, size_t length);
 // FoldAccents is false.
 void FoldAccent(uint8_t& ch);
 
-}  // namespace soundex
+}  // namespace quilmark::soundex

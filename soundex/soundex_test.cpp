@@ -10,6 +10,8 @@
 #include "tests/test_support.h"
 #include "text/alphabet.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fs = std::filesystem;

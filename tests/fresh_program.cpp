@@ -15,7 +15,9 @@
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
-namespace tests {
+using namespace quilmark;
+
+namespace quilmark::tests {
 
 // The values are those the modules' definitions give; a variable added to a module
 // belongs here too.
@@ -61,4 +63,4 @@ void FreshProgram() {
   app::SavedTextAttr = 0x07;
 }
 
-}  // namespace tests
+}  // namespace quilmark::tests

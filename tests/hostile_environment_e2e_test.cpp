@@ -28,6 +28,8 @@
 #include "tests/pty_harness.h"
 #include "tests/test_support.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fs = std::filesystem;

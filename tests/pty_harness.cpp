@@ -18,9 +18,11 @@
 
 #include "platform/codepage.h"
 
+using namespace quilmark;
+
 extern char** environ;
 
-namespace pty_test {
+namespace quilmark::pty_test {
 
 using namespace std::chrono_literals;
 
@@ -434,4 +436,4 @@ std::pair<int, int> Session::Cursor() const {
   return {pos.col + 1, pos.row + 1};
 }
 
-}  // namespace pty_test
+}  // namespace quilmark::pty_test

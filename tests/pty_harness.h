@@ -17,7 +17,7 @@
 struct VTerm;
 struct VTermScreen;
 
-namespace pty_test {
+namespace quilmark::pty_test {
 
 // Colour of a cell: a palette index 0-255 (0-15 for the ANSI colours),
 // DefaultColour for the terminal's own default, DirectColour for a 24-bit
@@ -148,4 +148,4 @@ class Session {
   std::string raw_;
 };
 
-}  // namespace pty_test
+}  // namespace quilmark::pty_test

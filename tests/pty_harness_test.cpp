@@ -9,7 +9,9 @@
 
 #include <stdexcept>
 
-namespace pty_test {
+using namespace quilmark;
+
+namespace quilmark::pty_test {
 namespace {
 
 using namespace std::chrono_literals;
@@ -179,4 +181,4 @@ TEST(PtyHarness, DestructorLeavesNoProcessBehind) {
 }
 
 }  // namespace
-}  // namespace pty_test
+}  // namespace quilmark::pty_test

@@ -14,6 +14,8 @@
 #include "tests/pty_harness.h"
 #include "tests/test_support.h"
 
+using namespace quilmark;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -19,6 +19,8 @@
 
 #include "tests/pty_harness.h"
 
+using namespace quilmark;
+
 namespace {
 
 using namespace std::chrono_literals;

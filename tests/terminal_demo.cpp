@@ -12,6 +12,8 @@
 #include "screen/direct_video.h"
 #include "screen/regions.h"
 
+using namespace quilmark;
+
 namespace {
 
 constexpr uint8_t Blue = 1, LightGrey = 7, Yellow = 14, White = 15, Red = 4, LightCyan = 11;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace tests {
+namespace quilmark::tests {
 
 // S, N times over.
 inline std::string Repeat(std::string_view s, size_t n) {
@@ -37,4 +37,4 @@ struct ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 };
 
-}  // namespace tests
+}  // namespace quilmark::tests

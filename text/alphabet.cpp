@@ -11,7 +11,7 @@
 #include "platform/codepage.h"
 #include "platform/platform.h"
 
-namespace text {
+namespace quilmark::text {
 
 AlphabetTable Alphabet;
 
@@ -152,4 +152,4 @@ Text UpperCaseName(const Text& source) {
   return out;
 }
 
-}  // namespace text
+}  // namespace quilmark::text

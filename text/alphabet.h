@@ -5,7 +5,7 @@
 
 #include "text/bounded_string.h"
 
-namespace text {
+namespace quilmark::text {
 
 using AlphabetText = BoundedString<30>;
 
@@ -35,4 +35,4 @@ uint8_t UpperCaseChar(uint8_t ch);
 // The same through TABLE instead of the program's.
 uint8_t UpperCaseChar(uint8_t ch, const AlphabetTable& table);
 
-}  // namespace text
+}  // namespace quilmark::text

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <type_traits>
 
-namespace text {
+namespace quilmark::text {
 
 constexpr size_t MaxTextLength = 255;
 
@@ -194,4 +194,4 @@ Text operator+(std::string_view a, const BoundedString<B>& b) {
   return out;
 }
 
-}  // namespace text
+}  // namespace quilmark::text

@@ -4,6 +4,8 @@
 
 #include "text/bounded_string.h"
 
+using namespace quilmark;
+
 namespace {
 
 using text::BoundedString;

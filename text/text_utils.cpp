@@ -4,7 +4,7 @@
 
 #include "platform/platform.h"
 
-namespace text {
+namespace quilmark::text {
 
 Text PadRight(const Text& source, uint8_t width, uint8_t fill) {
   Text out = source.Copy(1, width);
@@ -51,4 +51,4 @@ int32_t TextToLong(const Text& source) {
 
 uint16_t TextToWord(const Text& source) { return uint16_t(uint32_t(TextToLong(source)) & 0xFFFF); }
 
-}  // namespace text
+}  // namespace quilmark::text

@@ -4,7 +4,7 @@
 
 #include "text/bounded_string.h"
 
-namespace text {
+namespace quilmark::text {
 
 // Exactly WIDTH characters: the text's first ones, filled up with FILL.
 Text PadRight(const Text& source, uint8_t width, uint8_t fill);
@@ -16,4 +16,4 @@ Text LongToText(int32_t value);
 uint16_t TextToWord(const Text& source);
 int32_t TextToLong(const Text& source);
 
-}  // namespace text
+}  // namespace quilmark::text

@@ -2,6 +2,8 @@
 
 #include "text/text_utils.h"
 
+using namespace quilmark;
+
 namespace {
 
 using text::Text;

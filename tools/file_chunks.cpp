@@ -6,7 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace file_chunks {
+namespace quilmark::file_chunks {
 namespace {
 
 // Reads up to N bytes at OFFSET into P; the count, 0 at the end, -1 on an error (errno).
@@ -106,4 +106,4 @@ void ReadRange(int fd, Range& range, line_coder::Buffer& buffer, size_t max_line
   range.lines = {reinterpret_cast<const char*>(p + start), end - start};
 }
 
-}  // namespace file_chunks
+}  // namespace quilmark::file_chunks

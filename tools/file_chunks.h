@@ -9,7 +9,7 @@
 
 #include "tools/line_coder.h"
 
-namespace file_chunks {
+namespace quilmark::file_chunks {
 
 enum class RangeEnd : uint8_t {
   Lines,     // every line that starts in the range, whole
@@ -35,4 +35,4 @@ void ReadRange(int fd, Range& range, line_coder::Buffer& buffer, size_t max_line
 // may read by ranges, given the bytes already read into memory and not used; -1 otherwise.
 int64_t RangesFrom(int fd, size_t unused_bytes);
 
-}  // namespace file_chunks
+}  // namespace quilmark::file_chunks

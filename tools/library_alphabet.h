@@ -16,7 +16,7 @@ struct quilmark::Alphabet::Table {
 };
 
 struct quilmark_alphabet {
-  text::AlphabetTable table;
+  quilmark::text::AlphabetTable table;
 };
 
 namespace quilmark {

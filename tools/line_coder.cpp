@@ -9,7 +9,7 @@
 #include "tools/name_stream.h"
 #include "tools/utf8_names.h"
 
-namespace line_coder {
+namespace quilmark::line_coder {
 
 size_t CodeSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
   const uint32_t characters = soundex::SoundexCharactersPadded(name, n, coding.soundex);
@@ -259,4 +259,4 @@ void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines, C
   }
 }
 
-}  // namespace line_coder
+}  // namespace quilmark::line_coder

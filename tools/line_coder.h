@@ -12,7 +12,7 @@
 #include "soundex/soundex.h"
 #include "tools/utf8_names.h"
 
-namespace line_coder {
+namespace quilmark::line_coder {
 
 // Room a code of a fixed greatest length gets in the output, whatever the name.
 constexpr size_t MaxCodeLength = 16;
@@ -109,4 +109,4 @@ struct ChunkResult {
 // Codes LINES as name_stream::NextLines gives them, into RESULT (cleared first).
 void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines, ChunkResult& result);
 
-}  // namespace line_coder
+}  // namespace quilmark::line_coder

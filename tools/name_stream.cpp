@@ -10,7 +10,7 @@
 #include <immintrin.h>
 #endif
 
-namespace name_stream {
+namespace quilmark::name_stream {
 namespace {
 
 Piece MakePiece(const uint8_t* p, size_t n, bool line_end) {
@@ -269,4 +269,4 @@ void PutLarge(Output& out, std::string_view bytes) {
   }
 }
 
-}  // namespace name_stream
+}  // namespace quilmark::name_stream

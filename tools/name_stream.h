@@ -16,7 +16,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace name_stream {
+namespace quilmark::name_stream {
 
 // The word tricks below take byte 0 of a word as its lowest, as x86-64 and ARM64 do.
 static_assert(std::endian::native == std::endian::little);
@@ -264,4 +264,4 @@ inline void Put(Output& out, char ch) {
   out.buffer[out.fill++] = uint8_t(ch);
 }
 
-}  // namespace name_stream
+}  // namespace quilmark::name_stream

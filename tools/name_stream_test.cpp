@@ -11,6 +11,8 @@
 
 #include "platform/codepage.h"
 
+using namespace quilmark;
+
 namespace {
 
 // What the reads deliver: SOURCE in chunks of the sizes CHUNKS cycles through, then

@@ -1,9 +1,10 @@
 # Installs the build into a scratch prefix, then configures, builds and runs a small
 # project that finds the package there as any other project would, and a C program built
 # with nothing but the flags pkg-config gives for it.
-#   cmake -DBUILD_DIR=... -DCONSUMER_DIR=... -DC_CONSUMER=... -DWORK_DIR=... -DCXX_COMPILER=...
+#   cmake -DBUILD_DIR=... -DCONSUMER_DIR=... -DNAMESPACE_CONSUMER_DIR=... -DC_CONSUMER=...
+#         -DWORK_DIR=... -DCXX_COMPILER=...
 #         [-DCONFIG=...] -P package_install_test.cmake
-foreach(var BUILD_DIR CONSUMER_DIR C_CONSUMER WORK_DIR CXX_COMPILER)
+foreach(var BUILD_DIR CONSUMER_DIR NAMESPACE_CONSUMER_DIR C_CONSUMER WORK_DIR CXX_COMPILER)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -49,6 +50,16 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/build --config ${CONFIG})
 find_program(consumer consumer PATHS ${WORK_DIR}/build ${WORK_DIR}/build/${CONFIG} NO_DEFAULT_PATH)
 run(${consumer} Smith Ashcraft Šotra)
 expect("consumer" "${output}" "S530 S530 Smith\nA226 A261 Ashcraft\nS360 S360 Šotra\n")
+
+# A program with namespaces platform and text of its own links with the static library.
+run(${CMAKE_COMMAND} -S ${NAMESPACE_CONSUMER_DIR} -B ${WORK_DIR}/namespace_build
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_CXX_COMPILER=${CXX_COMPILER}
+  -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/namespace_build --config ${CONFIG})
+find_program(namespace_consumer namespace_consumer
+  PATHS ${WORK_DIR}/namespace_build ${WORK_DIR}/namespace_build/${CONFIG} NO_DEFAULT_PATH)
+run(${namespace_consumer} Smith Müller)
+expect("namespace consumer" "${output}" "S530 Smith\nM460 Müller\n")
 
 run(${prefix}/bin/soundex --no-alphabet Müller)
 expect("installed soundex" "${output}" "M460\tMüller\n")

@@ -11,6 +11,8 @@
 #include "soundex/soundex.h"
 #include "tools/library_alphabet.h"
 
+using namespace quilmark;
+
 static_assert(QUILMARK_DAITCH_MOKOTOFF_MAX == soundex::DaitchMokotoffJoinedMax);
 
 namespace {

@@ -12,6 +12,8 @@
 #include "tools/library_alphabet.h"
 #include "tools/utf8_names.h"
 
+using namespace quilmark;
+
 namespace quilmark {
 
 namespace {

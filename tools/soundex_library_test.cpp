@@ -14,6 +14,8 @@
 #include "quilmark/phonetic.h"
 #include "quilmark/soundex.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fs = std::filesystem;

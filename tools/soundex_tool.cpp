@@ -26,6 +26,8 @@
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
 
+using namespace quilmark;
+
 #ifndef QUILMARK_VERSION
 #define QUILMARK_VERSION "unknown"
 #endif

@@ -27,6 +27,8 @@
 #include "tests/test_support.h"
 #include "tools/name_stream.h"
 
+using namespace quilmark;
+
 namespace {
 
 namespace fs = std::filesystem;

@@ -9,7 +9,7 @@
 
 #include "platform/codepage.h"
 
-namespace utf8_names {
+namespace quilmark::utf8_names {
 namespace {
 
 enum class Kind : uint8_t { Unsafe, Dropped, Byte };
@@ -133,4 +133,4 @@ bool ToCp437Fast(const Table& table, std::string_view name, uint8_t* out, size_t
   return true;
 }
 
-}  // namespace utf8_names
+}  // namespace quilmark::utf8_names

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace utf8_names {
+namespace quilmark::utf8_names {
 
 // What each two-byte character converts to; made on first use.
 struct Table;
@@ -29,4 +29,4 @@ bool ToCp437Fast(const Table& table, std::string_view name, uint8_t* out, size_t
 // written as far: runs of ASCII go a word at a time.
 bool ToCp437FastPadded(const Table& table, std::string_view name, uint8_t* out, size_t& length);
 
-}  // namespace utf8_names
+}  // namespace quilmark::utf8_names

@@ -8,6 +8,8 @@
 #include "platform/codepage.h"
 #include "tools/utf8_names.h"
 
+using namespace quilmark;
+
 namespace {
 
 // What the fast conversions give for NAME, checked against the full conversion when they

@@ -7,7 +7,7 @@
 
 #include "platform/emulated_pc.h"
 
-namespace platform::fake {
+namespace quilmark::platform::fake {
 namespace {
 
 // Polls without any input before the fake decides the program would wait forever.
@@ -127,10 +127,10 @@ uint8_t CursorY() { return emu::Adapter().cursor_y; }
 uint8_t CursorStart() { return emu::Adapter().cursor_start; }
 uint8_t CursorEnd() { return emu::Adapter().cursor_end; }
 
-}  // namespace platform::fake
+}  // namespace quilmark::platform::fake
 
 // --- The services, as the fake machine provides them ------------------------------------
-namespace platform {
+namespace quilmark::platform {
 
 using fake::Call;
 using fake::CallKind;
@@ -247,4 +247,4 @@ void Release(void* block, uint32_t bytes) {
 
 [[noreturn]] void Halt(uint8_t exit_code) { throw fake::Halted{exit_code}; }
 
-}  // namespace platform
+}  // namespace quilmark::platform

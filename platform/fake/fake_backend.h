@@ -11,7 +11,7 @@
 
 #include "platform/platform.h"
 
-namespace platform::fake {
+namespace quilmark::platform::fake {
 
 struct Halted {
   uint8_t exit_code;
@@ -76,4 +76,4 @@ uint8_t CursorY();
 uint8_t CursorStart();
 uint8_t CursorEnd();
 
-}  // namespace platform::fake
+}  // namespace quilmark::platform::fake

@@ -13,7 +13,7 @@
 #include "platform/terminal/screen.h"
 #include "platform/terminal/session.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 // How long a key wait that the caller wants back soon (its idle hook) sleeps at most.
@@ -47,9 +47,9 @@ void WaitForInput(KeyWait wait) {
 
 bool Start() { return SetUpSession(); }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal
 
-namespace platform {
+namespace quilmark::platform {
 
 namespace term = platform::terminal;
 
@@ -123,4 +123,4 @@ void Release(void* block, uint32_t) { std::free(block); }
   term::Finish(exit_code, true);
 }
 
-}  // namespace platform
+}  // namespace quilmark::platform

@@ -3,7 +3,7 @@
 #include "platform/codepage.h"
 #include "platform/emulated_pc.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 bool BlankInConsoleAttr(const uint8_t* cell) {
@@ -95,4 +95,4 @@ std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth dept
   return out;
 }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -7,7 +7,7 @@
 
 #include "platform/terminal/style.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 // SCREEN holds 25 rows of 80 cells, character then attribute. The dump covers rows 1
 // to the lower of 25 and max(CURSOR_ROW - 1, the last row that is not blank in the
@@ -24,4 +24,4 @@ std::string SgrFor(const CellStyle& style);
 // the terminal's width, so that no line wraps; a WIDTH of 0 or less means 80.
 std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth, int width);
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -5,7 +5,9 @@
 #include <cstring>
 #include <string>
 
-namespace platform::terminal {
+using namespace quilmark;
+
+namespace quilmark::platform::terminal {
 namespace {
 
 class ExitDumpTest : public ::testing::Test {
@@ -123,4 +125,4 @@ TEST(SgrFor, DefaultStyleIsAPlainReset) {
 }
 
 }  // namespace
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

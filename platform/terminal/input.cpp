@@ -12,7 +12,7 @@
 
 #include "platform/terminal/input_decoder.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -150,4 +150,4 @@ void DropInput() {
 
 MouseDriver& Mouse() { return mouse; }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -6,7 +6,7 @@
 
 #include "platform/terminal/mouse_driver.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 // What the input side learns but the session acts on, set by the session when it takes
 // the terminal: the terminal went away (the handler does not return), and the terminal
@@ -33,4 +33,4 @@ void DropInput();
 
 MouseDriver& Mouse();
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -7,7 +7,7 @@
 
 #include "platform/codepage.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 constexpr uint8_t Esc = 0x1B, Bel = 0x07, Can = 0x18, Sub = 0x1A;
@@ -572,4 +572,4 @@ uint8_t ApplyMouseEvent(uint8_t held_bits, const MouseEvent& ev) {
   return held_bits;
 }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 // Characters beyond the first that one typed character may give: a ligature such as
 // "ffi" is typed as its letters.
@@ -83,4 +83,4 @@ DecodeResult DecodeInput(const uint8_t* data, size_t len, bool waited);
 // report with no button releases all, a motion report with a button holds it.
 uint8_t ApplyMouseEvent(uint8_t held_bits, const MouseEvent& ev);
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

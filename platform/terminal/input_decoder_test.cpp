@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
-namespace platform::terminal {
+using namespace quilmark;
+
+namespace quilmark::platform::terminal {
 namespace {
 
 // One event as text, so that a failing case shows what came instead.
@@ -377,4 +379,4 @@ TEST(MouseButtons, PressReleaseAndLostReleases) {
 }
 
 }  // namespace
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

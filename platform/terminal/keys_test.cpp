@@ -12,7 +12,9 @@
 
 #include "platform/terminal/input_decoder.h"
 
-namespace platform::terminal {
+using namespace quilmark;
+
+namespace quilmark::platform::terminal {
 namespace {
 
 constexpr const char* Terms[] = {"xterm-256color", "xterm",  "screen-256color", "tmux-256color",
@@ -81,4 +83,4 @@ TEST(TerminalKeys, EveryTermInBothKeypadModes) {
 }
 
 }  // namespace
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

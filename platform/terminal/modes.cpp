@@ -1,6 +1,6 @@
 #include "platform/terminal/modes.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 std::string EnterBytes(const ModeList& modes) {
   std::string out;
@@ -15,4 +15,4 @@ std::string LeaveBytes(const ModeList& modes) {
   return out;
 }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 struct TerminalMode {
   std::string enter;  // sent when the terminal is taken, and again on resume
@@ -23,4 +23,4 @@ std::string EnterBytes(const ModeList& modes);
 // that gives the terminal back where ncurses cannot be called.
 std::string LeaveBytes(const ModeList& modes);
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

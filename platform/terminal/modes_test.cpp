@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace quilmark;
+
 namespace {
 
 using platform::terminal::EnterBytes;

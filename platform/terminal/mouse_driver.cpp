@@ -2,7 +2,7 @@
 
 #include "platform/emulated_pc.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 constexpr uint16_t CellUnits = 8;
@@ -89,4 +89,4 @@ uint16_t CellUnderPointer(const MouseDriver& d, uint8_t x, uint8_t y, uint16_t c
   return uint16_t((cell & d.screen_mask) ^ d.cursor_mask);
 }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

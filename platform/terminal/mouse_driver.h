@@ -6,7 +6,7 @@
 #include "platform/terminal/input_decoder.h"
 #include "platform/platform.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 struct MouseDriver {
   bool installed = false;  // the terminal reports a mouse
@@ -39,4 +39,4 @@ void CallMouseDriver(MouseDriver& driver, Registers& regs);
 // it: with the software text cursor laid over it when the cursor is shown there.
 uint16_t CellUnderPointer(const MouseDriver& driver, uint8_t x, uint8_t y, uint16_t cell);
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::terminal {
+using namespace quilmark;
+
+namespace quilmark::platform::terminal {
 namespace {
 
 InputEvent Report(MouseAction action, uint8_t button, uint16_t col = 1, uint16_t row = 1) {
@@ -122,4 +124,4 @@ TEST_F(MouseDriverTest, TheTextCursorShowsOnlyWhileShownAndOnlyUnderThePointer) 
 }
 
 }  // namespace
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

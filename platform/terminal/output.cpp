@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 std::string* tputs_target = nullptr;
@@ -45,4 +45,4 @@ std::string Resolved(const char* cap) {
   return out;
 }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 // Writes all of BYTES to standard output; gives up quietly when the terminal is gone.
 // Async-signal-safe.
@@ -18,4 +18,4 @@ const char* Capability(const char* name);
 // CAP with its padding resolved, ready to write; empty for nullptr.
 std::string Resolved(const char* cap);
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

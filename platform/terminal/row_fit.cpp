@@ -1,6 +1,6 @@
 #include "platform/terminal/row_fit.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 // Characters that show nothing on the PC.
@@ -77,4 +77,4 @@ int ScreenRowFor(const RowFit& fit, int terminal_row) {
   return terminal_row + (FitRows - fit.count);
 }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

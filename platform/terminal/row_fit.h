@@ -7,7 +7,7 @@
 #include <bitset>
 #include <cstdint>
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 constexpr int FitColumns = 80, FitRows = 25;
 
@@ -36,4 +36,4 @@ int RowsNeeded(const RowFit& fit, const uint8_t* screen, int cursor_row);
 // the page map to themselves.
 int ScreenRowFor(const RowFit& fit, int terminal_row);
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
-namespace platform::terminal {
+using namespace quilmark;
+
+namespace quilmark::platform::terminal {
 namespace {
 
 constexpr uint8_t Blue = 0x17, Magenta = 0x5F, Title = 0x4F;
@@ -116,4 +118,4 @@ TEST(RowFit, AScreenWithTooFewBlankRowsDoesNotFit) {
 }
 
 }  // namespace
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -17,7 +17,7 @@
 #include "platform/terminal/output.h"
 #include "platform/terminal/sequences.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 constexpr int Columns = ScreenColumns, Rows = ScreenRowCount;
@@ -263,4 +263,4 @@ void LeaveCursor() {
 
 void StopPresenter() { p.active = false; }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -5,7 +5,7 @@
 
 #include "platform/terminal/style.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 // After ncurses is set up. XTERM_LIKE: the terminal takes DECSCUSR cursor shapes even
 // where its terminfo entry does not say so.
@@ -26,4 +26,4 @@ void LeaveCursor();
 // terminal back).
 void StopPresenter();
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 // Padding ($<5>) is for hardware terminals; emulators want none.
@@ -175,4 +175,4 @@ std::string CursorMove(const TerminalCaps& caps, int from_row, int from_col, int
   return best;
 }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

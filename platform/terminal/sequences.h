@@ -6,7 +6,7 @@
 
 #include "platform/terminal/style.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 // Capability strings as terminfo gives them (parameters still to fill in); empty where
 // the terminal has none.
@@ -38,4 +38,4 @@ class Renditions {
 // 0-based; the shortest the entry offers.
 std::string CursorMove(const TerminalCaps& caps, int from_row, int from_col, int row, int col);
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::terminal {
+using namespace quilmark;
+
+namespace quilmark::platform::terminal {
 namespace {
 
 // The entries of two terminals as terminfo has them: xterm-256color, and vt100 (no
@@ -116,4 +118,4 @@ TEST(Renditions, AnEntryWhoseColoursAreNotPlainSgrGetsItsOwnSequences) {
 }
 
 }  // namespace
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

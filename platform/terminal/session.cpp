@@ -24,7 +24,7 @@
 #include "platform/terminal/modes.h"
 #include "platform/terminal/screen.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 // What the signal handlers note.
@@ -437,4 +437,4 @@ void ServeSignals() {
 bool BreakRequested() { return break_requested != 0; }
 bool MouseReporting() { return mouse_reporting; }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -4,7 +4,7 @@
 // work happens in ServeSignals, called wherever the program waits.
 #include <cstdint>
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 // Set-up: locale, signals, ncurses on the tty, the emulated adapter in mode 3 or 7,
 // mouse reporting. False after a message on standard error.
@@ -27,4 +27,4 @@ bool BreakRequested();
 
 bool MouseReporting();
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

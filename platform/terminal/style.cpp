@@ -1,6 +1,6 @@
 #include "platform/terminal/style.h"
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 namespace {
 
 // The monochrome adapter knows four renditions; the colour bits only select them.
@@ -46,4 +46,4 @@ CellStyle StyleFor(uint8_t attr, ColourDepth depth) {
   return LiveStyleFor(attr, depth);
 }
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -4,7 +4,7 @@
 // mapping can be checked cell by cell without a terminal.
 #include <cstdint>
 
-namespace platform::terminal {
+namespace quilmark::platform::terminal {
 
 // What the terminal can show, as far as the page is concerned. Mono is mode 7.
 enum class ColourDepth : uint8_t { Mono, Eight, Sixteen };
@@ -40,4 +40,4 @@ CellStyle StyleFor(uint8_t attr, ColourDepth depth);
 // whatever the terminal's theme.
 CellStyle LiveStyleFor(uint8_t attr, ColourDepth depth);
 
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
-namespace platform::terminal {
+using namespace quilmark;
+
+namespace quilmark::platform::terminal {
 namespace {
 
 TEST(AnsiColour, SwapsTheBlueAndRedBits) {
@@ -70,4 +72,4 @@ TEST(StyleFor, MapsEachAttributeForItsTerminal) {
 }
 
 }  // namespace
-}  // namespace platform::terminal
+}  // namespace quilmark::platform::terminal
