@@ -238,27 +238,6 @@ inline void Put(Output& out, std::string_view bytes) {
   PutLarge(out, bytes);
 }
 
-// Put for exactly N bytes: a copy of a fixed size.
-template <size_t N>
-inline void PutExactly(Output& out, const char* bytes) {
-  if (N > WriteSize - out.fill) Flush(out);
-  std::memcpy(out.buffer + out.fill, bytes, N);
-  out.fill += N;
-}
-
-// Put for BYTES of which Slack bytes may be read: a short one is copied as one block.
-inline void PutPadded(Output& out, std::string_view bytes) {
-  constexpr size_t Block = 16;
-  static_assert(Block <= Slack);
-  if (bytes.size() <= Block && out.fill <= WriteSize) {
-    std::memcpy(out.buffer + out.fill, bytes.data(), Block);
-    out.fill += bytes.size();
-    if (out.fill > WriteSize) Flush(out);
-    return;
-  }
-  Put(out, bytes);
-}
-
 inline void Put(Output& out, char ch) {
   if (out.fill == WriteSize) Flush(out);
   out.buffer[out.fill++] = uint8_t(ch);

@@ -26,7 +26,7 @@ struct TableFile {
   ~TableFile() { fs::remove(path); }
 };
 
-const std::string kUmlautTable = "Test\r\n\x81\x94\r\nXY\r\n";  // code page 437: ü ö become X Y
+const std::string UmlautTable = "Test\r\n\x81\x94\r\nXY\r\n";  // code page 437: ü ö become X Y
 
 std::string CCode(const quilmark_alphabet* table, const std::string& name, unsigned options,
                   size_t* length = nullptr) {
@@ -50,7 +50,7 @@ std::string PhoneticCodes(const quilmark_alphabet* table, const std::string& nam
 }
 
 TEST(SoundexLibrary, CAndCppInterfacesAgree) {
-  TableFile file(kUmlautTable);
+  TableFile file(UmlautTable);
   quilmark_alphabet* c_table = quilmark_alphabet_load(file.path.c_str());
   ASSERT_NE(c_table, nullptr);
   const std::optional<quilmark::Alphabet> table = quilmark::Alphabet::Load(file.path.string());
@@ -126,7 +126,7 @@ std::vector<std::string> Names() {
 }
 
 TEST(SoundexLibrary, EightThreadsWithDifferentSettingsGiveTheSingleThreadedCodes) {
-  TableFile file(kUmlautTable);
+  TableFile file(UmlautTable);
   const std::optional<quilmark::Alphabet> table = quilmark::Alphabet::Load(file.path.string());
   quilmark_alphabet* c_table = quilmark_alphabet_load(file.path.c_str());
   ASSERT_TRUE(table && c_table);

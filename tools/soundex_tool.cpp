@@ -51,7 +51,7 @@ struct AlgorithmRow {
   std::string_view help;       // with an example, for --help
 };
 
-constexpr AlgorithmRow kAlgorithms[] = {
+constexpr AlgorithmRow Algorithms[] = {
     {"miracode", line_coder::CodeSoundex, false, line_coder::MaxCodeLength, 0, false,
      "Soundex/Miracode (the default): Ashcraft A226"},
     {"russell", line_coder::CodeSoundex, true, line_coder::MaxCodeLength, 0, false,
@@ -68,7 +68,7 @@ struct NameArgument {
 };
 
 struct Settings {
-  const AlgorithmRow* algorithm = &kAlgorithms[0];
+  const AlgorithmRow* algorithm = &Algorithms[0];
   std::optional<std::string_view> match;  // --match NAME
   bool fold_accents = true;
   AlphabetSource alphabet = AlphabetSource::WorkingDirectory;
@@ -132,7 +132,7 @@ bool SetNoAlphabet(Settings& s, std::string_view) {
 }
 
 bool SetAlgorithm(Settings& s, std::string_view name) {
-  for (const AlgorithmRow& row : kAlgorithms) {
+  for (const AlgorithmRow& row : Algorithms) {
     if (EqualsIgnoringCase(name, row.name)) {
       s.algorithm = &row;
       return true;
@@ -159,7 +159,7 @@ bool SetJobs(Settings& s, std::string_view value) {
   return true;
 }
 
-constexpr OptionRow kOptions[] = {
+constexpr OptionRow Options[] = {
     {"--algorithm", "NAME", SetAlgorithm,
      "the code to give: miracode (the default), russell,\n"
      "                          daitch-mokotoff or cologne (see below)"},
@@ -192,7 +192,7 @@ std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
 enum class Outcome : uint8_t { Coded, Skipped, Invalid };
 
 const OptionRow* FindOption(std::string_view name) {
-  for (const OptionRow& row : kOptions)
+  for (const OptionRow& row : Options)
     if (row.name == name) return &row;
   return nullptr;
 }
@@ -262,7 +262,7 @@ std::string HelpText() {
       "lacks, else as code page 437. Only a regular file is read, and no more of it\n"
       "than three lines of 255 characters and 1 MiB: lines that have not ended by\n"
       "then make no table.\n\n";
-  for (const OptionRow& row : kOptions) {
+  for (const OptionRow& row : Options) {
     std::string left = "  " + std::string(row.name);
     if (!row.value_name.empty()) left += " " + std::string(row.value_name);
     if (left.size() < 26) left.resize(26, ' ');
@@ -270,7 +270,7 @@ std::string HelpText() {
     t += left + std::string(row.help) + "\n";
   }
   t += "\nAlgorithms, each with the code of an example:\n";
-  for (const AlgorithmRow& row : kAlgorithms) {
+  for (const AlgorithmRow& row : Algorithms) {
     std::string left = "  " + std::string(row.name);
     left.resize(26, ' ');
     t += left + std::string(row.help) + "\n";

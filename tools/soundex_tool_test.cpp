@@ -164,7 +164,7 @@ void ExpectEachOutput(const OutputCase (&cases)[N]) {
   }
 }
 
-const std::string kUmlautTable = "Test\r\n\x81\r\nX\r\n";  // code page 437: ü becomes X
+const std::string UmlautTable = "Test\r\n\x81\r\nX\r\n";  // code page 437: ü becomes X
 
 TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
   const std::string a21 = Repeat("a", 21), e20 = Repeat("\xC3\xA9", 20);  // é in UTF-8
@@ -178,7 +178,7 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
        "S360\tŠotra\nA416\tÁlvarez\nL220\tŁukasz\nE540\tÉmile\n"},
       {"no folding: É is skipped", {{"--no-fold", "Émile"}}, "M400\tÉmile\n"},
       {"decomposed letters are composed first",
-       {{"Mu\xCC\x88ller", "--alphabet", "umlaut.dat"}, "", {{"umlaut.dat", kUmlautTable}}},
+       {{"Mu\xCC\x88ller", "--alphabet", "umlaut.dat"}, "", {{"umlaut.dat", UmlautTable}}},
        "M246\tMu\xCC\x88ller\n"},
       {"compatibility letters are their Latin letters", {{"ﬁsher", "Ｓｍｉｔｈ", "Ǆemal"}},
        "F260\tﬁsher\nS530\tＳｍｉｔｈ\nD254\tǄemal\n"},
@@ -201,10 +201,10 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
        {{}, "A" + a21 + "b\nA" + Repeat("a", 20) + "b\n\xC3\x89" + e20 + "b\n"},
        "A000\tA" + a21 + "b\nA100\tA" + Repeat("a", 20) + "b\nE100\t\xC3\x89" + e20 + "b\n"},
       {"ALPHABET.DAT in the working directory is loaded",
-       {{"Müller"}, "", {{"ALPHABET.DAT", kUmlautTable}}}, "M246\tMüller\n"},
-      {"--no-alphabet loads none", {{"--no-alphabet", "Müller"}, "", {{"ALPHABET.DAT", kUmlautTable}}},
+       {{"Müller"}, "", {{"ALPHABET.DAT", UmlautTable}}}, "M246\tMüller\n"},
+      {"--no-alphabet loads none", {{"--no-alphabet", "Müller"}, "", {{"ALPHABET.DAT", UmlautTable}}},
        "M460\tMüller\n"},
-      {"--alphabet FILE", {{"--alphabet", "umlaut.dat", "Müller"}, "", {{"umlaut.dat", kUmlautTable}}},
+      {"--alphabet FILE", {{"--alphabet", "umlaut.dat", "Müller"}, "", {{"umlaut.dat", UmlautTable}}},
        "M246\tMüller\n"},
   };
   ExpectEachOutput(cases);
@@ -223,7 +223,7 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
        "734000|739400\n\n"},
       {"folding and the table as for Soundex",
        {{"--algorithm", "cologne", "Émile", "--no-fold", "Émile", "Müller", "--alphabet", "umlaut.dat"},
-        "", {{"umlaut.dat", kUmlautTable}}},
+        "", {{"umlaut.dat", UmlautTable}}},
        "65\tÉmile\n65\tÉmile\n64857\tMüller\n"},
       {"two digits a letter, and the full conversion's letters",
        {{"--algorithm", "cologne", "--encoding", "utf-8"}, Repeat("X", 40) + "\n" + Repeat("ﬃ", 3) + "x\n"},
