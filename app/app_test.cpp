@@ -52,9 +52,7 @@ std::string Trimmed(const Screen& s, int x, int y) {
 
 class ProgramTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    tests::FreshProgram();
-  }
+  void SetUp() override { tests::FreshProgram(); }
 
   // Start-up and the main program with the keys queued before; the page is captured at
   // each key wait, so last_page is what the user saw before the final key.
@@ -118,8 +116,7 @@ TEST_F(ProgramTest, ColourPageCellByCell) {
   // Everything else on the body is blank.
   std::array<std::string, 26> body;
   for (auto& row : body) row.assign(80, ' ');
-  for (const Expected& e : texts)
-    body[e.row].replace(e.column - 1, std::strlen(e.text), e.text);
+  for (const Expected& e : texts) body[e.row].replace(e.column - 1, std::strlen(e.text), e.text);
   body[20].replace(43, 22, std::string(22, char(250)));
   for (int y = 3; y <= 23; ++y) EXPECT_EQ(Text(s, 1, y, 80), body[y]) << "row " << y;
 
@@ -158,8 +155,8 @@ TEST_F(ProgramTest, MonochromePageUsesOnlyBlackGreyAndWhite) {
       for (uint8_t colour : {uint8_t(a & 0x0F), uint8_t(a >> 4)})
         ASSERT_TRUE(colour == 0 || colour == 7 || colour == 15) << x << "," << y;
     }
-  EXPECT_EQ(Attr(s, 1, 1), 0x70);   // reverse-video title bar
-  EXPECT_EQ(Attr(s, 44, 20), 0x70); // and field
+  EXPECT_EQ(Attr(s, 1, 1), 0x70);    // reverse-video title bar
+  EXPECT_EQ(Attr(s, 44, 20), 0x70);  // and field
   EXPECT_EQ(Attr(s, 2, 5), 0x07);
   EXPECT_EQ(Trimmed(s, 2, 22), "The Soundex/Miracode for SMITH is S530");
   EXPECT_EQ(Attr(s, 2, 22), 0x0F);
@@ -176,10 +173,10 @@ struct ResultCase {
 TEST_F(ProgramTest, ResultLineForConfirmedNames) {
   const ResultCase cases[] = {
       {"Smith\r", "The Soundex/Miracode for SMITH is S530"},
-      {"Smith\r\r", "The Soundex/Miracode for SMITH is S530"},     // Enter again: same line
-      {"   \r", "The Soundex/Miracode for     is"},                // blanks: an empty code
+      {"Smith\r\r", "The Soundex/Miracode for SMITH is S530"},  // Enter again: same line
+      {"   \r", "The Soundex/Miracode for     is"},             // blanks: an empty code
       {"123\r", "The Soundex/Miracode for 123 is"},
-      {"a~b\r", "The Soundex/Miracode for A~B is A100"},          // a typed ~ is shown
+      {"a~b\r", "The Soundex/Miracode for A~B is A100"},  // a typed ~ is shown
       {"M\x81ller\r", "The Soundex/Miracode for M\x81LLER is M460"},
       // The cursor stays after the text, so the next name is typed on after it.
       {"Washington\rLee\r", "The Soundex/Miracode for WASHINGTONLEE is W252"},
@@ -247,9 +244,9 @@ TEST_F(ProgramTest, ClosingPageInTheConsoleAttributeWithColourRegions) {
     int left, top, right, bottom;
     uint8_t attr;
   } regions[] = {
-      {1, 1, 36, 3, 0x0B},  {13, 5, 36, 5, 0x0A},  {13, 6, 36, 6, 0x0E}, {13, 7, 30, 7, 0x0C},
-      {13, 8, 30, 8, 0x09}, {13, 9, 40, 9, 0x0D},  {1, 11, 80, 13, 0x06}, {1, 15, 80, 19, 0x02},
-      {42, 3, 79, 3, 0x09}, {42, 7, 79, 7, 0x09},  {45, 1, 61, 6, 0x03}, {49, 7, 59, 8, 0x03},
+      {1, 1, 36, 3, 0x0B},  {13, 5, 36, 5, 0x0A}, {13, 6, 36, 6, 0x0E},  {13, 7, 30, 7, 0x0C},
+      {13, 8, 30, 8, 0x09}, {13, 9, 40, 9, 0x0D}, {1, 11, 80, 13, 0x06}, {1, 15, 80, 19, 0x02},
+      {42, 3, 79, 3, 0x09}, {42, 7, 79, 7, 0x09}, {45, 1, 61, 6, 0x03},  {49, 7, 59, 8, 0x03},
   };
   for (int y = 1; y <= 25; ++y)
     for (int x = 1; x <= 80; ++x) {

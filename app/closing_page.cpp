@@ -61,18 +61,18 @@ struct Region {
 
 // Painted in this order on a colour screen; the emblem's boxes come last.
 constexpr Region Regions[] = {
-    {1, 1, 36, 3, &ColourScheme::ClrLightCyan},     // name and postal address
-    {13, 5, 36, 5, &ColourScheme::ClrLightGreen},   // home telephone
-    {13, 6, 36, 6, &ColourScheme::ClrYellow},       // bulletin board
-    {13, 7, 30, 7, &ColourScheme::ClrLightRed},     // first online identifier
-    {13, 8, 30, 8, &ColourScheme::ClrLightBlue},    // second online identifier
-    {13, 9, 40, 9, &ColourScheme::ClrLightMagenta}, // e-mail
-    {1, 11, 80, 13, &ColourScheme::ClrBrown},       // distribution notice
-    {1, 15, 80, 19, &ColourScheme::ClrGreen},       // other programs
-    {42, 3, 79, 3, &ColourScheme::ClrLightBlue},    // upper stroke
-    {42, 7, 79, 7, &ColourScheme::ClrLightBlue},    // lower stroke
-    {45, 1, 61, 6, &ColourScheme::ClrCyan},         // upper box
-    {49, 7, 59, 8, &ColourScheme::ClrCyan},         // lower box
+    {1, 1, 36, 3, &ColourScheme::ClrLightCyan},      // name and postal address
+    {13, 5, 36, 5, &ColourScheme::ClrLightGreen},    // home telephone
+    {13, 6, 36, 6, &ColourScheme::ClrYellow},        // bulletin board
+    {13, 7, 30, 7, &ColourScheme::ClrLightRed},      // first online identifier
+    {13, 8, 30, 8, &ColourScheme::ClrLightBlue},     // second online identifier
+    {13, 9, 40, 9, &ColourScheme::ClrLightMagenta},  // e-mail
+    {1, 11, 80, 13, &ColourScheme::ClrBrown},        // distribution notice
+    {1, 15, 80, 19, &ColourScheme::ClrGreen},        // other programs
+    {42, 3, 79, 3, &ColourScheme::ClrLightBlue},     // upper stroke
+    {42, 7, 79, 7, &ColourScheme::ClrLightBlue},     // lower stroke
+    {45, 1, 61, 6, &ColourScheme::ClrCyan},          // upper box
+    {49, 7, 59, 8, &ColourScheme::ClrCyan},          // lower box
 };
 
 }  // namespace

@@ -128,12 +128,14 @@ void ListFromMemory(benchmark::State& state) {
 // The public interfaces as a caller uses them: each name from its own string.
 const std::vector<std::string>& AccentedNames() {
   static const std::vector<std::string> names = [] {
-    const char* accents[] = {"\xC3\xA9", "\xC3\xBC", "\xC5\x82", "\xC5\xA1", "\xC3\xB8", "\xC4\x8D"};
+    const char* accents[] = {"\xC3\xA9", "\xC3\xBC", "\xC5\x82",
+                             "\xC5\xA1", "\xC3\xB8", "\xC4\x8D"};
     std::vector<std::string> list;
     size_t i = 0;
     for (const std::string& n : Names()) {
       std::string accented = n;
-      accented.replace(1 + i % (n.size() > 1 ? n.size() - 1 : 1), 1, accents[i % std::size(accents)]);
+      accented.replace(1 + i % (n.size() > 1 ? n.size() - 1 : 1), 1,
+                       accents[i % std::size(accents)]);
       list.push_back(accented);
       ++i;
     }

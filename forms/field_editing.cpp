@@ -112,8 +112,8 @@ void CursorRight() {
 void CursorLeft() {
   FieldRecord& f = CurrentFieldRecord();
   // A right-justified text shorter than the field has a fill position at its left.
-  const bool moves = f.CursorPos > 1 ||
-                     (f.RightJustify && f.CursorPos == 1 && f.EditText.Length() != f.MaxLen);
+  const bool moves =
+      f.CursorPos > 1 || (f.RightJustify && f.CursorPos == 1 && f.EditText.Length() != f.MaxLen);
   if (!moves) return;
   --f.CursorPos;
   if (f.FieldKind != ScrollTextField) {

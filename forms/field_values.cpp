@@ -290,8 +290,8 @@ void ValidateField(uint8_t field, uint8_t& result) {
     }
     if (f.EditText != "Y" && f.EditText != "N") result = FieldInvalid;
   } else if (const NumericKind* numeric = NumericKindOf(f.FieldKind)) {
-    result = CheckRange(f.EditText, f.LowerBound, f.UpperBound, numeric->Digits,
-                        numeric->LargestText);
+    result =
+        CheckRange(f.EditText, f.LowerBound, f.UpperBound, numeric->Digits, numeric->LargestText);
   }
 }
 

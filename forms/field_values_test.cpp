@@ -17,7 +17,6 @@ using forms::test::FreshEngine;
 using forms::test::Shown;
 using forms::test::TextFieldOn;
 
-
 TEST(MergePicture, LaysTheTextIntoThePlaceholders) {
   struct Case {
     const char *text, *picture;
@@ -170,10 +169,10 @@ TEST(StoreField, ConvertsTheTextByKind) {
     const char* text;
     int32_t stored;
   } cases[] = {
-      {forms::ByteField, "300", 44},    {forms::WordField, "70000", 4464},
+      {forms::ByteField, "300", 44},   {forms::WordField, "70000", 4464},
       {forms::IntegerField, "-5", -5}, {forms::LongField, "-70000", -70000},
-      {forms::LongField, "12-", 0},     {forms::LongField, "", 0},
-      {forms::YesNoField, "Y", 1},      {forms::YesNoField, "y", 0},
+      {forms::LongField, "12-", 0},    {forms::LongField, "", 0},
+      {forms::YesNoField, "Y", 1},     {forms::YesNoField, "y", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);

@@ -117,14 +117,22 @@ bool IsPrintable(input::KeyCode key) { return key >= 32 && key <= 126; }
 }  // namespace
 
 const CommandKey CommandKeys[] = {
-    {input::KeyBackspace, Backspace},  {input::KeyTab, ForwardMove},
-    {input::KeyEnter, ForwardMove},    {input::KeyEsc, Escape},
-    {input::KeyShiftTab, BackwardMove}, {input::KeyAltD, ClearAndStore},
-    {input::KeyHome, Home},            {input::KeyUp, Up},
-    {input::KeyLeft, Left},            {input::KeyRight, Right},
-    {input::KeyEnd, End},              {input::KeyDown, Down},
-    {input::KeyIns, ToggleInsert},     {input::KeyDel, Delete},
-    {input::KeyCtrlLeft, BackwardMove}, {input::KeyCtrlRight, ForwardMove},
+    {input::KeyBackspace, Backspace},
+    {input::KeyTab, ForwardMove},
+    {input::KeyEnter, ForwardMove},
+    {input::KeyEsc, Escape},
+    {input::KeyShiftTab, BackwardMove},
+    {input::KeyAltD, ClearAndStore},
+    {input::KeyHome, Home},
+    {input::KeyUp, Up},
+    {input::KeyLeft, Left},
+    {input::KeyRight, Right},
+    {input::KeyEnd, End},
+    {input::KeyDown, Down},
+    {input::KeyIns, ToggleInsert},
+    {input::KeyDel, Delete},
+    {input::KeyCtrlLeft, BackwardMove},
+    {input::KeyCtrlRight, ForwardMove},
 };
 
 void PerformHookAction(EditRun& run, uint8_t action) {
@@ -133,9 +141,7 @@ void PerformHookAction(EditRun& run, uint8_t action) {
       RefreshField(CurrentNumber());
       DrawFieldInactive(CurrentNumber());
       break;
-    case ActionRefreshAll:
-      RefreshAll();
-      break;
+    case ActionRefreshAll: RefreshAll(); break;
     case ActionRefreshAllEnd:
       RefreshAll();
       run.EditingDone = true;

@@ -313,11 +313,9 @@ TEST(EditStep, ClearOnFirstKeyOnlyForTheFirstKeyAfterEntering) {
     Keys keys;
     const char* text;
   } cases[] = {
-      {{'X'}, "X"},
-      {{key::KeyRight, 'X'}, "abcX"},
-      {{key::KeyHome, 'X'}, "Xbc"},
-      {{'X', 'Y'}, "XY"},
-      {{key::KeyTab, 'X'}, "abcX"},  // entering the same field again is no new entry
+      {{'X'}, "X"},       {{key::KeyRight, 'X'}, "abcX"}, {{key::KeyHome, 'X'}, "Xbc"},
+      {{'X', 'Y'}, "XY"}, {{key::KeyTab, 'X'}, "abcX"},  // entering the same field again is no new
+                                                         // entry
   };
   for (const Case& c : cases) {
     OneField("*****", "abc");
@@ -430,7 +428,9 @@ TEST(YesNoField, ABlankTypedOverTheAnswerGivesYes) {
     uint8_t after;
     const char* text;
   } cases[] = {
-      {"!", 0, ' ', 1, "Y"}, {"!", 1, ' ', 1, "Y"}, {"!", 0, 'y', 1, "Y"},
+      {"!", 0, ' ', 1, "Y"},
+      {"!", 1, ' ', 1, "Y"},
+      {"!", 0, 'y', 1, "Y"},
       {"*", 0, 'y', 0, "y"},  // invalid: the move is refused
   };
   for (const Case& c : cases) {
@@ -462,11 +462,14 @@ TEST(ScrollTextField, EndAndBackspaceKeepTheTextInTheWindow) {
     int cell;  // of the screen cursor in the window
   } cases[] = {
       {"", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', key::KeyEnd, 'X'}, "abcdefghX", "fghX_", 5},
-      {"", {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', key::KeyHome, key::KeyEnd, 'X'}, "abcdefghX",
-       "fghX_", 5},
+      {"",
+       {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h', key::KeyHome, key::KeyEnd, 'X'},
+       "abcdefghX",
+       "fghX_",
+       5},
       {"abcdefghijklm", join({{key::KeyHome}, right20, backspace5}), "abcdefgh", "efgh_", 5},
-      {"abcdefghijklm", join({{key::KeyHome}, right20, left6, {key::KeyBackspace}}),
-       "abcdefhijklm", "hijkl", 1},
+      {"abcdefghijklm", join({{key::KeyHome}, right20, left6, {key::KeyBackspace}}), "abcdefhijklm",
+       "hijkl", 1},
       {"abc", {key::KeyBackspace, key::KeyBackspace}, "a", "a____", 2},
   };
   for (const Case& c : cases) {

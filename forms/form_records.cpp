@@ -5,8 +5,8 @@
 #include <type_traits>
 
 #include "platform/platform.h"
-#include "screen/direct_video.h"
 #include "screen/cursor.h"
+#include "screen/direct_video.h"
 #include "text/text_utils.h"
 
 namespace quilmark::forms {

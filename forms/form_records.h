@@ -58,8 +58,7 @@ struct BoundVariable {
 template <size_t N>
 BoundVariable BindText(text::BoundedString<N>& variable) {
   using Var = text::BoundedString<N>;
-  return {&variable,
-          [](const void* v) { return FormText(*static_cast<const Var*>(v)); },
+  return {&variable, [](const void* v) { return FormText(*static_cast<const Var*>(v)); },
           [](void* v, const FormText& t) { *static_cast<Var*>(v) = t; },
           uint8_t(N < FormText::Capacity ? N : FormText::Capacity)};
 }

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_check.h"
 #include "fuzz/coder_fuzz_input.h"
+#include "fuzz/fuzz_check.h"
 #include "soundex/cologne.h"
 #include "soundex/phonetic_reference.h"
 
@@ -23,7 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::Require(out[k] >= '0' && out[k] <= '8', "a code character other than a digit 0-8");
     fuzz::Require(k == 0 || out[k] != '0', "a zero after the first digit");
   }
-  fuzz::Require(std::string(out.begin(), out.begin() + long(length)) == soundex::reference::CologneCode(name),
-                "the coder and the step-by-step coding differ");
+  fuzz::Require(
+      std::string(out.begin(), out.begin() + long(length)) == soundex::reference::CologneCode(name),
+      "the coder and the step-by-step coding differ");
   return 0;
 }

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <string>
 
-#include "fuzz/fuzz_check.h"
 #include "fuzz/coder_fuzz_input.h"
+#include "fuzz/fuzz_check.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/phonetic_reference.h"
 

@@ -65,21 +65,21 @@ FormText VariableText(uint8_t field) {
 enum Config : uint8_t {
   StartInInsertMode = 1,
   EscapeEnds = 2,
-  EnterFinishes = 4,     // otherwise F10
-  ClearOnFirstKey = 8,   // the text fields
-  AutoAdvance = 16,      // the byte, yes/no and one-character fields
+  EnterFinishes = 4,    // otherwise F10
+  ClearOnFirstKey = 8,  // the text fields
+  AutoAdvance = 16,     // the byte, yes/no and one-character fields
   AlphabetTable = 32,
-  RestrictedChars = 64,  // an allowed set on the code field, a forbidden one on the tag
-  NumbersRequired = 128, // the numeric fields: not empty, and 0 shown
+  RestrictedChars = 64,   // an allowed set on the code field, a forbidden one on the tag
+  NumbersRequired = 128,  // the numeric fields: not empty, and 0 shown
 };
 
 forms::CharSet AllowedOnCode() {
   forms::CharSet set =
       forms::CharSetOf("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789 ");
   // The keys that edit and leave the field, so that it can still be left.
-  for (KeyCode k : {input::KeyBackspace, input::KeyTab, input::KeyEnter, input::KeyEsc,
-                    input::KeyShiftTab, input::KeyLeft, input::KeyRight, input::KeyDel,
-                    input::KeyF10})
+  for (KeyCode k :
+       {input::KeyBackspace, input::KeyTab, input::KeyEnter, input::KeyEsc, input::KeyShiftTab,
+        input::KeyLeft, input::KeyRight, input::KeyDel, input::KeyF10})
     set.Add(k);
   for (unsigned ch = 128; ch <= 255; ch += 3) set.Add(uint8_t(ch));
   return set;
@@ -155,7 +155,9 @@ void DefineForm(uint8_t config, bool preset) {
   if (config & AlphabetTable) {
     text::Alphabet.AlphabetName = "fuzz";
     text::Alphabet.AlphabetFrom = "\x84\x94\x81\x82{";
-    text::Alphabet.AlphabetTo = "\x8E\x99\x9A" "E7";
+    text::Alphabet.AlphabetTo =
+        "\x8E\x99\x9A"
+        "E7";
     text::Alphabet.AlphabetCount = 5;
     text::Alphabet.AlphabetLoaded = true;
   }
@@ -193,8 +195,8 @@ struct Step {
   bool pending = false;
   KeyCode key = 0;
   bool high = false;
-  uint8_t field = 0;       // current when the step began
-  bool directed = false;   // a hook changed the key, the field or answered an action
+  uint8_t field = 0;      // current when the step began
+  bool directed = false;  // a hook changed the key, the field or answered an action
   FormText before[FieldCount + 1];
 };
 Step step;
@@ -240,12 +242,16 @@ bool Stores(const FieldRecord& f, KeyCode key, bool high) {
   if (high) return false;
   if (key == forms::CurrentFormRecord().FinishKey) return true;
   switch (key) {
-    case input::KeyBackspace: case input::KeyAltD: case input::KeyTab: case input::KeyEnter:
-    case input::KeyShiftTab: case input::KeyCtrlLeft: case input::KeyCtrlRight:
-    case input::KeyUp: case input::KeyDown:
-      return Allows(f, key);
-    default:
-      return false;
+    case input::KeyBackspace:
+    case input::KeyAltD:
+    case input::KeyTab:
+    case input::KeyEnter:
+    case input::KeyShiftTab:
+    case input::KeyCtrlLeft:
+    case input::KeyCtrlRight:
+    case input::KeyUp:
+    case input::KeyDown: return Allows(f, key);
+    default: return false;
   }
 }
 

@@ -44,14 +44,14 @@ void CheckEvent(const InputEvent& ev) {
       Require(m.action == MouseAction::Press || m.action == MouseAction::Release ||
                   m.action == MouseAction::Motion,
               "an unknown mouse action");
-      Require(m.button <= platform::terminal::MouseRight || m.button == platform::terminal::MouseNoButton,
+      Require(m.button <= platform::terminal::MouseRight ||
+                  m.button == platform::terminal::MouseNoButton,
               "an unknown mouse button");
       Require(m.action != MouseAction::Press || m.button != platform::terminal::MouseNoButton,
               "a press of no button");
       return;
     }
-    case InputEvent::Kind::FocusLost:
-      return;
+    case InputEvent::Kind::FocusLost: return;
     case InputEvent::Kind::CursorStyle:
       Require(ev.cursor_style <= 6, "a cursor style DECSCUSR does not have");
       return;

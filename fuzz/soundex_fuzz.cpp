@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "fuzz/fuzz_check.h"
 #include "fuzz/coder_fuzz_input.h"
+#include "fuzz/fuzz_check.h"
 #include "soundex/reference_coder.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
@@ -34,6 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const Text name(std::string_view(reinterpret_cast<const char*>(data + at), size - at));
   const soundex::CodeText code = soundex::SoundexCode(name);
   Require(soundex::test::WellFormed(code.Str()), "a code that is not a letter and three digits");
-  Require(code == soundex::test::ReferenceCode(name), "the coder and the step-by-step coding differ");
+  Require(code == soundex::test::ReferenceCode(name),
+          "the coder and the step-by-step coding differ");
   return 0;
 }

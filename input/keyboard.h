@@ -7,11 +7,10 @@ namespace quilmark::input {
 using KeyCode = uint8_t;
 
 // Key codes the program tests.
-constexpr KeyCode KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyEsc = 27,
-                  KeyMouseLeft = 133, KeyShiftTab = 143, KeyAltD = 160, KeyF1 = 187,
-                  KeyMouseMiddle = 187, KeyF10 = 196, KeyHome = 199, KeyUp = 200,
-                  KeyLeft = 203, KeyRight = 205, KeyEnd = 207, KeyDown = 208, KeyIns = 210,
-                  KeyDel = 211, KeyCtrlLeft = 243, KeyCtrlRight = 244;
+constexpr KeyCode KeyBackspace = 8, KeyTab = 9, KeyEnter = 13, KeyEsc = 27, KeyMouseLeft = 133,
+                  KeyShiftTab = 143, KeyAltD = 160, KeyF1 = 187, KeyMouseMiddle = 187, KeyF10 = 196,
+                  KeyHome = 199, KeyUp = 200, KeyLeft = 203, KeyRight = 205, KeyEnd = 207,
+                  KeyDown = 208, KeyIns = 210, KeyDel = 211, KeyCtrlLeft = 243, KeyCtrlRight = 244;
 
 // After GetKey: true only when the code is 128 or more and is a typed character.
 extern bool HighCharKey;

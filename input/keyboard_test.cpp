@@ -59,11 +59,10 @@ TEST_F(KeyReader, ExtendedKeysMapOrAreDropped) {
     uint8_t first, last;
     int code_of_first;
   } mapped[] = {
-      {0x0F, 0x0F, 143}, {0x10, 0x19, 144}, {0x1E, 0x26, 158}, {0x2C, 0x32, 172},
-      {0x3B, 0x44, 187}, {0x47, 0x49, 199}, {0x4B, 0x4B, 203}, {0x4D, 0x4D, 205},
-      {0x4F, 0x53, 207}, {0x54, 0x5D, 212}, {0x5E, 0x67, 222}, {0x68, 0x71, 232},
-      {0x72, 0x77, 242}, {0x78, 0x7F, 248}, {0x80, 0x83, 134}, {0x84, 0x84, 138},
-      {0x85, 0x8C, 139},
+      {0x0F, 0x0F, 143}, {0x10, 0x19, 144}, {0x1E, 0x26, 158}, {0x2C, 0x32, 172}, {0x3B, 0x44, 187},
+      {0x47, 0x49, 199}, {0x4B, 0x4B, 203}, {0x4D, 0x4D, 205}, {0x4F, 0x53, 207}, {0x54, 0x5D, 212},
+      {0x5E, 0x67, 222}, {0x68, 0x71, 232}, {0x72, 0x77, 242}, {0x78, 0x7F, 248}, {0x80, 0x83, 134},
+      {0x84, 0x84, 138}, {0x85, 0x8C, 139},
   };
   int expected[256] = {};  // 0: dropped
   for (const Range& r : mapped)
@@ -96,10 +95,10 @@ TEST_F(KeyReader, TypedCharacterAndExtendedKeyOfTheSameCode) {
     std::vector<uint8_t> bytes;
     KeyCode key;
     bool high_char;
-  } cases[] = {{{160}, 160, true},      // á
-               {{0, 0x20}, 160, false}, // Alt-D
-               {{27}, 27, false},       // Esc
-               {{0, 0x3B}, 187, false}, // F1
+  } cases[] = {{{160}, 160, true},       // á
+               {{0, 0x20}, 160, false},  // Alt-D
+               {{27}, 27, false},        // Esc
+               {{0, 0x3B}, 187, false},  // F1
                {{13}, 13, false}};
   for (const Case& c : cases) {
     for (uint8_t b : c.bytes) fake::QueueByte(b);
@@ -132,9 +131,14 @@ TEST_F(KeyReader, MouseButtonsAsKeys) {
   struct Case {
     uint16_t buttons;
     int key;  // 0: none, GetKey goes on waiting
-  } cases[] = {{Left, 133},          {Right, 27},          {Middle, 187},
-               {Left | Middle, 187}, {Right | Middle, 187}, {Left | Right, 0},
-               {Left | Right | Middle, 0}, {0, 0}};
+  } cases[] = {{Left, 133},
+               {Right, 27},
+               {Middle, 187},
+               {Left | Middle, 187},
+               {Right | Middle, 187},
+               {Left | Right, 0},
+               {Left | Right | Middle, 0},
+               {0, 0}};
   int keyboard_tests = 0;
   for (const Case& c : cases) {
     Start(true);
@@ -157,11 +161,9 @@ TEST_F(KeyReader, MouseKeyWaitsByTheTimeSinceThePreviousOne) {
     uint32_t now;
     uint32_t delay_ms;
   } cases[] = {
-      {0, 100, 300},
-      {90, 100, 300},          // 10 ticks: 549 ms
-      {91, 100, 20},           // 9 ticks: 495 ms
-      {100, 100, 20},
-      {0x1800AF, 0, 20},       // the count wrapped at midnight: negative gap
+      {0, 100, 300},      {90, 100, 300},     // 10 ticks: 549 ms
+      {91, 100, 20},                          // 9 ticks: 495 ms
+      {100, 100, 20},     {0x1800AF, 0, 20},  // the count wrapped at midnight: negative gap
       {0, 0x1800AF, 300},
   };
   for (const Case& c : cases) {
@@ -221,7 +223,8 @@ TEST_F(KeyReader, KeyWaitsLetTheHeldButtonSetThePace) {
     fake::ScriptMouse({{c.buttons, 0, 0}});
     fake::OnPoll([] { fake::QueueText("k"); });
     EXPECT_EQ(input::GetKey(), 'k');
-    EXPECT_EQ(fake::KeyWaits(), std::vector<KeyWait>{c.wait}) << c.own_idle_hook << " " << c.buttons;
+    EXPECT_EQ(fake::KeyWaits(), std::vector<KeyWait>{c.wait})
+        << c.own_idle_hook << " " << c.buttons;
   }
 }
 

@@ -18,7 +18,9 @@ TEST(DetectMouse, AsksTheDriverOnlyThroughAFilledVector) {
     bool reset_answers;
     bool present;
     size_t driver_calls;
-  } cases[] = {{0, true, false, 0}, {0, false, false, 0}, {0x0180, true, true, 1},
+  } cases[] = {{0, true, false, 0},
+               {0, false, false, 0},
+               {0x0180, true, true, 1},
                {0x0180, false, false, 1}};
   for (const Case& c : cases) {
     tests::FreshProgram();

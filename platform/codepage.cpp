@@ -138,10 +138,8 @@ bool IsLetter(char32_t cp) {
     case UTF8PROC_CATEGORY_LL:
     case UTF8PROC_CATEGORY_LT:
     case UTF8PROC_CATEGORY_LM:
-    case UTF8PROC_CATEGORY_LO:
-      return true;
-    default:
-      return false;
+    case UTF8PROC_CATEGORY_LO: return true;
+    default: return false;
   }
 }
 
@@ -275,12 +273,13 @@ void AppendCompatibilityLetters(char32_t cp, std::string& out) {
     return;
   }
   utf8proc_int32_t parts[18];
-  utf8proc_ssize_t n = utf8proc_decompose_char(static_cast<utf8proc_int32_t>(cp), parts,
-                                               static_cast<utf8proc_ssize_t>(std::size(parts)),
-                                               static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT), nullptr);
+  utf8proc_ssize_t n = utf8proc_decompose_char(
+      static_cast<utf8proc_int32_t>(cp), parts, static_cast<utf8proc_ssize_t>(std::size(parts)),
+      static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_COMPAT), nullptr);
   if (n < 1 || n > static_cast<utf8proc_ssize_t>(std::size(parts))) return;
   if (n == 1 && static_cast<char32_t>(parts[0]) == cp) return;  // no decomposition
-  n = utf8proc_normalize_utf32(parts, n, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+  n = utf8proc_normalize_utf32(parts, n,
+                               static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
   char letters[MaxBytesPerCharacter];
   size_t count = 0;
   for (utf8proc_ssize_t k = 0; k < n; ++k) {
@@ -296,10 +295,8 @@ void AppendCompatibilityLetters(char32_t cp, std::string& out) {
 
 void AppendTypedCharacter(char32_t cp, std::string& out) {
   const int b = UnicodeToCp437Typed(cp);
-  if (b >= 0)
-    out += static_cast<char>(b);
-  else
-    AppendCompatibilityLetters(cp, out);
+  if (b >= 0) out += static_cast<char>(b);
+  else AppendCompatibilityLetters(cp, out);
 }
 
 // Combining marks beyond this many on one letter are skipped: no text of any language
@@ -325,12 +322,14 @@ size_t ClusterEnd(std::string_view in, size_t begin, size_t& counted_end) {
 void AppendCluster(std::string_view cluster, std::string& out) {
   // Each code point decomposes canonically to at most four.
   utf8proc_int32_t cps[4 * (MaxMarks + 1)];
-  utf8proc_ssize_t n = utf8proc_decompose(reinterpret_cast<const utf8proc_uint8_t*>(cluster.data()),
-                                          static_cast<utf8proc_ssize_t>(cluster.size()), cps,
-                                          static_cast<utf8proc_ssize_t>(std::size(cps)),
-                                          static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE));
+  utf8proc_ssize_t n =
+      utf8proc_decompose(reinterpret_cast<const utf8proc_uint8_t*>(cluster.data()),
+                         static_cast<utf8proc_ssize_t>(cluster.size()), cps,
+                         static_cast<utf8proc_ssize_t>(std::size(cps)),
+                         static_cast<utf8proc_option_t>(UTF8PROC_DECOMPOSE | UTF8PROC_STABLE));
   if (n <= 0 || n > static_cast<utf8proc_ssize_t>(std::size(cps))) return;
-  n = utf8proc_normalize_utf32(cps, n, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+  n = utf8proc_normalize_utf32(cps, n,
+                               static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
   for (utf8proc_ssize_t k = 0; k < n; ++k) AppendTypedCharacter(static_cast<char32_t>(cps[k]), out);
 }
 
@@ -376,10 +375,8 @@ bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at) {
     }
     size_t counted_end;
     i = ClusterEnd(in, marks_from, counted_end);
-    if (counted_end == marks_from)
-      AppendTypedCharacter(cp, out);  // no marks: nothing to compose
-    else
-      AppendCluster(in.substr(begin, counted_end - begin), out);
+    if (counted_end == marks_from) AppendTypedCharacter(cp, out);  // no marks: nothing to compose
+    else AppendCluster(in.substr(begin, counted_end - begin), out);
   }
   return true;
 }
@@ -414,7 +411,8 @@ bool Utf8ToCp437Characters(std::string_view in, std::vector<int>& out) {
   std::vector<utf8proc_int32_t> cps(static_cast<size_t>(needed) + 1);
   utf8proc_ssize_t n = utf8proc_decompose(bytes, length, cps.data(), needed, options);
   if (n < 0 || n > needed) return false;
-  n = utf8proc_normalize_utf32(cps.data(), n, static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
+  n = utf8proc_normalize_utf32(cps.data(), n,
+                               static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
   out.reserve(static_cast<size_t>(n));
   for (utf8proc_ssize_t k = 0; k < n; ++k) {
     const char32_t cp = static_cast<char32_t>(cps[k]);

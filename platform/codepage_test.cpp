@@ -32,12 +32,13 @@ TEST(Codepage, ReverseLookupTakesAlternativesAndRejectsControls) {
     int byte;
   };
   const Row rows[] = {
-      {0x03B2, 225}, {0x00DF, 225}, {0x03BC, 230}, {0x00B5, 230}, {0x2211, 228}, {0x03A3, 228},
-      {0x2126, 234}, {0x03A9, 234}, {0x2208, 238}, {0x03B5, 238}, {U'A', 'A'},   {U' ', ' '},
-      {0x00, -1},    {0x09, -1},    {0x1B, -1},    {0x7F, -1},    {0x80, -1},    {0x0160, -1},
+      {0x03B2, 225}, {0x00DF, 225}, {0x03BC, 230},  {0x00B5, 230}, {0x2211, 228}, {0x03A3, 228},
+      {0x2126, 234}, {0x03A9, 234}, {0x2208, 238},  {0x03B5, 238}, {U'A', 'A'},   {U' ', ' '},
+      {0x00, -1},    {0x09, -1},    {0x1B, -1},     {0x7F, -1},    {0x80, -1},    {0x0160, -1},
       {0x4E2D, -1},  {0x1F600, -1}, {0x110000, -1},
   };
-  for (const Row& r : rows) EXPECT_EQ(UnicodeToCp437(r.cp), r.byte) << "U+" << std::hex << static_cast<uint32_t>(r.cp);
+  for (const Row& r : rows)
+    EXPECT_EQ(UnicodeToCp437(r.cp), r.byte) << "U+" << std::hex << static_cast<uint32_t>(r.cp);
 }
 
 TEST(Codepage, TypedTextTakesBaseLetters) {
@@ -63,13 +64,13 @@ TEST(Codepage, TypedTextTakesBaseLetters) {
       {"β", "\xE1"},
       {"Šotra", "Sotra"},
       {"Müller", "M\x81ller"},
-      {"Ǘ", "U"},              // several marks: the first code point is the base
+      {"Ǘ", "U"},  // several marks: the first code point is the base
       {"Nguyễn", "Nguyen"},
-      {"a中b", "ab"},           // CJK dropped
-      {"x😀y", "xy"},           // emoji dropped
-      {"a≠b", "ab"},           // decomposes, but not to a letter
-      {"a\tb\x1B", "ab"},      // control characters are not text
-      {"a←♪☺b", "ab"},         // glyph points must not arrive as Esc, Enter or Ctrl-A
+      {"a中b", "ab"},      // CJK dropped
+      {"x😀y", "xy"},       // emoji dropped
+      {"a≠b", "ab"},       // decomposes, but not to a letter
+      {"a\tb\x1B", "ab"},  // control characters are not text
+      {"a←♪☺b", "ab"},     // glyph points must not arrive as Esc, Enter or Ctrl-A
       {"\xC2\xA0", "\xFF"},
   };
   for (const Row& r : rows) {
@@ -87,18 +88,28 @@ TEST(Codepage, TypedTextIsComposedAndCompatibilityLettersAreLatin) {
   };
   const Row rows[] = {
       {"decomposed u umlaut after ASCII", "Mu\xCC\x88ller", "M\x81ller"},
-      {"decomposed at the start", "U\xCC\x88" "ber", "\x9A" "ber"},
+      {"decomposed at the start",
+       "U\xCC\x88"
+       "ber",
+       "\x9A"
+       "ber"},
       {"decomposed at the end", "Mu\xCC\x88", "M\x81"},
       {"decomposed S caron takes its base letter", "S\xCC\x8Cotra", "Sotra"},
       {"two marks compose, then the base letter", "a\xCC\x82\xCC\xA3", "a"},
       {"a mark that does not compose is dropped", "q\xCC\x88", "q"},
-      {"a mark with no letter is dropped", "\xCC\x88" "a", "a"},
+      {"a mark with no letter is dropped",
+       "\xCC\x88"
+       "a",
+       "a"},
       {"a mark after a control character is dropped", "\t\xCC\x88", ""},
       {"a mark that does not compose leaves the letter", "\xC3\xA9\xCC\x81", "\x82"},
       {"fi ligature", "\xEF\xAC\x81sher", "fisher"},
       {"ffi ligature", "\xEF\xAC\x83", "ffi"},
       {"fullwidth", "\xEF\xBC\xB3\xEF\xBD\x8D\xEF\xBD\x89\xEF\xBD\x94\xEF\xBD\x88", "Smith"},
-      {"digraph with caron", "\xC7\x84" "emal", "DZemal"},
+      {"digraph with caron",
+       "\xC7\x84"
+       "emal",
+       "DZemal"},
       {"title-case digraph", "\xC7\x85", "Dz"},
       {"small capitals", "\xE1\xB4\x80\xCA\x80", "ar"},
       {"mathematical bold", "\xF0\x9D\x90\x80", "A"},
@@ -132,14 +143,17 @@ TEST(Codepage, CharacterLengthTakesTheMarksAfterALetter) {
       {"ab", 1},
       {"u\xCC\x88x", 3},
       {"u\xCC\x88\xCC\x81", 5},
-      {"\xC3\xBC" "a", 2},
+      {"\xC3\xBC"
+       "a",
+       2},
       {"\xEF\xAC\x81", 3},
-      {"u\xCC", -1},       // a mark may be on its way
+      {"u\xCC", -1},  // a mark may be on its way
       {"\xC3", -1},
       {"\x80", 0},
-      {"u\x80", 1},        // the invalid byte is the next character's fault
+      {"u\x80", 1},  // the invalid byte is the next character's fault
   };
-  for (const Row& r : rows) EXPECT_EQ(Utf8CharacterLength(r.in), r.length) << testing::PrintToString(r.in);
+  for (const Row& r : rows)
+    EXPECT_EQ(Utf8CharacterLength(r.in), r.length) << testing::PrintToString(r.in);
 }
 
 TEST(Codepage, FileCharactersAreComposedAndMarkedWhenMissing) {
@@ -158,14 +172,16 @@ TEST(Codepage, InvalidUtf8StopsTypedConversionAtTheBadByte) {
     std::string before;
   };
   const Row rows[] = {
-      {"ab\x80", 2, "ab"},                  // lone continuation byte
-      {"\xC0\xAF", 0, ""},                  // overlong '/'
-      {"x\xE0\x80\x80", 1, "x"},            // overlong three-byte form
-      {"ü\xED\xA0\x80", 2, "\x81"},         // surrogate U+D800
-      {"\xF4\x90\x80\x80z", 0, ""},         // above U+10FFFF
-      {"\xF5\x80\x80\x80", 0, ""},          // lead byte that never starts a sequence
-      {"Mü\xC3", 3, "M\x81"},               // truncated at the end
-      {"a\xE2\x82" "b", 1, "a"},            // truncated inside the text
+      {"ab\x80", 2, "ab"},           // lone continuation byte
+      {"\xC0\xAF", 0, ""},           // overlong '/'
+      {"x\xE0\x80\x80", 1, "x"},     // overlong three-byte form
+      {"ü\xED\xA0\x80", 2, "\x81"},  // surrogate U+D800
+      {"\xF4\x90\x80\x80z", 0, ""},  // above U+10FFFF
+      {"\xF5\x80\x80\x80", 0, ""},   // lead byte that never starts a sequence
+      {"Mü\xC3", 3, "M\x81"},        // truncated at the end
+      {"a\xE2\x82"
+       "b",
+       1, "a"},  // truncated inside the text
   };
   for (const Row& r : rows) {
     std::string out = "stale";
@@ -194,8 +210,8 @@ TEST(Codepage, DecodeTellsCompleteFromIncompleteFromInvalid) {
       {"", -1, 0},
       {"\xE2\x82", -1, 0},
       {"\xF0\x9F\x98", -1, 0},
-      {"\xE0\x80", 0, 0},                   // overlong already on its second byte
-      {"\xED\xA0", 0, 0},                   // surrogate already on its second byte
+      {"\xE0\x80", 0, 0},  // overlong already on its second byte
+      {"\xED\xA0", 0, 0},  // surrogate already on its second byte
       {"\xC3(", 0, 0},
       {"\xC1\xBF", 0, 0},
       {"\xBF", 0, 0},
@@ -225,7 +241,7 @@ TEST(Codepage, ExactConversionOnlyForTextCodePage437Holds) {
   EXPECT_EQ(out, "M\x81ller\t\xE1\r\n");
   EXPECT_TRUE(Utf8ToCp437Exact("", out));
   EXPECT_EQ(out, "");
-  EXPECT_FALSE(Utf8ToCp437Exact("Šotra", out));  // no base-letter rule for files
+  EXPECT_FALSE(Utf8ToCp437Exact("Šotra", out));      // no base-letter rule for files
   EXPECT_FALSE(Utf8ToCp437Exact("M\xFCller", out));  // code page 437 bytes are not UTF-8
   EXPECT_FALSE(Utf8ToCp437Exact("ab\xC3", out));
 }

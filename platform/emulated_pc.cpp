@@ -29,10 +29,8 @@ void ScrollUp() {
 }
 
 void LineFeed() {
-  if (adapter.cursor_y < WindowBottom)
-    ++adapter.cursor_y;
-  else
-    ScrollUp();
+  if (adapter.cursor_y < WindowBottom) ++adapter.cursor_y;
+  else ScrollUp();
 }
 
 void CheckBreak() {
@@ -92,8 +90,7 @@ void HandleVideo(Registers& regs) {
         }
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 
@@ -145,19 +142,14 @@ void ConsoleWrite(std::string_view text) {
   for (unsigned char ch : text) {
     emu::CheckBreak();
     switch (ch) {
-      case '\r':
-        a.cursor_x = 1;
-        continue;
-      case '\n':
-        emu::LineFeed();
-        continue;
+      case '\r': a.cursor_x = 1; continue;
+      case '\n': emu::LineFeed(); continue;
       case 7:  // bell: nothing to show
         continue;
       case 8:
         if (a.cursor_x > 1) --a.cursor_x;
         continue;
-      default:
-        break;
+      default: break;
     }
     uint8_t* cell = emu::ScreenMemory() + CellOffset(a.cursor_x, a.cursor_y);
     cell[0] = ch;

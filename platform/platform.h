@@ -89,7 +89,7 @@ uint8_t WhereY();
 uint8_t TextAttr();
 void SetTextAttr(uint8_t attr);
 void ConsoleWrite(std::string_view text);  // code page 437 bytes at the cursor
-void ConsoleWriteLn();                      // line end: column 1 of the next row, scrolling
+void ConsoleWriteLn();                     // line end: column 1 of the next row, scrolling
 // Last row of the console window, counted from 0 (24 on a 25-row screen).
 uint8_t WindowBottomRow();
 

@@ -2,11 +2,11 @@
 // offers it. Reads are buffered and bounded: a huge or binary file costs no memory, and
 // with a byte limit no time either. Only regular files are text files: a device, FIFO or
 // socket may never end or never answer.
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
+#include <cstring>
 
 #include "platform/platform.h"
 

@@ -24,10 +24,10 @@ TEST(DetectVideo, OutcomeByModeAndProbes) {
     bool avoid_snow, colour;
     size_t probes_made;
   } cases[] = {
-      {7, 1, MonoSegment, false, false, 0},   {7, 0, MonoSegment, false, false, 0},
-      {3, 1, ColourSegment, false, true, 1},  {3, 2, ColourSegment, false, true, 2},
-      {3, 3, ColourSegment, false, true, 3},  {3, 0, ColourSegment, true, true, 3},
-      {0, 0, ColourSegment, true, true, 3},   {2, 1, ColourSegment, false, true, 1},
+      {7, 1, MonoSegment, false, false, 0},  {7, 0, MonoSegment, false, false, 0},
+      {3, 1, ColourSegment, false, true, 1}, {3, 2, ColourSegment, false, true, 2},
+      {3, 3, ColourSegment, false, true, 3}, {3, 0, ColourSegment, true, true, 3},
+      {0, 0, ColourSegment, true, true, 3},  {2, 1, ColourSegment, false, true, 1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "mode " << int(c.mode) << " probe " << int(c.answering));

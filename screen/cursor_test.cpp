@@ -36,8 +36,10 @@ TEST(CursorShapes, BlockAndLineByAdapter) {
     uint8_t mode;
     void (*shape)();
     uint8_t start, end;
-  } cases[] = {{7, screen::CursorBlock, 0, 13}, {7, screen::CursorLine, 12, 13},
-               {3, screen::CursorBlock, 0, 7},  {3, screen::CursorLine, 6, 7}};
+  } cases[] = {{7, screen::CursorBlock, 0, 13},
+               {7, screen::CursorLine, 12, 13},
+               {3, screen::CursorBlock, 0, 7},
+               {3, screen::CursorLine, 6, 7}};
   for (const Case& c : cases) {
     FreshMachine(c.mode);
     c.shape();

@@ -27,7 +27,7 @@ using screen::test::Memory;
 TEST(MakeAttr, BackgroundHighNibbleForegroundUnmasked) {
   struct Case {
     uint8_t fg, bg, attr;
-  } cases[] = {{14, 1, 0x1E}, {7, 0, 0x07}, {0, 7, 0x70}, {7, 8, 0x87},
+  } cases[] = {{14, 1, 0x1E}, {7, 0, 0x07},  {0, 7, 0x70},       {7, 8, 0x87},
                {2, 16, 0x02}, {18, 0, 0x12}, {128 + 4, 0, 0x84}, {15, 15, 0xFF}};
   for (const Case& c : cases)
     EXPECT_EQ(screen::MakeAttr(c.fg, c.bg), c.attr) << int(c.fg) << "," << int(c.bg);
@@ -38,8 +38,8 @@ TEST(CellAddress, EightyColumnsOfTwoBytesIn16BitArithmetic) {
   struct Case {
     uint8_t x, y;
     uint16_t offset;
-  } cases[] = {{1, 1, 0}, {2, 1, 2}, {80, 1, 158}, {1, 2, 160}, {80, 25, 3998},
-               {1, 0, 0xFF60}, {0, 1, 0xFFFE}, {255, 255, 254 * 160 + 254 * 2}};
+  } cases[] = {{1, 1, 0},      {2, 1, 2},      {80, 1, 158},   {1, 2, 160},
+               {80, 25, 3998}, {1, 0, 0xFF60}, {0, 1, 0xFFFE}, {255, 255, 254 * 160 + 254 * 2}};
   for (const Case& c : cases) {
     screen::CellAddr a = screen::CellAddress(c.x, c.y);
     EXPECT_EQ(a.segment, ColourSegment);
@@ -60,8 +60,8 @@ TEST(PutText, WritesConsecutiveCellsAndNothingElse) {
       {"empty", [] { screen::PutText(5, 3, 14, 1, ""); }, {}},
       {"control bytes are characters", [] { screen::PutText(1, 1, 7, 1, "a\rb"); },
        CellsOf(1, 1, "a\rb", 0x17)},
-      {"low 8 bits of every number", [] { screen::PutText(256 + 5, 512 + 2, 256 + 14, 256 + 1, "x"); },
-       CellsOf(5, 2, "x", 0x1E)},
+      {"low 8 bits of every number",
+       [] { screen::PutText(256 + 5, 512 + 2, 256 + 14, 256 + 1, "x"); }, CellsOf(5, 2, "x", 0x1E)},
       {"RawPutText", [] { screen::RawPutText(80, 25, 0x4F, "z"); }, CellsOf(80, 25, "z", 0x4F)},
       {"RawPutAttr 0", [] { screen::RawPutAttr(3, 3, 0x4F, 0); }, {}},
       {"RawPutAttr 5", [] { screen::RawPutAttr(79, 2, 0x4F, 5); }, CellsOf(79, 2, "     ", 0x4F)},
@@ -104,7 +104,8 @@ TEST(PutText, WritesPastTheEndOfAdapterMemoryAreCut) {
     std::vector<screen::test::Cell> changed;
   } cases[] = {
       // Row 103 of colour memory holds its first 32 cells.
-      {"text over the end", 3, [] { screen::PutText(1, 103, 14, 1, text::Text(std::string(40, 'e'))); },
+      {"text over the end", 3,
+       [] { screen::PutText(1, 103, 14, 1, text::Text(std::string(40, 'e'))); },
        CellsOf(1, 103, std::string(32, 'e'), 0x1E)},
       {"text far below", 3, [&] { screen::PutText(1, 200, 14, 1, text::Text(long_text)); }, {}},
       {"row 0 wraps below the base", 3, [] { screen::PutText(1, 0, 14, 1, "abc"); }, {}},
@@ -112,9 +113,13 @@ TEST(PutText, WritesPastTheEndOfAdapterMemoryAreCut) {
       {"last cell of memory", 3, [] { screen::RawPutText(32, 103, 0x1E, "ab"); },
        CellsOf(32, 103, "a", 0x1E)},
       // Row 26 of monochrome memory holds its first 48 cells.
-      {"monochrome text over the end", 7, [] { screen::PutText(1, 26, 14, 1, text::Text(std::string(60, 'm'))); },
+      {"monochrome text over the end", 7,
+       [] { screen::PutText(1, 26, 14, 1, text::Text(std::string(60, 'm'))); },
        CellsOf(1, 26, std::string(48, 'm'), 0x1E)},
-      {"monochrome text far below", 7, [&] { screen::PutText(200, 250, 14, 1, text::Text(long_text)); }, {}},
+      {"monochrome text far below",
+       7,
+       [&] { screen::PutText(200, 250, 14, 1, text::Text(long_text)); },
+       {}},
   };
   for (auto& c : cases) {
     FreshMachine(c.mode);

@@ -52,8 +52,8 @@ TEST(ClearRegion, BlanksTheRectangleUpToColumn80) {
       {1, 3, 100, 3, {{1, 3, 80, 3}}},  // right end clamped
       {1, 1, 80, 25, {{1, 1, 80, 25}}},
       {7, 5, 7, 5, {{7, 5, 7, 5}}},
-      {1, 5, 10, 4, {}},                 // top below bottom
-      {8, 2, 7, 3, {}},                  // left one past right: width 0
+      {1, 5, 10, 4, {}},  // top below bottom
+      {8, 2, 7, 3, {}},   // left one past right: width 0
   };
   for (const Case& c : cases) {
     FreshMachine();
@@ -115,7 +115,8 @@ TEST(PutHighlighted, TildesSwitchColourAndTakeNoCell) {
     screen::PutHighlighted(10, 5, 15, 7, 0, c.text);
     std::vector<Cell> expected;
     for (size_t i = 0; c.chars[i]; ++i)
-      expected.push_back({int(10 + i), 5, uint8_t(c.chars[i]), uint8_t(c.colours[i] == 'h' ? 0x0F : 0x07)});
+      expected.push_back(
+          {int(10 + i), 5, uint8_t(c.chars[i]), uint8_t(c.colours[i] == 'h' ? 0x0F : 0x07)});
     EXPECT_EQ(ChangedCells(before, ColourSegment), expected) << c.text;
     EXPECT_EQ(fake::CallsOf(fake::CallKind::Mouse).size(), 2 * c.puts) << c.text;
   }

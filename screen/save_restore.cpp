@@ -16,7 +16,8 @@ void SaveRegion(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, uint8_
   }
 }
 
-void RestoreRegion(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom, const uint8_t* buffer) {
+void RestoreRegion(uint8_t left, uint8_t top, uint8_t right, uint8_t bottom,
+                   const uint8_t* buffer) {
   uint8_t width = uint8_t(right - left + 1);
   for (int row = top; row <= bottom; ++row) {
     BeginScreenWrite();

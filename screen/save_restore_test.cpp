@@ -128,7 +128,8 @@ TEST(RestoreRegion, StopsAtTheEndOfAdapterMemory) {
   for (size_t i = 0; i < buffer.size(); i += 2) buffer[i] = 'r', buffer[i + 1] = 0x4F;
   screen::RestoreRegion(1, 103, 80, 103, buffer.data());
   screen::RestoreRegion(1, 0, 80, 0, buffer.data());
-  EXPECT_EQ(ChangedCells(before, ColourSegment), screen::test::CellsOf(1, 103, std::string(32, 'r'), 0x4F));
+  EXPECT_EQ(ChangedCells(before, ColourSegment),
+            screen::test::CellsOf(1, 103, std::string(32, 'r'), 0x4F));
   EXPECT_EQ(Memory(MonoSegment), mono);
 }
 

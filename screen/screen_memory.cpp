@@ -55,7 +55,8 @@ void CopyFromScreen(CellAddr source, uint8_t* target, uint16_t count) {
   } else if (run.cells > 0) {
     std::memcpy(target, run.first, size_t(run.cells) * 2);
   }
-  if (run.cells < count) std::memset(target + size_t(run.cells) * 2, 0, size_t(count - run.cells) * 2);
+  if (run.cells < count)
+    std::memset(target + size_t(run.cells) * 2, 0, size_t(count - run.cells) * 2);
 }
 
 void CopyToScreen(const uint8_t* source, CellAddr target, uint16_t count) {

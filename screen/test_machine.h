@@ -48,7 +48,7 @@ inline std::vector<Cell> ChangedCells(const std::vector<uint8_t>& before, uint16
   for (size_t i = 0; i + 1 < now.size(); i += 2)
     if (now[i] != before[i] || now[i + 1] != before[i + 1])
       out.push_back({int(i % platform::BytesPerRow / platform::BytesPerCell + 1),
-                      int(i / platform::BytesPerRow + 1), now[i], now[i + 1]});
+                     int(i / platform::BytesPerRow + 1), now[i], now[i + 1]});
   return out;
 }
 

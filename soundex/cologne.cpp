@@ -16,8 +16,8 @@ enum class Context : uint8_t {
   Anywhere,
   AtStartBefore,  // the first letter of the name, followed by one of the neighbours
   AtStart,
-  After,          // preceded by one of the neighbours
-  Before,         // followed by one of the neighbours
+  After,   // preceded by one of the neighbours
+  Before,  // followed by one of the neighbours
 };
 
 struct Rule {
@@ -29,26 +29,16 @@ struct Rule {
 
 // For each letter the first rule that fits is taken.
 constexpr Rule Rules[] = {
-    {"AEIJOUY", Context::Anywhere, "", "0"},
-    {"H", Context::Anywhere, "", ""},
-    {"B", Context::Anywhere, "", "1"},
-    {"P", Context::Before, "H", "3"},
-    {"P", Context::Anywhere, "", "1"},
-    {"DT", Context::Before, "CSZ", "8"},
-    {"DT", Context::Anywhere, "", "2"},
-    {"FVW", Context::Anywhere, "", "3"},
-    {"GKQ", Context::Anywhere, "", "4"},
-    {"C", Context::AtStartBefore, "AHKLOQRUX", "4"},
-    {"C", Context::AtStart, "", "8"},
-    {"C", Context::After, "SZ", "8"},
-    {"C", Context::Before, "AHKOQUX", "4"},
-    {"C", Context::Anywhere, "", "8"},
-    {"X", Context::After, "CKQ", "8"},
-    {"X", Context::Anywhere, "", "48"},
-    {"L", Context::Anywhere, "", "5"},
-    {"MN", Context::Anywhere, "", "6"},
-    {"R", Context::Anywhere, "", "7"},
-    {"SZ", Context::Anywhere, "", "8"},
+    {"AEIJOUY", Context::Anywhere, "", "0"}, {"H", Context::Anywhere, "", ""},
+    {"B", Context::Anywhere, "", "1"},       {"P", Context::Before, "H", "3"},
+    {"P", Context::Anywhere, "", "1"},       {"DT", Context::Before, "CSZ", "8"},
+    {"DT", Context::Anywhere, "", "2"},      {"FVW", Context::Anywhere, "", "3"},
+    {"GKQ", Context::Anywhere, "", "4"},     {"C", Context::AtStartBefore, "AHKLOQRUX", "4"},
+    {"C", Context::AtStart, "", "8"},        {"C", Context::After, "SZ", "8"},
+    {"C", Context::Before, "AHKOQUX", "4"},  {"C", Context::Anywhere, "", "8"},
+    {"X", Context::After, "CKQ", "8"},       {"X", Context::Anywhere, "", "48"},
+    {"L", Context::Anywhere, "", "5"},       {"MN", Context::Anywhere, "", "6"},
+    {"R", Context::Anywhere, "", "7"},       {"SZ", Context::Anywhere, "", "8"},
 };
 
 constexpr uint8_t Between = 'H';  // the mark H leaves: equal digits on either side both count
@@ -92,7 +82,7 @@ constexpr Digits DigitsBetween(uint8_t letter, uint8_t before, uint8_t after) {
 constexpr size_t MaxClasses = 8;
 
 struct NeighbourClasses {
-  uint8_t of[256] = {};  // by letter
+  uint8_t of[256] = {};              // by letter
   uint8_t example[MaxClasses] = {};  // a letter of each class, 0 for class 0
   size_t count = 1;
 };
@@ -104,7 +94,8 @@ constexpr NeighbourClasses ClassesOf(bool before, bool letter_apart_from_none) {
     uint32_t signature = 0;
     for (size_t r = 0; r < std::size(Rules); ++r) {
       const Context c = Rules[r].context;
-      const bool asks = before ? c == Context::After : c == Context::Before || c == Context::AtStartBefore;
+      const bool asks =
+          before ? c == Context::After : c == Context::Before || c == Context::AtStartBefore;
       if (asks && In(Rules[r].neighbours, letter)) signature |= 1u << r;
     }
     size_t id = 0;
@@ -134,7 +125,8 @@ constexpr auto CompileDigits() {
   for (uint8_t letter = 'A'; letter <= 'Z'; ++letter)
     for (size_t b = 0; b < BeforeClasses.count; ++b)
       for (size_t a = 0; a < AfterClasses.count; ++a)
-        table[letter - 'A'][b][a] = DigitsBetween(letter, BeforeClasses.example[b], AfterClasses.example[a]);
+        table[letter - 'A'][b][a] =
+            DigitsBetween(letter, BeforeClasses.example[b], AfterClasses.example[a]);
   return table;
 }
 
@@ -147,7 +139,8 @@ constexpr bool TableAgreesWithRules(uint8_t letter) {
   for (uint8_t before = '@'; before <= 'Z'; ++before)
     for (uint8_t after = '@'; after <= 'Z'; ++after) {
       const uint8_t b = before == '@' ? 0 : before, a = after == '@' ? 0 : after;
-      if (!(DigitsBetween(letter, b, a) == DigitTable[letter - 'A'][BeforeClasses.of[b]][AfterClasses.of[a]]))
+      if (!(DigitsBetween(letter, b, a) ==
+            DigitTable[letter - 'A'][BeforeClasses.of[b]][AfterClasses.of[a]]))
         return false;
     }
   return true;
@@ -164,7 +157,7 @@ struct Output {
   uint8_t* out;
   size_t capacity;
   size_t written = 0;
-  uint8_t last = 0;  // the digit or mark before
+  uint8_t last = 0;   // the digit or mark before
   uint8_t spill = 0;  // where digits past the capacity go
 
   void Put(uint8_t digit) {
@@ -181,7 +174,8 @@ size_t CodeLetters(Letters letters, uint8_t* out, size_t capacity) {
   Output output{out, capacity};
   uint8_t before = 0;  // the class of the letter before
   for (uint8_t letter; (letter = letters.Current()) != 0;) {
-    const Digits& digits = DigitTable[letter - 'A'][before][AfterClasses.of[uint8_t(letters.Window() >> 8)]];
+    const Digits& digits =
+        DigitTable[letter - 'A'][before][AfterClasses.of[uint8_t(letters.Window() >> 8)]];
     output.Put(digits.digit[0]);
     if (digits.digit[1] != 0) output.Put(digits.digit[1]);  // X alone, seldom
     before = BeforeClasses.of[letter];
@@ -192,8 +186,8 @@ size_t CodeLetters(Letters letters, uint8_t* out, size_t capacity) {
 
 }  // namespace
 
-size_t CologneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                   uint8_t* out, size_t capacity) {
+size_t CologneCode(const uint8_t* chars, size_t length, const CoderSettings& settings, uint8_t* out,
+                   size_t capacity) {
   return WithLetters(chars, length, settings, true,
                      [&](auto letters) { return CodeLetters(letters, out, capacity); });
 }

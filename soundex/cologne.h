@@ -17,7 +17,7 @@ constexpr size_t CologneMaxLength(size_t length) { return 2 * length; }
 // is then not a letter A-Z is left out. Writes at most CAPACITY digits to OUT and returns
 // the code's full length, which is 0 for a name without a letter. Nothing is kept
 // between calls.
-size_t CologneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                   uint8_t* out, size_t capacity);
+size_t CologneCode(const uint8_t* chars, size_t length, const CoderSettings& settings, uint8_t* out,
+                   size_t capacity);
 
 }  // namespace quilmark::soundex

@@ -31,29 +31,33 @@ TEST_F(CologneTest, NamesThatShowTheRules) {
     std::string name;
     const char* code;
   } cases[] = {
-      {"M\x81ller-L\x81" "denscheidt", "65752682"},  // Müller-Lüdenscheidt
+      {"M\x81ller-L\x81"
+       "denscheidt",
+       "65752682"},  // Müller-Lüdenscheidt
       {"Wikipedia", "3412"},
       {"Breschnew", "17863"},
-      {"Schmidt", "862"},          // C after S; DT at the end
-      {"Christ", "4782"},          // C at the start before H
-      {"Cent", "862"},             // ... and before another letter
-      {"Ccc", "8"},                // C not before A H K O Q U X; repeats merged
-      {"Acl", "085"},              // L is no reason for 4 after the start
+      {"Schmidt", "862"},  // C after S; DT at the end
+      {"Christ", "4782"},  // C at the start before H
+      {"Cent", "862"},     // ... and before another letter
+      {"Ccc", "8"},        // C not before A H K O Q U X; repeats merged
+      {"Acl", "085"},      // L is no reason for 4 after the start
       {"Sczepanski", "81684"},
-      {"Xaver", "4837"},           // X alone: 48
+      {"Xaver", "4837"},  // X alone: 48
       {"Axel", "0485"},
-      {"Gxa", "48"},               // the 4 of X merges with G
-      {"Kx", "48"},                // X after K: 8
+      {"Gxa", "48"},  // the 4 of X merges with G
+      {"Kx", "48"},   // X after K: 8
       {"Dx", "248"},
-      {"Tsa", "8"},                // T before S
-      {"Philipp", "351"},          // P before H; PP merged
-      {"Bab", "11"},               // a vowel parts equal digits
-      {"Bhb", "11"},               // and so does H
-      {"Ha", "0"},                 // a zero is kept as the code's first digit
+      {"Tsa", "8"},        // T before S
+      {"Philipp", "351"},  // P before H; PP merged
+      {"Bab", "11"},       // a vowel parts equal digits
+      {"Bhb", "11"},       // and so does H
+      {"Ha", "0"},         // a zero is kept as the code's first digit
       {"Aha", "0"},
-      {"\x99tzi", "08"},           // Ötzi: umlauts are vowels
-      {"Stra\xE1" "e", "8278"},    // ß is S
-      {"\x90mile", "065"},         // É folds to E
+      {"\x99tzi", "08"},  // Ötzi: umlauts are vowels
+      {"Stra\xE1"
+       "e",
+       "8278"},             // ß is S
+      {"\x90mile", "065"},  // É folds to E
   };
   for (const Case& c : cases) EXPECT_EQ(Code(c.name), c.code) << c.name;
   for (const char* none : {"", "123", " -'", "\x91"}) EXPECT_EQ(Code(none), "") << none;
@@ -66,7 +70,9 @@ TEST_F(CologneTest, NamesThatShowTheRules) {
 TEST_F(CologneTest, UmlautsAndSharpSWithoutFolding) {
   soundex::FoldAccents = false;
   EXPECT_EQ(Code("\x99tzi"), "08");
-  EXPECT_EQ(Code("Stra\xE1" "e"), "8278");
+  EXPECT_EQ(Code("Stra\xE1"
+                 "e"),
+            "8278");
   EXPECT_EQ(Code("\x90mile"), "65");  // other accented letters are left out
 }
 

@@ -71,7 +71,8 @@ constexpr Column ColumnOf(Chart& chart, std::string_view text) {
   Column column;
   const size_t bar = text.find('|');
   column.sound[column.count++] = InternSound(chart, text.substr(0, bar));
-  if (bar != std::string_view::npos) column.sound[column.count++] = InternSound(chart, text.substr(bar + 1));
+  if (bar != std::string_view::npos)
+    column.sound[column.count++] = InternSound(chart, text.substr(bar + 1));
   return column;
 }
 
@@ -118,7 +119,8 @@ constexpr Chart CompileChart() {
       chart.start[first * 27 + second] = uint16_t(n);
       for (size_t i = chart.first[first]; i < chart.first[first + 1]; ++i) {
         const Group& group = chart.groups[i];
-        const bool fits = group.length == 1 || (second < 26 && uint8_t(group.letters >> 8) == 'A' + second);
+        const bool fits =
+            group.length == 1 || (second < 26 && uint8_t(group.letters >> 8) == 'A' + second);
         if (fits) chart.candidates[n++] = uint8_t(i);
       }
     }
@@ -239,7 +241,8 @@ void CodeLetters(Letters letters, DaitchMokotoffCodes& codes) {
     const uint64_t window = letters.Window();
     const Group& group = LongestGroup(window);
     const uint8_t after = uint8_t(window >> (8 * group.length));
-    const unsigned place = first ? unsigned(AtStart) : unsigned(Elsewhere) - unsigned(IsVowel(after));
+    const unsigned place =
+        first ? unsigned(AtStart) : unsigned(Elsewhere) - unsigned(IsVowel(after));
     const Column& column = group.columns[place];
     if (column.count == 1) {
       for (size_t b = 0; b < branches.count; ++b) Code(branches.list[b], column.sound[0]);

@@ -17,7 +17,7 @@ constexpr size_t DaitchMokotoffMaxCodes = 32;
 constexpr size_t DaitchMokotoffJoinedMax = DaitchMokotoffMaxCodes * (DaitchMokotoffLength + 1) - 1;
 
 struct DaitchMokotoffCodes {
-  size_t count = 0;  // 0 for a name without a letter
+  size_t count = 0;                                             // 0 for a name without a letter
   uint8_t codes[DaitchMokotoffMaxCodes][DaitchMokotoffLength];  // digits "0" to "9"
 };
 

@@ -29,30 +29,30 @@ TEST_F(DaitchMokotoffTest, NamesThatShowTheRules) {
     std::string name;
     const char* codes;
   } cases[] = {
-      {"Johnson", "164600|464600"},          // J at the start: 1 or 4
-      {"Auerbach", "097400|097500"},         // AU before a vowel; CH 4 or 5
-      {"Ohrbach", "097400|097500"},          // ... which Ohrbach shares
-      {"Moskowitz", "645740"},               // TZ one sound, not T then Z
+      {"Johnson", "164600|464600"},   // J at the start: 1 or 4
+      {"Auerbach", "097400|097500"},  // AU before a vowel; CH 4 or 5
+      {"Ohrbach", "097400|097500"},   // ... which Ohrbach shares
+      {"Moskowitz", "645740"},        // TZ one sound, not T then Z
       {"Moskovitz", "645740"},
-      {"Topf", "370000"},                    // PF one sound
+      {"Topf", "370000"},  // PF one sound
       {"Mintz", "664000"},
-      {"Kleinman", "586660"},                // NM codes both letters
-      {"Peters", "734000|739400"},           // RS 4 or 94
+      {"Kleinman", "586660"},                      // NM codes both letters
+      {"Peters", "734000|739400"},                 // RS 4 or 94
       {"Jackson", "154600|145460|454600|445460"},  // two branching groups
-      {"Schwarzenegger", "474659|479465"},   // cut to six digits
-      {"Isaiah", "041000"},                  // AI before a vowel; H at the end
-      {"Breuer", "791900"},                  // EU before a vowel
-      {"Freud", "793000"},                   // EU elsewhere
-      {"Queen", "516000"},                   // UE before a vowel
+      {"Schwarzenegger", "474659|479465"},         // cut to six digits
+      {"Isaiah", "041000"},                        // AI before a vowel; H at the end
+      {"Breuer", "791900"},                        // EU before a vowel
+      {"Freud", "793000"},                         // EU elsewhere
+      {"Queen", "516000"},                         // UE before a vowel
       {"Alice", "084000|085000"},
-      {"Yeager", "159000"},                  // Y at the start
-      {"Aha", "050000"},                     // H before a vowel
-      {"Ahy", "000000"},                     // Y is no vowel to what comes before it
-      {"Bob", "770000"},                     // a vowel parts equal codes
-      {"Kssa", "540000"},                    // S repeats the end of KS
-      {"Ssta", "443000"},                    // ST is coded after S: not the same code
-      {"Amnn", "066000"},                    // N repeats the 6 that MN ends in
-      {"Sjs", "440000|400000"},              // a silent J parts the Ss; as ZH it joins them
+      {"Yeager", "159000"},      // Y at the start
+      {"Aha", "050000"},         // H before a vowel
+      {"Ahy", "000000"},         // Y is no vowel to what comes before it
+      {"Bob", "770000"},         // a vowel parts equal codes
+      {"Kssa", "540000"},        // S repeats the end of KS
+      {"Ssta", "443000"},        // ST is coded after S: not the same code
+      {"Amnn", "066000"},        // N repeats the 6 that MN ends in
+      {"Sjs", "440000|400000"},  // a silent J parts the Ss; as ZH it joins them
       {"A", "000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(Codes(c.name), c.codes) << c.name;
@@ -63,11 +63,22 @@ TEST_F(DaitchMokotoffTest, OnlyTheLettersOfANameCount) {
     std::string name;
     std::string same_as;
   } cases[] = {
-      {"Van Dyke", "VANDYKE"},   {"Smith-Jones", "smithjones"}, {"D'Souza", "DSOUZA"},
-      {"O'Brien", "OBRIEN"},     {"Mc_Donald 2nd", "MCDONALDND"},
-      {"M\x81ller", "MULLER"},   {"\xA5u\xA4" "ez", "NUNEZ"},  // Müller, Ñuñez
-      {"\x91" "ble", "BLE"},     {"Stra\xE1" "e", "STRAE"},   // æ and ß have no base letter
-      {std::string(300, 'a') + "b", "AB"},                    // no length limit
+      {"Van Dyke", "VANDYKE"},
+      {"Smith-Jones", "smithjones"},
+      {"D'Souza", "DSOUZA"},
+      {"O'Brien", "OBRIEN"},
+      {"Mc_Donald 2nd", "MCDONALDND"},
+      {"M\x81ller", "MULLER"},
+      {"\xA5u\xA4"
+       "ez",
+       "NUNEZ"},  // Müller, Ñuñez
+      {"\x91"
+       "ble",
+       "BLE"},
+      {"Stra\xE1"
+       "e",
+       "STRAE"},                            // æ and ß have no base letter
+      {std::string(300, 'a') + "b", "AB"},  // no length limit
   };
   for (const Case& c : cases) EXPECT_EQ(Codes(c.name), Codes(c.same_as)) << c.name;
   for (const char* none : {"", "123", " -'", "\x91\xE1"}) EXPECT_EQ(Codes(none), "") << none;
@@ -78,7 +89,9 @@ TEST_F(DaitchMokotoffTest, OnlyTheLettersOfANameCount) {
 
 TEST_F(DaitchMokotoffTest, AlphabetTableReplacementsAreReadAsTheyStand) {
   LoadTable("\x81{", "sZ");
-  EXPECT_EQ(Codes("Bu\x81" "e"), Codes("BUE"));   // a lower-case replacement is left out
+  EXPECT_EQ(Codes("Bu\x81"
+                  "e"),
+            Codes("BUE"));  // a lower-case replacement is left out
   EXPECT_EQ(Codes("Bu{e"), Codes("BUZE"));
 }
 
@@ -86,7 +99,8 @@ TEST_F(DaitchMokotoffTest, BranchesStopAtTheLimitInTheirOrder) {
   std::string name;
   for (int k = 0; k < 8; ++k) name += "CA";  // 2 ways for each C: 2^6 codes of six digits
   soundex::DaitchMokotoffCodes codes;
-  soundex::DaitchMokotoffCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(), soundex::ProgramSettings(), codes);
+  soundex::DaitchMokotoffCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(),
+                              soundex::ProgramSettings(), codes);
   ASSERT_EQ(codes.count, soundex::DaitchMokotoffMaxCodes);
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(codes.codes[0]), 6), "444444");
   EXPECT_EQ(std::string(reinterpret_cast<const char*>(codes.codes[31]), 6), "455555");

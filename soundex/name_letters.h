@@ -87,7 +87,8 @@ inline void ReadShortName(const uint8_t* chars, size_t length, const CoderSettin
   } else {
     for (size_t i = 0; i < length; ++i) {
       const uint8_t ch = chars[i];
-      out.letters[count] = ch > 'z' ? map.upper_cased[text::UpperCaseChar(ch, *table)] : map.typed[ch];
+      out.letters[count] =
+          ch > 'z' ? map.upper_cased[text::UpperCaseChar(ch, *table)] : map.typed[ch];
       count += out.letters[count] != 0;
     }
   }

@@ -73,15 +73,19 @@ std::string DaitchMokotoffCodes(std::string_view name) {
         found = row;
       }
     const size_t after = i + group.size();
-    const bool vowel = after < s.size() && std::string_view("AEIOU").find(s[after]) != std::string_view::npos;
-    const std::string_view column = i == 0 ? found->at_start : vowel ? found->before_vowel : found->other;
+    const bool vowel =
+        after < s.size() && std::string_view("AEIOU").find(s[after]) != std::string_view::npos;
+    const std::string_view column = i == 0  ? found->at_start
+                                    : vowel ? found->before_vowel
+                                            : found->other;
 
     std::vector<Branch> next;
     for (const Branch& branch : branches) {
       for (const std::string& sound : Split(column, '|')) {
         Branch b = branch;
-        const bool repeated = b.started && b.last.size() >= sound.size() &&
-                              b.last.compare(b.last.size() - sound.size(), sound.size(), sound) == 0;
+        const bool repeated =
+            b.started && b.last.size() >= sound.size() &&
+            b.last.compare(b.last.size() - sound.size(), sound.size(), sound) == 0;
         if (!repeated) b.code = (b.code + sound).substr(0, DaitchMokotoffLength);
         b.last = sound;
         b.started = true;

@@ -10,7 +10,8 @@
 namespace quilmark::phonetic_test {
 
 void PhoneticTest::SetUp() {
-  file_ = std::filesystem::temp_directory_path() / ("qm_phonetic_" + std::to_string(::getpid()) + ".dat");
+  file_ = std::filesystem::temp_directory_path() /
+          ("qm_phonetic_" + std::to_string(::getpid()) + ".dat");
   soundex::FoldAccents = true;
   text::LoadAlphabetFrom("");
 }
@@ -29,10 +30,14 @@ void PhoneticTest::LoadTable(const std::string& from, const std::string& to) {
 
 std::string MadeUpName(std::mt19937& random, size_t longest) {
   static const std::string telling =
-      "AEIOUYJHCSZTDRKMNWXPFBGLQ" "aeiouyjhcszt" "CHSZTCZRSZDSCHTSH" " -'_1.{|}~\x7F" + TableFrom +
-      "\x80\x81\x84\x87\x8E\x90\x91\x92\x94\x98\x99\x9A\xA4\xA5\xE1";
+      "AEIOUYJHCSZTDRKMNWXPFBGLQ"
+      "aeiouyjhcszt"
+      "CHSZTCZRSZDSCHTSH"
+      " -'_1.{|}~\x7F" +
+      TableFrom + "\x80\x81\x84\x87\x8E\x90\x91\x92\x94\x98\x99\x9A\xA4\xA5\xE1";
   std::string name(random() % (longest + 1), ' ');
-  for (char& ch : name) ch = random() % 2 ? telling[random() % telling.size()] : char(random() % 256);
+  for (char& ch : name)
+    ch = random() % 2 ? telling[random() % telling.size()] : char(random() % 256);
   return name;
 }
 

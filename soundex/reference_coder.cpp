@@ -20,8 +20,8 @@ CodeText ReferenceCode(const Text& typed) {
   auto is_letter = [](uint8_t ch) { return ch >= 'A' && ch <= 'Z'; };
   auto code_of = [](uint8_t ch) -> uint8_t {
     const std::pair<std::string_view, uint8_t> groups[] = {
-        {"BFPV", '1'}, {"CGJKQSXZ", '2'}, {"DT", '3'}, {"L", '4'}, {"MN", '5'}, {"R", '6'},
-        {"AEIOUY -_", '9'}};
+        {"BFPV", '1'}, {"CGJKQSXZ", '2'}, {"DT", '3'},       {"L", '4'},
+        {"MN", '5'},   {"R", '6'},        {"AEIOUY -_", '9'}};
     if (ch == 'H' || ch == 'W') return UseRussellSoundex ? '8' : '9';
     for (const auto& [members, digit] : groups)
       if (ch != 0 && members.find(char(ch)) != std::string_view::npos) return digit;

@@ -12,7 +12,6 @@
 #include "soundex/accent_folding.h"
 #include "text/alphabet.h"
 
-
 namespace quilmark::soundex {
 
 bool UseRussellSoundex = false;
@@ -32,7 +31,7 @@ constexpr std::string_view LetterCodes = "91239129922455912623919292";
 //                                        ABCDEFGHIJKLMNOPQRSTUVWXYZ
 
 struct Entry {
-  uint8_t letter = 0;       // "A" to "Z" when the character counts as that letter, else 0
+  uint8_t letter = 0;  // "A" to "Z" when the character counts as that letter, else 0
   uint8_t code = Skipped;
 };
 
@@ -42,7 +41,8 @@ struct Entry {
 constexpr Entry EntryOf(uint8_t ch, bool fold, bool russell) {
   if (ch > 127 && fold) ch = FoldTable[ch];
   if (ch >= 'A' && ch <= 'Z') {
-    const uint8_t code = LetterCodes[ch - 'A'] == SeparatorMark ? Separator : LetterCodes[ch - 'A'] - '0';
+    const uint8_t code =
+        LetterCodes[ch - 'A'] == SeparatorMark ? Separator : LetterCodes[ch - 'A'] - '0';
     return {ch, russell && (ch == 'H' || ch == 'W') ? Skipped : code};
   }
   if (ch == ' ' || ch == '-' || ch == '_') return {0, Separator};
@@ -81,7 +81,9 @@ constexpr std::array<uint8_t, 64> NewDigit = [] {
 }();
 
 // The code from its four characters, the first in the low byte, or the empty code for 0.
-CodeText CodeFrom(uint32_t chars) { return CodeText::FromPacked(chars, chars != 0 ? CodeLength : 0); }
+CodeText CodeFrom(uint32_t chars) {
+  return CodeText::FromPacked(chars, chars != 0 ? CodeLength : 0);
+}
 
 // How the coder meets a character above "z": without an alphabet table it takes it as
 // it is. With one, it gives up at the first such character, which plain names never
@@ -141,7 +143,9 @@ constexpr uint64_t HighBits = EveryByte * 0x80;
 
 // The high bit of each byte of W that is not zero, exactly: on the low seven bits of each
 // byte the sum cannot carry into the next byte.
-constexpr uint64_t NonZeroBytes(uint64_t w) { return (((w & ~HighBits) + ~HighBits) | w) & HighBits; }
+constexpr uint64_t NonZeroBytes(uint64_t w) {
+  return (((w & ~HighBits) + ~HighBits) | w) & HighBits;
+}
 
 // By eight bits of kept places: the bit shifts of the first three kept places, 8 bits
 // each, a place that was not kept standing in for those missing; then how many of the
@@ -231,7 +235,8 @@ inline uint32_t CodeWordsAtOnce(const CoderTable& table, Entry first, const uint
     const uint64_t before_eighth = FillZerosFromBelow(low << 8 | first.code) >> 56;
     const uint64_t last = eighth | (before_eighth & (uint64_t(0) - uint64_t(eighth == 0)));
     unsigned more = 0;
-    const uint32_t high_digits = FirstDigits(high, KeptPlaces(high, high << 8 | last, rest - 8), more);
+    const uint32_t high_digits =
+        FirstDigits(high, KeptPlaces(high, high << 8 | last, rest - 8), more);
     digits |= (high_digits << (8 * count)) & 0xFFFFFF;
   }
   return first.letter | digits << 8 | 0x30303000u;
@@ -280,7 +285,8 @@ uint32_t SoundexCharacters(const uint8_t* chars, size_t length, const CoderSetti
   return code != GaveUp ? code : CodeCharactersThroughTable(table, *alphabet, chars, length);
 }
 
-uint32_t SoundexCharactersPadded(const uint8_t* chars, size_t length, const CoderSettings& settings) {
+uint32_t SoundexCharactersPadded(const uint8_t* chars, size_t length,
+                                 const CoderSettings& settings) {
   if (settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded)
     return SoundexCharacters(chars, length, settings);
   return CodeCharactersPadded(Tables[settings.fold_accents][settings.russell], chars,

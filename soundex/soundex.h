@@ -35,7 +35,8 @@ CoderSettings ProgramSettings();
 uint32_t SoundexCharacters(const uint8_t* chars, size_t length, const CoderSettings& settings);
 // The same for CHARS of which 32 bytes may be read whatever LENGTH is: the fast path for
 // callers that keep names in padded buffers.
-uint32_t SoundexCharactersPadded(const uint8_t* chars, size_t length, const CoderSettings& settings);
+uint32_t SoundexCharactersPadded(const uint8_t* chars, size_t length,
+                                 const CoderSettings& settings);
 
 // Empty, or a letter A-Z and three digits 0-6.
 CodeText SoundexCode(const uint8_t* chars, size_t length, const CoderSettings& settings);

@@ -51,20 +51,34 @@ TEST_F(SoundexTest, WorkedNamesInBothVariants) {
     const char* miracode;
     const char* russell;
   } cases[] = {
-      {"Smith", "S530", "S530"},       {"smith", "S530", "S530"},
-      {"Pfister", "P236", "P236"},     {"Ashcraft", "A226", "A261"},
-      {"Tymczak", "T522", "T522"},     {"Lloyd", "L300", "L300"},
-      {"O'Brien", "O165", "O165"},     {"Aeiou", "A000", "A000"},
-      {"Bob", "B100", "B100"},         {"Lee", "L000", "L000"},
-      {"Wright", "W623", "W623"},      {"H", "H000", "H000"},
-      {"Hwang", "H520", "H520"},       {"Washington", "W252", "W252"},
-      {"Smith-Jones", "S532", "S532"}, {"Van Dyke", "V532", "V532"},
-      {"Mc_Donald", "M235", "M235"},   {"Smith2", "S530", "S530"},
-      {" Smith", "S530", "S530"},      {"-Smith", "S530", "S530"},
-      {"_Smith", "S530", "S530"},      {"'Smith", "S530", "S530"},
-      {"M\x81ller", "M460", "M460"},   {"\x90mile", "E540", "E540"},
-      {"\x92sop", "S100", "S100"},     {"123", "", ""},
-      {"   ", "", ""},                 {"", "", ""},
+      {"Smith", "S530", "S530"},
+      {"smith", "S530", "S530"},
+      {"Pfister", "P236", "P236"},
+      {"Ashcraft", "A226", "A261"},
+      {"Tymczak", "T522", "T522"},
+      {"Lloyd", "L300", "L300"},
+      {"O'Brien", "O165", "O165"},
+      {"Aeiou", "A000", "A000"},
+      {"Bob", "B100", "B100"},
+      {"Lee", "L000", "L000"},
+      {"Wright", "W623", "W623"},
+      {"H", "H000", "H000"},
+      {"Hwang", "H520", "H520"},
+      {"Washington", "W252", "W252"},
+      {"Smith-Jones", "S532", "S532"},
+      {"Van Dyke", "V532", "V532"},
+      {"Mc_Donald", "M235", "M235"},
+      {"Smith2", "S530", "S530"},
+      {" Smith", "S530", "S530"},
+      {"-Smith", "S530", "S530"},
+      {"_Smith", "S530", "S530"},
+      {"'Smith", "S530", "S530"},
+      {"M\x81ller", "M460", "M460"},
+      {"\x90mile", "E540", "E540"},
+      {"\x92sop", "S100", "S100"},
+      {"123", "", ""},
+      {"   ", "", ""},
+      {"", "", ""},
       {"A" + std::string(21, 'a') + "b", "A000", "A000"},
       {"A" + std::string(20, 'a') + "b", "A100", "A100"},
   };
@@ -84,12 +98,22 @@ TEST_F(SoundexTest, FoldingGivesBaseLettersOrStar) {
     std::string name;
     const char* code;
   } cases[] = {
-      {"\x80" "elik", "C420"},  // Ç, the first letter, folds like the rest
-      {"Mu\xA4oz", "M520"},     // ñ codes as N
-      {"\x8F" "berg", "A162"},  // Å
-      {"\xA5" "\x98", "N000"},  // capital Ñ, and ÿ a vowel after it
-      {"B\x84" "b", "B100"},    // ä is a vowel between two Bs
-      {"B\xE1" "b", "B000"},    // ß has no base letter: skipped, so the Bs merge
+      {"\x80"
+       "elik",
+       "C420"},              // Ç, the first letter, folds like the rest
+      {"Mu\xA4oz", "M520"},  // ñ codes as N
+      {"\x8F"
+       "berg",
+       "A162"},  // Å
+      {"\xA5"
+       "\x98",
+       "N000"},  // capital Ñ, and ÿ a vowel after it
+      {"B\x84"
+       "b",
+       "B100"},  // ä is a vowel between two Bs
+      {"B\xE1"
+       "b",
+       "B000"},  // ß has no base letter: skipped, so the Bs merge
   };
   for (const Case& c : cases) EXPECT_EQ(Code(c.name), c.code) << c.name;
 
@@ -100,7 +124,9 @@ TEST_F(SoundexTest, FoldingGivesBaseLettersOrStar) {
     EXPECT_EQ(ch, code);
   }
   EXPECT_EQ(Code("M\x81ller"), "M460");  // skipped, not coded: M L R
-  EXPECT_EQ(Code("B\x84" "b"), "B000");  // the unfolded ä no longer separates
+  EXPECT_EQ(Code("B\x84"
+                 "b"),
+            "B000");  // the unfolded ä no longer separates
   EXPECT_EQ(Code("\x90mile"), "M400");
 }
 
@@ -109,9 +135,18 @@ TEST_F(SoundexTest, AlphabetTableReplacementsAreCodedAsTheyStand) {
     std::string from, to, name;
     const char* code;
   } cases[] = {
-      {"\x81", "u", "B\x81" "b", "B000"},      // lower-case replacement: skipped
-      {"\x81", "S", "B\x81" "b", "B210"},      // a letter A-Z is coded
-      {"\x81", "\x8E", "B\x81" "b", "B100"},   // an accented replacement is folded
+      {"\x81", "u",
+       "B\x81"
+       "b",
+       "B000"},  // lower-case replacement: skipped
+      {"\x81", "S",
+       "B\x81"
+       "b",
+       "B210"},  // a letter A-Z is coded
+      {"\x81", "\x8E",
+       "B\x81"
+       "b",
+       "B100"},                                // an accented replacement is folded
       {"{", "S", "B{b", "B210"},               // 123 goes through the table too
       {"~", "-", "S~m", "S500"},               // a separator by replacement
       {"\x81", "S", "\x81mith", "S530"},       // the first letter from the table
@@ -167,7 +202,8 @@ TEST_F(SoundexTest, PaddedCoderEqualsThePortableOne) {
       for (char& ch : name)
         ch = random() % 64 ? telling[random() % telling.size()] : char(128 + random() % 128);
       std::string padded = name;
-      for (int k = 0; k < 32; ++k) padded += char(random() % 3 ? telling[random() % telling.size()] : 0);
+      for (int k = 0; k < 32; ++k)
+        padded += char(random() % 3 ? telling[random() % telling.size()] : 0);
       const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
       ASSERT_EQ(soundex::SoundexCharactersPadded(bytes, name.size(), coder),
                 soundex::SoundexCharacters(bytes, name.size(), coder))

@@ -208,7 +208,7 @@ TEST_F(HostileEnvironment, ATerminalThatShrinksAndGrowsWhileTyping) {
   const struct {
     int cols, rows;
     const char* key;
-  } steps[] = {{60, 20, "S"}, {80, 24, "m"}, {79, 25, "i"}, {1, 1, ""},
+  } steps[] = {{60, 20, "S"}, {80, 24, "m"}, {79, 25, "i"},  {1, 1, ""},
                {80, 25, "t"}, {40, 10, "h"}, {100, 30, "\r"}};
   for (const auto& step : steps) {
     s->Resize(step.cols, step.rows);
@@ -221,11 +221,16 @@ TEST_F(HostileEnvironment, ATerminalThatShrinksAndGrowsWhileTyping) {
   s->Resize(70, 24);
   ASSERT_TRUE(s->WaitForText("Quilmark needs a terminal of at least 80 x 17 (now 70 x 24).", 10s))
       << s->Screen();
-  s->Send("\x1b" "d");  // Alt-D empties the field meanwhile
+  s->Send(
+      "\x1b"
+      "d");  // Alt-D empties the field meanwhile
   s->Resize(80, 25);
-  ASSERT_TRUE(s->WaitFor([](const Session& t) {
-    return t.Row(1) == " Quilmark v2.00" && Field(t) == Filled("", 0) && PageReady(t);
-  }, 10s)) << s->Screen();
+  ASSERT_TRUE(s->WaitFor(
+      [](const Session& t) {
+        return t.Row(1) == " Quilmark v2.00" && Field(t) == Filled("", 0) && PageReady(t);
+      },
+      10s))
+      << s->Screen();
 
   // A storm of size changes ends on a page drawn in full, every row as it was.
   s->Send("Lee\r");
@@ -234,9 +239,9 @@ TEST_F(HostileEnvironment, ATerminalThatShrinksAndGrowsWhileTyping) {
   const std::string page = s->Screen();
   for (int i = 0; i < 40; ++i) s->Resize(50 + i, 12 + i % 14);
   s->Resize(80, 25);
-  ASSERT_TRUE(s->WaitFor([&](const Session& t) {
-    return t.Screen() == page && CursorAt(t, FieldColumn + 3);
-  }, 10s)) << s->Screen();
+  ASSERT_TRUE(s->WaitFor(
+      [&](const Session& t) { return t.Screen() == page && CursorAt(t, FieldColumn + 3); }, 10s))
+      << s->Screen();
   EndWithEsc(*s);
 }
 
@@ -254,18 +259,22 @@ TEST_F(HostileEnvironment, APasteOfAHundredThousandCharactersIsTakenAndLeavesItR
   const auto start = Clock::now();
   s->Send(paste);  // one write; the harness keeps it going as the terminal takes it
   const auto written = Clock::now();
-  ASSERT_TRUE(s->WaitFor([&](const Session& t) {
-    return Field(t) == kept && CursorAt(t, FieldColumn + FieldLength - 1);
-  }, 20s)) << s->Screen();
+  ASSERT_TRUE(s->WaitFor(
+      [&](const Session& t) {
+        return Field(t) == kept && CursorAt(t, FieldColumn + FieldLength - 1);
+      },
+      20s))
+      << s->Screen();
   const auto shown = Clock::now();
   s->Send("\r");
   ASSERT_TRUE(ResultReads(*s, "The Soundex/Miracode for ABCDEFGHIJKLMNOPQRSTUZ is A123"))
       << s->Screen();
   const auto answered = Clock::now();
-  std::printf("paste of %zu characters: written in %ld ms, shown in %ld ms; "
-              "Enter answered in %ld ms\n",
-              paste.size(), Milliseconds(written - start), Milliseconds(shown - start),
-              Milliseconds(answered - shown));
+  std::printf(
+      "paste of %zu characters: written in %ld ms, shown in %ld ms; "
+      "Enter answered in %ld ms\n",
+      paste.size(), Milliseconds(written - start), Milliseconds(shown - start),
+      Milliseconds(answered - shown));
   EndWithEsc(*s);
 }
 
@@ -290,8 +299,7 @@ TEST_F(HostileEnvironment, EndSignalsAtTheKeyWaitRestoreTheTerminal) {
     kill(s->Pid(), c.sig);
     ASSERT_TRUE(s->WaitExit(10s).has_value()) << s->Screen();
     if (c.page_left) {
-      EXPECT_EQ(s->Row(FieldRow - 1), page_row + Repeat(MiddleDot, FieldLength - 5))
-          << s->Screen();
+      EXPECT_EQ(s->Row(FieldRow - 1), page_row + Repeat(MiddleDot, FieldLength - 5)) << s->Screen();
       EXPECT_EQ(s->Cursor(), std::make_pair(1, 25));
     } else {
       EXPECT_EQ(s->Screen(), std::string(24, '\n')) << s->Screen();
@@ -325,9 +333,8 @@ TEST_F(HostileEnvironment, AClosedTerminalEndsItWithinASecondWithoutSpinning) {
     const double cpu_after = CpuSeconds(s->Pid());
     ASSERT_GE(cpu_before, 0);
     ASSERT_GE(cpu_after, 0);
-    EXPECT_LT(cpu_after - cpu_before, 0.5)
-        << cpu_after - cpu_before << " s of CPU in the " << Milliseconds(ended - closed)
-        << " ms to its end";
+    EXPECT_LT(cpu_after - cpu_before, 0.5) << cpu_after - cpu_before << " s of CPU in the "
+                                           << Milliseconds(ended - closed) << " ms to its end";
     EXPECT_EQ(LeftBehind(s->Pid()), std::vector<pid_t>{});
   }
 }
@@ -337,11 +344,8 @@ TEST_F(HostileEnvironment, AClosedTerminalEndsItWithinASecondWithoutSpinning) {
 TEST_F(HostileEnvironment, WithoutATerminalItSaysSoAndLeavesTheTerminalAlone) {
   // Standard error stays on the terminal, so the message is seen there.
   const char* scripts[] = {
-      "exec \"$0\" </dev/null",
-      "exec \"$0\" <&-",
-      "echo Smith | \"$0\"",
-      "exec \"$0\" >out.txt",
-      "exec \"$0\" >&-",
+      "exec \"$0\" </dev/null", "exec \"$0\" <&-", "echo Smith | \"$0\"",
+      "exec \"$0\" >out.txt",   "exec \"$0\" >&-",
   };
   for (const char* script : scripts) {
     SCOPED_TRACE(script);
@@ -375,47 +379,72 @@ TEST_F(HostileEnvironment, AnUnusableAlphabetFileIsIgnoredAndCostsNeitherTimeNor
     int (*make)(const fs::path& file);
     const char* result;
   } cases[] = {
-      {"a directory", [](const fs::path& f) { fs::create_directory(f); return -1; }, Plain},
-      {"a 2 GB sparse file", [](const fs::path& f) {
+      {"a directory",
+       [](const fs::path& f) {
+         fs::create_directory(f);
+         return -1;
+       },
+       Plain},
+      {"a 2 GB sparse file",
+       [](const fs::path& f) {
          WriteFile(f, "");
          fs::resize_file(f, 2 * OneGigabyte);
          return -1;
-       }, Plain},
+       },
+       Plain},
       // The table is read from the start; what follows it is never needed.
-      {"a table before a 1 GB hole", [](const fs::path& f) {
+      {"a table before a 1 GB hole",
+       [](const fs::path& f) {
          WriteFile(f, Table);
          fs::resize_file(f, OneGigabyte);
          return -1;
-       }, Mapped},
+       },
+       Mapped},
       // A name line far longer than any read: the lines after it are still found.
-      {"a 200 KB first line", [](const fs::path& f) {
+      {"a 200 KB first line",
+       [](const fs::path& f) {
          WriteFile(f, std::string(200'000, 'x') + "\r\n\x81\r\n\x9A\r\n");
          return -1;
-       }, Mapped},
+       },
+       Mapped},
       // Past the read limit nothing more is read.
-      {"a 2 MB first line", [](const fs::path& f) {
+      {"a 2 MB first line",
+       [](const fs::path& f) {
          WriteFile(f, std::string(2'000'000, 'x') + "\r\n\x81\r\n\x9A\r\n");
          return -1;
-       }, Plain},
-      {"binary", [](const fs::path& f) {
+       },
+       Plain},
+      {"binary",
+       [](const fs::path& f) {
          WriteFile(f, {BinaryTable, sizeof BinaryTable - 1});
          return -1;
-       }, Plain},
-      {"only two lines", [](const fs::path& f) { WriteFile(f, "German\r\n\x81\r\n"); return -1; },
+       },
        Plain},
-      {"a FIFO without a writer", [](const fs::path& f) {
+      {"only two lines",
+       [](const fs::path& f) {
+         WriteFile(f, "German\r\n\x81\r\n");
+         return -1;
+       },
+       Plain},
+      {"a FIFO without a writer",
+       [](const fs::path& f) {
          EXPECT_EQ(mkfifo(f.c_str(), 0644), 0);
          return -1;
-       }, Plain},
+       },
+       Plain},
       // Its writer never writes and never closes: a read would wait for ever.
-      {"a FIFO held open by a writer", [](const fs::path& f) {
+      {"a FIFO held open by a writer",
+       [](const fs::path& f) {
          EXPECT_EQ(mkfifo(f.c_str(), 0644), 0);
          return open(f.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-       }, Plain},
-      {"a link to /dev/zero", [](const fs::path& f) {
+       },
+       Plain},
+      {"a link to /dev/zero",
+       [](const fs::path& f) {
          fs::create_symlink("/dev/zero", f);
          return -1;
-       }, Plain},
+       },
+       Plain},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -472,7 +501,9 @@ TEST_F(HostileEnvironment, CompatibilityLettersAreTypedAsTheirLatinLetters) {
       {"\xEF\xAC\x81sher", "The Soundex/Miracode for FISHER is F260"},
       {"\xEF\xBC\xB3\xEF\xBD\x8D\xEF\xBD\x89\xEF\xBD\x94\xEF\xBD\x88",
        "The Soundex/Miracode for SMITH is S530"},
-      {"\xC7\x84" "emal", "The Soundex/Miracode for DZEMAL is D254"},
+      {"\xC7\x84"
+       "emal",
+       "The Soundex/Miracode for DZEMAL is D254"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.result);
@@ -499,10 +530,8 @@ TEST_F(HostileEnvironment, ATermThatNamesNoUsableTerminalStillGivesThePage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     Options opt;
-    if (c.term)
-      opt.term = *c.term;
-    else
-      opt.unset_env = {"TERM"};
+    if (c.term) opt.term = *c.term;
+    else opt.unset_env = {"TERM"};
     auto s = Start(opt);
     ASSERT_TRUE(ready);
     EXPECT_EQ(s->Row(1), " Quilmark v2.00");

@@ -43,7 +43,8 @@ struct EmulatorCallbacks {
     if (prop == VTERM_PROP_ALTSCREEN) session->alt_screen_ = val->boolean != 0;
     if (prop == VTERM_PROP_CURSORVISIBLE) session->cursor_visible_ = val->boolean != 0;
     if (prop == VTERM_PROP_CURSORBLINK) session->cursor_blink_ = val->boolean != 0;
-    if (prop == VTERM_PROP_CURSORSHAPE) session->cursor_shape_ = static_cast<CursorShape>(val->number);
+    if (prop == VTERM_PROP_CURSORSHAPE)
+      session->cursor_shape_ = static_cast<CursorShape>(val->number);
     return 1;
   }
 };
@@ -331,7 +332,7 @@ bool Session::WaitInputRead(std::chrono::milliseconds deadline) {
 
 std::string Session::KeyBytes(TerminalKey key) {
   static constexpr VTermKey Keys[] = {VTERM_KEY_UP, VTERM_KEY_HOME, VTERM_KEY_KP_4,
-                                       VTERM_KEY_KP_ENTER};
+                                      VTERM_KEY_KP_ENTER};
   const size_t before = outbox_.size();
   vterm_keyboard_key(vt_, Keys[static_cast<int>(key)], VTERM_MOD_NONE);
   std::string bytes = outbox_.substr(before);

@@ -19,9 +19,10 @@ using namespace std::chrono_literals;
 std::vector<std::string> Sh(const std::string& script) { return {"/bin/sh", "-c", script}; }
 
 TEST(PtyHarness, ReadsCellsColoursAndCursor) {
-  Session s(Sh("printf '\\033[31mR\\033[1;44mB\\033[0m \\033[38;5;200mX"
-               "\\033[97;101mW\\033[0;4;5;7mU\\033[0m\\303\\251\\346\\274\\242."
-               "\\033[3;5H@'"));
+  Session s(
+      Sh("printf '\\033[31mR\\033[1;44mB\\033[0m \\033[38;5;200mX"
+         "\\033[97;101mW\\033[0;4;5;7mU\\033[0m\\303\\251\\346\\274\\242."
+         "\\033[3;5H@'"));
   ASSERT_EQ(s.WaitExit(), 0) << s.Screen();
 
   struct Expected {
@@ -61,8 +62,9 @@ TEST(PtyHarness, ReadsCellsColoursAndCursor) {
 }
 
 TEST(PtyHarness, AlternateScreenIsSeparateAndNormalScreenComesBack) {
-  Session s(Sh("printf 'shell line\\n'; printf '\\033[?1049h\\033[H\\033[?25lpage'; read x;"
-               "printf '\\033[?25h\\033[?1049lafter\\n'"));
+  Session s(
+      Sh("printf 'shell line\\n'; printf '\\033[?1049h\\033[H\\033[?25lpage'; read x;"
+         "printf '\\033[?25h\\033[?1049lafter\\n'"));
   ASSERT_TRUE(s.WaitFor([](const Session& t) { return t.AltScreen() && t.Row(1) == "page"; }))
       << s.Screen();
   EXPECT_FALSE(s.CursorVisible());
@@ -118,8 +120,9 @@ TEST(PtyHarness, SetsTerminalEnvironmentAndDirectory) {
 
 TEST(PtyHarness, AnswersTerminalQueries) {
   // A program that asks the terminal for its status gets the answer as input.
-  Session s(Sh("stty raw -echo; printf '\\033[5n'; r=$(head -c 4 | od -An -tx1);"
-               " printf 'reply:%s' \"$r\""));
+  Session s(
+      Sh("stty raw -echo; printf '\\033[5n'; r=$(head -c 4 | od -An -tx1);"
+         " printf 'reply:%s' \"$r\""));
   EXPECT_TRUE(s.WaitForText("reply: 1b 5b 30 6e")) << s.Screen();
 }
 

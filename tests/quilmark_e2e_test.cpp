@@ -1,7 +1,7 @@
 // quilmark as a user meets it: the built program in a pseudo-terminal, keys and mouse
 // as a terminal sends them, the screen read through a real terminal emulator.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -56,8 +56,7 @@ class Quilmark : public ::testing::Test {
   }
 
   static bool ClosingPageLeft(Session& s) {
-    return !s.AltScreen() && s.Row(1).starts_with("Quilmark Data Works") &&
-           s.Cursor().second == 21;
+    return !s.AltScreen() && s.Row(1).starts_with("Quilmark Data Works") && s.Cursor().second == 21;
   }
 };
 
@@ -66,7 +65,8 @@ TEST_F(Quilmark, ShowsThePageInItsColours) {
   EXPECT_TRUE(s->AltScreen());
   EXPECT_EQ(s->Row(1), " Quilmark v2.00");
   EXPECT_EQ(s->Row(2), Repeat("\xE2\x96\x80", 80));
-  EXPECT_EQ(s->Row(5), " The soundex system is a method of representing names based on how they sound");
+  EXPECT_EQ(s->Row(5),
+            " The soundex system is a method of representing names based on how they sound");
   EXPECT_EQ(s->Row(12),
             "    1 = B,F,P,V                   Letters A,E,H,I,O,U,W, and Y aren't used.");
   EXPECT_EQ(s->Row(25), " AltD=Clear name field   ESC=Exit program");
@@ -74,12 +74,15 @@ TEST_F(Quilmark, ShowsThePageInItsColours) {
   struct CellColours {
     int col, row, fg, bg;
   } cells[] = {
-      {2, 1, AnsiWhite, AnsiRed},        {80, 1, AnsiWhite, AnsiRed},
-      {1, 2, AnsiLightGrey, AnsiBlue},   {2, 5, AnsiLightGrey, AnsiBlue},
+      {2, 1, AnsiWhite, AnsiRed},
+      {80, 1, AnsiWhite, AnsiRed},
+      {1, 2, AnsiLightGrey, AnsiBlue},
+      {2, 5, AnsiLightGrey, AnsiBlue},
       // The console's own attribute too is light grey on black, whatever the terminal's
       // own colours.
       {FieldColumn, FieldRow, AnsiLightGrey, AnsiBlack},
-      {2, 25, AnsiWhite, AnsiMagenta},   {80, 24, AnsiWhite, AnsiMagenta},
+      {2, 25, AnsiWhite, AnsiMagenta},
+      {80, 24, AnsiWhite, AnsiMagenta},
   };
   for (const CellColours& c : cells) {
     pty_test::Cell cell = s->At(c.col, c.row);
@@ -97,7 +100,9 @@ TEST_F(Quilmark, CodesTypedNamesAndHighlightsTheCode) {
   EXPECT_EQ(s->At(FieldColumn, FieldRow).fg, AnsiYellow);  // typed text in the field colour
 
   // Alt-D empties the field and leaves the result line.
-  s->Send("\x1B" "d");
+  s->Send(
+      "\x1B"
+      "d");
   ASSERT_TRUE(s->WaitFor([](const Session& t) {
     return t.Row(FieldRow).ends_with(Repeat(MiddleDot, 22)) &&
            t.Cursor() == std::make_pair(FieldColumn, FieldRow);
@@ -106,21 +111,27 @@ TEST_F(Quilmark, CodesTypedNamesAndHighlightsTheCode) {
 
   // UTF-8 text arrives as code page 437; a letter it lacks comes as its base letter.
   Confirm(*s, "Müller", "The Soundex/Miracode for MüLLER is M460");
-  s->Send("\x1B" "d");
+  s->Send(
+      "\x1B"
+      "d");
   Confirm(*s, "Émile", "The Soundex/Miracode for ÉMILE is E540");
-  s->Send("\x1B" "d");
+  s->Send(
+      "\x1B"
+      "d");
   Confirm(*s, "Šotra", "The Soundex/Miracode for SOTRA is S360");
 }
 
 TEST_F(Quilmark, ACharacterTypedInTheColourInForceCostsItsOwnBytes) {
   auto s = Start();
   s->Send("S");
-  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 1, FieldRow); }));
+  ASSERT_TRUE(s->WaitFor(
+      [](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 1, FieldRow); }));
   for (const char* typed : {"m", "\xC3\xBC"}) {  // ü: code page 437 129, out as UTF-8 again
     const size_t before = s->RawOutput().size();
     s->Send(typed);
     const int col = FieldColumn + (typed[0] == 'm' ? 2 : 3);
-    ASSERT_TRUE(s->WaitFor([&](const Session& t) { return t.Cursor() == std::make_pair(col, FieldRow); }));
+    ASSERT_TRUE(
+        s->WaitFor([&](const Session& t) { return t.Cursor() == std::make_pair(col, FieldRow); }));
     EXPECT_EQ(s->RawOutput().substr(before), typed);
   }
 }
@@ -143,8 +154,9 @@ TEST_F(Quilmark, EscLeavesTheClosingPageBelowWhichThePromptComes) {
 TEST_F(Quilmark, TheClosingPageFitsANarrowTerminal) {
   auto s = Start();
   s->Resize(71, 20);
-  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Screen().find("Esc quits") != std::string::npos; }))
-      << s->Screen();
+  ASSERT_TRUE(s->WaitFor([](const Session& t) {
+    return t.Screen().find("Esc quits") != std::string::npos;
+  })) << s->Screen();
   const size_t before_exit = s->RawOutput().size();
   s->Send("\x1B");
   EXPECT_EQ(s->WaitExit(), 0);
@@ -203,7 +215,8 @@ TEST_F(Quilmark, TwentyFourRowsShowThePageWithoutItsBlankRow) {
 TEST_F(Quilmark, ResizingTo24RowsAndBackMidTypingMovesNothingButTheKeyHelp) {
   auto s = Start();
   s->Send("Smi");
-  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 3, FieldRow); }));
+  ASSERT_TRUE(s->WaitFor(
+      [](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 3, FieldRow); }));
   s->Resize(80, 24);
   ASSERT_TRUE(s->WaitFor([](const Session& t) {
     return ShortPageShown(t) && t.Cursor() == std::make_pair(FieldColumn + 3, FieldRow);
@@ -211,13 +224,15 @@ TEST_F(Quilmark, ResizingTo24RowsAndBackMidTypingMovesNothingButTheKeyHelp) {
   Confirm(*s, "th", "The Soundex/Miracode for SMITH is S530");
   EXPECT_TRUE(ShortPageShown(*s)) << s->Screen();
   s->Resize(80, 25);
-  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Row(25) == KeyHelp && t.Row(24).empty(); }))
-      << s->Screen();
+  ASSERT_TRUE(s->WaitFor([](const Session& t) {
+    return t.Row(25) == KeyHelp && t.Row(24).empty();
+  })) << s->Screen();
   EXPECT_EQ(s->Row(ResultRow), " The Soundex/Miracode for SMITH is S530");
   EXPECT_EQ(s->At(2, 24).bg, AnsiMagenta);
   s->Send("\x7f");
-  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Cursor() == std::make_pair(FieldColumn + 4, FieldRow); }))
-      << s->Screen();
+  ASSERT_TRUE(s->WaitFor([](const Session& t) {
+    return t.Cursor() == std::make_pair(FieldColumn + 4, FieldRow);
+  })) << s->Screen();
 }
 
 TEST_F(Quilmark, ARightClickOnTheKeyHelpOf24RowsEnds) {
@@ -250,7 +265,9 @@ TEST_F(Quilmark, TheKeypadCentreKeyChangesNothingAfterIt) {
     s->Send("Smith");
     s->Send(centre);
     Confirm(*s, "\xC3\xA1", "The Soundex/Miracode for SMITH\xC3\xA1 is S530");
-    s->Send("\x1B" "d");
+    s->Send(
+        "\x1B"
+        "d");
     s->Send("Bo");
     ASSERT_TRUE(s->WaitFor([](const Session& t) {
       return t.Row(FieldRow).find("Bo" + Repeat(MiddleDot, 20)) != std::string::npos;
@@ -271,10 +288,21 @@ TEST_F(Quilmark, TheKeypadCentreKeyChangesNothingAfterIt) {
 // a letter in keypad-transmit mode: they edit the field, never type digits.
 TEST_F(Quilmark, KeypadCursorKeysInKeypadTransmitModeEditTheField) {
   auto s = Start();
-  s->Send("Smith" "\x1BOt" "\x1BOt" "X");    // Left twice, overwrite the t
-  s->Send("\x1BOw" "\x1BOn" "\x1BOq" "e");  // Home, Del, End, append
+  s->Send(
+      "Smith"
+      "\x1BOt"
+      "\x1BOt"
+      "X");  // Left twice, overwrite the t
+  s->Send(
+      "\x1BOw"
+      "\x1BOn"
+      "\x1BOq"
+      "e");  // Home, Del, End, append
   Confirm(*s, "", "The Soundex/Miracode for MIXHE is M200");
-  s->Send("\x1BOw" "\x1BOp" "S");            // Home, Ins, insert
+  s->Send(
+      "\x1BOw"
+      "\x1BOp"
+      "S");  // Home, Ins, insert
   Confirm(*s, "", "The Soundex/Miracode for SMIXHE is S520");
 }
 
@@ -293,9 +321,12 @@ TEST_F(Quilmark, TheCursorShowsInsertModeAcrossNames) {
   EXPECT_TRUE(s->WaitFor([](const Session& t) { return t.Shape() == CursorShape::Block; }));
   Confirm(*s, "Lee", "The Soundex/Miracode for LEE is L000");
   // Typing after the result shows that the next run of the field has begun.
-  s->Send("\x1B[D" "x");
-  ASSERT_TRUE(s->WaitFor([](const Session& t) { return t.Row(FieldRow).find("Lexe") != std::string::npos; }))
-      << s->Screen();
+  s->Send(
+      "\x1B[D"
+      "x");
+  ASSERT_TRUE(s->WaitFor([](const Session& t) {
+    return t.Row(FieldRow).find("Lexe") != std::string::npos;
+  })) << s->Screen();
   EXPECT_EQ(s->Shape(), CursorShape::Block);
 }
 

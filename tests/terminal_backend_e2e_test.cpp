@@ -104,7 +104,7 @@ TEST_F(TerminalBackend, ShowsThePageInColourOnTheAlternateScreen) {
   EXPECT_EQ(s.At(1, 2).bg, 0);
   EXPECT_EQ(s.At(1, 3).text, Diamond);
   EXPECT_EQ(s.At(11, 3).text, MiddleDot);
-  EXPECT_EQ(s.At(1, 3).fg, 14);  // light cyan
+  EXPECT_EQ(s.At(1, 3).fg, 14);    // light cyan
   EXPECT_EQ(s.At(62, 21).fg, 15);  // white on red
   EXPECT_EQ(s.At(62, 21).bg, 1);
   // The console's own attribute is light grey on black, whatever the terminal's theme.
@@ -148,21 +148,33 @@ TEST_F(TerminalBackend, KeysArriveAsTheirKeyCodesWhateverTheTerminal) {
     std::vector<std::pair<const char*, const char*>> keys;
   } families[] = {
       {"xterm-256color",
-       {{"\x1bOP", "Key 187 high 0"},   {"\x1b[A", "Key 200 high 0"},
-        {"\x1b[1;5C", "Key 244 high 0"}, {"\x1b[Z", "Key 143 high 0"},
-        {"\x1b[3~", "Key 211 high 0"},   {"\x1b[15;2~", "Key 216 high 0"},
-        {"\r", "Key 13 high 0"},         {"\x7f", "Key 8 high 0"},
-        {"\t", "Key 9 high 0"},          {"\xC3\xA1", "Key 160 high 1"},
-        {"\x1b" "d", "Key 160 high 0"},  {"\xC3\xBC", "Key 129 high 1"},
+       {{"\x1bOP", "Key 187 high 0"},
+        {"\x1b[A", "Key 200 high 0"},
+        {"\x1b[1;5C", "Key 244 high 0"},
+        {"\x1b[Z", "Key 143 high 0"},
+        {"\x1b[3~", "Key 211 high 0"},
+        {"\x1b[15;2~", "Key 216 high 0"},
+        {"\r", "Key 13 high 0"},
+        {"\x7f", "Key 8 high 0"},
+        {"\t", "Key 9 high 0"},
+        {"\xC3\xA1", "Key 160 high 1"},
+        {"\x1b"
+         "d",
+         "Key 160 high 0"},
+        {"\xC3\xBC", "Key 129 high 1"},
         {"\xC5\xA0", "Key 83 high 0"},  // S with caron: code page 437 lacks it
-        {"\x1c", "Key 28 high 0"}}},      // Ctrl-\ (28), not a quit signal
+        {"\x1c", "Key 28 high 0"}}},    // Ctrl-\ (28), not a quit signal
       {"rxvt",
-       {{"\x1b[11~", "Key 187 high 0"}, {"\x1b[7~", "Key 199 high 0"},
-        {"\x1b[8~", "Key 207 high 0"},  {"\x1bOd", "Key 243 high 0"},
+       {{"\x1b[11~", "Key 187 high 0"},
+        {"\x1b[7~", "Key 199 high 0"},
+        {"\x1b[8~", "Key 207 high 0"},
+        {"\x1bOd", "Key 243 high 0"},
         {"\x1b[2~", "Key 210 high 0"}}},
       {"linux",
-       {{"\x1b[[A", "Key 187 high 0"}, {"\x1b[[E", "Key 191 high 0"},
-        {"\x1b[1~", "Key 199 high 0"}, {"\x1b[4~", "Key 207 high 0"},
+       {{"\x1b[[A", "Key 187 high 0"},
+        {"\x1b[[E", "Key 191 high 0"},
+        {"\x1b[1~", "Key 199 high 0"},
+        {"\x1b[4~", "Key 207 high 0"},
         {"\x1b[B", "Key 208 high 0"}}},
   };
   for (const Family& f : families) {
@@ -196,7 +208,9 @@ TEST_F(TerminalBackend, MouseButtonsAreKeys) {
   ASSERT_TRUE(s.WaitFor([](const Session& t) {
     return t.Row(KeyRow) == "Key 133 high 0" && KeysShown(t) >= 8;
   })) << s.Screen();
-  s.Send("\x1b[<0;3;3m" "y");
+  s.Send(
+      "\x1b[<0;3;3m"
+      "y");
   ASSERT_TRUE(s.WaitFor([](const Session& t) { return t.Row(KeyRow) == "Key 121 high 0"; }))
       << s.Screen();
 
@@ -230,12 +244,12 @@ TEST_F(TerminalBackend, EverySignalThatWouldEndItRestoresTheTerminal) {
     int sig;
     Ending ending;  // the page is left on the normal screen, but after a hang-up or a crash
   } cases[] = {
-      {SIGHUP, NoDump},   {SIGQUIT, NoDump}, {SIGILL, NoDump},    {SIGTRAP, NoDump},
-      {SIGABRT, NoDump},  {SIGBUS, NoDump},  {SIGFPE, NoDump},    {SIGUSR1, Dump},
-      {SIGSEGV, NoDump},  {SIGUSR2, Dump},   {SIGPIPE, Ignored},  {SIGALRM, Dump},
-      {SIGTERM, Dump},    {SIGSTKFLT, Dump}, {SIGXCPU, NoDump},   {SIGXFSZ, NoDump},
-      {SIGVTALRM, Dump},  {SIGPROF, Dump},   {SIGIO, Dump},       {SIGPWR, Dump},
-      {SIGSYS, NoDump},   {SIGRTMIN, Dump},  {SIGRTMIN + 5, Dump}, {SIGRTMAX, Dump},
+      {SIGHUP, NoDump},  {SIGQUIT, NoDump}, {SIGILL, NoDump},     {SIGTRAP, NoDump},
+      {SIGABRT, NoDump}, {SIGBUS, NoDump},  {SIGFPE, NoDump},     {SIGUSR1, Dump},
+      {SIGSEGV, NoDump}, {SIGUSR2, Dump},   {SIGPIPE, Ignored},   {SIGALRM, Dump},
+      {SIGTERM, Dump},   {SIGSTKFLT, Dump}, {SIGXCPU, NoDump},    {SIGXFSZ, NoDump},
+      {SIGVTALRM, Dump}, {SIGPROF, Dump},   {SIGIO, Dump},        {SIGPWR, Dump},
+      {SIGSYS, NoDump},  {SIGRTMIN, Dump},  {SIGRTMIN + 5, Dump}, {SIGRTMAX, Dump},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "signal " << c.sig);
@@ -343,17 +357,17 @@ TEST_F(TerminalBackend, TheTerminalsOwnCursorShapeComesBack) {
     bool blinks;
     const char* term = "xterm-256color";
   } cases[] = {
-      {true, 0, CursorShape::Bar, false},      // restored: the steady bar it had
+      {true, 0, CursorShape::Bar, false},        // restored: the steady bar it had
       {true, SIGSEGV, CursorShape::Bar, false},  // the crash path too
-      {false, 0, CursorShape::Block, true},    // the terminal's default
+      {false, 0, CursorShape::Block, true},      // the terminal's default
       {false, SIGTERM, CursorShape::Block, true},
       // rxvt's default is a steady block, though it takes style 0 as a blinking one.
       {false, 0, CursorShape::Block, false, "rxvt-unicode-256color"},
       {false, SIGSEGV, CursorShape::Block, false, "rxvt-unicode-256color"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "answers " << c.answers << ", signal " << c.sig << ", "
-                                    << c.term);
+    SCOPED_TRACE(testing::Message()
+                 << "answers " << c.answers << ", signal " << c.sig << ", " << c.term);
     Options opt;
     opt.term = c.term;
     opt.terminal_setup = "\x1b[6 q";  // a steady bar, as the user set it
@@ -366,10 +380,8 @@ TEST_F(TerminalBackend, TheTerminalsOwnCursorShapeComesBack) {
     // The shape may follow the key's text in a later write.
     EXPECT_TRUE(s.WaitFor([](const Session& t) { return t.Shape() == CursorShape::Block; }));
     EXPECT_FALSE(s.CursorBlinks());
-    if (c.sig != 0)
-      kill(s.Pid(), c.sig);
-    else
-      s.Send("\x1b");
+    if (c.sig != 0) kill(s.Pid(), c.sig);
+    else s.Send("\x1b");
     ASSERT_EQ(s.WaitExit(), c.sig != 0 ? 128 + c.sig : 0) << s.Screen();
     EXPECT_EQ(s.Shape(), c.shape);
     EXPECT_EQ(s.CursorBlinks(), c.blinks);
@@ -393,7 +405,8 @@ TEST_F(TerminalBackend, AClosedTerminalEndsTheProgramPromptly) {
 
 TEST_F(TerminalBackend, SuspendAndResumeRedrawThePage) {
   // A shell with job control, so that Ctrl-Z stops the program and fg brings it back.
-  Demo demo({}, {"/bin/sh", "-c", "set -m; \"$0\"; echo suspended; fg; echo code $?", TERMINAL_DEMO});
+  Demo demo({},
+            {"/bin/sh", "-c", "set -m; \"$0\"; echo suspended; fg; echo code $?", TERMINAL_DEMO});
   Session& s = demo.session;
   ASSERT_TRUE(demo.PageShown()) << s.Screen();
   const size_t before = s.RawOutput().size();
@@ -401,12 +414,14 @@ TEST_F(TerminalBackend, SuspendAndResumeRedrawThePage) {
   // The stop and the return can come in one read: the bytes tell them apart.
   ASSERT_TRUE(s.WaitFor([&](const Session& t) {
     const size_t stopped = t.RawOutput().find("suspended", before);
-    return stopped != std::string::npos && t.RawOutput().find("\x1b[?1049h", stopped) != std::string::npos;
+    return stopped != std::string::npos &&
+           t.RawOutput().find("\x1b[?1049h", stopped) != std::string::npos;
   })) << s.Screen();
   ASSERT_TRUE(demo.PageShown()) << s.Screen();
   EXPECT_TRUE(s.AltScreen());
   EXPECT_EQ(s.At(3, 1).bg, 4);
-  const std::string stop = s.RawOutput().substr(before, s.RawOutput().find("suspended", before) - before);
+  const std::string stop =
+      s.RawOutput().substr(before, s.RawOutput().find("suspended", before) - before);
   EXPECT_TRUE(Contains(stop, "\x1b[?1049l")) << "the page was not left before stopping";
   EXPECT_TRUE(Contains(stop, "\x1b[?1000l")) << "mouse reporting left on while stopped";
   EXPECT_EQ(demo.Key("z"), "Key 122 high 0");
@@ -490,7 +505,7 @@ TEST_F(TerminalBackend, TermDecidesTheAdapterColoursAndMouse) {
   struct Case {
     const char* term;  // nullptr: TERM unset
     const char* shown;
-    int title_fg;      // the yellow of the title bar
+    int title_fg;  // the yellow of the title bar
     bool title_bold;
   } cases[] = {
       {"xterm-256color", "Mode 3 rows 25, mouse 1", 11, false},
@@ -508,10 +523,8 @@ TEST_F(TerminalBackend, TermDecidesTheAdapterColoursAndMouse) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term ? c.term : "TERM unset");
     Options opt;
-    if (c.term != nullptr)
-      opt.term = c.term;
-    else
-      opt.unset_env = {"TERM"};
+    if (c.term != nullptr) opt.term = c.term;
+    else opt.unset_env = {"TERM"};
     Demo demo(opt);
     Session& s = demo.session;
     ASSERT_TRUE(demo.PageShown()) << s.Screen();
@@ -565,7 +578,8 @@ TEST_F(TerminalBackend, IdleWaitDoesNotSpin) {
   const auto start = std::chrono::steady_clock::now();
   s.WaitFor([](const Session&) { return false; }, 1s);
   EXPECT_EQ(s.RawOutput().size(), shown) << "output while nothing changed";
-  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   const long used = cpu_ticks() - before;
   EXPECT_LT(double(used) / double(sysconf(_SC_CLK_TCK)), 0.2 * seconds)
       << used << " ticks of CPU in " << seconds << " s idle";
@@ -583,7 +597,8 @@ TEST_F(TerminalBackend, IdleItNeverWakesUp) {
     std::ifstream status("/proc/" + std::to_string(s.Pid()) + "/status");
     long total = 0;
     for (std::string line; std::getline(status, line);)
-      if (line.find("ctxt_switches:") != std::string::npos) total += std::stol(line.substr(line.find(':') + 1));
+      if (line.find("ctxt_switches:") != std::string::npos)
+        total += std::stol(line.substr(line.find(':') + 1));
     return total;
   };
   // The output of the key's batch is read to its end first.

@@ -36,9 +36,11 @@ void DrawPage() {
   screen::ClearRegion(1, 1, 80, 1, Yellow, Blue);
   screen::PutText(3, 1, Yellow, Blue, "Terminal demo");
   screen::PutText(1, 2, Red, 0, screen::RepeatChar(80, 223));
-  screen::PutText(1, 3, LightCyan, 0, text::Text("\x04 diamond \xFA middle dot \xB0\xB1\xB2 shades"));
+  screen::PutText(1, 3, LightCyan, 0,
+                  text::Text("\x04 diamond \xFA middle dot \xB0\xB1\xB2 shades"));
   screen::PutText(1, 4, LightGrey, 0, Format("Mode %d", VideoMode()));
-  screen::PutHighlighted(1, 6, White, LightGrey, 0, "Press keys; ~Esc~ ends, ~Ins~ changes the cursor.");
+  screen::PutHighlighted(1, 6, White, LightGrey, 0,
+                         "Press keys; ~Esc~ ends, ~Ins~ changes the cursor.");
   screen::ClearRegion(60, 20, 79, 23, White, Red);
   screen::PutText(62, 21, White, Red, "a region");
 }
@@ -54,7 +56,8 @@ int main() {
   screen::InitScreenRows();
 
   DrawPage();
-  screen::PutText(1, 7, LightGrey, 0, Format("Rows %d, mouse %d", screen::ScreenRows, input::MousePresent));
+  screen::PutText(1, 7, LightGrey, 0,
+                  Format("Rows %d, mouse %d", screen::ScreenRows, input::MousePresent));
   bool block = false;
   screen::CursorLine();
   screen::SetCursorPos(1, CursorRow);
@@ -64,7 +67,8 @@ int main() {
     screen::ClearRegion(1, KeyRow, 40, MouseRow, LightGrey, 0);
     screen::PutText(1, KeyRow, LightGrey, 0, Format("Key %d high %d", key, input::HighCharKey));
     screen::PutText(1, CountRow, LightGrey, 0, Format("Keys %d", count));
-    screen::PutText(1, MouseRow, LightGrey, 0, Format("Mouse %d %d", input::MouseColumn, input::MouseRow));
+    screen::PutText(1, MouseRow, LightGrey, 0,
+                    Format("Mouse %d %d", input::MouseColumn, input::MouseRow));
     if (key == input::KeyIns) {
       block = !block;
       block ? screen::CursorBlock() : screen::CursorLine();

@@ -110,15 +110,14 @@ class XtermSession {
     fs::permissions(run, fs::perms::owner_all);
     // The stock xterm, as a user has it, with Alt as an eighth bit; print() writes the
     // screen it shows as plain text into a file of its own each time.
-    const std::string printed = (dir_ / "printed").string(), screen = (dir_ / "screen.txt").string();
-    xterm_ = Spawn({xterm, "-geometry", "80x25+0+0", "-u8",
-                    "-xrm", "XTerm*metaSendsEscape: false",
-                    "-xrm", "XTerm*eightBitInput: true",
-                    "-xrm", "XTerm*printAttributes: 0",
-                    "-xrm", "XTerm*printerCommand: cat > " + printed + " && mv " + printed + " " + screen,
-                    "-xrm", "XTerm.VT100.translations: #override Ctrl<Key>F12: print()",
-                    "-e", run.string()},
-                   Env());
+    const std::string printed = (dir_ / "printed").string(),
+                      screen = (dir_ / "screen.txt").string();
+    xterm_ = Spawn(
+        {xterm, "-geometry", "80x25+0+0", "-u8", "-xrm", "XTerm*metaSendsEscape: false", "-xrm",
+         "XTerm*eightBitInput: true", "-xrm", "XTerm*printAttributes: 0", "-xrm",
+         "XTerm*printerCommand: cat > " + printed + " && mv " + printed + " " + screen, "-xrm",
+         "XTerm.VT100.translations: #override Ctrl<Key>F12: print()", "-e", run.string()},
+        Env());
     if (xterm_ < 0) skip = "xterm could not start";
   }
 
@@ -215,20 +214,26 @@ class Xterm : public ::testing::Test {
 // Alt-D in a stock xterm clears the field, as it does wherever Alt sends Esc; and after
 // the program xterm sends Alt as it did before (an eighth bit: ä for Alt-D).
 TEST_F(Xterm, AltDClearsTheFieldAndXtermGetsItsOwnAltBack) {
-  XtermSession x(dir, std::string("cd '") + dir.string() + "' && '" QUILMARK "'\n"
-                     "echo \"quilmark ended $?\"\n"
-                     "od -An -tx1\n"
-                     "echo 'od ended'\n"
-                     "exec sleep 60\n");
+  XtermSession x(dir, std::string("cd '") + dir.string() +
+                          "' && '" QUILMARK
+                          "'\n"
+                          "echo \"quilmark ended $?\"\n"
+                          "od -An -tx1\n"
+                          "echo 'od ended'\n"
+                          "exec sleep 60\n");
   if (!x.skip.empty()) GTEST_SKIP() << x.skip;
   std::string screen;
   ASSERT_TRUE(x.WaitForText("Type the name to convert", screen)) << screen;
   ASSERT_TRUE(x.Type("Smith") && x.Keys({"Return"}));
   ASSERT_TRUE(x.WaitForText("The Soundex/Miracode for SMITH is S530", screen)) << screen;
   ASSERT_TRUE(x.Keys({"alt+d"}));
-  ASSERT_TRUE(x.WaitFor([](const std::string& s) {
-    return s.find("press ENTER: \xC2\xB7\xC2\xB7\xC2\xB7") != std::string::npos;
-  }, screen)) << "Alt-D did not clear the field:\n" << screen;
+  ASSERT_TRUE(x.WaitFor(
+      [](const std::string& s) {
+        return s.find("press ENTER: \xC2\xB7\xC2\xB7\xC2\xB7") != std::string::npos;
+      },
+      screen))
+      << "Alt-D did not clear the field:\n"
+      << screen;
   ASSERT_TRUE(x.Type("Lee") && x.Keys({"Return"}));
   ASSERT_TRUE(x.WaitForText("The Soundex/Miracode for LEE is L000", screen)) << screen;
   EXPECT_NE(screen.find("press ENTER: Lee\xC2\xB7"), std::string::npos) << screen;

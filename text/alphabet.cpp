@@ -56,8 +56,9 @@ bool ReadFirstLines(std::string_view file_name, RawLines& lines) {
 
 // A NUL never stands in a text file: such a file is binary, not a table.
 bool LooksBinary(const RawLines& lines) {
-  return std::any_of(std::begin(lines), std::end(lines),
-                     [](const RawLine& line) { return line.View().find('\0') != std::string_view::npos; });
+  return std::any_of(std::begin(lines), std::end(lines), [](const RawLine& line) {
+    return line.View().find('\0') != std::string_view::npos;
+  });
 }
 
 // A line cut at RawLineBytes may end in the first bytes of a character. Those lie past

@@ -1,5 +1,5 @@
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -33,7 +33,9 @@ class AlphabetTest : public ::testing::Test {
     return (dir / name).string();
   }
   void Load(const std::string& content) { text::LoadAlphabetFrom(Write(content)); }
-  static std::string Upper(const std::string& s) { return text::UpperCaseName(text::Text(s)).Str(); }
+  static std::string Upper(const std::string& s) {
+    return text::UpperCaseName(text::Text(s)).Str();
+  }
   static void ExpectNoTable(const std::string& what) {
     EXPECT_FALSE(Alphabet.AlphabetLoaded) << what;
     EXPECT_EQ(Alphabet.AlphabetName, "None loaded") << what;
@@ -53,7 +55,10 @@ TEST_F(AlphabetTest, TableTranslatesCharactersAboveZ) {
       {"replacement kept lower case", "German\r\n\x81\r\nu\r\n", "MuLLER", 1},
       {"chained entries", "German\r\n\x81\x9A\r\n\x9AU\r\n", "MULLER", 2},
       {"a letter entry never matches directly", "German\r\ne\r\nX\r\n", "M\x81LLER", 1},
-      {"but matches an earlier replacement", "German\r\n\x81" "e\r\neX\r\n", "MXLLER", 2},
+      {"but matches an earlier replacement",
+       "German\r\n\x81"
+       "e\r\neX\r\n",
+       "MXLLER", 2},
       {"five against three entries", "German\r\n\x84\x94\x81\x8E\x99\r\nAOU\r\n", "MULLER", 3},
       {"bare LF line ends", "German\n\x81\n\x9A\n", "M\x9ALLER", 1},
       {"no line end after line 3", "German\n\x81\n\x9A", "M\x9ALLER", 1},
@@ -67,7 +72,9 @@ TEST_F(AlphabetTest, TableTranslatesCharactersAboveZ) {
   }
   // Dropped entries of a longer line 2 do nothing.
   Load("German\r\n\x84\x94\x81\x8E\x99\r\nAOU\r\n");
-  EXPECT_EQ(Upper("\x8E\x99\x84"), "\x8E\x99" "A");
+  EXPECT_EQ(Upper("\x8E\x99\x84"),
+            "\x8E\x99"
+            "A");
 }
 
 TEST_F(AlphabetTest, OnlyThirtyCharactersOfALineCount) {
@@ -85,7 +92,9 @@ TEST_F(AlphabetTest, OnlyThirtyCharactersOfALineCount) {
 
 TEST_F(AlphabetTest, CodesAboveZUpToDeleteGoThroughTheTable) {
   Load("Symbols\r\n{|}~\x7F\r\nabcde\r\n");
-  EXPECT_EQ(Upper("{|}~\x7F" "az"), "abcdeAZ");
+  EXPECT_EQ(Upper("{|}~\x7F"
+                  "az"),
+            "abcdeAZ");
 }
 
 TEST_F(AlphabetTest, UnusableFilesLeaveNoTable) {
@@ -101,7 +110,9 @@ TEST_F(AlphabetTest, UnusableFilesLeaveNoTable) {
       {"empty file", ""},
       {"two lines", "German\r\n\x81\r\n"},
       {"empty third line", "German\r\n\x81\r\n\r\nU\r\n"},
-      {"binary file", std::string("\x7F" "ELF\x02\x01\x01\0\0\0\n\x81\n\x9A\n", 15)},
+      {"binary file", std::string("\x7F"
+                                  "ELF\x02\x01\x01\0\0\0\n\x81\n\x9A\n",
+                                  15)},
   };
   for (const Case& c : cases) {
     Load("German\r\n\x81\r\n\x9A\r\n");
@@ -121,9 +132,7 @@ TEST_F(AlphabetTest, FilesThatAreNoTextFilesAreRefusedAtOnce) {
   ASSERT_GE(writer_side, 0);
   fs::create_symlink("/dev/zero", dir / "zero.dat");
   fs::create_symlink(table, dir / "link.dat");
-  {
-    std::ofstream sparse(dir / "sparse.dat", std::ios::binary);
-  }
+  { std::ofstream sparse(dir / "sparse.dat", std::ios::binary); }
   fs::resize_file(dir / "sparse.dat", uint64_t(2) << 30);  // 2 GB of NULs without a line end
   // Many short lines first, then the table lines only past the limit.
   Write(std::string(1100000, '\n'), "late.dat");
@@ -164,17 +173,24 @@ TEST_F(AlphabetTest, Utf8FilesAreConvertedAndPairsCodePage437LacksAreLeftOut) {
     std::string name, from, to;
   } cases[] = {
       {"UTF-8", "Deutsch\nü\nÜ\n", "Deutsch", "\x81", "\x9A"},
-      {"with a byte order mark", "\xEF\xBB\xBF" "Deutsch\r\nü\r\nU\r\n", "Deutsch", "\x81", "U"},
-      {"a byte order mark and ASCII pairs", "\xEF\xBB\xBF" "Symbole\n{}\nab\n", "Symbole", "{}", "ab"},
+      {"with a byte order mark",
+       "\xEF\xBB\xBF"
+       "Deutsch\r\nü\r\nU\r\n",
+       "Deutsch", "\x81", "U"},
+      {"a byte order mark and ASCII pairs",
+       "\xEF\xBB\xBF"
+       "Symbole\n{}\nab\n",
+       "Symbole", "{}", "ab"},
       {"the name line never decides", "Ünicode\nx\ny\n", "\xC3\x9Cnicode", "x", "y"},
       {"a dash in the name", "Deutsch – Umlaute\näöü\nÄÖÜ\n", "Deutsch  Umlaute", "\x84\x94\x81",
        "\x8E\x99\x9A"},
-      {"decomposed letters are composed", "Deutsch\nu\xCC\x88\nU\xCC\x88\n", "Deutsch", "\x81", "\x9A"},
+      {"decomposed letters are composed", "Deutsch\nu\xCC\x88\nU\xCC\x88\n", "Deutsch", "\x81",
+       "\x9A"},
       {"only some pairs survive", "Gemischt\näłöśü\nAŁOSU\n", "Gemischt", "\x84\x94\x81", "AOU"},
       {"a missing replacement drops its pair", "Gemischt\näö\nĄO\n", "Gemischt", "\x94", "O"},
       {"invalid UTF-8 is code page 437", "Deutsch\n\x81\n\xC3\xBC\n", "Deutsch", "\x81", "\xC3"},
-      {"code page 437 bytes that look like UTF-8 lead bytes", "Deutsch\n\x84\x94\x81\n\x8E\x99\x9A\n",
-       "Deutsch", "\x84\x94\x81", "\x8E\x99\x9A"},
+      {"code page 437 bytes that look like UTF-8 lead bytes",
+       "Deutsch\n\x84\x94\x81\n\x8E\x99\x9A\n", "Deutsch", "\x84\x94\x81", "\x8E\x99\x9A"},
   };
   for (const Case& c : cases) {
     Load(c.file);

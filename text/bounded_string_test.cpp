@@ -38,7 +38,7 @@ TEST(BoundedString, CopyDeleteInsertEdges) {
   struct DeleteCase {
     long index, count;
     const char* result;
-  } deletes[] = {{1, 1, "bcde"}, {2, 2, "ade"}, {4, 100, "abc"}, {0, 1, "abcde"},
+  } deletes[] = {{1, 1, "bcde"},  {2, 2, "ade"},    {4, 100, "abc"}, {0, 1, "abcde"},
                  {1, 0, "abcde"}, {1, -1, "abcde"}, {6, 1, "abcde"}};
   for (const DeleteCase& c : deletes) {
     Text t = abc;
@@ -50,7 +50,7 @@ TEST(BoundedString, CopyDeleteInsertEdges) {
     const char* what;
     long index;
     const char* result;
-  } inserts[] = {{"X", 1, "Xabcde"}, {"X", 3, "abXcde"}, {"X", 6, "abcdeX"},
+  } inserts[] = {{"X", 1, "Xabcde"},  {"X", 3, "abXcde"}, {"X", 6, "abcdeX"},
                  {"X", 99, "abcdeX"}, {"X", 0, "Xabcde"}, {"", 2, "abcde"}};
   for (const InsertCase& c : inserts) {
     Text t = abc;

@@ -25,16 +25,14 @@ Text StripChar(uint8_t mode, uint8_t ch, const Text& source) {
       while (last > 0 && source.At(last) == ch) --last;
       return source.Copy(1, long(last));
     }
-    case 'B':
-      return StripChar('R', ch, StripChar('L', ch, source));
+    case 'B': return StripChar('R', ch, StripChar('L', ch, source));
     case 'A': {
       Text kept;
       for (size_t i = 1; i <= length; ++i)
         if (source.At(i) != ch) kept.Append(source.At(i));
       return kept;
     }
-    default:
-      return source;
+    default: return source;
   }
 }
 

@@ -67,7 +67,8 @@ void ReadRange(int fd, Range& range, line_coder::Buffer& buffer, size_t max_line
   if (start >= std::min(have, want)) return;  // no line starts in the range
   // Where our last line starts: after the last LF before the range's last byte read.
   const size_t last_byte = std::min(have, want) - 1;
-  const void* lf_before_last = last_byte > start ? ::memrchr(p + start, '\n', last_byte - start) : nullptr;
+  const void* lf_before_last =
+      last_byte > start ? ::memrchr(p + start, '\n', last_byte - start) : nullptr;
   const size_t last_start =
       lf_before_last ? size_t(static_cast<const uint8_t*>(lf_before_last) - p) + 1 : start;
   // It ends at the first LF from the range's last byte on, or at the end of the file.

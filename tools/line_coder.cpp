@@ -58,13 +58,15 @@ inline bool ConvertFast(Scratch& scratch, std::string_view line, std::string_vie
     scratch.fast.reset(new uint8_t[scratch.fast_capacity]);
   }
   size_t length = 0;
-  if (!utf8_names::ToCp437FastPadded(*scratch.table, line, scratch.fast.get(), length)) return false;
+  if (!utf8_names::ToCp437FastPadded(*scratch.table, line, scratch.fast.get(), length))
+    return false;
   cp437 = {reinterpret_cast<const char*>(scratch.fast.get()), length};
   return true;
 }
 
 // The full conversion, for what the fast one leaves.
-bool ConvertFully(Scratch& scratch, std::string_view line, std::string_view& cp437, size_t& bad_at) {
+bool ConvertFully(Scratch& scratch, std::string_view line, std::string_view& cp437,
+                  size_t& bad_at) {
   if (!platform::Utf8ToCp437Typed(line, scratch.converted, &bad_at)) return false;
   // The coder may read past the end.
   if (scratch.converted.capacity() < scratch.converted.size() + name_stream::Slack)
@@ -96,7 +98,8 @@ Fault CodePageText(const Coding& coding, Scratch& scratch, std::string_view line
 
 Fault CheckPart(const Coding& coding, Scratch& scratch, std::string_view part, size_t& bad_at) {
   if (const Fault fault = ControlIn(coding, part, bad_at); fault != Fault::None) return fault;
-  if (coding.utf8 && !platform::Utf8ToCp437Typed(part, scratch.converted, &bad_at)) return Fault::Utf8;
+  if (coding.utf8 && !platform::Utf8ToCp437Typed(part, scratch.converted, &bad_at))
+    return Fault::Utf8;
   return Fault::None;
 }
 
@@ -125,7 +128,8 @@ Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Bu
     // The code goes where the line would, to be written over when it matches.
     out.Reserve(std::max(CodeRoom(coding, cp437.size()), line.size() + 1));
     uint8_t* at = out.bytes.get() + out.size;
-    const size_t n = coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
+    const size_t n =
+        coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
     if (!SharesCode(coding, {reinterpret_cast<const char*>(at), n})) return Fault::None;
   } else {
     PutCode(coding, cp437, out);
@@ -152,7 +156,8 @@ Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Bu
 template <bool Matching>
 inline uint8_t* PutLine(const Coding& coding, std::string_view cp437, std::string_view line,
                         uint8_t* at) {
-  const size_t n = coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
+  const size_t n =
+      coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
   if constexpr (Matching) {
     // The code was written where the line goes.
     if (!SharesCode(coding, {reinterpret_cast<const char*>(at), n})) return at;
@@ -183,7 +188,8 @@ inline uint8_t* PutLine(const Coding& coding, std::string_view cp437, std::strin
 // Lines of a code of a fixed greatest length (FIXED_ROOM) have room made for all of them at
 // once; other codes, and matching, make room for each line in turn.
 template <bool FixedRoom, bool Matching>
-void CodeLines(const Coding& coding, Scratch& scratch, std::string_view lines, ChunkResult& result) {
+void CodeLines(const Coding& coding, Scratch& scratch, std::string_view lines,
+               ChunkResult& result) {
   result.out.size = 0;
   result.lines = result.invalid_line = result.skipped = result.first_skipped = 0;
   result.fault = Fault::None;
@@ -249,7 +255,8 @@ void CodeLines(const Coding& coding, Scratch& scratch, std::string_view lines, C
   result.out.size = size_t(at - begin);
 }
 
-void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines, ChunkResult& result) {
+void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines,
+               ChunkResult& result) {
   if (coding.matching) {
     CodeLines<false, true>(coding, scratch, lines, result);
   } else if (coding.code_room <= MaxCodeLength && coding.code_room_per_char == 0) {

@@ -94,16 +94,16 @@ std::string_view CodeOf(const Coding& coding, std::string_view cp437, Buffer& bu
 
 // Appends the line's output, unless it is invalid or does not match.
 Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Buffer& out,
-              size_t& bad_at);
+               size_t& bad_at);
 
 struct ChunkResult {
   Buffer out;
-  uint64_t lines = 0;           // coded or left out
-  uint64_t invalid_line = 0;    // 1-based in the chunk; 0: none. Coding stopped there.
+  uint64_t lines = 0;         // coded or left out
+  uint64_t invalid_line = 0;  // 1-based in the chunk; 0: none. Coding stopped there.
   Fault fault = Fault::None;
   size_t bad_at = 0;
-  uint64_t skipped = 0;         // left out with skip_invalid
-  uint64_t first_skipped = 0;   // 1-based in the chunk
+  uint64_t skipped = 0;        // left out with skip_invalid
+  uint64_t first_skipped = 0;  // 1-based in the chunk
 };
 
 // Codes LINES as name_stream::NextLines gives them, into RESULT (cleared first).

@@ -40,7 +40,8 @@ size_t PartEnd(const uint8_t* p, size_t n) {
 // Reads once into the free end of the buffer.
 void Refill(Input& in) {
   for (;;) {
-    const ssize_t got = in.read(in.fd, in.buffer + in.fill, std::min(ReadSize - in.fill, in.read_limit));
+    const ssize_t got =
+        in.read(in.fd, in.buffer + in.fill, std::min(ReadSize - in.fill, in.read_limit));
     if (got > 0) {
       in.fill += size_t(got);
       return;
@@ -131,8 +132,10 @@ Lines NextLines(Input& in, size_t at_most, std::string_view& lines) {
   for (;;) {
     const uint8_t* first = in.buffer + in.start;
     const size_t available = in.fill - in.start;
-    const void* lf = available == 0 ? nullptr : ::memrchr(first, '\n', std::min(available, at_most));
-    if (lf == nullptr && available > at_most) lf = std::memchr(first + at_most, '\n', available - at_most);
+    const void* lf =
+        available == 0 ? nullptr : ::memrchr(first, '\n', std::min(available, at_most));
+    if (lf == nullptr && available > at_most)
+      lf = std::memchr(first + at_most, '\n', available - at_most);
     if (lf != nullptr) {
       const size_t end = size_t(static_cast<const uint8_t*>(lf) - in.buffer) + 1;
       lines = {reinterpret_cast<const char*>(first), end - in.start};
@@ -184,7 +187,8 @@ size_t ControlCharacterAt(std::string_view bytes, bool utf8) {
   // Most names hold none: a word at a time finds that out, then bytes find the place.
   uint64_t suspects = 0;
   size_t words_end = 0;
-  for (; words_end + 8 <= n; words_end += 8) suspects |= ControlSuspects(LoadWord(p + words_end), utf8);
+  for (; words_end + 8 <= n; words_end += 8)
+    suspects |= ControlSuspects(LoadWord(p + words_end), utf8);
   for (size_t i = suspects == 0 ? words_end : 0; i < n; ++i) {
     const uint8_t c = p[i];
     // Control bytes never stand inside a UTF-8 sequence, and C2 never continues one.

@@ -37,7 +37,7 @@ struct Input {
   size_t block = 0;
   uint64_t line_ends = 0;
   bool at_end = false;
-  int error = 0;  // errno of a failed read; reading stops there
+  int error = 0;                 // errno of a failed read; reading stops there
   size_t read_limit = ReadSize;  // bytes asked of one read
   ssize_t (*read)(int fd, void* into, size_t bytes) = ::read;  // tests feed their own chunks
 };
@@ -78,9 +78,7 @@ constexpr uint64_t HighBits = EveryByte * 0x80;
 
 // The high bit of each zero byte of W, exactly: on the low seven bits of each byte the
 // sums below cannot carry into the next byte.
-constexpr uint64_t ZeroBytes(uint64_t w) {
-  return ~(((w & ~HighBits) + ~HighBits) | w) & HighBits;
-}
+constexpr uint64_t ZeroBytes(uint64_t w) { return ~(((w & ~HighBits) + ~HighBits) | w) & HighBits; }
 
 // The high bit of each byte of W that is not printable ASCII (below 20h, 7Fh, above).
 constexpr uint64_t OutsidePrintable(uint64_t w) {
@@ -114,7 +112,8 @@ size_t ControlCharacterAt(std::string_view bytes, bool utf8);
 constexpr uint64_t ControlSuspects(uint64_t w, bool utf8) {
   const uint64_t low7 = w & ~HighBits;
   // Below 20h, or 7Fh: the high bit clear and the low seven bits below 20h or all set.
-  const uint64_t controls = (~(low7 + EveryByte * 0x60) | (low7 + EveryByte * 0x01)) & ~w & HighBits;
+  const uint64_t controls =
+      (~(low7 + EveryByte * 0x60) | (low7 + EveryByte * 0x01)) & ~w & HighBits;
   return utf8 ? controls | ZeroBytes(w ^ (EveryByte * 0xC2)) : controls;
 }
 
@@ -134,8 +133,8 @@ inline bool PlainAsciiPadded(const uint8_t* p, size_t n) {
 #if defined(__SSE2__)
   // Signed bytes: those from 80h on are below blank too.
   const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const uint32_t outside = uint32_t(_mm_movemask_epi8(
-      _mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
+  const uint32_t outside = uint32_t(_mm_movemask_epi8(_mm_or_si128(
+      _mm_cmplt_epi8(v, _mm_set1_epi8(0x20)), _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
 #else
   const uint64_t outside = GatherHighBits(OutsidePrintable(LoadWord(p))) |
                            GatherHighBits(OutsidePrintable(LoadWord(p + 8))) << 8;
@@ -154,8 +153,8 @@ uint64_t FindLineEndsPortably(const uint8_t* p);
 struct LineSplitter {
   const uint8_t* data;
   size_t size;
-  size_t start = 0;   // of the next line
-  size_t block = 0;   // line_ends holds the LFs of the 64 bytes from here...
+  size_t start = 0;        // of the next line
+  size_t block = 0;        // line_ends holds the LFs of the 64 bytes from here...
   uint64_t line_ends = 0;  // ...at or after start
 
   LineSplitter(std::string_view lines)

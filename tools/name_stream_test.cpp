@@ -107,8 +107,9 @@ uint32_t Random(uint32_t n) { return (seed = seed * 1103515245u + 12345u) / 6553
 // Names, empty lines, CR LF and lone CRs, bytes above 127 and control characters, and
 // lengths around the 16-byte and 64-byte steps the splitter works in.
 std::string MixedLines(size_t count) {
-  const char* pieces[] = {"Smith", "", "O'Brien", "M\xC3\xBCller", "\r", "\t", "\x7F", "a b",
-                          "\xFF", "0123456789abcde", "0123456789abcdef", "\xC5\xA0otra"};
+  const char* pieces[] = {
+      "Smith", "",     "O'Brien",         "M\xC3\xBCller",    "\r",          "\t", "\x7F",
+      "a b",   "\xFF", "0123456789abcde", "0123456789abcdef", "\xC5\xA0otra"};
   std::string s;
   for (size_t i = 0; i < count; ++i) {
     const size_t parts = Random(4);
@@ -207,19 +208,27 @@ TEST(NameStream, ControlCharacterAtFindsTheFirstOne) {
       {std::string("a\0b", 3), false, 1},
       {"ab\x7F", true, 2},
       {"M\xC3\xBCller\r", true, 7},
-      {"Le\xC2\x85" "e", true, 2},       // NEL, a C1 control
-      {"Le\xC2\x85" "e", false, none},   // in code page 437: two letters
-      {"\xC2\xA0" "a\xC2", true, none},  // no-break space; a cut lead byte is no control
+      {"Le\xC2\x85"
+       "e",
+       true, 2},  // NEL, a C1 control
+      {"Le\xC2\x85"
+       "e",
+       false, none},  // in code page 437: two letters
+      {"\xC2\xA0"
+       "a\xC2",
+       true, none},  // no-break space; a cut lead byte is no control
   };
   for (const Row& r : rows) {
-    EXPECT_EQ(name_stream::ControlCharacterAt(r.bytes, r.utf8), r.at) << testing::PrintToString(r.bytes);
+    EXPECT_EQ(name_stream::ControlCharacterAt(r.bytes, r.utf8), r.at)
+        << testing::PrintToString(r.bytes);
     // Padded with what would be a control character, and at every length around the
     // word sizes.
-    for (const std::string& bytes : {r.bytes, std::string(13, 'x') + r.bytes, std::string(17, 'x') + r.bytes}) {
+    for (const std::string& bytes :
+         {r.bytes, std::string(13, 'x') + r.bytes, std::string(17, 'x') + r.bytes}) {
       const std::string padded = bytes + std::string(name_stream::Slack, '\t');
       const size_t expected = name_stream::ControlCharacterAt(bytes, r.utf8);
-      EXPECT_EQ(name_stream::ControlCharacterAtPadded(reinterpret_cast<const uint8_t*>(padded.data()),
-                                                      bytes.size(), r.utf8),
+      EXPECT_EQ(name_stream::ControlCharacterAtPadded(
+                    reinterpret_cast<const uint8_t*>(padded.data()), bytes.size(), r.utf8),
                 expected)
           << testing::PrintToString(bytes);
       EXPECT_EQ(expected, r.at == none ? none : r.at + bytes.size() - r.bytes.size());

@@ -8,7 +8,8 @@
 
 static int failures = 0;
 
-static void expect(const char* what, size_t length, const char* out, size_t want_length, const char* want) {
+static void expect(const char* what, size_t length, const char* out, size_t want_length,
+                   const char* want) {
   if (length != want_length || strcmp(out, want) != 0) {
     fprintf(stderr, "%s: got %zu \"%s\", want %zu \"%s\"\n", what, length, out, want_length, want);
     ++failures;
@@ -21,20 +22,26 @@ int main(void) {
   char small[5];
   expect("Johnson", quilmark_daitch_mokotoff("Johnson", 7, 0, codes, sizeof codes), codes, 13,
          "164600|464600");
-  expect("Johnson cut", quilmark_daitch_mokotoff("Johnson", 7, 0, small, sizeof small), small, 13, "1646");
-  expect("Van Dyke", quilmark_daitch_mokotoff("Van Dyke", 8, 0, codes, sizeof codes), codes, 6, "763500");
+  expect("Johnson cut", quilmark_daitch_mokotoff("Johnson", 7, 0, small, sizeof small), small, 13,
+         "1646");
+  expect("Van Dyke", quilmark_daitch_mokotoff("Van Dyke", 8, 0, codes, sizeof codes), codes, 6,
+         "763500");
   expect("no letter", quilmark_daitch_mokotoff("123", 3, 0, codes, sizeof codes), codes, 0, "");
-  expect("Cologne", quilmark_cologne("M\xC3\xBCller-L\xC3\xBC" "denscheidt", 21, 0, code, sizeof code),
+  expect("Cologne",
+         quilmark_cologne("M\xC3\xBCller-L\xC3\xBC"
+                          "denscheidt",
+                          21, 0, code, sizeof code),
          code, 8, "65752682");
   expect("Cologne cut", quilmark_cologne("Breschnew", 9, 0, small, sizeof small), small, 5, "1786");
   /* U+00C9 and, written decomposed, E and U+0301: both the letter E only when folded. */
-  expect("Cologne no fold", quilmark_cologne("\xC3\x89mile", 6, QUILMARK_NO_FOLD, code, sizeof code), code,
-         2, "65");
-  expect("Cologne fold", quilmark_cologne("E\xCC\x81mile", 7, 0, code, sizeof code), code, 3, "065");
-  expect("Russell does not apply", quilmark_cologne("Breschnew", 9, QUILMARK_RUSSELL, code, sizeof code),
-         code, 5, "17863");
-  expect("ligature", quilmark_daitch_mokotoff("\xEF\xAC\x81scher", 8, 0, codes, sizeof codes), codes, 6,
-         "749000");
+  expect("Cologne no fold",
+         quilmark_cologne("\xC3\x89mile", 6, QUILMARK_NO_FOLD, code, sizeof code), code, 2, "65");
+  expect("Cologne fold", quilmark_cologne("E\xCC\x81mile", 7, 0, code, sizeof code), code, 3,
+         "065");
+  expect("Russell does not apply",
+         quilmark_cologne("Breschnew", 9, QUILMARK_RUSSELL, code, sizeof code), code, 5, "17863");
+  expect("ligature", quilmark_daitch_mokotoff("\xEF\xAC\x81scher", 8, 0, codes, sizeof codes),
+         codes, 6, "749000");
 
   strcpy(code, "junk");
   expect("invalid UTF-8", quilmark_cologne("M\xFCller", 6, 0, code, sizeof code), code,
@@ -55,11 +62,13 @@ int main(void) {
     fprintf(stderr, "no table\n");
     return 1;
   }
-  expect("table", quilmark_cologne_with(table, "M\xC3\xBCller", 7, 0, code, sizeof code), code, 5, "64857");
-  expect("table", quilmark_daitch_mokotoff_with(table, "M\xC3\xBCller", 7, 0, codes, sizeof codes), codes,
-         6, "654890");
-  expect("no table", quilmark_daitch_mokotoff_with(NULL, "M\xC3\xBCller", 7, 0, codes, sizeof codes),
-         codes, 6, "689000");
+  expect("table", quilmark_cologne_with(table, "M\xC3\xBCller", 7, 0, code, sizeof code), code, 5,
+         "64857");
+  expect("table", quilmark_daitch_mokotoff_with(table, "M\xC3\xBCller", 7, 0, codes, sizeof codes),
+         codes, 6, "654890");
+  expect("no table",
+         quilmark_daitch_mokotoff_with(NULL, "M\xC3\xBCller", 7, 0, codes, sizeof codes), codes, 6,
+         "689000");
   quilmark_alphabet_free(table);
   return failures == 0 ? 0 : 1;
 }

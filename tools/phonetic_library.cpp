@@ -51,7 +51,8 @@ size_t quilmark_daitch_mokotoff_with(const quilmark_alphabet* alphabet, const ch
                     soundex::DaitchMokotoffCode(name.Bytes(), name.text.size(), settings, codes);
                     uint8_t joined[soundex::DaitchMokotoffJoinedMax];
                     const size_t joined_length = soundex::JoinCodes(codes, joined);
-                    if (capacity > 0) std::memcpy(out, joined, std::min(joined_length, capacity - 1));
+                    if (capacity > 0)
+                      std::memcpy(out, joined, std::min(joined_length, capacity - 1));
                     return Terminate(out, capacity, joined_length);
                   });
 }
@@ -66,8 +67,9 @@ size_t quilmark_cologne_with(const quilmark_alphabet* alphabet, const char* utf8
   return WithName(alphabet, utf8, length, options, out, capacity,
                   [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
                     const size_t room = capacity > 0 ? capacity - 1 : 0;
-                    const size_t code_length = soundex::CologneCode(
-                        name.Bytes(), name.text.size(), settings, reinterpret_cast<uint8_t*>(out), room);
+                    const size_t code_length =
+                        soundex::CologneCode(name.Bytes(), name.text.size(), settings,
+                                             reinterpret_cast<uint8_t*>(out), room);
                     return Terminate(out, capacity, code_length);
                   });
 }

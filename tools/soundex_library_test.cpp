@@ -38,12 +38,14 @@ std::string CCode(const quilmark_alphabet* table, const std::string& name, unsig
 }
 
 // The Daitch-Mokotoff and Cologne codes of NAME, joined by a blank.
-std::string PhoneticCodes(const quilmark_alphabet* table, const std::string& name, unsigned options) {
+std::string PhoneticCodes(const quilmark_alphabet* table, const std::string& name,
+                          unsigned options) {
   char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
   std::string cologne(2 * name.size() + 1, '\0');
-  const size_t d = quilmark_daitch_mokotoff_with(table, name.data(), name.size(), options, codes, sizeof codes);
-  const size_t c =
-      quilmark_cologne_with(table, name.data(), name.size(), options, cologne.data(), cologne.size());
+  const size_t d =
+      quilmark_daitch_mokotoff_with(table, name.data(), name.size(), options, codes, sizeof codes);
+  const size_t c = quilmark_cologne_with(table, name.data(), name.size(), options, cologne.data(),
+                                         cologne.size());
   if (d == QUILMARK_INVALID_UTF8 || c == QUILMARK_INVALID_UTF8) return "invalid";
   EXPECT_LT(c, cologne.size()) << name;
   return std::string(codes, d) + " " + cologne.substr(0, c);
@@ -62,18 +64,20 @@ TEST(SoundexLibrary, CAndCppInterfacesAgree) {
     bool with_table;
     const char* code;
   } cases[] = {
-      {"Ashcraft", 0, false, "A226"},         {"Ashcraft", QUILMARK_RUSSELL, false, "A261"},
-      {"Müller", 0, false, "M460"},           {"Müller", QUILMARK_NO_FOLD, false, "M460"},
-      {"Ärger", 0, false, "A626"},            {"Ärger", QUILMARK_NO_FOLD, false, "R260"},
-      {"Müller", 0, true, "M246"},            {"Šotra", 0, false, "S360"},
-      {"123", 0, false, ""},                  {"", 0, false, ""},
+      {"Ashcraft", 0, false, "A226"}, {"Ashcraft", QUILMARK_RUSSELL, false, "A261"},
+      {"Müller", 0, false, "M460"},   {"Müller", QUILMARK_NO_FOLD, false, "M460"},
+      {"Ärger", 0, false, "A626"},    {"Ärger", QUILMARK_NO_FOLD, false, "R260"},
+      {"Müller", 0, true, "M246"},    {"Šotra", 0, false, "S360"},
+      {"123", 0, false, ""},          {"", 0, false, ""},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.options) + (c.with_table ? " table" : ""));
+    SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.options) +
+                 (c.with_table ? " table" : ""));
     EXPECT_EQ(CCode(c.with_table ? c_table : nullptr, c.name, c.options), c.code);
     if (!c.with_table) {
       char code[5];
-      EXPECT_EQ(quilmark_soundex(c.name, std::strlen(c.name), c.options, code), std::strlen(c.code));
+      EXPECT_EQ(quilmark_soundex(c.name, std::strlen(c.name), c.options, code),
+                std::strlen(c.code));
       EXPECT_STREQ(code, c.code);
     }
     const quilmark::SoundexOptions options{(c.options & QUILMARK_RUSSELL) != 0,
@@ -91,7 +95,8 @@ TEST(SoundexLibrary, RejectsWhatIsNotUtf8OrNotATable) {
     EXPECT_EQ(n, QUILMARK_INVALID_UTF8) << bad;
     EXPECT_FALSE(quilmark::SoundexUtf8(bad).has_value()) << bad;
     char out[8] = "junk";
-    EXPECT_EQ(quilmark_daitch_mokotoff(bad, std::strlen(bad), 0, out, sizeof out), QUILMARK_INVALID_UTF8);
+    EXPECT_EQ(quilmark_daitch_mokotoff(bad, std::strlen(bad), 0, out, sizeof out),
+              QUILMARK_INVALID_UTF8);
     EXPECT_STREQ(out, "") << bad;
     std::strcpy(out, "junk");
     EXPECT_EQ(quilmark_cologne(bad, std::strlen(bad), 0, out, sizeof out), QUILMARK_INVALID_UTF8);
@@ -102,8 +107,8 @@ TEST(SoundexLibrary, RejectsWhatIsNotUtf8OrNotATable) {
   EXPECT_EQ(quilmark_soundex(nullptr, 3, 0, code), QUILMARK_INVALID_UTF8);
 
   TableFile short_file("Name\r\nabc\r\n");
-  for (const std::string& path : {std::string(), short_file.path.string(), std::string("/nonexistent/x"),
-                                  std::string(300, 'a')}) {
+  for (const std::string& path : {std::string(), short_file.path.string(),
+                                  std::string("/nonexistent/x"), std::string(300, 'a')}) {
     EXPECT_EQ(quilmark_alphabet_load(path.c_str()), nullptr) << path;
     EXPECT_FALSE(quilmark::Alphabet::Load(path).has_value()) << path;
   }
@@ -138,7 +143,8 @@ TEST(SoundexLibrary, EightThreadsWithDifferentSettingsGiveTheSingleThreadedCodes
     codes.reserve(names.size());
     const bool with_table = k & 4;
     const unsigned options = (k & 1 ? QUILMARK_RUSSELL : 0) | (k & 2 ? QUILMARK_NO_FOLD : 0);
-    const quilmark::SoundexOptions cpp{(k & 1) != 0, (k & 2) == 0, with_table ? table : std::nullopt};
+    const quilmark::SoundexOptions cpp{(k & 1) != 0, (k & 2) == 0,
+                                       with_table ? table : std::nullopt};
     for (size_t i = 0; i < names.size(); ++i)
       codes.push_back((i % 2 ? CCode(with_table ? c_table : nullptr, names[i], options)
                              : quilmark::SoundexUtf8(names[i], cpp).value_or("invalid")) +
@@ -153,7 +159,8 @@ TEST(SoundexLibrary, EightThreadsWithDifferentSettingsGiveTheSingleThreadedCodes
   for (std::thread& t : threads) t.join();
   for (unsigned k = 0; k < Threads; ++k) {
     EXPECT_TRUE(got[k] == expected[k]) << "thread " << k;
-    for (unsigned j = 0; j < k; ++j) EXPECT_FALSE(expected[j] == expected[k]) << "settings " << j << " and " << k;
+    for (unsigned j = 0; j < k; ++j)
+      EXPECT_FALSE(expected[j] == expected[k]) << "settings " << j << " and " << k;
   }
   quilmark_alphabet_free(c_table);
 }

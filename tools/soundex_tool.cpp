@@ -86,7 +86,7 @@ struct Settings {
 
 struct OptionRow {
   std::string_view name;
-  std::string_view value_name;  // empty: the option takes no value
+  std::string_view value_name;                                // empty: the option takes no value
   bool (*apply)(Settings& settings, std::string_view value);  // false: a bad value
   std::string_view help;
 };
@@ -169,12 +169,10 @@ constexpr OptionRow Options[] = {
      "                          NAME (for daitch-mokotoff, any of their codes)"},
     {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
-    {"--alphabet", "FILE", SetAlphabetFile,
-     "load the alphabet table from FILE"},
+    {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},
     {"--no-alphabet", "", SetNoAlphabet, "load no alphabet table"},
     {"--codes-only", "", SetFlag<&Settings::codes_only, true>, "print only the code of each name"},
-    {"--encoding", "utf-8|cp437", SetEncoding,
-     "encoding of the names in and out (default: utf-8)"},
+    {"--encoding", "utf-8|cp437", SetEncoding, "encoding of the names in and out (default: utf-8)"},
     {"--skip-invalid", "", SetFlag<&Settings::skip_invalid, true>,
      "leave out invalid names instead of stopping"},
     {"--jobs", "N", SetJobs,
@@ -275,14 +273,12 @@ std::string HelpText() {
     left.resize(26, ' ');
     t += left + std::string(row.help) + "\n";
   }
-  t +=
-      "Daitch-Mokotoff and Cologne read a name of several parts as one word. With\n"
-      "--match NAME the lines themselves are printed, as grep prints them:\n"
-      "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
-  t +=
-      "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
-      "FILE or a failed read or write, 2 for a wrong command line (a NAME to --match\n"
-      "that is invalid or has no letter included).\n";
+  t += "Daitch-Mokotoff and Cologne read a name of several parts as one word. With\n"
+       "--match NAME the lines themselves are printed, as grep prints them:\n"
+       "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
+  t += "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
+       "FILE or a failed read or write, 2 for a wrong command line (a NAME to --match\n"
+       "that is invalid or has no letter included).\n";
   return t;
 }
 
@@ -349,7 +345,8 @@ Outcome CodeArgument(Run& run, std::string_view name, int position) {
 bool Deliver(Run& run, line_coder::ChunkResult& chunk, uint64_t& line_number) {
   PutBuffer(run, chunk.out);
   if (chunk.skipped > 0) {
-    if (run.skipped == 0) run.first_skipped = "line " + std::to_string(line_number + chunk.first_skipped);
+    if (run.skipped == 0)
+      run.first_skipped = "line " + std::to_string(line_number + chunk.first_skipped);
     run.skipped += chunk.skipped;
   }
   if (chunk.invalid_line != 0) {
@@ -369,14 +366,14 @@ Outcome CodeWholeLongLine(Run& run, name_stream::Input& in, name_stream::Piece p
   for (;;) {
     line.append(piece.bytes);
     if (piece.line_end) break;
-    if (!name_stream::NextPiece(in, piece)) return Outcome::Coded;  // a read error: reported by the caller
+    if (!name_stream::NextPiece(in, piece))
+      return Outcome::Coded;  // a read error: reported by the caller
   }
   const size_t length = line.size();
   line.append(name_stream::Slack, '\0');  // the line coder may read past the end
   size_t bad_at = 0;
-  if (const Fault fault = line_coder::CodeLine(run.coding, run.scratch,
-                                               std::string_view(line).substr(0, length),
-                                               run.chunk.out, bad_at);
+  if (const Fault fault = line_coder::CodeLine(
+          run.coding, run.scratch, std::string_view(line).substr(0, length), run.chunk.out, bad_at);
       fault != Fault::None)
     return RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at, true);
   PutBuffer(run, run.chunk.out);
@@ -388,12 +385,14 @@ Outcome CodeWholeLongLine(Run& run, name_stream::Input& in, name_stream::Piece p
 // through.
 Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
   name_stream::Piece piece;
-  if (!name_stream::NextPiece(in, piece)) return Outcome::Coded;  // a read error: reported by the caller
+  if (!name_stream::NextPiece(in, piece))
+    return Outcome::Coded;  // a read error: reported by the caller
   if (run.coding.whole_names) return CodeWholeLongLine(run, in, piece, line_number);
   const std::string where = "line " + std::to_string(line_number);
   std::string_view cp437;
   size_t bad_at = 0;
-  if (const Fault fault = line_coder::CodePageText(run.coding, run.scratch, piece.bytes, cp437, bad_at);
+  if (const Fault fault =
+          line_coder::CodePageText(run.coding, run.scratch, piece.bytes, cp437, bad_at);
       fault != Fault::None) {
     const Outcome outcome = RejectInvalid(run, where, fault, bad_at, true);
     // Only a line left out is read to its end; an invalid one ends the run here.
@@ -577,7 +576,6 @@ class ChunkPool {
   bool stopping_ = false;
 };
 
-
 // Returns the exit code, or -1 to go on.
 // A line too long for a buffer, at OFFSET of standard input, a regular file, streamed
 // through as one thread does it.
@@ -588,7 +586,8 @@ Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& rea
   std::string_view lines;
   if (::lseek(STDIN_FILENO, off_t(offset), SEEK_SET) < 0) {
     read_error = errno;
-  } else if (name_stream::NextLines(in, name_stream::ReadSize, lines) == name_stream::Lines::LongLine) {
+  } else if (name_stream::NextLines(in, name_stream::ReadSize, lines) ==
+             name_stream::Lines::LongLine) {
     outcome = CodeLongLine(run, in, line_number);
     read_error = in.error;
   } else {
@@ -624,7 +623,8 @@ int CodeStandardInput(Run& run, uint64_t& line_number) {
     invalid = !Deliver(run, chunk, line_number);
     if (!invalid && OutputOpen(run) && range != nullptr &&
         range->end == file_chunks::RangeEnd::LongLine) {
-      invalid = CodeLongLineAt(run, range->long_line_at, ++line_number, read_error) == Outcome::Invalid;
+      invalid =
+          CodeLongLineAt(run, range->long_line_at, ++line_number, read_error) == Outcome::Invalid;
       if (read_error != 0) return false;
     }
     return !invalid && OutputOpen(run);
@@ -645,7 +645,8 @@ int CodeStandardInput(Run& run, uint64_t& line_number) {
     bytes_taken += lines.size();
     if (run.settings.jobs > 1 && bytes_taken > InlineBytes) {
       // A regular file is read by the threads themselves, each its own range.
-      if (!pool.Running() && (ranges_from = file_chunks::RangesFrom(STDIN_FILENO, in.fill - in.start)) >= 0) {
+      if (!pool.Running() &&
+          (ranges_from = file_chunks::RangesFrom(STDIN_FILENO, in.fill - in.start)) >= 0) {
         line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
         invalid = !Deliver(run, run.chunk, line_number);
         break;
@@ -658,9 +659,12 @@ int CodeStandardInput(Run& run, uint64_t& line_number) {
   }
   if (ranges_from >= 0 && !invalid && OutputOpen(run)) {
     uint64_t next = uint64_t(ranges_from);
-    for (uint64_t size = 0; read_error == 0 && !invalid && OutputOpen(run); next += PoolChunkBytes) {
+    for (uint64_t size = 0; read_error == 0 && !invalid && OutputOpen(run);
+         next += PoolChunkBytes) {
       struct stat st {};
-      if (next >= size && (::fstat(STDIN_FILENO, &st) != 0 || (size = uint64_t(st.st_size)) <= next)) break;
+      if (next >= size &&
+          (::fstat(STDIN_FILENO, &st) != 0 || (size = uint64_t(st.st_size)) <= next))
+        break;
       if (!pool.SubmitRange(next, PoolChunkBytes, deliver)) break;
     }
   }
@@ -685,10 +689,8 @@ bool LoadAlphabetTable(Run& run) {
     case AlphabetSource::WorkingDirectory:
       run.alphabet = quilmark::Alphabet::Load("ALPHABET.DAT");  // silently, as the program does
       return true;
-    case AlphabetSource::None:
-      return true;
-    case AlphabetSource::File:
-      break;
+    case AlphabetSource::None: return true;
+    case AlphabetSource::File: break;
   }
   // The table loader is silent by design; a file the user named deserves a reason.
   const std::string name(s.alphabet_file);
@@ -746,9 +748,8 @@ bool TakeMatchCodes(Run& run) {
   padded.append(name_stream::Slack, '\0');
   std::string_view cp437;
   size_t bad_at = 0;
-  const Fault fault = line_coder::CodePageText(run.coding, run.scratch,
-                                               std::string_view(padded).substr(0, name.size()),
-                                               cp437, bad_at);
+  const Fault fault = line_coder::CodePageText(
+      run.coding, run.scratch, std::string_view(padded).substr(0, name.size()), cp437, bad_at);
   if (fault != Fault::None) {
     Complain(std::string(fault == Fault::Utf8 ? "invalid UTF-8" : "a control character") +
              " in the name to match " + Quoted(name));
@@ -803,8 +804,8 @@ int main(int argc, char** argv) {
   if (!ParseArguments(argc, argv, run.settings)) return ExitUsage;
   name_stream::OpenOutput(run.out, STDOUT_FILENO);
   if (run.settings.help || run.settings.version) {
-    name_stream::Put(run.out, run.settings.help ? HelpText()
-                                                : std::string("soundex " QUILMARK_VERSION "\n"));
+    name_stream::Put(
+        run.out, run.settings.help ? HelpText() : std::string("soundex " QUILMARK_VERSION "\n"));
     return Finish(run, ExitOk);
   }
   if (!LoadAlphabetTable(run)) return Finish(run, ExitFailure);

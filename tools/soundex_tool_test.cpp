@@ -89,7 +89,9 @@ Result RunWithDescriptors(const fs::path& dir, const std::vector<std::string>& a
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
-  r.exit_code = killed ? TimedOut : WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  r.exit_code = killed              ? TimedOut
+                : WIFEXITED(status) ? WEXITSTATUS(status)
+                                    : 128 + WTERMSIG(status);
   r.max_rss_kib = usage.ru_maxrss;
   r.err = ReadFile(err_path);
   return r;
@@ -127,7 +129,8 @@ Result RunToolThroughPipe(const std::vector<std::string>& args, const std::strin
   if (writer == 0) {
     ::close(fds[0]);
     for (size_t at = 0; at < input.size();) {
-      const ssize_t put = ::write(fds[1], input.data() + at, std::min<size_t>(input.size() - at, 100000));
+      const ssize_t put =
+          ::write(fds[1], input.data() + at, std::min<size_t>(input.size() - at, 100000));
       if (put <= 0) ::_exit(1);
       at += size_t(put);
     }
@@ -169,7 +172,8 @@ const std::string UmlautTable = "Test\r\n\x81\r\nX\r\n";  // code page 437: ü b
 TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
   const std::string a21 = Repeat("a", 21), e20 = Repeat("\xC3\xA9", 20);  // é in UTF-8
   const OutputCase cases[] = {
-      {"names as arguments", {{"Smith", "Ashcraft", "Müller"}},
+      {"names as arguments",
+       {{"Smith", "Ashcraft", "Müller"}},
        "S530\tSmith\nA226\tAshcraft\nM460\tMüller\n"},
       {"Russell-Soundex", {{"--russell", "Ashcraft", "Smith"}}, "A261\tAshcraft\nS530\tSmith\n"},
       {"an option after the names", {{"Ashcraft", "--russell"}}, "A261\tAshcraft\n"},
@@ -180,31 +184,38 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
       {"decomposed letters are composed first",
        {{"Mu\xCC\x88ller", "--alphabet", "umlaut.dat"}, "", {{"umlaut.dat", UmlautTable}}},
        "M246\tMu\xCC\x88ller\n"},
-      {"compatibility letters are their Latin letters", {{"ﬁsher", "Ｓｍｉｔｈ", "Ǆemal"}},
+      {"compatibility letters are their Latin letters",
+       {{"ﬁsher", "Ｓｍｉｔｈ", "Ǆemal"}},
        "F260\tﬁsher\nS530\tＳｍｉｔｈ\nD254\tǄemal\n"},
       {"a UTF-8 table with letters code page 437 lacks",
        {{"émile", "Öztürk"}, "", {{"ALPHABET.DAT", "Polski\nąćęłńóśźż\nĄĆĘŁŃÓŚŹŻ\n"}}},
        "E540\témile\nO236\tÖztürk\n"},
       {"a UTF-8 table with a dash in its name",
-       {{"Müller"}, "", {{"ALPHABET.DAT", "Deutsch – Umlaute\näöü\nXYZ\n"}}}, "M246\tMüller\n"},
+       {{"Müller"}, "", {{"ALPHABET.DAT", "Deutsch – Umlaute\näöü\nXYZ\n"}}},
+       "M246\tMüller\n"},
       {"names without a letter", {{"123", ""}}, "\t123\n\t\n"},
       {"standard input: CR LF, empty lines, no LF at the end",
        {{}, "Smith\r\nLee\n\n123\n  Van Dyke\nO'Brien"},
        "S530\tSmith\nL000\tLee\n\t\n\t123\nV532\t  Van Dyke\nO165\tO'Brien\n"},
-      {"- reads standard input in its place", {{"Smith", "-", "Lee"}, "Jones\nBob\n"},
+      {"- reads standard input in its place",
+       {{"Smith", "-", "Lee"}, "Jones\nBob\n"},
        "S530\tSmith\nJ520\tJones\nB100\tBob\nL000\tLee\n"},
       {"-- ends the options", {{"--", "--russell", "-"}, "Lee\n"}, "R240\t--russell\nL000\tLee\n"},
       {"codes only", {{"--codes-only"}, "Smith\n\nLee\n"}, "S530\n\nL000\n"},
       {"code page 437 in and out",
-       {{"--encoding=CP437"}, "M\x81ller\n\x90mile\n"}, "M460\tM\x81ller\nE540\t\x90mile\n"},
+       {{"--encoding=CP437"}, "M\x81ller\n\x90mile\n"},
+       "M460\tM\x81ller\nE540\t\x90mile\n"},
       {"only the first 22 characters count; the line is echoed whole",
        {{}, "A" + a21 + "b\nA" + Repeat("a", 20) + "b\n\xC3\x89" + e20 + "b\n"},
        "A000\tA" + a21 + "b\nA100\tA" + Repeat("a", 20) + "b\nE100\t\xC3\x89" + e20 + "b\n"},
       {"ALPHABET.DAT in the working directory is loaded",
-       {{"Müller"}, "", {{"ALPHABET.DAT", UmlautTable}}}, "M246\tMüller\n"},
-      {"--no-alphabet loads none", {{"--no-alphabet", "Müller"}, "", {{"ALPHABET.DAT", UmlautTable}}},
+       {{"Müller"}, "", {{"ALPHABET.DAT", UmlautTable}}},
+       "M246\tMüller\n"},
+      {"--no-alphabet loads none",
+       {{"--no-alphabet", "Müller"}, "", {{"ALPHABET.DAT", UmlautTable}}},
        "M460\tMüller\n"},
-      {"--alphabet FILE", {{"--alphabet", "umlaut.dat", "Müller"}, "", {{"umlaut.dat", UmlautTable}}},
+      {"--alphabet FILE",
+       {{"--alphabet", "umlaut.dat", "Müller"}, "", {{"umlaut.dat", UmlautTable}}},
        "M246\tMüller\n"},
   };
   ExpectEachOutput(cases);
@@ -213,30 +224,42 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
 TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
   const std::string names = "Schwarz\nSmith\nSzwarc\nJohnson\nIonson\n";
   const OutputCase cases[] = {
-      {"Daitch-Mokotoff: every code", {{"--algorithm", "daitch-mokotoff", "Johnson", "Van Dyke"}},
+      {"Daitch-Mokotoff: every code",
+       {{"--algorithm", "daitch-mokotoff", "Johnson", "Van Dyke"}},
        "164600|464600\tJohnson\n763500\tVan Dyke\n"},
-      {"Cologne, no length limit", {{"--algorithm=cologne", "Müller-Lüdenscheidt", "Breschnew"}},
+      {"Cologne, no length limit",
+       {{"--algorithm=cologne", "Müller-Lüdenscheidt", "Breschnew"}},
        "65752682\tMüller-Lüdenscheidt\n17863\tBreschnew\n"},
-      {"the names in any case; the last choice counts", {{"--algorithm", "COLOGNE", "--russell", "Ashcraft"}},
+      {"the names in any case; the last choice counts",
+       {{"--algorithm", "COLOGNE", "--russell", "Ashcraft"}},
        "A261\tAshcraft\n"},
-      {"codes only", {{"--algorithm", "daitch-mokotoff", "--codes-only"}, "Peters\n123\n"},
+      {"codes only",
+       {{"--algorithm", "daitch-mokotoff", "--codes-only"}, "Peters\n123\n"},
        "734000|739400\n\n"},
       {"folding and the table as for Soundex",
-       {{"--algorithm", "cologne", "Émile", "--no-fold", "Émile", "Müller", "--alphabet", "umlaut.dat"},
-        "", {{"umlaut.dat", UmlautTable}}},
+       {{"--algorithm", "cologne", "Émile", "--no-fold", "Émile", "Müller", "--alphabet",
+         "umlaut.dat"},
+        "",
+        {{"umlaut.dat", UmlautTable}}},
        "65\tÉmile\n65\tÉmile\n64857\tMüller\n"},
       {"two digits a letter, and the full conversion's letters",
-       {{"--algorithm", "cologne", "--encoding", "utf-8"}, Repeat("X", 40) + "\n" + Repeat("ﬃ", 3) + "x\n"},
+       {{"--algorithm", "cologne", "--encoding", "utf-8"},
+        Repeat("X", 40) + "\n" + Repeat("ﬃ", 3) + "x\n"},
        Repeat("48", 40) + "\t" + Repeat("X", 40) + "\n33348\t" + Repeat("ﬃ", 3) + "x\n"},
-      {"--match prints the lines that sound alike", {{"--algorithm", "daitch-mokotoff", "--match", "Schwartz"}, names},
+      {"--match prints the lines that sound alike",
+       {{"--algorithm", "daitch-mokotoff", "--match", "Schwartz"}, names},
        "Schwarz\nSzwarc\n"},
-      {"any of a name's codes", {{"--algorithm", "daitch-mokotoff", "--match", "Jonson"}, names},
+      {"any of a name's codes",
+       {{"--algorithm", "daitch-mokotoff", "--match", "Jonson"}, names},
        "Johnson\nIonson\n"},
-      {"names as arguments too", {{"--match", "Smyth", "Smith", "-", "Schmidt"}, names},
+      {"names as arguments too",
+       {{"--match", "Smyth", "Smith", "-", "Schmidt"}, names},
        "Smith\nSmith\nSchmidt\n"},
-      {"Cologne", {{"--algorithm", "cologne", "--match", "Maier", "Meyer", "Mayr", "Müller"}},
+      {"Cologne",
+       {{"--algorithm", "cologne", "--match", "Maier", "Meyer", "Mayr", "Müller"}},
        "Meyer\nMayr\n"},
-      {"lines as given, whatever --codes-only says", {{"--match", "Lee", "--codes-only"}, "Lee\r\nLeigh\nLoo\n"},
+      {"lines as given, whatever --codes-only says",
+       {{"--match", "Lee", "--codes-only"}, "Lee\r\nLeigh\nLoo\n"},
        "Lee\nLoo\n"},
   };
   ExpectEachOutput(cases);
@@ -260,50 +283,105 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
       {"bad encoding", {{"--encoding", "latin1"}}, 2, "", "invalid value 'latin1' for --encoding"},
       {"missing value", {{"--alphabet"}}, 2, "", "option '--alphabet' needs a value"},
       {"value for a switch", {{"--russell=yes"}}, 2, "", "option '--russell' takes no value"},
-      {"unknown algorithm", {{"--algorithm", "metaphone"}}, 2, "",
+      {"unknown algorithm",
+       {{"--algorithm", "metaphone"}},
+       2,
+       "",
        "invalid value 'metaphone' for --algorithm"},
-      {"a name to match without a letter", {{"--match", "123", "Smith"}}, 2, "",
+      {"a name to match without a letter",
+       {{"--match", "123", "Smith"}},
+       2,
+       "",
        "the name to match, '123', has no letter to code"},
-      {"a name to match of invalid UTF-8", {{"--match", "\xFF", "Smith"}}, 2, "",
+      {"a name to match of invalid UTF-8",
+       {{"--match", "\xFF", "Smith"}},
+       2,
+       "",
        "invalid UTF-8 in the name to match"},
-      {"a name to match with a control character", {{"--match", "Sm\tith", "Smith"}}, 2, "",
+      {"a name to match with a control character",
+       {{"--match", "Sm\tith", "Smith"}},
+       2,
+       "",
        "a control character in the name to match"},
-      {"invalid UTF-8 with another algorithm", {{"--algorithm", "cologne"}, latin1}, 1, "862\tSmith\n",
+      {"invalid UTF-8 with another algorithm",
+       {{"--algorithm", "cologne"}, latin1},
+       1,
+       "862\tSmith\n",
        "line 2: invalid UTF-8 at byte 2"},
-      {"invalid UTF-8 while matching", {{"--match", "Lee"}, latin1}, 1, "",
+      {"invalid UTF-8 while matching",
+       {{"--match", "Lee"}, latin1},
+       1,
+       "",
        "line 2: invalid UTF-8 at byte 2"},
-      {"missing alphabet file", {{"--alphabet", "missing.dat", "Smith"}}, 1, "",
+      {"missing alphabet file",
+       {{"--alphabet", "missing.dat", "Smith"}},
+       1,
+       "",
        "cannot read alphabet file 'missing.dat': No such file or directory"},
-      {"a directory as alphabet file", {{"--alphabet", ".", "Smith"}}, 1, "",
+      {"a directory as alphabet file",
+       {{"--alphabet", ".", "Smith"}},
+       1,
+       "",
        "cannot read alphabet file '.': Is a directory"},
       {"an alphabet file without a table",
-       {{"--alphabet", "short.dat", "Smith"}, "", {{"short.dat", "Name\r\nabc\r\n"}}}, 1, "",
+       {{"--alphabet", "short.dat", "Smith"}, "", {{"short.dat", "Name\r\nabc\r\n"}}},
+       1,
+       "",
        "'short.dat' holds no alphabet table"},
       {"an alphabet file whose every pair code page 437 lacks",
-       {{"--alphabet", "pl.dat", "Smith"}, "", {{"pl.dat", "Polski\nąćęłńśźż\nĄĆĘŁŃŚŹŻ\n"}}}, 1,
-       "", "'pl.dat' holds no alphabet table (a name line, then the characters to replace, "
+       {{"--alphabet", "pl.dat", "Smith"}, "", {{"pl.dat", "Polski\nąćęłńśźż\nĄĆĘŁŃŚŹŻ\n"}}},
+       1,
+       "",
+       "'pl.dat' holds no alphabet table (a name line, then the characters to replace, "
        "then their replacements, ending within the first MiB; a pair that code page 437 lacks "
        "is left out)"},
-      {"invalid UTF-8 names its line", {{}, latin1}, 1, "S530\tSmith\n",
+      {"invalid UTF-8 names its line",
+       {{}, latin1},
+       1,
+       "S530\tSmith\n",
        "line 2: invalid UTF-8 at byte 2"},
-      {"invalid UTF-8 in an argument", {{"Smith", "\xFF"}}, 1, "S530\tSmith\n",
+      {"invalid UTF-8 in an argument",
+       {{"Smith", "\xFF"}},
+       1,
+       "S530\tSmith\n",
        "argument 2: invalid UTF-8 at byte 1"},
-      {"--skip-invalid leaves the name out and says so", {{"--skip-invalid"}, latin1}, 0,
-       "S530\tSmith\nL000\tLee\n", "left out 1 invalid name, the first at line 2"},
-      {"a tab in a name names its line", {{}, "Smith\nSmi\tth\nLee\n"}, 1, "S530\tSmith\n",
+      {"--skip-invalid leaves the name out and says so",
+       {{"--skip-invalid"}, latin1},
+       0,
+       "S530\tSmith\nL000\tLee\n",
+       "left out 1 invalid name, the first at line 2"},
+      {"a tab in a name names its line",
+       {{}, "Smith\nSmi\tth\nLee\n"},
+       1,
+       "S530\tSmith\n",
        "line 2: control character at byte 4 (see --skip-invalid)"},
       {"a CR not before LF", {{}, "Lee\rx\n"}, 1, "", "line 1: control character at byte 4"},
-      {"a control character in an argument", {{"Smith", "a\x1b[2Jb"}}, 1, "S530\tSmith\n",
+      {"a control character in an argument",
+       {{"Smith", "a\x1b[2Jb"}},
+       1,
+       "S530\tSmith\n",
        "argument 2: control character at byte 2"},
-      {"a C1 control character in UTF-8", {{}, "Le\xC2\x85" "e\n"}, 1, "",
+      {"a C1 control character in UTF-8",
+       {{},
+        "Le\xC2\x85"
+        "e\n"},
+       1,
+       "",
        "line 1: control character at byte 3"},
-      {"a control character in code page 437", {{"--encoding=cp437"}, "M\x81\tller\n"}, 1, "",
+      {"a control character in code page 437",
+       {{"--encoding=cp437"}, "M\x81\tller\n"},
+       1,
+       "",
        "line 1: control character at byte 3"},
       {"--skip-invalid counts control characters and invalid UTF-8",
-       {{"--skip-invalid"}, std::string("Smith\nA\0b\n", 10) + latin1}, 0,
-       "S530\tSmith\nS530\tSmith\nL000\tLee\n", "left out 2 invalid names, the first at line 2"},
+       {{"--skip-invalid"}, std::string("Smith\nA\0b\n", 10) + latin1},
+       0,
+       "S530\tSmith\nS530\tSmith\nL000\tLee\n",
+       "left out 2 invalid names, the first at line 2"},
       {"an alphabet file that is no regular file",
-       {{"--alphabet", "/dev/null", "Smith"}}, 1, "",
+       {{"--alphabet", "/dev/null", "Smith"}},
+       1,
+       "",
        "cannot read alphabet file '/dev/null': not a regular file"},
   };
   for (const ErrorCase& c : cases) {
@@ -321,10 +399,10 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   const Result help = RunTool({{"--help"}});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: soundex ")) << help.out;
-  for (const char* option : {"--russell", "--no-fold", "--alphabet FILE", "--no-alphabet",
-                             "--codes-only", "--encoding utf-8|cp437", "--skip-invalid",
-                             "--algorithm NAME", "--match NAME", "miracode ", "russell ",
-                             "daitch-mokotoff ", "cologne ", "164600|464600", "65752682"})
+  for (const char* option :
+       {"--russell", "--no-fold", "--alphabet FILE", "--no-alphabet", "--codes-only",
+        "--encoding utf-8|cp437", "--skip-invalid", "--algorithm NAME", "--match NAME", "miracode ",
+        "russell ", "daitch-mokotoff ", "cologne ", "164600|464600", "65752682"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
@@ -342,23 +420,31 @@ TEST(SoundexTool, UnusableAlphabetFilesNeverHoldItUp) {
     int (*make)(const fs::path& file);  // a descriptor to hold during the run, or -1
     const char* message;
   } cases[] = {
-      {"a link to /dev/zero", [](const fs::path& f) {
+      {"a link to /dev/zero",
+       [](const fs::path& f) {
          fs::create_symlink("/dev/zero", f);
          return -1;
-       }, "not a regular file"},
-      {"a FIFO held open by a writer", [](const fs::path& f) {
+       },
+       "not a regular file"},
+      {"a FIFO held open by a writer",
+       [](const fs::path& f) {
          EXPECT_EQ(::mkfifo(f.c_str(), 0600), 0);
          return ::open(f.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-       }, "not a regular file"},
-      {"a 2 GB sparse file", [](const fs::path& f) {
+       },
+       "not a regular file"},
+      {"a 2 GB sparse file",
+       [](const fs::path& f) {
          WriteFile(f, "");
          fs::resize_file(f, uintmax_t(2) << 30);
          return -1;
-       }, "holds no alphabet table"},
-      {"a directory", [](const fs::path& f) {
+       },
+       "holds no alphabet table"},
+      {"a directory",
+       [](const fs::path& f) {
          fs::create_directory(f);
          return -1;
-       }, "Is a directory"},
+       },
+       "Is a directory"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -446,10 +532,11 @@ TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
   const std::string many_parts = "\xC5\xA0otra" + Repeat(e_acute, 3 * part / 2 + 1);  // Šotra...
   // Between other names, so that threads read the file by ranges around them.
   const std::string names = Repeat("Smith\n", 300000);
-  const std::string input = names + cr_at_part_end + "\r\n" + split_char + "\n" + many_parts + "\r\nLee\n" + names;
+  const std::string input =
+      names + cr_at_part_end + "\r\n" + split_char + "\n" + many_parts + "\r\nLee\n" + names;
   const std::string smiths = Repeat("S530\tSmith\n", 300000);
-  const std::string expected = smiths + "B000\t" + cr_at_part_end + "\nB000\t" + split_char + "\nS360\t" +
-                               many_parts + "\nL000\tLee\n" + smiths;
+  const std::string expected = smiths + "B000\t" + cr_at_part_end + "\nB000\t" + split_char +
+                               "\nS360\t" + many_parts + "\nL000\tLee\n" + smiths;
   for (const char* jobs : {"1", "8"}) {
     const Result r = RunTool({{"--jobs", jobs}, input});
     EXPECT_EQ(r.exit_code, 0) << jobs;
@@ -534,7 +621,8 @@ TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
 // A code of every letter takes a long line whole; Soundex and matching by Soundex stream it.
 TEST(SoundexTool, LongLinesUnderOtherAlgorithmsAndMatching) {
   const size_t part = name_stream::ReadSize;
-  const std::string late_name = std::string(2 * part, ' ') + "Johnson";  // letters after the first part
+  const std::string late_name =
+      std::string(2 * part, ' ') + "Johnson";  // letters after the first part
   const std::string long_smith = "Smith" + std::string(2 * part, 'e');
   const std::string x_line = Repeat("x", 3 * part / 2);
   const std::string names = Repeat("Lee\n", 300000);  // threads read the file by ranges around them
@@ -544,18 +632,31 @@ TEST(SoundexTool, LongLinesUnderOtherAlgorithmsAndMatching) {
     std::vector<std::string> args;
     std::string input, out;
   } cases[] = {
-      {"Daitch-Mokotoff of every letter", {"--algorithm", "daitch-mokotoff"},
-       names + late_name + "\n" + names, Repeat("800000\tLee\n", 300000) + "164600|464600\t" + late_name +
-                                             "\n" + Repeat("800000\tLee\n", 300000)},
-      {"Cologne of any length", {"--algorithm", "cologne", "--codes-only"}, x_line + "\nLee\n",
+      {"Daitch-Mokotoff of every letter",
+       {"--algorithm", "daitch-mokotoff"},
+       names + late_name + "\n" + names,
+       Repeat("800000\tLee\n", 300000) + "164600|464600\t" + late_name + "\n" +
+           Repeat("800000\tLee\n", 300000)},
+      {"Cologne of any length",
+       {"--algorithm", "cologne", "--codes-only"},
+       x_line + "\nLee\n",
        Repeat("48", 3 * part / 2) + "\n5\n"},
-      {"Soundex of the first characters", {}, names + late_name + "\n" + names,
+      {"Soundex of the first characters",
+       {},
+       names + late_name + "\n" + names,
        lees + "\t" + late_name + "\n" + lees},
-      {"matching echoes a long line whole", {"--match", "Smith"},
-       names + long_smith + "\nLee\n" + long_smith + "\n" + names, long_smith + "\n" + long_smith + "\n"},
-      {"and leaves out one that does not match", {"--match", "Lee"}, long_smith + "\nLee\n", "Lee\n"},
-      {"matching by a code of every letter", {"--algorithm", "daitch-mokotoff", "--match", "Jonson"},
-       names + late_name + "\n" + names, late_name + "\n"},
+      {"matching echoes a long line whole",
+       {"--match", "Smith"},
+       names + long_smith + "\nLee\n" + long_smith + "\n" + names,
+       long_smith + "\n" + long_smith + "\n"},
+      {"and leaves out one that does not match",
+       {"--match", "Lee"},
+       long_smith + "\nLee\n",
+       "Lee\n"},
+      {"matching by a code of every letter",
+       {"--algorithm", "daitch-mokotoff", "--match", "Jonson"},
+       names + late_name + "\n" + names,
+       late_name + "\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -571,11 +672,12 @@ TEST(SoundexTool, LongLinesUnderOtherAlgorithmsAndMatching) {
   }
 
   // Held whole, a long line that turns out invalid can still be left out.
-  const Result skipped =
-      RunTool({{"--algorithm", "cologne", "--skip-invalid", "--codes-only"}, x_line + "\xFF\nLee\n"});
+  const Result skipped = RunTool(
+      {{"--algorithm", "cologne", "--skip-invalid", "--codes-only"}, x_line + "\xFF\nLee\n"});
   EXPECT_EQ(skipped.exit_code, 0);
   EXPECT_EQ(skipped.out, "5\n");
-  EXPECT_NE(skipped.err.find("left out 1 invalid name, the first at line 1"), std::string::npos) << skipped.err;
+  EXPECT_NE(skipped.err.find("left out 1 invalid name, the first at line 1"), std::string::npos)
+      << skipped.err;
 }
 
 // The inputs are written piece by piece: the child's peak counts the pages it shares
@@ -593,7 +695,7 @@ TEST(SoundexTool, MemoryStaysFlatWhateverTheInput) {
   write_repeated("small.txt", "Smith\n", 1, "");
   write_repeated("medium.txt", "Smith\nMüller\n", 500000, "");  // 6.5 MB
   write_repeated("many.txt", "Smith\nMüller\n", 2000000, "");   // 26 MB of short lines
-  write_repeated("one_line.txt", "Müller", 6000000, "\n");       // one line of 42 MB
+  write_repeated("one_line.txt", "Müller", 6000000, "\n");      // one line of 42 MB
   auto peak_kib = [&](const char* file, const char* jobs) {
     const int in_fd = ::open((dir.path / file).c_str(), O_RDONLY);
     const int out_fd = ::open("/dev/null", O_WRONLY);
@@ -624,11 +726,13 @@ TEST(SoundexTool, MemoryStaysFlatWhateverTheInput) {
 TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
   std::string names;
   for (size_t i = 0; names.size() < (size_t(6) << 20); ++i)
-    names += (i % 7 == 0 ? "Müller-" : "Smith") + std::to_string(i % 1000) + (i % 3 ? "\n" : "\r\n");
+    names +=
+        (i % 7 == 0 ? "Müller-" : "Smith") + std::to_string(i % 1000) + (i % 3 ? "\n" : "\r\n");
   const size_t bad = names.find('\n', names.size() / 2 + 12345) + 1;  // a line well inside
   const std::string invalid = names.substr(0, bad) + "Gr\xFCn\n" + names.substr(bad) + "M\xFC\n";
   const std::string control = names.substr(0, bad) + "Gr\tn\n" + names.substr(bad);
-  const std::string bad_line = std::to_string(std::count(names.begin(), names.begin() + bad, '\n') + 1);
+  const std::string bad_line =
+      std::to_string(std::count(names.begin(), names.begin() + bad, '\n') + 1);
   // Codes far longer than their lines: two Cologne digits for each X, 32 Daitch-Mokotoff
   // codes for a few letters.
   std::string long_codes;
@@ -644,22 +748,50 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
       {"valid names", {}, names, 0, ""},
       {"codes only", {"--codes-only"}, names, 0, ""},
       {"standard input twice: read once", {"-", "Lee", "-"}, names, 0, ""},
-      {"an invalid line", {}, invalid, 1, "soundex: line " + bad_line + ": invalid UTF-8 at byte 3"},
-      {"invalid lines left out", {"--skip-invalid"}, invalid, 0,
+      {"an invalid line",
+       {},
+       invalid,
+       1,
+       "soundex: line " + bad_line + ": invalid UTF-8 at byte 3"},
+      {"invalid lines left out",
+       {"--skip-invalid"},
+       invalid,
+       0,
        "soundex: left out 2 invalid names, the first at line " + bad_line},
-      {"a control character", {}, control, 1,
+      {"a control character",
+       {},
+       control,
+       1,
        "soundex: line " + bad_line + ": control character at byte 3"},
       {"Daitch-Mokotoff", {"--algorithm", "daitch-mokotoff"}, names, 0, ""},
       {"Cologne", {"--algorithm", "cologne"}, names, 0, ""},
       {"matching", {"--match", "Miller"}, names, 0, ""},
-      {"matching by Daitch-Mokotoff", {"--algorithm", "daitch-mokotoff", "--match", "Mueller"}, names, 0, ""},
-      {"Cologne with an invalid line", {"--algorithm", "cologne"}, invalid, 1,
+      {"matching by Daitch-Mokotoff",
+       {"--algorithm", "daitch-mokotoff", "--match", "Mueller"},
+       names,
+       0,
+       ""},
+      {"Cologne with an invalid line",
+       {"--algorithm", "cologne"},
+       invalid,
+       1,
        "soundex: line " + bad_line + ": invalid UTF-8 at byte 3"},
-      {"matching with invalid lines left out", {"--match", "Smith", "--skip-invalid"}, invalid, 0,
+      {"matching with invalid lines left out",
+       {"--match", "Smith", "--skip-invalid"},
+       invalid,
+       0,
        "soundex: left out 2 invalid names, the first at line " + bad_line},
       {"Cologne codes longer than their lines", {"--algorithm", "cologne"}, long_codes, 0, ""},
-      {"Daitch-Mokotoff codes longer than their lines", {"--algorithm", "daitch-mokotoff"}, long_codes, 0, ""},
-      {"matching long codes", {"--algorithm", "daitch-mokotoff", "--match", "Kaka"}, long_codes, 0, ""},
+      {"Daitch-Mokotoff codes longer than their lines",
+       {"--algorithm", "daitch-mokotoff"},
+       long_codes,
+       0,
+       ""},
+      {"matching long codes",
+       {"--algorithm", "daitch-mokotoff", "--match", "Kaka"},
+       long_codes,
+       0,
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -672,8 +804,8 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
     // A file is read by the threads by ranges; a pipe by the main thread alone.
     const Result piped = RunToolThroughPipe(many, c.input);
     EXPECT_EQ(single.exit_code, c.exit_code);
-    const char* hint = &c.input == &control ? " (see --skip-invalid)\n"
-                                            : " (see --encoding and --skip-invalid)\n";
+    const char* hint =
+        &c.input == &control ? " (see --skip-invalid)\n" : " (see --encoding and --skip-invalid)\n";
     EXPECT_EQ(single.err, c.message.empty() ? "" : c.message + (c.exit_code ? hint : "\n"));
     for (const Result* r : {&threaded, &by_default, &piped}) {
       EXPECT_EQ(r->exit_code, single.exit_code);
@@ -701,7 +833,8 @@ std::vector<std::string> GeneratedNames() {
   std::vector<std::string> surnames;
   for (std::string line; std::getline(census, line);) surnames.push_back(line);
   EXPECT_GT(surnames.size(), 80000u);
-  const char* accented[] = {"ü", "é", "ñ", "Ç", "å", "Ö", "Š", "ő", "ł", "ø", "ā", "č", "Æ", "ß", "☃"};
+  const char* accented[] = {"ü", "é", "ñ", "Ç", "å", "Ö", "Š", "ő",
+                            "ł", "ø", "ā", "č", "Æ", "ß", "☃"};
   const char* joints[] = {" ", "-", "_", "'", "", "2"};
   std::vector<std::string> names;
   uint32_t seed = 12345;
@@ -716,8 +849,9 @@ std::vector<std::string> GeneratedNames() {
     const size_t at = next(uint32_t(s.size()));
     mixed.replace(at, 1, accented[next(std::size(accented))]);
     names.push_back(mixed);
-    names.push_back(s + joints[next(std::size(joints))] + surnames[next(uint32_t(surnames.size()))] +
-                    joints[next(std::size(joints))] + surnames[i / 2]);
+    names.push_back(s + joints[next(std::size(joints))] +
+                    surnames[next(uint32_t(surnames.size()))] + joints[next(std::size(joints))] +
+                    surnames[i / 2]);
   }
   names.push_back("");
   names.push_back("123");
@@ -794,8 +928,8 @@ TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
       daitch_mokotoff += std::string(codes, d) + "\t" + n + "\n";
       cologne += code.substr(0, c) + "\t" + n + "\n";
     }
-    for (const auto& [algorithm, expected] : {std::pair{"daitch-mokotoff", &daitch_mokotoff},
-                                              std::pair{"cologne", &cologne}}) {
+    for (const auto& [algorithm, expected] :
+         {std::pair{"daitch-mokotoff", &daitch_mokotoff}, std::pair{"cologne", &cologne}}) {
       SCOPED_TRACE(std::string(algorithm) + (options != 0 ? " --no-fold" : ""));
       std::vector<std::string> args{"--algorithm", algorithm};
       if (options != 0) args.push_back("--no-fold");

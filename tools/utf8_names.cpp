@@ -39,8 +39,8 @@ bool JoinsBackwards(char32_t cp) {
   if (property->combining_class != 0) return true;
   if (property->comb_index != UINT16_MAX && property->comb_index >= 0x8000) return true;
   utf8proc_int32_t parts[8];
-  const utf8proc_ssize_t n = utf8proc_decompose_char(utf8proc_int32_t(cp), parts, 8,
-                                                     UTF8PROC_COMPAT, nullptr);
+  const utf8proc_ssize_t n =
+      utf8proc_decompose_char(utf8proc_int32_t(cp), parts, 8, UTF8PROC_COMPAT, nullptr);
   return n > 0 && n <= 8 && utf8proc_get_property(parts[0])->combining_class != 0;
 }
 
@@ -56,7 +56,8 @@ Table MakeTable() {
       if (control || JoinsBackwards(cp) || !platform::Utf8ToCp437Typed({bytes, 2}, converted) ||
           converted.size() > 1)
         continue;  // Unsafe
-      entry = converted.empty() ? Entry{Kind::Dropped, 0} : Entry{Kind::Byte, uint8_t(converted[0])};
+      entry =
+          converted.empty() ? Entry{Kind::Dropped, 0} : Entry{Kind::Byte, uint8_t(converted[0])};
     }
   }
   return table;
@@ -80,7 +81,8 @@ constexpr uint64_t HighBits = EveryByte * 0x80;
 // The high bit of each byte of W that is not printable ASCII (below 20h, 7Fh, above).
 constexpr uint64_t OutsidePrintable(uint64_t w) {
   const uint64_t low7 = w & ~HighBits;
-  return (~(low7 + EveryByte * 0x60) & HighBits) | ((low7 + EveryByte * 0x01) & HighBits) | (w & HighBits);
+  return (~(low7 + EveryByte * 0x60) & HighBits) | ((low7 + EveryByte * 0x01) & HighBits) |
+         (w & HighBits);
 }
 
 }  // namespace

@@ -20,13 +20,14 @@ bool FastAgrees(const std::string& name) {
   std::vector<uint8_t> out(name.size() + 16), out_padded(name.size() + 16);
   size_t length = 0, padded_length = 0;
   const bool fast = utf8_names::ToCp437Fast(table, name, out.data(), length);
-  const bool fast_padded = utf8_names::ToCp437FastPadded(table, std::string_view(padded).substr(0, name.size()),
-                                                         out_padded.data(), padded_length);
+  const bool fast_padded = utf8_names::ToCp437FastPadded(
+      table, std::string_view(padded).substr(0, name.size()), out_padded.data(), padded_length);
   EXPECT_EQ(fast, fast_padded) << testing::PrintToString(name);
   if (!fast) return false;
   std::string full;
   EXPECT_TRUE(platform::Utf8ToCp437Typed(name, full)) << testing::PrintToString(name);
-  EXPECT_EQ(std::string(out.begin(), out.begin() + long(length)), full) << testing::PrintToString(name);
+  EXPECT_EQ(std::string(out.begin(), out.begin() + long(length)), full)
+      << testing::PrintToString(name);
   EXPECT_EQ(std::string(out_padded.begin(), out_padded.begin() + long(padded_length)), full)
       << testing::PrintToString(name);
   return true;
@@ -37,7 +38,8 @@ TEST(Utf8Names, EveryTwoByteCharacterInContextAsTheFullConversion) {
   for (unsigned cp = 0x80; cp < 0x800; ++cp) {
     std::string c;
     platform::AppendUtf8(c, char32_t(cp));
-    for (const std::string& name : {c, "a" + c + "b", "Smith" + c, c + c + "\xC3\xA9", c + "\xCC\x88"})
+    for (const std::string& name :
+         {c, "a" + c + "b", "Smith" + c, c + c + "\xC3\xA9", c + "\xCC\x88"})
       FastAgrees(name);
     taken += FastAgrees("a" + c);
   }
@@ -45,28 +47,33 @@ TEST(Utf8Names, EveryTwoByteCharacterInContextAsTheFullConversion) {
 }
 
 TEST(Utf8Names, LeavesWhatItCannotVouchFor) {
-  const std::string taken[] = {"M\xC3\xBCller", "\xC5\x81ukasz", "\xC5\xA0otra", "O'Brien", "", "Van Dyke"};
+  const std::string taken[] = {"M\xC3\xBCller", "\xC5\x81ukasz", "\xC5\xA0otra", "O'Brien", "",
+                               "Van Dyke"};
   for (const std::string& name : taken) EXPECT_TRUE(FastAgrees(name)) << name;
   const std::string left[] = {
-      "Mu\xCC\x88ller",       // a combining mark, which composition joins to the u
-      "\xEF\xAC\x81sher",     // a three-byte character
-      "\xF0\x9F\x98\x80",     // a four-byte one
-      "Smith\t",              // a control character
-      "a\xC2\x85",            // a C1 control character
-      "M\xFCller",            // invalid UTF-8
-      "\xC3",                 // cut short
+      "Mu\xCC\x88ller",    // a combining mark, which composition joins to the u
+      "\xEF\xAC\x81sher",  // a three-byte character
+      "\xF0\x9F\x98\x80",  // a four-byte one
+      "Smith\t",           // a control character
+      "a\xC2\x85",         // a C1 control character
+      "M\xFCller",         // invalid UTF-8
+      "\xC3",              // cut short
   };
-  for (const std::string& name : left) EXPECT_FALSE(FastAgrees(name)) << testing::PrintToString(name);
+  for (const std::string& name : left)
+    EXPECT_FALSE(FastAgrees(name)) << testing::PrintToString(name);
 }
 
 TEST(Utf8Names, GeneratedNamesAsTheFullConversion) {
-  const std::string pieces[] = {"a", "Z", " ", "-", "'", "\xC3\xA9", "\xC3\x9C", "\xC5\x82", "\xC4\x8D",
-                                "\xC3\x9F", "\xCC\x81", "\xC2\xA0", "\xE2\x82\xAC", "\x7F", "\xC0\x80"};
+  const std::string pieces[] = {
+      "a",        "Z",        " ",        "-",        "'",        "\xC3\xA9",     "\xC3\x9C",
+      "\xC5\x82", "\xC4\x8D", "\xC3\x9F", "\xCC\x81", "\xC2\xA0", "\xE2\x82\xAC", "\x7F",
+      "\xC0\x80"};
   std::mt19937 random(7);
   size_t taken = 0;
   for (int n = 0; n < 20000; ++n) {
     std::string name;
-    for (size_t k = random() % 24; k > 0; --k) name += pieces[random() % (random() % 4 ? 10 : std::size(pieces))];
+    for (size_t k = random() % 24; k > 0; --k)
+      name += pieces[random() % (random() % 4 ? 10 : std::size(pieces))];
     taken += FastAgrees(name);
   }
   EXPECT_GT(taken, 5000u);

@@ -69,7 +69,7 @@ quilmark_alphabet *quilmark_alphabet_load(const char *path);
 void quilmark_alphabet_free(quilmark_alphabet *alphabet);
 
 #ifdef __cplusplus
-}  /* extern "C" */
+} /* extern "C" */
 
 #include <memory>
 #include <optional>
@@ -88,7 +88,7 @@ class Alphabet {
   std::string Name() const;
 
   struct Table;  // the library's own
-  const Table& table() const { return *table_; }
+  const Table &table() const { return *table_; }
 
  private:
   explicit Alphabet(std::shared_ptr<const Table> table) : table_(std::move(table)) {}
@@ -105,11 +105,11 @@ struct SoundexOptions {
 };
 
 // NAME in code page 437, one byte a character.
-std::string Soundex(std::string_view name, const SoundexOptions& options = {});
+std::string Soundex(std::string_view name, const SoundexOptions &options = {});
 
 // NAME in UTF-8, converted to code page 437 as quilmark_soundex does. No value for
 // invalid UTF-8.
-std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options = {});
+std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions &options = {});
 
 }  // namespace quilmark
 #endif /* __cplusplus */

@@ -77,7 +77,9 @@ void SetTicks(uint32_t ticks) {
   S().tick_script.clear();
   S().ticks = ticks;
 }
-void ScriptTicks(std::vector<uint32_t> ticks) { S().tick_script.assign(ticks.begin(), ticks.end()); }
+void ScriptTicks(std::vector<uint32_t> ticks) {
+  S().tick_script.assign(ticks.begin(), ticks.end());
+}
 void ScriptStatusPort(std::vector<uint8_t> values) {
   S().status_port.assign(values.begin(), values.end());
 }
@@ -113,9 +115,7 @@ size_t PendingKeys() { return S().keys.size(); }
 size_t OutstandingBlocks() { return S().blocks.size(); }
 
 uint8_t CharAt(uint8_t x, uint8_t y) { return emu::ScreenMemory()[CellOffset(x, y)]; }
-uint8_t AttrAt(uint8_t x, uint8_t y) {
-  return emu::ScreenMemory()[CellOffset(x, y) + 1];
-}
+uint8_t AttrAt(uint8_t x, uint8_t y) { return emu::ScreenMemory()[CellOffset(x, y) + 1]; }
 std::string RowText(uint8_t y) { return TextAt(1, y, ScreenColumns); }
 std::string TextAt(uint8_t x, uint8_t y, size_t n) {
   std::string out;
@@ -240,7 +240,8 @@ void* Allocate(uint32_t bytes) {
 
 void Release(void* block, uint32_t bytes) {
   auto it = S().blocks.find(block);
-  if (it == S().blocks.end() || it->second != bytes) std::abort();  // a release that matches no allocation
+  if (it == S().blocks.end() || it->second != bytes)
+    std::abort();  // a release that matches no allocation
   S().blocks.erase(it);
   std::free(block);
 }

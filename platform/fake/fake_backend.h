@@ -19,25 +19,33 @@ struct Halted {
 // Thrown when the program waits for input that the script does not hold.
 struct OutOfInput {};
 
-enum class CallKind : uint8_t { Video, Mouse, StatusPort, InterruptsOff, InterruptsOn, Delay, Ticks };
+enum class CallKind : uint8_t {
+  Video,
+  Mouse,
+  StatusPort,
+  InterruptsOff,
+  InterruptsOn,
+  Delay,
+  Ticks
+};
 struct Call {
   CallKind kind;
-  Registers in{}, out{};   // Video, Mouse
-  uint32_t value = 0;      // StatusPort: the byte read; Delay: ms; Ticks: the count;
-                           // InterruptsOn: bytes of adapter memory changed since "off"
+  Registers in{}, out{};  // Video, Mouse
+  uint32_t value = 0;     // StatusPort: the byte read; Delay: ms; Ticks: the count;
+                          // InterruptsOn: bytes of adapter memory changed since "off"
 };
 
 struct MouseSample {
-  uint16_t buttons = 0;  // bit 0 left, bit 1 right, bit 2 middle
-  uint16_t x = 0, y = 0; // driver units, 8 a cell
+  uint16_t buttons = 0;   // bit 0 left, bit 1 right, bit 2 middle
+  uint16_t x = 0, y = 0;  // driver units, 8 a cell
 };
 
 // Back to a fresh machine: mode 3 with the first probe answering, blank screen in
 // attribute 07h, cursor at (1,1), mouse vector 0, no script, nothing recorded.
 void Reset();
 
-void SetVideoMode(uint8_t mode);         // before InitConsole
-void SetAnsweringProbe(uint8_t probe);   // 0 none, 1-3
+void SetVideoMode(uint8_t mode);        // before InitConsole
+void SetAnsweringProbe(uint8_t probe);  // 0 none, 1-3
 void SetMouseDriver(uint16_t vector_offset, bool reset_answers);
 void SetTicks(uint32_t ticks);
 // Each BiosTicks() read takes the next value; when the script is empty the last value stays.
@@ -69,7 +77,7 @@ size_t OutstandingBlocks();  // allocated and not yet released
 // Adapter memory of the current mode, cell by cell (1-based column and row).
 uint8_t CharAt(uint8_t x, uint8_t y);
 uint8_t AttrAt(uint8_t x, uint8_t y);
-std::string RowText(uint8_t y);                   // the 80 characters of row Y
+std::string RowText(uint8_t y);  // the 80 characters of row Y
 std::string TextAt(uint8_t x, uint8_t y, size_t n);
 uint8_t CursorX();
 uint8_t CursorY();

@@ -69,7 +69,8 @@ uint32_t BiosTicks() {
   clock_gettime(CLOCK_REALTIME, &now);
   tm local{};
   localtime_r(&now.tv_sec, &local);
-  const double seconds = local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
+  const double seconds =
+      local.tm_hour * 3600.0 + local.tm_min * 60.0 + local.tm_sec + now.tv_nsec / 1e9;
   // The PC timer: 1193180 Hz divided by 65536.
   return uint32_t(seconds * 1193180.0 / 65536.0);
 }

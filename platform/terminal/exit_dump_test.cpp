@@ -68,13 +68,15 @@ TEST_F(ExitDumpTest, LinesCarryTheirColoursAndGlyphs) {
             "\x1b[0;93;44mAB\x1b[0mC\n"
             "\xE2\x96\x80\n"
             "x\n");
-  EXPECT_TRUE(ExitDump(screen_, 2, ColourDepth::Eight, 80).starts_with("\x1b[0;1;33;44mAB\x1b[0mC\n"));
+  EXPECT_TRUE(
+      ExitDump(screen_, 2, ColourDepth::Eight, 80).starts_with("\x1b[0;1;33;44mAB\x1b[0mC\n"));
 }
 
 TEST_F(ExitDumpTest, BlanksOnAColouredBackgroundAtTheEndStayAndTheLineEndsReset) {
   Put(1, 1, "Hi", 0x17);
   Put(3, 1, "  ", 0x70);
-  EXPECT_EQ(ExitDump(screen_, 1, ColourDepth::Sixteen, 80), "\x1b[0;37;44mHi\x1b[0;30;47m  \x1b[0m\n");
+  EXPECT_EQ(ExitDump(screen_, 1, ColourDepth::Sixteen, 80),
+            "\x1b[0;37;44mHi\x1b[0;30;47m  \x1b[0m\n");
 }
 
 // A closing-page row: text in brown on black, painted to column 80.
@@ -91,12 +93,28 @@ TEST_F(ExitDumpTest, LinesStopAtTheirLastVisibleCellAndAtTheTerminalsWidth) {
     std::string dump;
   } cases[] = {
       {ColourDepth::Sixteen, 80,
-       brown + "plain\n" "\x1b[0;32;40m" + std::string(80, 'x') + "\x1b[0m\n" "\n"},
+       brown +
+           "plain\n"
+           "\x1b[0;32;40m" +
+           std::string(80, 'x') +
+           "\x1b[0m\n"
+           "\n"},
       {ColourDepth::Sixteen, 71,
-       brown + "plain\n" "\x1b[0;32;40m" + std::string(71, 'x') + "\x1b[0m\n" "\n"},
-      {ColourDepth::Sixteen, 9, "\x1b[0;33;40mShareware\x1b[0m\nplain\n\x1b[0;32;40mxxxxxxxxx\x1b[0m\n\n"},
+       brown +
+           "plain\n"
+           "\x1b[0;32;40m" +
+           std::string(71, 'x') +
+           "\x1b[0m\n"
+           "\n"},
+      {ColourDepth::Sixteen, 9,
+       "\x1b[0;33;40mShareware\x1b[0m\nplain\n\x1b[0;32;40mxxxxxxxxx\x1b[0m\n\n"},
       {ColourDepth::Sixteen, 0,
-       brown + "plain\n" "\x1b[0;32;40m" + std::string(80, 'x') + "\x1b[0m\n" "\n"},
+       brown +
+           "plain\n"
+           "\x1b[0;32;40m" +
+           std::string(80, 'x') +
+           "\x1b[0m\n"
+           "\n"},
       {ColourDepth::Mono, 9, "Shareware\nplain\nxxxxxxxxx\n\x1b[0;4m \x1b[0m\n"},
   };
   for (const Case& c : cases) {

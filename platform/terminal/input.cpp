@@ -3,9 +3,9 @@
 #include <poll.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -46,7 +46,8 @@ void Deliver(const InputEvent& event) {
     const uint32_t presses = UnseenPresses(mouse);
     if (event.key.ch != 0) {
       keys.push_back({event.key.ch, presses});
-      for (int i = 0; i < event.key.following_count; ++i) keys.push_back({event.key.following[i], presses});
+      for (int i = 0; i < event.key.following_count; ++i)
+        keys.push_back({event.key.following[i], presses});
     } else {
       keys.push_back({0, presses});
       keys.push_back({event.key.scan, presses});
@@ -55,7 +56,8 @@ void Deliver(const InputEvent& event) {
     CursorStyleHandler(event.cursor_style);
   } else {
     InputEvent on_screen = event;  // a short terminal leaves screen rows out
-    if (event.mouse.row > 0) on_screen.mouse.row = uint16_t(ScreenRowOnTerminalRow(event.mouse.row));
+    if (event.mouse.row > 0)
+      on_screen.mouse.row = uint16_t(ScreenRowOnTerminalRow(event.mouse.row));
     FeedMouse(mouse, on_screen);
   }
 }
@@ -86,7 +88,8 @@ void DrainWakePipe() {
 
 // Milliseconds until a sequence start still waiting for its rest counts as complete.
 int EscWaitLeft() {
-  const auto waited = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_byte);
+  const auto waited =
+      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - last_byte);
   return waited.count() >= EscWaitMs ? 0 : int(EscWaitMs - waited.count());
 }
 
@@ -125,10 +128,8 @@ bool PumpInput(int timeout_ms) {
   if (rc < 0) return false;  // a signal: the caller serves it
   if (fds[1].revents & POLLIN) DrainWakePipe();
   bool delivered = false;
-  if (fds[0].revents & POLLIN)
-    delivered = ReadTerminal();
-  else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL))
-    LoseTerminal();
+  if (fds[0].revents & POLLIN) delivered = ReadTerminal();
+  else if (fds[0].revents & (POLLHUP | POLLERR | POLLNVAL)) LoseTerminal();
   if (fds[2].revents & (POLLHUP | POLLERR)) LoseTerminal();
   if (pending_len > 0 && EscWaitLeft() == 0) delivered |= Decode(true);
   return delivered;

@@ -60,8 +60,32 @@ Level LevelFromModifier(uint32_t m) {
 // --- Keys and their scan codes -------------------------------------------------------
 
 enum class KeyId : uint8_t {
-  None, Up, Down, Right, Left, Centre, Home, End, PageUp, PageDown, Insert, Delete,
-  F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12, BackTab, Count
+  None,
+  Up,
+  Down,
+  Right,
+  Left,
+  Centre,
+  Home,
+  End,
+  PageUp,
+  PageDown,
+  Insert,
+  Delete,
+  F1,
+  F2,
+  F3,
+  F4,
+  F5,
+  F6,
+  F7,
+  F8,
+  F9,
+  F10,
+  F11,
+  F12,
+  BackTab,
+  Count
 };
 
 // Scan code by level; 0 where the keyboard read has no such key (Ctrl-Up, Alt-Left,
@@ -147,9 +171,8 @@ constexpr ByteTable Ss3Finals = [] {
   t['b'] = {KeyId::Down, Ctrl};
   t['c'] = {KeyId::Right, Ctrl};
   t['d'] = {KeyId::Left, Ctrl};
-  const KeyId keypad[] = {KeyId::Insert, KeyId::End,    KeyId::Down,  KeyId::PageDown,
-                          KeyId::Left,   KeyId::Centre, KeyId::Right, KeyId::Home,
-                          KeyId::Up,     KeyId::PageUp};
+  const KeyId keypad[] = {KeyId::Insert, KeyId::End,   KeyId::Down, KeyId::PageDown, KeyId::Left,
+                          KeyId::Centre, KeyId::Right, KeyId::Home, KeyId::Up,       KeyId::PageUp};
   for (uint8_t d = 0; d < 10; ++d) t['p' + d] = {keypad[d]};
   t['n'] = {KeyId::Delete};
   return t;
@@ -182,7 +205,7 @@ constexpr std::array<KeyForm, 35> TildeKeys = [] {
   t[6] = {KeyId::PageDown};
   t[7] = {KeyId::Home};
   t[8] = {KeyId::End};
-  const KeyId fkeys[] = {KeyId::F1, KeyId::F2, KeyId::F3, KeyId::F4,  KeyId::F5, KeyId::F6,
+  const KeyId fkeys[] = {KeyId::F1, KeyId::F2, KeyId::F3, KeyId::F4,  KeyId::F5,  KeyId::F6,
                          KeyId::F7, KeyId::F8, KeyId::F9, KeyId::F10, KeyId::F11, KeyId::F12};
   const uint8_t plain[] = {11, 12, 13, 14, 15, 17, 18, 19, 20, 21, 23, 24};
   for (size_t i = 0; i < 12; ++i) t[plain[i]] = {fkeys[i]};
@@ -207,8 +230,8 @@ constexpr std::array<uint8_t, 128> AltScans = [] {
     std::string_view keys;
     uint8_t first_scan;
   };
-  const Row rows[] = {{"qwertyuiop", 0x10}, {"asdfghjkl", 0x1E}, {"zxcvbnm", 0x2C},
-                      {"1234567890-=", 0x78}};
+  const Row rows[] = {
+      {"qwertyuiop", 0x10}, {"asdfghjkl", 0x1E}, {"zxcvbnm", 0x2C}, {"1234567890-=", 0x78}};
   for (const Row& row : rows) {
     for (size_t i = 0; i < row.keys.size(); ++i) {
       const auto c = static_cast<uint8_t>(row.keys[i]);
@@ -473,7 +496,8 @@ DecodeResult DecodeString(const uint8_t* d, size_t len, bool waited) {
     if (c == Bel || c == Can || c == Sub) return Drop(i + 1);
     if (c == Esc) {
       if (i + 1 == len) break;
-      if (d[i + 1] == '\\') return d[1] == 'P' ? DeviceControlString(d + 2, i - 2, i + 2) : Drop(i + 2);
+      if (d[i + 1] == '\\')
+        return d[1] == 'P' ? DeviceControlString(d + 2, i - 2, i + 2) : Drop(i + 2);
     }
     if (c < 0x20) return i == 2 ? Scan(2, AltScans[d[1]]) : Drop(i);
   }
@@ -490,8 +514,8 @@ DecodeResult DecodeAltPrefixed(const uint8_t* d, size_t len, bool waited) {
   if (len < 3) return waited ? Char(1, 27) : Partial();
   if (d[2] != '[' && d[2] != 'O') return Char(1, 27);
   if (d[2] == '[' && len >= 4 && (d[3] == 'M' || d[3] == '<')) return Char(1, 27);  // mouse
-  DecodeResult r = d[2] == '[' ? DecodeCsi(d + 1, len - 1, waited, Alt)
-                               : DecodeSs3(d + 1, len - 1, waited, Alt);
+  DecodeResult r =
+      d[2] == '[' ? DecodeCsi(d + 1, len - 1, waited, Alt) : DecodeSs3(d + 1, len - 1, waited, Alt);
   if (r.status == DecodeStatus::Partial) return r;
   if (r.status == DecodeStatus::Complete && r.event.kind != InputEvent::Kind::Key)
     return Char(1, 27);
@@ -519,8 +543,7 @@ DecodeResult DecodeText(const uint8_t* d, size_t len, bool waited) {
   Utf8ToCp437Typed(bytes.substr(0, static_cast<size_t>(n)), chars);
   if (chars.empty()) return Drop(static_cast<size_t>(n));
   DecodeResult r = Char(static_cast<size_t>(n), static_cast<uint8_t>(chars[0]));
-  r.event.key.following_count =
-      static_cast<uint8_t>(std::min(chars.size() - 1, MaxFollowingChars));
+  r.event.key.following_count = static_cast<uint8_t>(std::min(chars.size() - 1, MaxFollowingChars));
   for (size_t i = 0; i < r.event.key.following_count; ++i)
     r.event.key.following[i] = static_cast<uint8_t>(chars[i + 1]);
   return r;
@@ -533,7 +556,10 @@ DecodeResult DecodeEscape(const uint8_t* d, size_t len, bool waited) {
   switch (c) {
     case '[': return DecodeCsi(d, len, waited, Plain);
     case 'O': return DecodeSs3(d, len, waited, Plain);
-    case 'P': case ']': case '_': case '^': return DecodeString(d, len, waited);
+    case 'P':
+    case ']':
+    case '_':
+    case '^': return DecodeString(d, len, waited);
     case Esc: return DecodeAltPrefixed(d, len, waited);
     default: break;
   }

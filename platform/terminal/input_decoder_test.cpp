@@ -64,7 +64,8 @@ std::vector<std::string> Feed(std::string_view bytes, size_t chunk) {
       if (r.status == DecodeStatus::Complete) {
         out.push_back(Describe(r.event));
         // The characters after the first are keys of their own.
-        for (size_t i = 0; i < r.event.key.following_count; ++i) out.push_back(Ch(r.event.key.following[i]));
+        for (size_t i = 0; i < r.event.key.following_count; ++i)
+          out.push_back(Ch(r.event.key.following[i]));
       }
       buf.erase(buf.begin(), buf.begin() + std::clamp<size_t>(r.consumed, 1, buf.size()));
     }
@@ -100,37 +101,60 @@ const std::vector<Case>& Cases() {
       {"unmapped characters dropped", "\xe4\xb8\xad\xf0\x9f\x98\x80z", {Ch('z')}},
       {"a ligature is typed as its letters", "\xef\xac\x83n", {Ch('f'), Ch('f'), Ch('i'), Ch('n')}},
       {"fullwidth and digraph letters", "\xef\xbc\xb3\xc7\x84", {Ch('S'), Ch('D'), Ch('Z')}},
-      {"a mark with no letter before it dropped", "\xcc\x88" "a", {Ch('a')}},
-      {"invalid UTF-8 dropped byte by byte", "\xff\xc3" "A\x80\x80x", {Ch('A'), Ch('x')}},
+      {"a mark with no letter before it dropped",
+       "\xcc\x88"
+       "a",
+       {Ch('a')}},
+      {"invalid UTF-8 dropped byte by byte",
+       "\xff\xc3"
+       "A\x80\x80x",
+       {Ch('A'), Ch('x')}},
       {"truncated UTF-8 dropped", "\xe4\xb8", {}},
       // Esc and Alt.
       {"lone Esc", "\x1b", {Ch(27)}},
       {"Esc twice", "\x1b\x1b", {Ch(27), Ch(27)}},
-      {"Esc then Alt-X", "\x1b\x1b" "x", {Ch(27), Sc(0x2D)}},
-      {"Alt letters, either case", "\x1bq\x1bP\x1b" "a\x1bL\x1bz\x1bM\x1b" "d\x1b" "D",
+      {"Esc then Alt-X",
+       "\x1b\x1b"
+       "x",
+       {Ch(27), Sc(0x2D)}},
+      {"Alt letters, either case",
+       "\x1bq\x1bP\x1b"
+       "a\x1bL\x1bz\x1bM\x1b"
+       "d\x1b"
+       "D",
        {Sc(0x10), Sc(0x19), Sc(0x1E), Sc(0x26), Sc(0x2C), Sc(0x32), Sc(0x20), Sc(0x20)}},
-      {"Alt digits, minus, equals", "\x1b" "1\x1b" "8\x1b" "9\x1b" "0\x1b-\x1b=",
+      {"Alt digits, minus, equals",
+       "\x1b"
+       "1\x1b"
+       "8\x1b"
+       "9\x1b"
+       "0\x1b-\x1b=",
        {Sc(0x78), Sc(0x7F), Sc(0x80), Sc(0x81), Sc(0x82), Sc(0x83)}},
       {"Alt-O alone", "\x1bO", {Sc(0x18)}},
       {"Alt-P alone", "\x1bP", {Sc(0x19)}},
       {"Alt + keys the PC lacks", "\x1b[\x1b!\x1b\r\x1b\x7f\x1b\xc3\xbc", {}},
       // Cursor block, CSI and SS3.
-      {"CSI cursor keys", "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F",
+      {"CSI cursor keys",
+       "\x1b[A\x1b[B\x1b[C\x1b[D\x1b[H\x1b[F",
        {Sc(0x48), Sc(0x50), Sc(0x4D), Sc(0x4B), Sc(0x47), Sc(0x4F)}},
-      {"SS3 cursor keys", "\x1bOA\x1bOB\x1bOC\x1bOD\x1bOH\x1bOF",
+      {"SS3 cursor keys",
+       "\x1bOA\x1bOB\x1bOC\x1bOD\x1bOH\x1bOF",
        {Sc(0x48), Sc(0x50), Sc(0x4D), Sc(0x4B), Sc(0x47), Sc(0x4F)}},
-      {"tilde keys", "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~\x1b[7~\x1b[8~",
+      {"tilde keys",
+       "\x1b[1~\x1b[2~\x1b[3~\x1b[4~\x1b[5~\x1b[6~\x1b[7~\x1b[8~",
        {Sc(0x47), Sc(0x52), Sc(0x53), Sc(0x4F), Sc(0x49), Sc(0x51), Sc(0x47), Sc(0x4F)}},
       {"keypad centre", "\x1bOE\x1b[E\x1b[G", {Sc(0x4C), Sc(0x4C), Sc(0x4C)}},
       {"Shift-Tab", "\x1b[Z\x1b[1;2Z\x1b\t", {Sc(0x0F), Sc(0x0F), Sc(0x0F)}},
       // Function keys.
       {"SS3 F1-F4", "\x1bOP\x1bOQ\x1bOR\x1bOS", {Sc(0x3B), Sc(0x3C), Sc(0x3D), Sc(0x3E)}},
-      {"VT220 F1-F10", "\x1b[11~\x1b[15~\x1b[17~\x1b[21~",
+      {"VT220 F1-F10",
+       "\x1b[11~\x1b[15~\x1b[17~\x1b[21~",
        {Sc(0x3B), Sc(0x3F), Sc(0x40), Sc(0x44)}},
       {"Linux console F1-F5", "\x1b[[A\x1b[[C\x1b[[E", {Sc(0x3B), Sc(0x3D), Sc(0x3F)}},
       {"F11 and F12 dropped", "\x1b[23~\x1b[24~\x1b[23;2~\x1b[24;5~", {}},
       // xterm modifiers.
-      {"Ctrl cursor keys", "\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[5;5~",
+      {"Ctrl cursor keys",
+       "\x1b[1;5D\x1b[1;5C\x1b[1;5F\x1b[6;5~\x1b[1;5H\x1b[5;5~",
        {Sc(0x73), Sc(0x74), Sc(0x75), Sc(0x76), Sc(0x77), Sc(0x84)}},
       {"Shift cursor keys as plain", "\x1b[1;2A\x1b[1;2D\x1b[3;2~", {Sc(0x48), Sc(0x4B), Sc(0x53)}},
       {"Ctrl-Shift counts as Ctrl", "\x1b[1;6D", {Sc(0x73)}},
@@ -138,11 +162,13 @@ const std::vector<Case>& Cases() {
       {"modified F keys, tilde form",
        "\x1b[15;2~\x1b[15;5~\x1b[15;3~\x1b[21;2~\x1b[21;5~\x1b[21;3~",
        {Sc(0x58), Sc(0x62), Sc(0x6C), Sc(0x5D), Sc(0x67), Sc(0x71)}},
-      {"modified F keys, letter form", "\x1b[1;2P\x1b[1;5P\x1b[1;3S\x1b[1;5R",
+      {"modified F keys, letter form",
+       "\x1b[1;2P\x1b[1;5P\x1b[1;3S\x1b[1;5R",
        {Sc(0x54), Sc(0x5E), Sc(0x6B), Sc(0x60)}},
       {"SS3 with modifier", "\x1bO5P\x1bO1;5P\x1bO2R", {Sc(0x5E), Sc(0x5E), Sc(0x56)}},
       // rxvt.
-      {"rxvt Ctrl and Shift number keys", "\x1b[5^\x1b[6^\x1b[7^\x1b[8^\x1b[7$\x1b[3$",
+      {"rxvt Ctrl and Shift number keys",
+       "\x1b[5^\x1b[6^\x1b[7^\x1b[8^\x1b[7$\x1b[3$",
        {Sc(0x84), Sc(0x76), Sc(0x77), Sc(0x75), Sc(0x47), Sc(0x53)}},
       {"rxvt keys the PC lacks", "\x1b[2^\x1b[2@\x1b[3^\x1b[23$\x1b[24^", {}},
       {"rxvt Ctrl F keys", "\x1b[11^\x1b[21^", {Sc(0x5E), Sc(0x67)}},
@@ -151,21 +177,25 @@ const std::vector<Case>& Cases() {
       {"rxvt Shift arrows", "\x1b[a\x1b[b\x1b[c\x1b[d", {Sc(0x48), Sc(0x50), Sc(0x4D), Sc(0x4B)}},
       {"rxvt Ctrl arrows", "\x1bOa\x1bOb\x1bOc\x1bOd", {Sc(0x74), Sc(0x73)}},
       // Alt prefix on a sequence.
-      {"Alt F keys by ESC prefix", "\x1b\x1b[11~\x1b\x1bOP\x1b\x1b[21~",
+      {"Alt F keys by ESC prefix",
+       "\x1b\x1b[11~\x1b\x1bOP\x1b\x1b[21~",
        {Sc(0x68), Sc(0x68), Sc(0x71)}},
       {"Alt cursor keys by ESC prefix dropped", "\x1b\x1b[A\x1b\x1b[D\x1b\x1bOB", {}},
       {"Esc then a click", "\x1b\x1b[<0;1;1M", {Ch(27), Mouse("press", 0, 1, 1)}},
       // Keypad application mode.
-      {"keypad characters", "\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo",
+      {"keypad characters",
+       "\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo",
        {Ch(13), Ch('+'), Ch('-'), Ch('*'), Ch('/')}},
       {"keypad digit keys with Num Lock off (rxvt, st)",
        "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy\x1bOn",
-       {Sc(0x52), Sc(0x4F), Sc(0x50), Sc(0x51), Sc(0x4B), Sc(0x4C), Sc(0x4D), Sc(0x47),
-        Sc(0x48), Sc(0x49), Sc(0x53)}},
-      {"keypad digit keys with Num Lock off and Ctrl", "\x1bO5t\x1bO5w\x1bO5x",
+       {Sc(0x52), Sc(0x4F), Sc(0x50), Sc(0x51), Sc(0x4B), Sc(0x4C), Sc(0x4D), Sc(0x47), Sc(0x48),
+        Sc(0x49), Sc(0x53)}},
+      {"keypad digit keys with Num Lock off and Ctrl",
+       "\x1bO5t\x1bO5w\x1bO5x",
        {Sc(0x73), Sc(0x77)}},
       // Full key reports.
-      {"kitty keys", "\x1b[97;5u\x1b[97;3u\x1b[27u\x1b[9;2u\x1b[228u\x1b[57399u",
+      {"kitty keys",
+       "\x1b[97;5u\x1b[97;3u\x1b[27u\x1b[9;2u\x1b[228u\x1b[57399u",
        {Ch(1), Sc(0x1E), Ch(27), Sc(0x0F), Ch(132)}},
       {"xterm modifyOtherKeys", "\x1b[27;5;97~\x1b[27;3;100~", {Ch(1), Sc(0x20)}},
       // Terminal reports and answers.
@@ -174,15 +204,18 @@ const std::vector<Case>& Cases() {
       {"device attributes", "\x1b[?1;2c\x1b[>0;276;0c", {}},
       {"cursor reports", "\x1b[12;40R\x1b[1;1R", {}},
       {"OSC to BEL and to ST",
-       "\x1b]11;rgb:0000/0000/0000\x07\x1b]11;rgb:ffff/ffff/ffff\x1b\\", {}},
+       "\x1b]11;rgb:0000/0000/0000\x07\x1b]11;rgb:ffff/ffff/ffff\x1b\\",
+       {}},
       {"DCS and APC strings", "\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\", {}},
-      {"cursor style answers", "\x1bP1$r5 q\x1b\\\x1bP1$r0 q\x1b\\",
+      {"cursor style answers",
+       "\x1bP1$r5 q\x1b\\\x1bP1$r0 q\x1b\\",
        {"cursor style 5", "cursor style 0"}},
-      {"cursor style answers that mean nothing", "\x1bP0$r\x1b\\\x1bP1$r7 q\x1b\\"
-       "\x1bP1$r12 q\x1b\\\x1bP1$r2 q\x07\x1b]1$r2 q\x1b\\", {}},
+      {"cursor style answers that mean nothing",
+       "\x1bP0$r\x1b\\\x1bP1$r7 q\x1b\\"
+       "\x1bP1$r12 q\x1b\\\x1bP1$r2 q\x07\x1b]1$r2 q\x1b\\",
+       {}},
       // st without keypad-transmit mode.
-      {"st Delete, Insert, Shift-Insert", "\x1b[P\x1b[4h\x1b[4l",
-       {Sc(0x53), Sc(0x52), Sc(0x52)}},
+      {"st Delete, Insert, Shift-Insert", "\x1b[P\x1b[4h\x1b[4l", {Sc(0x53), Sc(0x52), Sc(0x52)}},
       // Unknown and malformed sequences.
       {"unknown CSI", "\x1b[99~\x1b[5X\x1b[1;2;3A\x1b[!p\x1b[?25$y", {}},
       {"too many parameters", "\x1b[1;2;3;4;5;6;7;8;9A", {}},
@@ -196,28 +229,36 @@ const std::vector<Case>& Cases() {
       {"unfinished CSI at the end", "\x1b[1;5", {}},
       {"unfinished string at the end", "\x1b]0;title", {}},
       // X10 mouse.
-      {"X10 press and release", "\x1b[M +%\x1b[M#+%",
+      {"X10 press and release",
+       "\x1b[M +%\x1b[M#+%",
        {Mouse("press", 0, 11, 5), Mouse("release", 255, 11, 5)}},
-      {"X10 middle and right", "\x1b[M!!!\x1b[M\"~~",
+      {"X10 middle and right",
+       "\x1b[M!!!\x1b[M\"~~",
        {Mouse("press", 1, 1, 1), Mouse("press", 2, 94, 94)}},
       {"X10 far coordinates", "\x1b[M \xff\xff", {Mouse("press", 0, 223, 223)}},
-      {"X10 motion carries the button", "\x1b[M@+%\x1b[MC+%",
+      {"X10 motion carries the button",
+       "\x1b[M@+%\x1b[MC+%",
        {Mouse("motion", 0, 11, 5), Mouse("motion", 255, 11, 5)}},
       {"X10 wheel dropped", "\x1b[M`!!\x1b[Ma!!", {}},
       {"X10 cut by ESC", "\x1b[M \x1b[A", {Sc(0x48)}},
       // SGR mouse.
-      {"SGR press and release", "\x1b[<0;10;5M\x1b[<0;10;5m",
+      {"SGR press and release",
+       "\x1b[<0;10;5M\x1b[<0;10;5m",
        {Mouse("press", 0, 10, 5), Mouse("release", 0, 10, 5)}},
-      {"SGR buttons", "\x1b[<1;3;4M\x1b[<2;80;25M\x1b[<2;80;25m",
+      {"SGR buttons",
+       "\x1b[<1;3;4M\x1b[<2;80;25M\x1b[<2;80;25m",
        {Mouse("press", 1, 3, 4), Mouse("press", 2, 80, 25), Mouse("release", 2, 80, 25)}},
       {"SGR with Ctrl held", "\x1b[<16;2;3M", {Mouse("press", 0, 2, 3)}},
       {"SGR large coordinates", "\x1b[<0;300;400M", {Mouse("press", 0, 300, 400)}},
-      {"SGR motion", "\x1b[<32;7;8M\x1b[<35;7;8M",
+      {"SGR motion",
+       "\x1b[<32;7;8M\x1b[<35;7;8M",
        {Mouse("motion", 0, 7, 8), Mouse("motion", 255, 7, 8)}},
       {"SGR wheel and extra buttons dropped",
-       "\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<128;1;1M\x1b[<0;1M", {}},
+       "\x1b[<64;1;1M\x1b[<65;1;1M\x1b[<128;1;1M\x1b[<0;1M",
+       {}},
       // urxvt mouse.
-      {"urxvt press and release", "\x1b[32;10;5M\x1b[35;10;5M\x1b[34;1;2M",
+      {"urxvt press and release",
+       "\x1b[32;10;5M\x1b[35;10;5M\x1b[34;1;2M",
        {Mouse("press", 0, 10, 5), Mouse("release", 255, 10, 5), Mouse("press", 2, 1, 2)}},
   };
   return cases;
@@ -243,8 +284,10 @@ TEST(InputDecoder, DecomposedLettersComposeWithinARead) {
   EXPECT_EQ(Feed(muller, muller.size()), composed);
   EXPECT_EQ(Feed(muller, 3), composed);  // "Mu\xcc", then the rest of the mark
   // A mark in a read of its own finds its letter already delivered.
-  EXPECT_EQ(Feed(muller, 2), (std::vector<std::string>{Ch('M'), Ch('u'), Ch('l'), Ch('l'), Ch('e'), Ch('r')}));
-  EXPECT_EQ(Feed("S\xcc\x8cotra", 20), (std::vector<std::string>{Ch('S'), Ch('o'), Ch('t'), Ch('r'), Ch('a')}));
+  EXPECT_EQ(Feed(muller, 2),
+            (std::vector<std::string>{Ch('M'), Ch('u'), Ch('l'), Ch('l'), Ch('e'), Ch('r')}));
+  EXPECT_EQ(Feed("S\xcc\x8cotra", 20),
+            (std::vector<std::string>{Ch('S'), Ch('o'), Ch('t'), Ch('r'), Ch('a')}));
 }
 
 TEST(InputDecoder, LoneEscWaitsForTheTimeout) {
@@ -256,15 +299,18 @@ TEST(InputDecoder, LoneEscWaitsForTheTimeout) {
   EXPECT_EQ(r.consumed, 1u);
   EXPECT_EQ(Describe(r.event), Ch(27));
   // A letter within the wait makes it Alt.
-  r = Decode("\x1b" "d", false);
+  r = Decode(
+      "\x1b"
+      "d",
+      false);
   ASSERT_EQ(r.status, DecodeStatus::Complete);
   EXPECT_EQ(r.consumed, 2u);
   EXPECT_EQ(Describe(r.event), Sc(0x20));
 }
 
 TEST(InputDecoder, SequencePrefixesWaitAndResolveWithoutStrayBytes) {
-  for (std::string_view prefix : {"\x1b[", "\x1b[1;5", "\x1bO", "\x1b[M ", "\x1b[<0;1", "\x1b]0;t",
-                                  "\x1b\x1b[", "\xc3"}) {
+  for (std::string_view prefix :
+       {"\x1b[", "\x1b[1;5", "\x1bO", "\x1b[M ", "\x1b[<0;1", "\x1b]0;t", "\x1b\x1b[", "\xc3"}) {
     EXPECT_EQ(Decode(prefix, false).status, DecodeStatus::Partial) << prefix;
     const DecodeResult r = Decode(prefix, true);
     EXPECT_NE(r.status, DecodeStatus::Partial) << prefix;
@@ -317,8 +363,8 @@ TEST(InputDecoder, RandomBytesGiveValidEventsWhateverTheChunking) {
   const std::string alphabet = "\x1b\x1b\x1b[[[OOP];;<<?0123456789AMm~$^@u\x07\\\r\xc3\xbc\x80 !a";
   std::mt19937 rng(12345);
   auto valid_scan = [](int s) {
-    const int ranges[][2] = {{0x0F, 0x19}, {0x1E, 0x26}, {0x2C, 0x32}, {0x3B, 0x44}, {0x47, 0x49},
-                             {0x4B, 0x4D}, {0x4F, 0x71}, {0x73, 0x84}};
+    const int ranges[][2] = {{0x0F, 0x19}, {0x1E, 0x26}, {0x2C, 0x32}, {0x3B, 0x44},
+                             {0x47, 0x49}, {0x4B, 0x4D}, {0x4F, 0x71}, {0x73, 0x84}};
     for (const auto& r : ranges)
       if (s >= r[0] && s <= r[1]) return true;
     return false;

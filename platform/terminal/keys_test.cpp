@@ -17,22 +17,42 @@ using namespace quilmark;
 namespace quilmark::platform::terminal {
 namespace {
 
-constexpr const char* Terms[] = {"xterm-256color", "xterm",  "screen-256color", "tmux-256color",
-                                  "rxvt",           "rxvt-unicode-256color",      "linux",
-                                  "st-256color",    "vt100",  "vt220"};
+constexpr const char* Terms[] = {
+    "xterm-256color",        "xterm", "screen-256color", "tmux-256color", "rxvt",
+    "rxvt-unicode-256color", "linux", "st-256color",     "vt100",         "vt220"};
 
 struct KeyCap {
   const char* cap;
   uint8_t scan;
 };
 constexpr KeyCap KeyCaps[] = {
-    {"kcuu1", 0x48}, {"kcud1", 0x50}, {"kcuf1", 0x4D}, {"kcub1", 0x4B}, {"khome", 0x47},
-    {"kend", 0x4F},  {"kpp", 0x49},   {"knp", 0x51},   {"kich1", 0x52}, {"kdch1", 0x53},
-    {"kcbt", 0x0F},  {"kf1", 0x3B},   {"kf2", 0x3C},   {"kf3", 0x3D},   {"kf4", 0x3E},
-    {"kf5", 0x3F},   {"kf6", 0x40},   {"kf7", 0x41},   {"kf8", 0x42},   {"kf9", 0x43},
+    {"kcuu1", 0x48},
+    {"kcud1", 0x50},
+    {"kcuf1", 0x4D},
+    {"kcub1", 0x4B},
+    {"khome", 0x47},
+    {"kend", 0x4F},
+    {"kpp", 0x49},
+    {"knp", 0x51},
+    {"kich1", 0x52},
+    {"kdch1", 0x53},
+    {"kcbt", 0x0F},
+    {"kf1", 0x3B},
+    {"kf2", 0x3C},
+    {"kf3", 0x3D},
+    {"kf4", 0x3E},
+    {"kf5", 0x3F},
+    {"kf6", 0x40},
+    {"kf7", 0x41},
+    {"kf8", 0x42},
+    {"kf9", 0x43},
     {"kf10", 0x44},
     // The keypad's corners and centre: its cursor keys (Num Lock off).
-    {"ka1", 0x47},   {"ka3", 0x49},   {"kb2", 0x4C},   {"kc1", 0x4F},   {"kc3", 0x51},
+    {"ka1", 0x47},
+    {"ka3", 0x49},
+    {"kb2", 0x4C},
+    {"kc1", 0x4F},
+    {"kc3", 0x51},
 };
 
 // What the terminals send without keypad-transmit mode, where it differs from terminfo:
@@ -42,10 +62,9 @@ struct Sent {
   uint8_t scan;
 };
 constexpr Sent WithoutKeypadMode[] = {
-    {"\x1b[A", 0x48},  {"\x1b[B", 0x50},  {"\x1b[C", 0x4D},  {"\x1b[D", 0x4B},
-    {"\x1b[H", 0x47},  {"\x1b[F", 0x4F},  {"\x1b[1~", 0x47}, {"\x1b[4~", 0x4F},
-    {"\x1b[E", 0x4C},  {"\x1b[G", 0x4C},  {"\x1b[P", 0x53},  {"\x1b[4h", 0x52},
-    {"\x1b[2~", 0x52}, {"\x1b[3~", 0x53},
+    {"\x1b[A", 0x48}, {"\x1b[B", 0x50},  {"\x1b[C", 0x4D},  {"\x1b[D", 0x4B},  {"\x1b[H", 0x47},
+    {"\x1b[F", 0x4F}, {"\x1b[1~", 0x47}, {"\x1b[4~", 0x4F}, {"\x1b[E", 0x4C},  {"\x1b[G", 0x4C},
+    {"\x1b[P", 0x53}, {"\x1b[4h", 0x52}, {"\x1b[2~", 0x52}, {"\x1b[3~", 0x53},
 };
 
 // One key's bytes, whole: exactly one key event with a scan code.

@@ -78,8 +78,7 @@ void CallMouseDriver(MouseDriver& d, Registers& regs) {
         d.cursor_mask = regs.dx;
       }
       return;
-    default:
-      return;
+    default: return;
   }
 }
 

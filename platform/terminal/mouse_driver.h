@@ -3,8 +3,8 @@
 // terminal's mouse reports. Pure: reports and register calls in, state out.
 #include <cstdint>
 
-#include "platform/terminal/input_decoder.h"
 #include "platform/platform.h"
+#include "platform/terminal/input_decoder.h"
 
 namespace quilmark::platform::terminal {
 
@@ -14,8 +14,8 @@ struct MouseDriver {
   // Presses that no position query has reported yet. A quick click brings its press
   // and its release in one read; the press must still be seen once, or it is lost.
   uint8_t unseen = 0;
-  uint32_t unseen_id = 0;  // names the presses now unseen, so that keys can tell them apart
-  uint16_t x = 320, y = 96;  // driver units, 8 a cell
+  uint32_t unseen_id = 0;     // names the presses now unseen, so that keys can tell them apart
+  uint16_t x = 320, y = 96;   // driver units, 8 a cell
   int16_t cursor_level = -1;  // the driver's show/hide counter: shown at 0
   uint16_t screen_mask = 0x77FF, cursor_mask = 0x7700;  // software text cursor
 };

@@ -12,11 +12,11 @@ namespace quilmark::platform::terminal {
 constexpr int FitColumns = 80, FitRows = 25;
 
 struct RowFit {
-  std::bitset<FitRows> held;  // rows that have held text, colours or the cursor, this run
-  int terminal_rows = 0;      // the size the choice below was made for
-  std::bitset<FitRows> shown_once;  // rows shown at that size
-  std::bitset<FitRows> dropped;     // rows left out now
-  int count = 0;                    // rows shown
+  std::bitset<FitRows> held;         // rows that have held text, colours or the cursor, this run
+  int terminal_rows = 0;             // the size the choice below was made for
+  std::bitset<FitRows> shown_once;   // rows shown at that size
+  std::bitset<FitRows> dropped;      // rows left out now
+  int count = 0;                     // rows shown
   uint8_t screen_row[FitRows] = {};  // terminal row (0-based) -> screen row (0-based)
 };
 

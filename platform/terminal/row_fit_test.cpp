@@ -18,7 +18,8 @@ constexpr uint8_t Blue = 0x17, Magenta = 0x5F, Title = 0x4F;
 struct Screen {
   uint8_t cells[FitRows * FitColumns * 2];
   Screen() {
-    for (int row = 1; row <= FitRows; ++row) Fill(row, row == 1 ? Title : row >= 24 ? Magenta : Blue);
+    for (int row = 1; row <= FitRows; ++row)
+      Fill(row, row == 1 ? Title : row >= 24 ? Magenta : Blue);
     for (int row : {1, 2, 5, 6, 7, 8, 9, 10, 12, 13, 14, 15, 16, 17, 20, 25}) Write(row, "text");
   }
   void Fill(int row, uint8_t attr) {
@@ -28,7 +29,8 @@ struct Screen {
     }
   }
   void Write(int row, const std::string& text) {
-    for (size_t i = 0; i < text.size(); ++i) cells[((row - 1) * FitColumns + 1 + int(i)) * 2] = uint8_t(text[i]);
+    for (size_t i = 0; i < text.size(); ++i)
+      cells[((row - 1) * FitColumns + 1 + int(i)) * 2] = uint8_t(text[i]);
   }
 };
 

@@ -12,9 +12,9 @@
 
 #include "platform/codepage.h"
 #include "platform/emulated_pc.h"
-#include "platform/terminal/row_fit.h"
 #include "platform/terminal/input.h"
 #include "platform/terminal/output.h"
+#include "platform/terminal/row_fit.h"
 #include "platform/terminal/sequences.h"
 
 namespace quilmark::platform::terminal {
@@ -29,22 +29,22 @@ struct Presenter {
   ColourDepth depth = ColourDepth::Mono;
   TerminalCaps caps;
   std::unique_ptr<Renditions> renditions;
-  bool bottom_right_scrolls = false;    // writing the last cell scrolls the terminal
-  bool taken = false;                   // ncurses has the terminal in the program's modes
+  bool bottom_right_scrolls = false;  // writing the last cell scrolls the terminal
+  bool taken = false;                 // ncurses has the terminal in the program's modes
   // Cells as last drawn, by terminal row: character low, attribute high.
   uint16_t shown[Rows * Columns] = {};
-  bool valid = false;                   // SHOWN matches the terminal
-  RowFit fit;                           // the screen rows a short terminal shows
+  bool valid = false;  // SHOWN matches the terminal
+  RowFit fit;          // the screen rows a short terminal shows
   bool notice_up = false;
-  std::string notice;                   // the notice as last drawn
+  std::string notice;  // the notice as last drawn
   // Where the terminal's cursor is (-1: unknown) and the rendition in force.
   int at_row = -1, at_col = -1;
   bool style_known = false;
   CellStyle style;
-  std::string out;                      // bytes of one showing, written at once
-  Shape shape = Shape::Unknown;         // what the terminal was last told
-  bool decscusr = false;                // cursor shapes as ESC [ n SP q
-  const char* set_shape = nullptr;      // terminfo Ss, when the entry has it
+  std::string out;                  // bytes of one showing, written at once
+  Shape shape = Shape::Unknown;     // what the terminal was last told
+  bool decscusr = false;            // cursor shapes as ESC [ n SP q
+  const char* set_shape = nullptr;  // terminfo Ss, when the entry has it
 };
 Presenter p;
 

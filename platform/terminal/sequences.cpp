@@ -83,7 +83,8 @@ void Horizontal(const TerminalCaps& caps, std::string& best, bool& have, const s
     if (n <= 8) Consider(best, have, Then(prefix, Repeat(Unpadded(caps.cub1.c_str()), n)));
   }
   const std::string cr = Unpadded(caps.cr.c_str());
-  if (!cr.empty()) Consider(best, have, col == 0 ? prefix + cr : Then(prefix + cr, Param(caps.cuf, col)));
+  if (!cr.empty())
+    Consider(best, have, col == 0 ? prefix + cr : Then(prefix + cr, Param(caps.cuf, col)));
 }
 
 }  // namespace
@@ -112,7 +113,8 @@ TerminalCaps LoadCaps(int colours) {
 Renditions::Renditions(const TerminalCaps& caps) : caps_(caps) {
   // The reset must be plain SGR too (it may select a character set besides).
   const std::string reset = Unpadded(caps.sgr0.c_str());
-  combined_ = reset.find("\x1b[m") != std::string::npos || reset.find("\x1b[0m") != std::string::npos;
+  combined_ =
+      reset.find("\x1b[m") != std::string::npos || reset.find("\x1b[0m") != std::string::npos;
   const int n = caps.colours >= 16 ? 16 : caps.colours >= 8 ? 8 : 0;
   for (int i = 0; i < n && combined_; ++i) {
     combined_ = SgrParams(Param(caps.setaf, i), fg_[i]) && SgrParams(Param(caps.setab, i), bg_[i]);
@@ -124,8 +126,8 @@ std::string Renditions::Change(const CellStyle* from, const CellStyle& to) const
   if (!combined_) {
     std::string out = Unpadded(caps_.sgr0.c_str());
     if (!caps_.sgr.empty()) {
-      out = Unpadded(tiparm(caps_.sgr.c_str(), 0L, long(to.underline), long(to.reverse), long(to.blink), 0L,
-                            long(to.bold), 0L, 0L, 0L));
+      out = Unpadded(tiparm(caps_.sgr.c_str(), 0L, long(to.underline), long(to.reverse),
+                            long(to.blink), 0L, long(to.bold), 0L, 0L, 0L));
     }
     if (to.fg >= 0) out += Param(caps_.setaf, to.fg);
     if (to.bg >= 0) out += Param(caps_.setab, to.bg);
@@ -169,7 +171,8 @@ std::string CursorMove(const TerminalCaps& caps, int from_row, int from_col, int
     Consider(vertical, have_vertical, Param(caps.cud, row - from_row));
   } else {
     Consider(vertical, have_vertical, Param(caps.cuu, from_row - row));
-    if (from_row - row <= 4) Consider(vertical, have_vertical, Repeat(Unpadded(caps.cuu1.c_str()), from_row - row));
+    if (from_row - row <= 4)
+      Consider(vertical, have_vertical, Repeat(Unpadded(caps.cuu1.c_str()), from_row - row));
   }
   if (have_vertical) Horizontal(caps, best, have, vertical, from_col, col);
   return best;

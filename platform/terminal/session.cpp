@@ -11,8 +11,8 @@
 
 #include <cerrno>
 #include <clocale>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -20,8 +20,8 @@
 #include "platform/emulated_pc.h"
 #include "platform/terminal/exit_dump.h"
 #include "platform/terminal/input.h"
-#include "platform/terminal/output.h"
 #include "platform/terminal/modes.h"
+#include "platform/terminal/output.h"
 #include "platform/terminal/screen.h"
 
 namespace quilmark::platform::terminal {
@@ -43,8 +43,8 @@ SCREEN* session_screen = nullptr;
 ColourDepth depth = ColourDepth::Mono;
 bool mouse_reporting = false;
 bool has_alt_screen = false;
-std::string clear_bytes;  // terminfo clear, for terminals without an alternate screen
-ModeList modes;           // what the program turns on while the terminal is taken
+std::string clear_bytes;              // terminfo clear, for terminals without an alternate screen
+ModeList modes;                       // what the program turns on while the terminal is taken
 size_t cursor_shape_mode = SIZE_MAX;  // the entry that gives the cursor shape back
 
 // Written by the crash handler as it stands: the leave bytes of every mode. Filled at
@@ -65,9 +65,9 @@ constexpr char MouseOff[] = "\x1b[?1004l\x1b[?1006l\x1b[?1000l";
 // Terminal families that report the mouse and take DECSCUSR cursor shapes whatever
 // their terminfo entry says: few entries list the shapes, and a terminal that does not
 // know the sequence ignores it.
-constexpr const char* XtermLike[] = {"xterm",  "screen", "tmux",    "rxvt",   "vte",    "alacritty",
-                                     "kitty",  "foot",   "st",      "konsole", "gnome", "putty",
-                                     "wezterm", "mlterm", "contour", "ghostty", "mintty", "iterm"};
+constexpr const char* XtermLike[] = {
+    "xterm",   "screen", "tmux",  "rxvt",    "vte",    "alacritty", "kitty",   "foot",   "st",
+    "konsole", "gnome",  "putty", "wezterm", "mlterm", "contour",   "ghostty", "mintty", "iterm"};
 
 // Terminals of the xterm family send Alt as an eighth bit unless asked to send Esc
 // first (metaSendsEscape, private mode 1036). The terminal's own setting is saved as the
@@ -154,10 +154,10 @@ alignas(16) char crash_stack[64 * 1024];
 // and dies of the signal; the others end the program through the main loop with
 // 128 + the signal. SIGPIPE is ignored: the program writes only to its terminal, where
 // a failed write is an error, not a signal.
-constexpr int CrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE,  SIGILL,  SIGABRT,
+constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT,
                                 SIGQUIT, SIGTRAP, SIGSYS, SIGXCPU, SIGXFSZ};
-constexpr int EndSignals[] = {SIGTERM, SIGHUP, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF,
-                              SIGIO,   SIGPWR, SIGSTKFLT};
+constexpr int EndSignals[] = {SIGTERM,   SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
+                              SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 
 void InstallHandlers() {
   Install(SIGINT, OnInterrupt);
@@ -183,7 +183,8 @@ void ChooseLocale() {
 
 bool CanPlaceCursor(const char* name) {
   int status = 0;
-  if (name == nullptr || *name == '\0' || setupterm(name, STDOUT_FILENO, &status) != OK) return false;
+  if (name == nullptr || *name == '\0' || setupterm(name, STDOUT_FILENO, &status) != OK)
+    return false;
   const bool ok = Capability("cup") != nullptr;
   del_curterm(cur_term);
   return ok;
@@ -279,10 +280,8 @@ void LeaveModes() {
     ncurses_left = true;
   };
   for (auto m = modes.rbegin(); m != modes.rend(); ++m) {
-    if (m->by_ncurses)
-      leave_ncurses();
-    else
-      WriteTerminal(m->leave);
+    if (m->by_ncurses) leave_ncurses();
+    else WriteTerminal(m->leave);
   }
   leave_ncurses();
   terminal_taken = 0;
@@ -341,7 +340,8 @@ bool SetUpSession() {
   const char* name = term;
   bool fallback = false;
   if (!CanPlaceCursor(term)) {
-    const bool xterm_family = term != nullptr && IsXtermLike(term) && CanPlaceCursor(XtermFallbackTerm);
+    const bool xterm_family =
+        term != nullptr && IsXtermLike(term) && CanPlaceCursor(XtermFallbackTerm);
     name = xterm_family ? XtermFallbackTerm : FallbackTerm;
     fallback = !xterm_family;
   }
@@ -432,7 +432,6 @@ void ServeSignals() {
     FollowTerminalSize();
   }
 }
-
 
 bool BreakRequested() { return break_requested != 0; }
 bool MouseReporting() { return mouse_reporting; }

@@ -13,10 +13,8 @@ CellStyle MonoStyle(uint8_t attr) {
   }
   style.bold = (attr & 0x08) != 0;
   style.blink = (attr & 0x80) != 0;
-  if (fg == 0 && bg == 7)
-    style.reverse = true;
-  else if (fg == 1 && bg == 0)
-    style.underline = true;
+  if (fg == 0 && bg == 7) style.reverse = true;
+  else if (fg == 1 && bg == 0) style.underline = true;
   return style;
 }
 

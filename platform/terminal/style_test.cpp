@@ -20,15 +20,27 @@ TEST(StyleFor, MapsEachAttributeForItsTerminal) {
   struct Case {
     uint8_t attr;
     D depth;
-    CellStyle style;  // fg, bg, bold, blink, underline, reverse, invisible
+    CellStyle style;      // fg, bg, bold, blink, underline, reverse, invisible
     CellStyle live = {};  // where the live page differs
     bool differs = false;
   } cases[] = {
       // The console's own colours: the terminal's own after the program, light grey on
       // black while it runs.
-      {0x07, D::Sixteen, {Def, Def, false, false, false, false, false}, {7, 0, false, false, false, false, false}, true},
-      {0x87, D::Sixteen, {Def, Def, false, true, false, false, false}, {7, 0, false, true, false, false, false}, true},
-      {0x07, D::Eight, {Def, Def, false, false, false, false, false}, {7, 0, false, false, false, false, false}, true},
+      {0x07,
+       D::Sixteen,
+       {Def, Def, false, false, false, false, false},
+       {7, 0, false, false, false, false, false},
+       true},
+      {0x87,
+       D::Sixteen,
+       {Def, Def, false, true, false, false, false},
+       {7, 0, false, true, false, false, false},
+       true},
+      {0x07,
+       D::Eight,
+       {Def, Def, false, false, false, false, false},
+       {7, 0, false, false, false, false, false},
+       true},
       {0x0F, D::Eight, {7, 0, true, false, false, false, false}},
       {0x08, D::Sixteen, {8, 0, false, false, false, false, false}},
       // Yellow on blue: PC 14 is bright brown (ANSI 3 + 8), PC 1 blue is ANSI 4.

@@ -25,7 +25,8 @@ int main(int argc, char **argv) {
     char plain[5], russell[5], codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
     size_t n = quilmark_soundex_with(table, argv[i], strlen(argv[i]), 0, plain);
     size_t r = quilmark_soundex(argv[i], strlen(argv[i]), QUILMARK_RUSSELL, russell);
-    size_t d = quilmark_daitch_mokotoff_with(table, argv[i], strlen(argv[i]), 0, codes, sizeof codes);
+    size_t d =
+        quilmark_daitch_mokotoff_with(table, argv[i], strlen(argv[i]), 0, codes, sizeof codes);
     if (n == QUILMARK_INVALID_UTF8 || r == QUILMARK_INVALID_UTF8 || d == QUILMARK_INVALID_UTF8) {
       fprintf(stderr, "consumer_c: argument %d is not UTF-8\n", i);
       quilmark_alphabet_free(table);

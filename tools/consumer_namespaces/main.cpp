@@ -23,8 +23,8 @@ void LoadAlphabet() {}
 
 int main(int argc, char** argv) {
   char32_t cp;
-  if (platform::UpCase('a') != 'a' || platform::DecodeUtf8("x", cp) != 0 || platform::IOResult() != 42 ||
-      text::Alphabet != 7 || text::UpperCaseChar('b') != 'b')
+  if (platform::UpCase('a') != 'a' || platform::DecodeUtf8("x", cp) != 0 ||
+      platform::IOResult() != 42 || text::Alphabet != 7 || text::UpperCaseChar('b') != 'b')
     return 1;
   text::LoadAlphabet();
   for (int i = 1; i < argc; ++i) {
