@@ -176,7 +176,8 @@ constexpr OptionRow Options[] = {
     {"--skip-invalid", "", SetFlag<&Settings::skip_invalid, true>,
      "leave out invalid names instead of stopping"},
     {"--jobs", "N", SetJobs,
-     "code on N threads, output in input order (default: the cores available)"},
+     "code on N threads, output in input order (default:\n"
+     "                          the cores available)"},
     {"--help", "", SetFlag<&Settings::help, true>, "show this help and exit"},
     {"--version", "", SetFlag<&Settings::version, true>, "show the version and exit"},
 };

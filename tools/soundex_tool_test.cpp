@@ -406,6 +406,14 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
+  // Every line fits a terminal of 80 columns (the help is ASCII but for the examples).
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    std::string ascii_width;
+    for (char c : line)
+      if ((uint8_t(c) & 0xC0) != 0x80) ascii_width += c;
+    EXPECT_LE(ascii_width.size(), 80u) << line;
+  }
   const Result version = RunTool({{"--version"}});
   EXPECT_EQ(version.exit_code, 0);
   EXPECT_TRUE(version.out.starts_with("soundex ")) << version.out;
