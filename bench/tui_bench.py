@@ -170,8 +170,8 @@ def main():
             "idle CPU ms", "Esc to exit ms", "peak RSS MB")
     print("| " + " | ".join(head) + " |")
     print("|" + "|".join("---" for _ in head) + "|")
-    for spec in a.programs:
-        name, _, cmd = spec.partition("=")
+    for entry in a.programs:
+        name, _, cmd = entry.partition("=")
         runs = [measure(shlex.split(cmd), a.cols, a.rows, a.term, a.idle) for _ in range(a.runs)]
 
         def med(key):
