@@ -4,11 +4,10 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <fstream>
 #include <string>
 #include <vector>
 
+#include "census_blocks.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/soundex.h"
@@ -18,46 +17,14 @@ using namespace quilmark;
 
 namespace {
 
-constexpr size_t BlockSize = 512;
-
-const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> list;
-    std::ifstream in(SURNAMES_FILE);
-    for (std::string line; std::getline(in, line);) list.push_back(line);
-    return list;
-  }();
-  return names;
-}
-
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-// CODE_ONE codes one name; the time of the calls alone is reported.
+// With the program's settings and no alphabet table.
 template <typename CodeOne>
 void CodeEveryName(benchmark::State& state, CodeOne code_one) {
   soundex::FoldAccents = true;
   text::LoadAlphabetFrom("");
-  const auto& names = Names();
-  if (names.empty()) {
-    state.SkipWithError("no names in " SURNAMES_FILE);
-    return;
-  }
-  std::vector<std::string> block(BlockSize);
-  for (auto _ : state) {
-    std::chrono::steady_clock::duration coding{};
-    for (size_t start = 0; start < names.size(); start += BlockSize) {
-      const size_t count = std::min(BlockSize, names.size() - start);
-      for (size_t k = 0; k < count; ++k) block[k] = names[start + k];
-      const auto begin = std::chrono::steady_clock::now();
-      for (size_t k = 0; k < count; ++k) code_one(block[k]);
-      coding += std::chrono::steady_clock::now() - begin;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(coding).count());
-  }
-  const double coded = double(state.iterations()) * double(names.size());
-  state.SetItemsProcessed(int64_t(coded));
-  state.counters["ns_per_name"] =
-      benchmark::Counter(coded, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  census_blocks::CodeEveryName<std::string>(state, code_one);
 }
 
 void DaitchMokotoff(benchmark::State& state) {

@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "census_blocks.h"
 #include "quilmark/soundex.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
@@ -24,44 +24,13 @@ using namespace quilmark;
 
 namespace {
 
-constexpr size_t BlockSize = 512;  // 128 KB of texts
+using census_blocks::CountNames;
+using census_blocks::Names;
 
-const std::vector<std::string>& Names() {
-  static const std::vector<std::string> names = [] {
-    std::vector<std::string> list;
-    std::ifstream in(SURNAMES_FILE);
-    for (std::string line; std::getline(in, line);) list.push_back(line);
-    return list;
-  }();
-  return names;
-}
-
-void CountNames(benchmark::State& state) {
-  const double names = double(state.iterations()) * double(Names().size());
-  state.SetItemsProcessed(int64_t(names));
-  state.counters["ns_per_name"] =
-      benchmark::Counter(names, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
+// The program's coder on texts, as the program gives it a name (a block is 128 KB).
 void CodeEveryName(benchmark::State& state) {
-  const auto& names = Names();
-  if (names.empty()) {
-    state.SkipWithError("no names in " SURNAMES_FILE);
-    return;
-  }
-  std::vector<text::Text> block(BlockSize);
-  for (auto _ : state) {
-    std::chrono::steady_clock::duration coding{};
-    for (size_t start = 0; start < names.size(); start += BlockSize) {
-      const size_t count = std::min(BlockSize, names.size() - start);
-      for (size_t k = 0; k < count; ++k) block[k] = names[start + k];
-      const auto begin = std::chrono::steady_clock::now();
-      for (size_t k = 0; k < count; ++k) benchmark::DoNotOptimize(soundex::SoundexCode(block[k]));
-      coding += std::chrono::steady_clock::now() - begin;
-    }
-    state.SetIterationTime(std::chrono::duration<double>(coding).count());
-  }
-  CountNames(state);
+  census_blocks::CodeEveryName<text::Text>(
+      state, [](const text::Text& name) { benchmark::DoNotOptimize(soundex::SoundexCode(name)); });
 }
 
 // The padded coder that the soundex tool calls, on names in a padded buffer.
