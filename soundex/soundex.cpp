@@ -91,6 +91,17 @@ CodeText CodeFrom(uint32_t chars) {
 enum class AboveZ { Taken, GiveUp, Translated };
 constexpr uint32_t GaveUp = ~0u;  // never a code: its first byte is a letter
 
+// The code's four characters from its LETTER and up to three DIGITS (codes 1-6, the first
+// in the low byte, 0 for an empty place): or-ing in "0" makes characters of the digits and
+// of the empty places.
+constexpr uint32_t PackCode(uint32_t letter, uint32_t digits) {
+  return letter | digits << 8 | 0x30303000u;
+}
+// The same from the first three places of KEPT.
+inline uint32_t PackCode(uint32_t letter, const uint8_t* kept) {
+  return PackCode(letter, uint32_t(kept[0]) | uint32_t(kept[1]) << 8 | uint32_t(kept[2]) << 16);
+}
+
 // The four characters of the code, the first in the low byte; 0 for a name without a
 // letter, GaveUp when MODE says so.
 template <AboveZ Mode>
@@ -125,10 +136,9 @@ uint32_t CodeCharacters(const CoderTable& table, const text::AlphabetTable* alph
     previous = (previous & (size_t(0) - size_t(next == Skipped))) | next;  // no branch: see above
   }
   // The free place may hold a code that was not kept; the places after it were never
-  // written. Or-ing in "0" makes characters of the digits and of the empty places.
+  // written.
   kept[digits] = 0;
-  return first.letter | uint32_t(kept[0]) << 8 | uint32_t(kept[1]) << 16 | uint32_t(kept[2]) << 24 |
-         0x30303000u;
+  return PackCode(first.letter, kept);
 }
 
 // Out of line: the calls it makes would cost the other loops saved registers.
@@ -225,7 +235,7 @@ inline uint32_t CodeWordsAtOnce(const CoderTable& table, Entry first, const uint
   if (rest <= 8 && (~NonZeroBytes(low) & in_low) == 0) {
     const uint64_t kept = NonZeroBytes(low ^ (low << 8 | first.code)) &
                           NonZeroBytes(low ^ (EveryByte * Separator)) & in_low;
-    return first.letter | FirstDigits(low, kept, count) << 8 | 0x30303000u;
+    return PackCode(first.letter, FirstDigits(low, kept, count));
   }
   uint32_t digits = FirstDigits(low, KeptPlaces(low, low << 8 | first.code, rest), count);
   if (rest > 8 && count < 3) {
@@ -239,7 +249,7 @@ inline uint32_t CodeWordsAtOnce(const CoderTable& table, Entry first, const uint
         FirstDigits(high, KeptPlaces(high, high << 8 | last, rest - 8), more);
     digits |= (high_digits << (8 * count)) & 0xFFFFFF;
   }
-  return first.letter | digits << 8 | 0x30303000u;
+  return PackCode(first.letter, digits);
 }
 
 // CodeCharacters<AboveZ::Taken> for names that may be read past their end: the places
@@ -267,8 +277,7 @@ uint32_t CodeCharactersPadded(const CoderTable& table, const uint8_t* chars, siz
     }
   }
   kept[digits] = 0;
-  return first.letter | uint32_t(kept[0]) << 8 | uint32_t(kept[1]) << 16 | uint32_t(kept[2]) << 24 |
-         0x30303000u;
+  return PackCode(first.letter, kept);
 }
 
 }  // namespace
