@@ -86,35 +86,21 @@ TEST_F(ExitDumpTest, LinesStopAtTheirLastVisibleCellAndAtTheTerminalsWidth) {
   Put(1, 2, "plain   ");
   Put(1, 3, std::string(80, 'x').c_str(), 0x02);
   Put(1, 4, " ", 0x01);  // the underline of a monochrome screen shows
-  const std::string brown = "\x1b[0;33;40mShareware: copy it freely\x1b[0m\n";
+  // The dump at a terminal wide enough for the first row, the third cut at WIDTH.
+  const auto coloured = [](size_t width) {
+    return "\x1b[0;33;40mShareware: copy it freely\x1b[0m\nplain\n\x1b[0;32;40m" +
+           std::string(width, 'x') + "\x1b[0m\n\n";
+  };
   struct Case {
     ColourDepth depth;
     int columns;
     std::string dump;
   } cases[] = {
-      {ColourDepth::Sixteen, 80,
-       brown +
-           "plain\n"
-           "\x1b[0;32;40m" +
-           std::string(80, 'x') +
-           "\x1b[0m\n"
-           "\n"},
-      {ColourDepth::Sixteen, 71,
-       brown +
-           "plain\n"
-           "\x1b[0;32;40m" +
-           std::string(71, 'x') +
-           "\x1b[0m\n"
-           "\n"},
+      {ColourDepth::Sixteen, 80, coloured(80)},
+      {ColourDepth::Sixteen, 71, coloured(71)},
       {ColourDepth::Sixteen, 9,
        "\x1b[0;33;40mShareware\x1b[0m\nplain\n\x1b[0;32;40mxxxxxxxxx\x1b[0m\n\n"},
-      {ColourDepth::Sixteen, 0,
-       brown +
-           "plain\n"
-           "\x1b[0;32;40m" +
-           std::string(80, 'x') +
-           "\x1b[0m\n"
-           "\n"},
+      {ColourDepth::Sixteen, 0, coloured(80)},
       {ColourDepth::Mono, 9, "Shareware\nplain\nxxxxxxxxx\n\x1b[0;4m \x1b[0m\n"},
   };
   for (const Case& c : cases) {
