@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "soundex/accent_folding.h"
+#include "soundex/short_names.h"
 #include "text/alphabet.h"
 
 namespace quilmark::soundex {
@@ -91,14 +92,8 @@ CodeText CodeFrom(uint32_t chars) {
 enum class AboveZ { Taken, GiveUp, Translated };
 constexpr uint32_t GaveUp = ~0u;  // never a code: its first byte is a letter
 
-// The code's four characters from its LETTER and up to three DIGITS (codes 1-6, the first
-// in the low byte, 0 for an empty place): or-ing in "0" makes characters of the digits and
-// of the empty places.
-constexpr uint32_t PackCode(uint32_t letter, uint32_t digits) {
-  return letter | digits << 8 | 0x30303000u;
-}
-// The same from the first three places of KEPT.
-inline uint32_t PackCode(uint32_t letter, const uint8_t* kept) {
+// PackCode from the first three places of KEPT.
+inline uint32_t PackKept(uint32_t letter, const uint8_t* kept) {
   return PackCode(letter, uint32_t(kept[0]) | uint32_t(kept[1]) << 8 | uint32_t(kept[2]) << 16);
 }
 
@@ -138,7 +133,7 @@ uint32_t CodeCharacters(const CoderTable& table, const text::AlphabetTable* alph
   // The free place may hold a code that was not kept; the places after it were never
   // written.
   kept[digits] = 0;
-  return PackCode(first.letter, kept);
+  return PackKept(first.letter, kept);
 }
 
 // Out of line: the calls it makes would cost the other loops saved registers.
@@ -277,10 +272,32 @@ uint32_t CodeCharactersPadded(const CoderTable& table, const uint8_t* chars, siz
     }
   }
   kept[digits] = 0;
-  return PackCode(first.letter, kept);
+  return PackKept(first.letter, kept);
 }
 
 }  // namespace
+
+ShortNameTables ShortNameTablesFor(const CoderSettings& settings) {
+  ShortNameTables tables;
+  const CoderTable& table = Tables[settings.fold_accents][settings.russell];
+  auto entry_of = [&](size_t ch) {
+    const Entry& entry = table.typed[ch];
+    return uint8_t(entry.code | (entry.letter != 0 ? ShortNameTables::Letter : 0));
+  };
+  for (uint8_t ch = 'A'; ch <= 'Z'; ++ch) tables.letter_entries[ch & 0x1F] = entry_of(ch);
+  for (size_t ch = 0x80; ch < 0x100; ++ch) tables.high_entries[ch - 0x80] = entry_of(ch);
+  for (size_t ch = 0; ch < 0x100; ++ch) tables.letter_of[ch] = table.typed[ch].letter;
+  if (settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded)
+    std::fill(std::begin(tables.highest), std::end(tables.highest), uint8_t('z'));
+  return tables;
+}
+
+#if defined(QUILMARK_SHORT_NAMES)
+bool ShortNamesSupported() {
+  static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
+  return supported;
+}
+#endif
 
 CoderSettings ProgramSettings() { return {UseRussellSoundex, FoldAccents, &text::Alphabet}; }
 

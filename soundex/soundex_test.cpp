@@ -6,6 +6,7 @@
 #include <string>
 
 #include "soundex/reference_coder.h"
+#include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "tests/test_support.h"
 #include "text/alphabet.h"
@@ -211,5 +212,58 @@ TEST_F(SoundexTest, PaddedCoderEqualsThePortableOne) {
     }
   }
 }
+
+#if defined(QUILMARK_SHORT_NAMES)
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t ShortCode(const soundex::ShortNameTables& tables,
+                                                   const uint8_t* chars, size_t length) {
+  return soundex::ShortNameCharacters(tables, chars, length);
+}
+
+// The short-name coder gives the general coder's code for every short name of printable
+// characters, in every setting, and leaves every other name to it.
+TEST_F(SoundexTest, ShortNameCoderEqualsTheGeneralOne) {
+  if (!soundex::ShortNamesSupported()) GTEST_SKIP() << "no AVX2 here";
+  const std::string telling =
+      "AEIOUYHWBFPVCGJKQSXZDTLMNRaeiyhwbfcdlmnrs -_'1.{|}~@[`\x80\x81\x8E\x99\xA4\xE1\xFF";
+  std::mt19937 random(20261223);
+  LoadTable("\x81{", "U-");
+  const text::AlphabetTable table = text::Alphabet;
+  for (int settings = 0; settings < 8; ++settings) {
+    const soundex::CoderSettings coder{(settings & 1) != 0, (settings & 2) != 0,
+                                       settings & 4 ? &table : nullptr};
+    const soundex::ShortNameTables tables = soundex::ShortNameTablesFor(coder);
+    auto check = [&](const std::string& name) {
+      std::string padded = name;
+      for (int k = 0; k < 16; ++k) padded += char(random() % 256);
+      const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
+      const uint32_t code = ShortCode(tables, bytes, name.size());
+      bool short_printable = name.size() <= soundex::ShortNameLength;
+      for (char ch : name)
+        short_printable &= uint8_t(ch) >= ' ' && ch != 0x7F && uint8_t(ch) <= tables.highest[0];
+      if (!short_printable) {
+        ASSERT_EQ(code, soundex::NotShort) << testing::PrintToString(name);
+        return;
+      }
+      ASSERT_EQ(code, soundex::SoundexCharacters(bytes, name.size(), coder))
+          << testing::PrintToString(name) << " settings " << settings;
+    };
+    // Every name of up to two characters.
+    check("");
+    for (int a = 0; a < 256; ++a) {
+      check(std::string(1, char(a)));
+      for (int b = 0; b < 256; ++b) check(std::string{char(a), char(b)});
+    }
+    // Long runs of skipped characters between equal digits, too.
+    const std::string runs = "BFbf'1.hwHW\xB0";
+    for (int n = 0; n < 50000; ++n) {
+      std::string name(random() % 19, ' ');
+      const std::string& from = n % 2 ? telling : runs;
+      for (char& ch : name)
+        ch = random() % 64 ? from[random() % from.size()] : char(random() % 256);
+      check(name);
+    }
+  }
+}
+#endif
 
 }  // namespace
