@@ -6,6 +6,7 @@
 #include "platform/codepage.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/short_names.h"
 #include "tools/name_stream.h"
 #include "tools/utf8_names.h"
 
@@ -150,6 +151,24 @@ Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Bu
   return Fault::None;
 }
 
+// Appends LINE itself and its LF at AT, where there is room; returns the end.
+inline uint8_t* PutLineItself(std::string_view line, uint8_t* at) {
+  // A short line is copied as one block; both ends have the slack.
+  constexpr size_t Block = 16;
+  static_assert(Block <= name_stream::Slack);
+  if (line.size() <= Block) {
+    // As one 16-byte move: written as memcpy, the compiler makes one call of both copies.
+    uint64_t block[2];
+    std::memcpy(block, line.data(), Block);
+    std::memcpy(at, block, Block);
+  } else {
+    std::memcpy(at, line.data(), line.size());
+  }
+  at += line.size();
+  *at++ = '\n';
+  return at;
+}
+
 // The output of a line, appended at AT, where there is room: its code, a tab and the line
 // itself, or only the code and an LF; or, when MATCHING, the line alone if it matches.
 // Returns the end.
@@ -169,27 +188,20 @@ inline uint8_t* PutLine(const Coding& coding, std::string_view cp437, std::strin
     }
     *at++ = '\t';
   }
-  // A short line is copied as one block; both ends have the slack.
-  constexpr size_t Block = 16;
-  static_assert(Block <= name_stream::Slack);
-  if (line.size() <= Block) {
-    // As one 16-byte move: written as memcpy, the compiler makes one call of both copies.
-    uint64_t block[2];
-    std::memcpy(block, line.data(), Block);
-    std::memcpy(at, block, Block);
-  } else {
-    std::memcpy(at, line.data(), line.size());
-  }
-  at += line.size();
-  *at++ = '\n';
-  return at;
+  return PutLineItself(line, at);
 }
 
+// Where the output of a run of lines goes: RESULT's buffer, from BEGIN, written up to AT.
+struct Cursor {
+  ChunkResult& result;
+  uint8_t* begin;
+  uint8_t* at;
+};
+
 // Lines of a code of a fixed greatest length (FIXED_ROOM) have room made for all of them at
-// once; other codes, and matching, make room for each line in turn.
-template <bool FixedRoom, bool Matching>
-void CodeLines(const Coding& coding, Scratch& scratch, std::string_view lines,
-               ChunkResult& result) {
+// once; other codes, and matching, make room for each line in turn. Clears RESULT.
+template <bool FixedRoom>
+Cursor StartChunk(std::string_view lines, ChunkResult& result) {
   result.out.size = 0;
   result.lines = result.invalid_line = result.skipped = result.first_skipped = 0;
   result.fault = Fault::None;
@@ -200,63 +212,162 @@ void CodeLines(const Coding& coding, Scratch& scratch, std::string_view lines,
   } else {
     result.out.Reserve(lines.size() + lines.size() / 2);
   }
-  uint8_t* begin = result.out.bytes.get();
-  uint8_t* at = begin;
-  // Room for the line at AT, whose code page 437 text is CP437 bytes long: its code (or,
-  // matching, the line itself in the code's place) and two separators.
-  auto make_room = [&](std::string_view line, size_t cp437) {
+  return {result, result.out.bytes.get(), result.out.bytes.get()};
+}
+
+enum class Step : uint8_t { Next, Stop };
+
+// Codes LINE, or leaves it out, or stops the run at it as invalid.
+template <bool FixedRoom, bool Matching>
+[[gnu::always_inline]] inline Step CodeOneLine(const Coding& coding, Scratch& scratch,
+                                               std::string_view line, Cursor& cursor) {
+  // Room for the line at the cursor, whose code page 437 text is CP437 bytes long: its code
+  // (or, matching, the line itself in the code's place) and two separators.
+  auto make_room = [&](size_t cp437) {
     if constexpr (!FixedRoom) {
+      Buffer& out = cursor.result.out;
       const size_t need = CodeRoom(coding, cp437) + line.size() + 2;
-      if (size_t(result.out.bytes.get() + result.out.capacity - at) < need + name_stream::Slack)
+      if (size_t(out.bytes.get() + out.capacity - cursor.at) < need + name_stream::Slack)
           [[unlikely]] {
-        result.out.size = size_t(at - begin);
-        result.out.Reserve(need);
-        begin = result.out.bytes.get();
-        at = begin + result.out.size;
+        out.size = size_t(cursor.at - cursor.begin);
+        out.Reserve(need);
+        cursor.begin = out.bytes.get();
+        cursor.at = cursor.begin + out.size;
       }
     }
   };
+  std::string_view cp437 = line;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
+  // Printable ASCII is its own code page 437 text; the fast conversion takes no control
+  // character either.
+  if (name_stream::PlainAsciiPadded(bytes, line.size()) ||
+      (coding.utf8 ? ConvertFast(scratch, line, cp437)
+                   : name_stream::ControlCharacterAtPadded(bytes, line.size(), false) ==
+                         std::string_view::npos)) [[likely]] {
+    make_room(cp437.size());
+    cursor.at = PutLine<Matching>(coding, cp437, line, cursor.at);
+    return Step::Next;
+  }
+  size_t bad_at = 0;
+  Fault fault = ControlIn(coding, line, bad_at);
+  if (fault == Fault::None) {
+    if (ConvertFully(scratch, line, cp437, bad_at)) {
+      // The full conversion may give more characters than the line has bytes.
+      make_room(cp437.size());
+      cursor.at = PutLine<Matching>(coding, cp437, line, cursor.at);
+      return Step::Next;
+    }
+    fault = Fault::Utf8;
+  }
+  ChunkResult& result = cursor.result;
+  if (coding.skip_invalid) {
+    if (result.skipped++ == 0) result.first_skipped = result.lines;
+    return Step::Next;
+  }
+  result.invalid_line = result.lines;
+  result.fault = fault;
+  result.bad_at = bad_at;
+  return Step::Stop;
+}
+
+template <bool FixedRoom, bool Matching>
+void CodeLines(const Coding& coding, Scratch& scratch, std::string_view lines,
+               ChunkResult& result) {
+  Cursor cursor = StartChunk<FixedRoom>(lines, result);
   name_stream::LineSplitter splitter(lines);
   std::string_view line;
   while (splitter.Next(line)) {
     ++result.lines;
-    std::string_view cp437 = line;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
-    // Printable ASCII is its own code page 437 text; the fast conversion takes no control
-    // character either.
-    if (name_stream::PlainAsciiPadded(bytes, line.size()) ||
-        (coding.utf8 ? ConvertFast(scratch, line, cp437)
-                     : name_stream::ControlCharacterAtPadded(bytes, line.size(), false) ==
-                           std::string_view::npos)) [[likely]] {
-      make_room(line, cp437.size());
-      at = PutLine<Matching>(coding, cp437, line, at);
-      continue;
-    }
-    size_t bad_at = 0;
-    Fault fault = ControlIn(coding, line, bad_at);
-    if (fault == Fault::None) {
-      if (ConvertFully(scratch, line, cp437, bad_at)) {
-        // The full conversion may give more characters than the line has bytes.
-        make_room(line, cp437.size());
-        at = PutLine<Matching>(coding, cp437, line, at);
-        continue;
-      }
-      fault = Fault::Utf8;
-    }
-    if (coding.skip_invalid) {
-      if (result.skipped++ == 0) result.first_skipped = result.lines;
-      continue;
-    }
-    result.invalid_line = result.lines;
-    result.fault = fault;
-    result.bad_at = bad_at;
-    break;
+    if (CodeOneLine<FixedRoom, Matching>(coding, scratch, line, cursor) == Step::Stop) break;
   }
-  result.out.size = size_t(at - begin);
+  result.out.size = size_t(cursor.at - cursor.begin);
 }
+
+#if defined(QUILMARK_SHORT_NAMES)
+struct ShortNames {
+  soundex::CoderSettings settings;
+  bool alphabet_loaded = false;
+  soundex::ShortNameTables tables;
+  utf8_names::PlaceTable places;
+
+  bool For(const soundex::CoderSettings& other) const {
+    return settings.russell == other.russell && settings.fold_accents == other.fold_accents &&
+           settings.alphabet == other.alphabet &&
+           alphabet_loaded == (other.alphabet != nullptr && other.alphabet->AlphabetLoaded);
+  }
+};
+
+// The short-name coder's tables for SETTINGS, made when they are not those of the last run.
+const ShortNames& ShortNamesFor(Scratch& scratch, const soundex::CoderSettings& settings) {
+  if (scratch.short_names == nullptr || !scratch.short_names->For(settings)) {
+    auto made = std::make_unique<ShortNames>();
+    made->settings = settings;
+    made->alphabet_loaded = settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded;
+    made->tables = soundex::ShortNameTablesFor(settings);
+    made->places = utf8_names::MakePlaceTable(*scratch.table, made->tables);
+    scratch.short_names = std::move(made);
+  }
+  return *scratch.short_names;
+}
+
+[[gnu::noinline]] Step CodeSoundexLineAsAnyCode(const Coding& coding, Scratch& scratch,
+                                                std::string_view line, Cursor& cursor) {
+  return CodeOneLine<true, false>(coding, scratch, line, cursor);
+}
+
+// Soundex codes, not matching: short names by the short-name coder, the others as every
+// code takes them.
+[[QUILMARK_SHORT_NAMES_TARGET]] void CodeSoundexLines(const Coding& coding, Scratch& scratch,
+                                                      std::string_view lines, ChunkResult& result) {
+  const ShortNames& short_names = ShortNamesFor(scratch, coding.soundex);
+  const soundex::ShortNameTables& tables = short_names.tables;
+  Cursor cursor = StartChunk<true>(lines, result);
+  name_stream::LineSplitter splitter(lines);
+  std::string_view line;
+  while (splitter.Next(line)) {
+    ++result.lines;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
+    __m128i places;
+    const bool short_name =
+        line.size() <= soundex::ShortNameLength &&
+        (coding.utf8 ? utf8_names::ToShortNamePlaces(short_names.places, bytes, line.size(), places)
+                     : (places = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), true));
+    const uint32_t code =
+        short_name ? soundex::ShortNameCharacters(tables, places, line.size()) : soundex::NotShort;
+    if (code == soundex::NotShort) [[unlikely]] {
+      if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) break;
+      continue;
+    }
+    // The first character is the low byte: stored as it stands on this machine.
+    uint8_t* at = cursor.at;
+    std::memcpy(at, &code, sizeof code);
+    at += code != 0 ? sizeof code : 0;
+    if (coding.codes_only) {
+      *at++ = '\n';
+    } else {
+      *at++ = '\t';
+      at = PutLineItself(line, at);
+    }
+    cursor.at = at;
+  }
+  result.out.size = size_t(cursor.at - cursor.begin);
+}
+#endif
+
+#if !defined(QUILMARK_SHORT_NAMES)
+struct ShortNames {};
+#endif
+Scratch::Scratch() = default;
+Scratch::~Scratch() = default;
 
 void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines,
                ChunkResult& result) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (coding.code == CodeSoundex && !coding.matching && soundex::ShortNamesSupported()) {
+    CodeSoundexLines(coding, scratch, lines, result);
+    return;
+  }
+#endif
   if (coding.matching) {
     CodeLines<false, true>(coding, scratch, lines, result);
   } else if (coding.code_room <= MaxCodeLength && coding.code_room_per_char == 0) {

@@ -56,8 +56,14 @@ constexpr size_t CologneRoomPerChar = 2;
 // Whether CODE, of codes joined by "|", holds one of CODING's match codes.
 bool SharesCode(const Coding& coding, std::string_view code);
 
+struct ShortNames;
+
 // What one thread reuses from line to line: no allocation per name once it has grown.
 struct Scratch {
+  Scratch();
+  ~Scratch();
+  // The short-name coder's tables for the settings it was last used with.
+  std::unique_ptr<ShortNames> short_names;
   std::string converted;
   std::unique_ptr<uint8_t[]> fast;  // the fast conversion's, with slack
   size_t fast_capacity = 0;

@@ -10,24 +10,6 @@
 #include "platform/codepage.h"
 
 namespace quilmark::utf8_names {
-namespace {
-
-enum class Kind : uint8_t { Unsafe, Dropped, Byte };
-
-struct Entry {
-  Kind kind = Kind::Unsafe;
-  uint8_t byte = 0;
-};
-
-constexpr uint8_t FirstLead = 0xC2, LastLead = 0xDF;  // below C2: overlong forms
-
-}  // namespace
-
-struct Table {
-  std::array<Entry, (LastLead - FirstLead + 1) * 64> entries;
-  const Entry& operator[](size_t i) const { return entries[i]; }
-  Entry& operator[](size_t i) { return entries[i]; }
-};
 
 namespace {
 
@@ -51,7 +33,7 @@ Table MakeTable() {
     for (unsigned next = 0x80; next <= 0xBF; ++next) {
       const char32_t cp = char32_t((lead & 0x1F) << 6 | (next & 0x3F));
       const char bytes[2] = {char(lead), char(next)};
-      Entry& entry = table[(lead - FirstLead) * 64 + (next - 0x80)];
+      Entry& entry = table.entries[(lead - FirstLead) * 64 + (next - 0x80)];
       const bool control = utf8proc_category(utf8proc_int32_t(cp)) == UTF8PROC_CATEGORY_CC;
       if (control || JoinsBackwards(cp) || !platform::Utf8ToCp437Typed({bytes, 2}, converted) ||
           converted.size() > 1)
@@ -68,7 +50,7 @@ Table MakeTable() {
 inline bool TakeTwoBytes(const Table& table, const uint8_t* p, uint8_t* out, size_t& put) {
   const uint8_t c = p[0];
   if (c < FirstLead || c > LastLead || (p[1] & 0xC0) != 0x80) return false;
-  const Entry entry = table[(c - FirstLead) * 64 + (p[1] - 0x80)];
+  const Entry entry = table.Of(c, p[1]);
   if (entry.kind == Kind::Unsafe) return false;
   out[put] = entry.byte;
   put += entry.kind == Kind::Byte;
@@ -91,6 +73,30 @@ const Table& TheTable() {
   static const Table table = MakeTable();
   return table;
 }
+
+#if defined(QUILMARK_SHORT_NAMES)
+PlaceTable MakePlaceTable(const Table& table, const soundex::ShortNameTables& tables) {
+  PlaceTable places;
+  for (size_t i = 0; i < places.places.size(); ++i) {
+    const Entry entry = table.entries[i];
+    uint8_t& place = places.places[i];
+    if (entry.kind == Kind::Unsafe) {
+      place = 0;
+    } else if (entry.kind == Kind::Dropped) {
+      place = soundex::SkippedPlace;
+    } else if (entry.byte < 0x80) {
+      place = entry.byte;
+    } else if (entry.byte > tables.highest[0]) {
+      place = 0;  // for the alphabet table
+    } else {
+      // A character above 7Fh is a letter, or skipped.
+      const uint8_t letter = tables.letter_of[entry.byte];
+      place = letter != 0 ? letter : soundex::SkippedPlace;
+    }
+  }
+  return places;
+}
+#endif
 
 bool ToCp437FastPadded(const Table& table, std::string_view name, uint8_t* out, size_t& length) {
   static_assert(std::endian::native == std::endian::little, "byte 0 of a word is its lowest");

@@ -12,14 +12,32 @@
 //   one that canonical composition may join to the character before it (a combining mark:
 //   a non-zero combining class, or the second of a composition pair). ASCII is never
 //   such a second, so a character is never joined to one that the fast path takes.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "soundex/short_names.h"
+
 namespace quilmark::utf8_names {
 
+enum class Kind : uint8_t { Unsafe, Dropped, Byte };
+
+struct Entry {
+  Kind kind = Kind::Unsafe;
+  uint8_t byte = 0;
+};
+
+constexpr uint8_t FirstLead = 0xC2, LastLead = 0xDF;  // below C2: overlong forms
+
 // What each two-byte character converts to; made on first use.
-struct Table;
+struct Table {
+  std::array<Entry, (LastLead - FirstLead + 1) * 64> entries;
+  // The character of LEAD (FirstLead to LastLead) and NEXT (80h to BFh).
+  const Entry& Of(uint8_t lead, uint8_t next) const {
+    return entries[size_t(lead - FirstLead) * 64 + (next - 0x80)];
+  }
+};
 const Table& TheTable();
 
 // Converts NAME into OUT, which has room for NAME's length; false when the name is not
@@ -28,5 +46,51 @@ bool ToCp437Fast(const Table& table, std::string_view name, uint8_t* out, size_t
 // The same for a NAME that may be read 8 bytes past its end, into an OUT that may be
 // written as far: runs of ASCII go a word at a time.
 bool ToCp437FastPadded(const Table& table, std::string_view name, uint8_t* out, size_t& length);
+
+#if defined(QUILMARK_SHORT_NAMES)
+// What each two-byte character stands as for the short-name coder, with one coding's
+// settings: an ASCII character that codes as it does (its letter, or SkippedPlace), or 0
+// where the fast path does not take it.
+struct PlaceTable {
+  std::array<uint8_t, (LastLead - FirstLead + 1) * 64> places;
+  uint8_t Of(uint8_t lead, uint8_t next) const {
+    return places[size_t(lead - FirstLead) * 64 + (next - 0x80)];
+  }
+};
+PlaceTable MakePlaceTable(const Table& table, const soundex::ShortNameTables& tables);
+
+// For the short-name coder: the places of a NAME of at most 16 bytes, of which 16 may be
+// read, each two-byte character standing at its first byte's place as the place table
+// gives it, with SkippedPlace at its second. False when the name is not one for the fast
+// path.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool ToShortNamePlaces(
+    const PlaceTable& table, const uint8_t* name, size_t length, __m128i& places) {
+  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+  places = bytes;
+  const uint32_t in_name = (uint32_t(1) << length) - 1;
+  const uint32_t high = uint32_t(_mm_movemask_epi8(bytes)) & in_name;
+  if (high == 0) return true;
+  // Signed bytes: leads C2h-DFh, continuations 80h-BFh. Each lead has a continuation
+  // after it, and there is nothing else above 7Fh.
+  const uint32_t leads = uint32_t(_mm_movemask_epi8(_mm_and_si128(
+                             _mm_cmpgt_epi8(bytes, soundex::Splat<FirstLead - 1>()),
+                             _mm_cmplt_epi8(bytes, soundex::Splat<LastLead + 1>())))) &
+                         in_name;
+  const uint32_t nexts =
+      uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, soundex::Splat<0xC0>()))) & in_name;
+  if ((leads | nexts) != high || leads << 1 != nexts) return false;
+  __m128i result = _mm_blendv_epi8(bytes, soundex::Splat<soundex::SkippedPlace>(), bytes);
+  const __m128i place_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  for (uint32_t rest = leads; rest != 0; rest &= rest - 1) {
+    const int at = __builtin_ctz(rest);
+    const uint8_t place = table.Of(name[at], name[at + 1]);
+    if (place == 0) return false;
+    result = _mm_blendv_epi8(result, _mm_set1_epi8(char(place)),
+                             _mm_cmpeq_epi8(place_numbers, _mm_set1_epi8(char(at))));
+  }
+  places = result;
+  return true;
+}
+#endif
 
 }  // namespace quilmark::utf8_names

@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/codepage.h"
+#include "soundex/short_names.h"
+#include "soundex/soundex.h"
+#include "text/alphabet.h"
 #include "tools/utf8_names.h"
 
 using namespace quilmark;
@@ -78,5 +81,67 @@ TEST(Utf8Names, GeneratedNamesAsTheFullConversion) {
   }
   EXPECT_GT(taken, 5000u);
 }
+
+#if defined(QUILMARK_SHORT_NAMES)
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t ShortCode(const utf8_names::PlaceTable& places,
+                                                   const soundex::ShortNameTables& tables,
+                                                   const std::string& padded, size_t length) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
+  __m128i name;
+  if (length > soundex::ShortNameLength ||
+      !utf8_names::ToShortNamePlaces(places, bytes, length, name))
+    return soundex::NotShort;
+  return soundex::ShortNameCharacters(tables, name, length);
+}
+
+// UTF-8 names through the short-name coder give the code of their full conversion, in
+// every setting, or are left to it: every two-byte character in a few places, and names
+// made of pieces.
+TEST(Utf8Names, ShortNamesCodeAsTheirFullConversion) {
+  if (!soundex::ShortNamesSupported()) GTEST_SKIP() << "no AVX2 here";
+  // A table that makes é (82h) an S.
+  text::AlphabetTable alphabet;
+  alphabet.AlphabetFrom = text::AlphabetText("\x82");
+  alphabet.AlphabetTo = text::AlphabetText("S");
+  alphabet.AlphabetCount = 1;
+  alphabet.AlphabetLoaded = true;
+  const std::string pieces[] = {"a",        "B",        "h",        "W",        " ",
+                                "-",        "'",        "\xC3\xA9", "\xC3\x9C", "\xC5\x82",
+                                "\xC3\x9F", "\xC3\x87", "\xC2\xB6", "\xCC\x81", "\xE2\x82\xAC",
+                                "\x7F",     "\xC0\x80", "\xC3"};
+  std::mt19937 random(11);
+  size_t taken = 0;
+  for (int settings = 0; settings < 8; ++settings) {
+    const soundex::CoderSettings coder{(settings & 1) != 0, (settings & 2) != 0,
+                                       settings & 4 ? &alphabet : nullptr};
+    const soundex::ShortNameTables tables = soundex::ShortNameTablesFor(coder);
+    const utf8_names::PlaceTable places =
+        utf8_names::MakePlaceTable(utf8_names::TheTable(), tables);
+    auto check = [&](const std::string& name) {
+      const uint32_t code = ShortCode(places, tables, name + std::string(16, '\xC3'), name.size());
+      if (code == soundex::NotShort) return;
+      ++taken;
+      std::string full;
+      ASSERT_TRUE(platform::Utf8ToCp437Typed(name, full)) << testing::PrintToString(name);
+      ASSERT_EQ(code, soundex::SoundexCharacters(reinterpret_cast<const uint8_t*>(full.data()),
+                                                 full.size(), coder))
+          << testing::PrintToString(name) << " settings " << settings;
+    };
+    for (unsigned cp = 0x80; cp < 0x800; ++cp) {
+      std::string c;
+      platform::AppendUtf8(c, char32_t(cp));
+      for (const std::string& name : {c, "b" + c + "b", "P" + c + "f", c + "Ross", "Sm" + c + c})
+        check(name);
+    }
+    for (int n = 0; n < 20000; ++n) {
+      std::string name;
+      for (size_t k = random() % 12; k > 0; --k)
+        name += pieces[random() % (random() % 4 ? 12 : std::size(pieces))];
+      check(name);
+    }
+  }
+  EXPECT_GT(taken, 50000u);  // the short-name coder is used
+}
+#endif
 
 }  // namespace
