@@ -1,5 +1,5 @@
 // Time per name of the coder over the census surname list: the coder itself, the padded
-// coder that the soundex tool calls, and the public C++ and C interfaces.
+// and short-name coders that the soundex tool calls, and the public C++ and C interfaces.
 //
 // The list as texts of 256 bytes is 22 MB; coded in file order it would time the
 // memory rather than the coder, which a caller meets with the name it has just read
@@ -17,6 +17,7 @@
 
 #include "census_blocks.h"
 #include "quilmark/soundex.h"
+#include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
@@ -51,6 +52,43 @@ void Padded(benchmark::State& state) {
   CountNames(state);
 }
 BENCHMARK(Padded);
+
+#if defined(QUILMARK_SHORT_NAMES)
+// The short-name coder that the soundex tool calls first, on the same buffer; the few longer
+// names go to the padded coder.
+[[QUILMARK_SHORT_NAMES_TARGET]] void CodeShortNames(
+    benchmark::State& state, const uint8_t* bytes,
+    const std::vector<std::pair<size_t, size_t>>& places) {
+  const soundex::CoderSettings settings{false, true, nullptr};
+  const soundex::ShortNameTables tables = soundex::ShortNameTablesFor(settings);
+  for (auto _ : state) {
+    for (const auto& [at, n] : places) {
+      uint32_t code = soundex::ShortNameCharacters(tables, bytes + at, n);
+      if (code == soundex::NotShort)
+        code = soundex::SoundexCharactersPadded(bytes + at, n, settings);
+      benchmark::DoNotOptimize(code);
+    }
+  }
+}
+
+void ShortNames(benchmark::State& state) {
+  if (!soundex::ShortNamesSupported()) {
+    state.SkipWithError("no AVX2 here");
+    return;
+  }
+  const auto& names = Names();
+  std::string buffer;
+  std::vector<std::pair<size_t, size_t>> places;
+  for (const std::string& n : names) {
+    places.emplace_back(buffer.size(), n.size());
+    buffer += n + "\n";
+  }
+  buffer.append(64, '\0');
+  CodeShortNames(state, reinterpret_cast<const uint8_t*>(buffer.data()), places);
+  CountNames(state);
+}
+BENCHMARK(ShortNames);
+#endif
 
 void Configure(bool russell, bool with_table) {
   soundex::UseRussellSoundex = russell;

@@ -363,7 +363,8 @@ Scratch::~Scratch() = default;
 void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines,
                ChunkResult& result) {
 #if defined(QUILMARK_SHORT_NAMES)
-  if (coding.code == CodeSoundex && !coding.matching && soundex::ShortNamesSupported()) {
+  if (coding.code == CodeSoundex && coding.short_names && !coding.matching &&
+      soundex::ShortNamesSupported()) {
     CodeSoundexLines(coding, scratch, lines, result);
     return;
   }

@@ -1,0 +1,85 @@
+// The soundex tool's coding of runs of lines. Soundex lines have a loop of their own, which
+// takes the short-name coder; it must give what the loop of every other code gives.
+#include <fstream>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "text/alphabet.h"
+#include "tools/line_coder.h"
+#include "tools/name_stream.h"
+
+using namespace quilmark;
+
+namespace {
+
+struct Outcome {
+  std::string out;
+  uint64_t lines, invalid_line, skipped, first_skipped;
+  line_coder::Fault fault;
+  size_t bad_at;
+  bool operator==(const Outcome&) const = default;
+};
+
+Outcome CodeRun(const line_coder::Coding& coding, const std::string& lines) {
+  line_coder::Scratch scratch;
+  line_coder::ChunkResult result;
+  const std::string padded = lines + std::string(name_stream::Slack, '\n');
+  line_coder::CodeChunk(coding, scratch, std::string_view(padded).substr(0, lines.size()), result);
+  const auto* out = reinterpret_cast<const char*>(result.out.bytes.get());
+  return {std::string(out, result.out.size),
+          result.lines,
+          result.invalid_line,
+          result.skipped,
+          result.first_skipped,
+          result.fault,
+          result.fault != line_coder::Fault::None ? result.bad_at : 0};
+}
+
+std::string CensusLines() {
+  std::ifstream file(SURNAMES_FILE);
+  std::string lines, name;
+  for (int n = 0; n < 20000 && std::getline(file, name); ++n) lines += name + "\n";
+  return lines;
+}
+
+TEST(LineCoder, SoundexLinesAsTheGeneralLoopInEverySetting) {
+  // A table that makes é (82h) an S and "{" a separator.
+  text::AlphabetTable alphabet;
+  alphabet.AlphabetFrom = text::AlphabetText("\x82{");
+  alphabet.AlphabetTo = text::AlphabetText("S-");
+  alphabet.AlphabetCount = 2;
+  alphabet.AlphabetLoaded = true;
+  const std::string pieces[] = {"a",    "B",  "h",        "W",        "t",        " ",
+                                "-",    "'",  "\xC3\xA9", "\xC3\x9C", "\xC5\x82", "\xC3\x9F",
+                                "\x82", "{",  "Smith",    "ov",       "\xCC\x81", "\xE2\x82\xAC",
+                                "\t",   "\r", "\x7F",     "\xC0\x80", "\xC3",     "\xC2\x85"};
+  const std::string census = CensusLines();
+  std::mt19937 random(5);
+  for (int settings = 0; settings < 64; ++settings) {
+    line_coder::Coding coding;
+    coding.code = line_coder::CodeSoundex;
+    coding.soundex = {(settings & 1) != 0, (settings & 2) != 0, settings & 4 ? &alphabet : nullptr};
+    coding.utf8 = (settings & 8) == 0;
+    coding.codes_only = (settings & 16) != 0;
+    coding.skip_invalid = (settings & 32) != 0;
+    line_coder::Coding general = coding;
+    general.short_names = false;
+    ASSERT_EQ(CodeRun(coding, census), CodeRun(general, census)) << "settings " << settings;
+    for (int run = 0; run < 40; ++run) {
+      std::string lines;
+      for (int n = 0; n < 50; ++n) {
+        // Mostly short names; some long ones, and now and then a fault or a CR before the LF.
+        for (size_t k = random() % (random() % 8 ? 8 : 30); k > 0; --k)
+          lines += pieces[random() % (random() % 16 ? 16 : std::size(pieces))];
+        lines += random() % 20 ? "\n" : "\r\n";
+      }
+      if (random() % 2) lines += pieces[random() % 16];  // a last line without its LF
+      ASSERT_EQ(CodeRun(coding, lines), CodeRun(general, lines))
+          << "settings " << settings << " lines " << testing::PrintToString(lines);
+    }
+  }
+}
+
+}  // namespace
