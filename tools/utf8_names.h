@@ -60,9 +60,11 @@ struct PlaceTable {
 PlaceTable MakePlaceTable(const Table& table, const soundex::ShortNameTables& tables);
 
 // For the short-name coder: the places of a NAME of at most 16 bytes, of which 16 may be
-// read, each two-byte character standing at its first byte's place as the place table
-// gives it, with SkippedPlace at its second. False when the name is not one for the fast
-// path.
+// read, each two-byte character standing at both its places as the place table gives it.
+// A place that repeats the one before it codes as if it were not there: a digit merges
+// with its equal, and a second separator or skipped character changes nothing. So the
+// places code as the name's characters do, and seldom leave skipped places to look past.
+// False when the name is not one for the fast path.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool ToShortNamePlaces(
     const PlaceTable& table, const uint8_t* name, size_t length, __m128i& places) {
   const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
@@ -79,14 +81,15 @@ PlaceTable MakePlaceTable(const Table& table, const soundex::ShortNameTables& ta
   const uint32_t nexts =
       uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, soundex::Splat<0xC0>()))) & in_name;
   if ((leads | nexts) != high || leads << 1 != nexts) return false;
-  __m128i result = _mm_blendv_epi8(bytes, soundex::Splat<soundex::SkippedPlace>(), bytes);
+  __m128i result = bytes;
   const __m128i place_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   for (uint32_t rest = leads; rest != 0; rest &= rest - 1) {
     const int at = __builtin_ctz(rest);
     const uint8_t place = table.Of(name[at], name[at + 1]);
     if (place == 0) return false;
+    const __m128i first = _mm_cmpeq_epi8(place_numbers, _mm_set1_epi8(char(at)));
     result = _mm_blendv_epi8(result, _mm_set1_epi8(char(place)),
-                             _mm_cmpeq_epi8(place_numbers, _mm_set1_epi8(char(at))));
+                             _mm_or_si128(first, _mm_slli_si128(first, 1)));
   }
   places = result;
   return true;
