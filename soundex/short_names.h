@@ -1,5 +1,5 @@
 #pragma once
-// The Soundex coder for short names, all characters at once: a name of at most sixteen
+// The Soundex coder for short names, all characters at once: a name of at most 32
 // printable code page 437 characters is coded by a few vector operations, with no branch
 // on its letters. Every other name is left to the coder in soundex.h, which gives the same
 // codes. For callers that keep names in padded buffers and code many of them.
@@ -39,7 +39,7 @@ struct ShortNameTables {
 };
 ShortNameTables ShortNameTablesFor(const CoderSettings& settings);
 
-constexpr size_t ShortNameLength = 16;
+constexpr size_t ShortNameLength = 32;
 // What the short-name coder returns for a name it leaves to the others: never a code,
 // since a code's first byte is a letter.
 constexpr uint32_t NotShort = ~0u;
@@ -55,123 +55,221 @@ constexpr uint8_t SkippedPlace = '\'';
 // Whether this processor has what the short-name coder is built for.
 bool ShortNamesSupported();
 
-// Sixteen bytes of BYTE, read from memory where they are used rather than made afresh in a
-// register for each name.
+#define QUILMARK_LANES_OP [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] static
+
+// Thirty-two bytes of BYTE, read from memory where they are used rather than made afresh in
+// a register for each name.
 template <uint8_t Byte>
-alignas(16) inline constexpr std::array<uint8_t, 16> SplatBytes = [] {
-  std::array<uint8_t, 16> bytes{};
+alignas(32) inline constexpr std::array<uint8_t, 32> SplatBytes = [] {
+  std::array<uint8_t, 32> bytes{};
   bytes.fill(Byte);
   return bytes;
 }();
-template <uint8_t Byte>
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline __m128i Splat() {
-  return _mm_load_si128(reinterpret_cast<const __m128i*>(SplatBytes<Byte>.data()));
-}
+alignas(32) inline constexpr std::array<uint8_t, 32> PlaceNumbers = [] {
+  std::array<uint8_t, 32> numbers{};
+  for (uint8_t k = 0; k < 32; ++k) numbers[k] = k;
+  return numbers;
+}();
 
-// Of the entries from 80h in TABLE, those of the pair of sixteen K picked by BIT4, for the
+// The places of a name in one register, one character each: sixteen for most names,
+// thirty-two for the others. The coder is written once for both.
+struct Lanes16 {
+  using V = __m128i;
+  static constexpr unsigned Count = 16;
+  QUILMARK_LANES_OP V Load(const uint8_t* p) {
+    return _mm_loadu_si128(reinterpret_cast<const V*>(p));
+  }
+  // Sixteen bytes of a table, in each half.
+  QUILMARK_LANES_OP V Table(const uint8_t* p) {
+    return _mm_load_si128(reinterpret_cast<const V*>(p));
+  }
+  template <uint8_t Byte>
+  QUILMARK_LANES_OP V Splat() {
+    return Table(SplatBytes<Byte>.data());
+  }
+  QUILMARK_LANES_OP V Broadcast(uint8_t byte) { return _mm_set1_epi8(char(byte)); }
+  QUILMARK_LANES_OP V Numbers() { return Table(PlaceNumbers.data()); }
+  QUILMARK_LANES_OP V Zero() { return _mm_setzero_si128(); }
+  QUILMARK_LANES_OP V And(V a, V b) { return _mm_and_si128(a, b); }
+  QUILMARK_LANES_OP V Or(V a, V b) { return _mm_or_si128(a, b); }
+  QUILMARK_LANES_OP V Equal(V a, V b) { return _mm_cmpeq_epi8(a, b); }
+  QUILMARK_LANES_OP V Greater(V a, V b) { return _mm_cmpgt_epi8(a, b); }  // signed
+  QUILMARK_LANES_OP V Min(V a, V b) { return _mm_min_epu8(a, b); }
+  QUILMARK_LANES_OP V Pick(V if_clear, V if_set, V by_top_bit) {
+    return _mm_blendv_epi8(if_clear, if_set, by_top_bit);
+  }
+  QUILMARK_LANES_OP V Lookup(V table, V index) { return _mm_shuffle_epi8(table, index); }
+  template <int Bits>
+  QUILMARK_LANES_OP V ShiftBits(V v) {  // within 16-bit words
+    return _mm_slli_epi16(v, Bits);
+  }
+  QUILMARK_LANES_OP uint32_t Mask(V v) { return uint32_t(_mm_movemask_epi8(v)); }
+  // The places moved up by SHIFT places, 0 coming in.
+  template <int Shift>
+  QUILMARK_LANES_OP V ShiftUp(V v) {
+    return _mm_slli_si128(v, Shift);
+  }
+  // The places at the indices in the four bytes of INDICES (one with its top bit set gives 0).
+  QUILMARK_LANES_OP uint32_t Gather(V v, uint32_t indices) {
+    return uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi8(v, _mm_cvtsi32_si128(int(indices)))));
+  }
+};
+
+struct Lanes32 {
+  using V = __m256i;
+  static constexpr unsigned Count = 32;
+  QUILMARK_LANES_OP V Load(const uint8_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const V*>(p));
+  }
+  QUILMARK_LANES_OP V Table(const uint8_t* p) {
+    return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(p)));
+  }
+  template <uint8_t Byte>
+  QUILMARK_LANES_OP V Splat() {
+    return _mm256_load_si256(reinterpret_cast<const V*>(SplatBytes<Byte>.data()));
+  }
+  QUILMARK_LANES_OP V Broadcast(uint8_t byte) { return _mm256_set1_epi8(char(byte)); }
+  QUILMARK_LANES_OP V Numbers() {
+    return _mm256_load_si256(reinterpret_cast<const V*>(PlaceNumbers.data()));
+  }
+  QUILMARK_LANES_OP V Zero() { return _mm256_setzero_si256(); }
+  QUILMARK_LANES_OP V And(V a, V b) { return _mm256_and_si256(a, b); }
+  QUILMARK_LANES_OP V Or(V a, V b) { return _mm256_or_si256(a, b); }
+  QUILMARK_LANES_OP V Equal(V a, V b) { return _mm256_cmpeq_epi8(a, b); }
+  QUILMARK_LANES_OP V Greater(V a, V b) { return _mm256_cmpgt_epi8(a, b); }
+  QUILMARK_LANES_OP V Min(V a, V b) { return _mm256_min_epu8(a, b); }
+  QUILMARK_LANES_OP V Pick(V if_clear, V if_set, V by_top_bit) {
+    return _mm256_blendv_epi8(if_clear, if_set, by_top_bit);
+  }
+  QUILMARK_LANES_OP V Lookup(V table, V index) { return _mm256_shuffle_epi8(table, index); }
+  template <int Bits>
+  QUILMARK_LANES_OP V ShiftBits(V v) {
+    return _mm256_slli_epi16(v, Bits);
+  }
+  QUILMARK_LANES_OP uint32_t Mask(V v) { return uint32_t(_mm256_movemask_epi8(v)); }
+  template <int Shift>
+  QUILMARK_LANES_OP V ShiftUp(V v) {
+    const V low_half_up = _mm256_permute2x128_si256(v, v, 0x08);  // 0 : the low half
+    if constexpr (Shift == 16) {
+      return low_half_up;
+    } else {
+      return _mm256_alignr_epi8(v, low_half_up, 16 - Shift);
+    }
+  }
+  QUILMARK_LANES_OP uint32_t Gather(V v, uint32_t indices) {
+    const __m128i at = _mm_cvtsi32_si128(int(indices));
+    const __m128i from_low = _mm_shuffle_epi8(_mm256_castsi256_si128(v), at);
+    const __m128i from_high = _mm_shuffle_epi8(_mm256_extracti128_si256(v, 1), at);
+    // Bit 4 of each index, moved to the top of its byte, picks the half.
+    return uint32_t(_mm_cvtsi128_si32(
+        _mm_blendv_epi8(from_low, from_high, _mm_cvtsi32_si128(int(indices << 3)))));
+  }
+};
+
+#undef QUILMARK_LANES_OP
+
+// Of the entries from 80h in TABLES, those of the pair of sixteen K picked by BIT4, for the
 // characters whose low four bits are LOW.
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline __m128i HighEntryPair(
-    const __m128i* table, int k, __m128i low, __m128i bit4) {
-  return _mm_blendv_epi8(_mm_shuffle_epi8(_mm_load_si128(table + 2 * k), low),
-                         _mm_shuffle_epi8(_mm_load_si128(table + 2 * k + 1), low), bit4);
+template <typename L>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline typename L::V HighEntryPair(
+    const ShortNameTables& tables, int k, typename L::V low, typename L::V bit4) {
+  return L::Pick(L::Lookup(L::Table(tables.high_entries + 32 * k), low),
+                 L::Lookup(L::Table(tables.high_entries + 32 * k + 16), low), bit4);
 }
 
-// The entries of the sixteen characters of NAME; the high ones only when HIGH.
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline __m128i ShortNameEntries(
-    const ShortNameTables& tables, __m128i name, bool high) {
+// The entries of the characters of NAME; the high ones only when HIGH.
+template <typename L>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline typename L::V ShortNameEntries(
+    const ShortNameTables& tables, typename L::V name, bool high) {
+  using V = typename L::V;
   // A letter's entry from the half of the table that bit 4 of its number picks; the
   // separators, blank, "-" and "_", are 7; every other character below 80h is skipped.
-  const __m128i upper = _mm_and_si128(name, Splat<0xDF>());
-  const __m128i is_letter = _mm_and_si128(_mm_cmpgt_epi8(upper, Splat<'A' - 1>()),
-                                          _mm_cmplt_epi8(upper, Splat<'Z' + 1>()));
-  const __m128i number = _mm_and_si128(name, Splat<0x1F>());
-  const auto* letters = reinterpret_cast<const __m128i*>(tables.letter_entries);
-  const __m128i letter_entries =
-      _mm_blendv_epi8(_mm_shuffle_epi8(_mm_load_si128(letters), number),
-                      _mm_shuffle_epi8(_mm_load_si128(letters + 1), number),
-                      _mm_slli_epi16(number, 3));  // bit 4 to each byte's top bit
-  const __m128i is_separator = _mm_or_si128(
-      _mm_cmpeq_epi8(name, Splat<' '>()),
-      _mm_or_si128(_mm_cmpeq_epi8(name, Splat<'-'>()), _mm_cmpeq_epi8(name, Splat<'_'>())));
-  const __m128i entries = _mm_or_si128(_mm_and_si128(letter_entries, is_letter),
-                                       _mm_and_si128(is_separator, Splat<7>()));
+  const V upper = L::And(name, L::template Splat<0xDF>());
+  const V is_letter = L::And(L::Greater(upper, L::template Splat<'A' - 1>()),
+                             L::Greater(L::template Splat<'Z' + 1>(), upper));
+  const V number = L::And(name, L::template Splat<0x1F>());
+  const V letter_entries = L::Pick(L::Lookup(L::Table(tables.letter_entries), number),
+                                   L::Lookup(L::Table(tables.letter_entries + 16), number),
+                                   L::template ShiftBits<3>(number));  // bit 4 to the top
+  const V is_separator = L::Or(
+      L::Equal(name, L::template Splat<' '>()),
+      L::Or(L::Equal(name, L::template Splat<'-'>()), L::Equal(name, L::template Splat<'_'>())));
+  const V entries =
+      L::Or(L::And(letter_entries, is_letter), L::And(is_separator, L::template Splat<7>()));
   if (!high) return entries;
   // From 80h: one of eight tables by the low four bits, picked by bits 4, 5 and 6.
-  const __m128i low = _mm_and_si128(name, Splat<0x0F>());
-  const auto* table = reinterpret_cast<const __m128i*>(tables.high_entries);
-  const __m128i bit4 = _mm_slli_epi16(name, 3);
-
-  const __m128i bit5 = _mm_slli_epi16(name, 2);
-  const __m128i high_entries = _mm_blendv_epi8(
-      _mm_blendv_epi8(HighEntryPair(table, 0, low, bit4), HighEntryPair(table, 1, low, bit4), bit5),
-      _mm_blendv_epi8(HighEntryPair(table, 2, low, bit4), HighEntryPair(table, 3, low, bit4), bit5),
-      _mm_slli_epi16(name, 1));
-  return _mm_blendv_epi8(entries, high_entries, name);  // by the top bit of each character
+  const V low = L::And(name, L::template Splat<0x0F>());
+  const V bit4 = L::template ShiftBits<3>(name);
+  const V bit5 = L::template ShiftBits<2>(name);
+  const V high_entries = L::Pick(
+      L::Pick(HighEntryPair<L>(tables, 0, low, bit4), HighEntryPair<L>(tables, 1, low, bit4), bit5),
+      L::Pick(HighEntryPair<L>(tables, 2, low, bit4), HighEntryPair<L>(tables, 3, low, bit4), bit5),
+      L::template ShiftBits<1>(name));
+  return L::Pick(entries, high_entries, name);  // by the top bit of each character
 }
 
 // SoundexCharacters of the LENGTH code page 437 characters in NAME, for a name of at most
-// sixteen printable characters (none above TABLES.highest); for any other, NotShort.
+// L::Count printable characters (none above TABLES.highest); for any other, NotShort.
 // Only where ShortNamesSupported().
+template <typename L>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t ShortNameCharacters(
-    const ShortNameTables& tables, __m128i name, size_t length) {
-  if (length > ShortNameLength) return NotShort;
-  const uint32_t in_name = (uint32_t(1) << length) - 1;
-  auto mask_of = [](__m128i places) { return uint32_t(_mm_movemask_epi8(places)); };
-  const uint32_t high = mask_of(name) & in_name;
-  const uint32_t control = mask_of(_mm_cmpeq_epi8(_mm_min_epu8(name, Splat<0x1F>()), name)) |
-                           mask_of(_mm_cmpeq_epi8(name, Splat<0x7F>()));
-  const uint32_t not_above = mask_of(_mm_cmpeq_epi8(
-      _mm_min_epu8(name, _mm_load_si128(reinterpret_cast<const __m128i*>(tables.highest))), name));
+    const ShortNameTables& tables, typename L::V name, size_t length) {
+  using V = typename L::V;
+  if (length > L::Count) return NotShort;
+  const uint32_t in_name = uint32_t((uint64_t(1) << length) - 1);
+  const uint32_t high = L::Mask(name) & in_name;
+  const uint32_t control = L::Mask(L::Equal(L::Min(name, L::template Splat<0x1F>()), name)) |
+                           L::Mask(L::Equal(name, L::template Splat<0x7F>()));
+  const uint32_t not_above = L::Mask(L::Equal(L::Min(name, L::Table(tables.highest)), name));
   if (((control | ~not_above) & in_name) != 0) return NotShort;
 
-  const __m128i entries = ShortNameEntries(tables, name, high != 0);
-  const uint32_t letters = mask_of(entries) & in_name;
+  // Only the first characters count.
+  const uint32_t counted = in_name & ((uint32_t(1) << NameText::Capacity) - 1);
+  const V entries = ShortNameEntries<L>(tables, name, high != 0);
+  const uint32_t letters = L::Mask(entries) & counted;
   if (letters == 0) return 0;
-  const __m128i codes = _mm_and_si128(entries, Splat<7>());
+  const V codes = L::And(entries, L::template Splat<7>());
 
   const unsigned first = unsigned(__builtin_ctz(letters));
-  const uint32_t rest = in_name & ~((uint32_t(2) << first) - 1);  // the places after it
-  const __m128i zero = _mm_setzero_si128();
-  const uint32_t skipped = mask_of(_mm_cmpeq_epi8(codes, zero));
+  const uint32_t rest = counted & ~((uint32_t(2) << first) - 1);  // the places after it
+  const V zero = L::Zero();
+  const uint32_t skipped = L::Mask(L::Equal(codes, zero));
   // The code each place is compared with: the nearest one before it that is not skipped.
   // Before the first letter there are only separators and skipped characters, which no
   // digit equals, so what comes from there does not matter.
-  __m128i before = _mm_slli_si128(codes, 1);
+  V before = L::template ShiftUp<1>(codes);
   if ((skipped & rest) != 0) {
-    before = _mm_or_si128(before,
-                          _mm_and_si128(_mm_slli_si128(before, 1), _mm_cmpeq_epi8(before, zero)));
-    before = _mm_or_si128(before,
-                          _mm_and_si128(_mm_slli_si128(before, 2), _mm_cmpeq_epi8(before, zero)));
-    before = _mm_or_si128(before,
-                          _mm_and_si128(_mm_slli_si128(before, 4), _mm_cmpeq_epi8(before, zero)));
-    before = _mm_or_si128(before,
-                          _mm_and_si128(_mm_slli_si128(before, 8), _mm_cmpeq_epi8(before, zero)));
+    before = L::Or(before, L::And(L::template ShiftUp<1>(before), L::Equal(before, zero)));
+    before = L::Or(before, L::And(L::template ShiftUp<2>(before), L::Equal(before, zero)));
+    before = L::Or(before, L::And(L::template ShiftUp<4>(before), L::Equal(before, zero)));
+    before = L::Or(before, L::And(L::template ShiftUp<8>(before), L::Equal(before, zero)));
+    if constexpr (L::Count > 16)
+      before = L::Or(before, L::And(L::template ShiftUp<16>(before), L::Equal(before, zero)));
   }
   // A place keeps a digit when it holds one that differs from the code before it.
-  const uint32_t separators = mask_of(_mm_cmpeq_epi8(codes, Splat<7>()));
-  const uint32_t repeats = mask_of(_mm_cmpeq_epi8(codes, before));
-  // The first letter and the first three kept places, gathered by one shuffle: places 16
-  // to 18 stand in past the last kept digit, and their top bit (from bit 4) makes them the
-  // empty places, 0.
-  uint32_t kept = (rest & ~(skipped | separators | repeats)) | 0x70000u;
-  uint32_t places = uint32_t(__builtin_ctz(kept));
+  const uint32_t separators = L::Mask(L::Equal(codes, L::template Splat<7>()));
+  const uint32_t repeats = L::Mask(L::Equal(codes, before));
+  // The first three kept places and the first letter's, gathered at once: the places from
+  // L::Count on stand in past the last kept digit, and the top bit of their index (from
+  // the bit of L::Count) makes them the empty places, 0.
+  uint64_t kept = (rest & ~(skipped | separators | repeats)) | uint64_t(7) << L::Count;
+  uint32_t places = uint32_t(__builtin_ctzll(kept));
   kept &= kept - 1;
-  places |= uint32_t(__builtin_ctz(kept)) << 8;
+  places |= uint32_t(__builtin_ctzll(kept)) << 8;
   kept &= kept - 1;
-  places |= uint32_t(__builtin_ctz(kept)) << 16;
-  places |= (places & 0x101010u) << 3 | first << 24;
-  const __m128i gathered = _mm_cvtsi32_si128(int(places));
-  const uint32_t digits = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi8(codes, gathered)));
-  const uint32_t first_char = uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi8(name, gathered))) >> 24;
-  return PackCode(tables.letter_of[first_char], digits & 0xFFFFFF);
+  places |= uint32_t(__builtin_ctzll(kept)) << 16;
+  constexpr int CountBit = L::Count == 16 ? 4 : 5;
+  places |= (places & (L::Count * 0x010101u)) << (7 - CountBit) | first << 24;
+  const uint32_t digits = L::Gather(codes, places) & 0xFFFFFF;
+  return PackCode(tables.letter_of[L::Gather(name, places) >> 24], digits);
 }
 
-// The same for the LENGTH characters at CHARS, of which 16 bytes may be read.
+// The same for the LENGTH characters at CHARS, of which 32 bytes may be read.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t ShortNameCharacters(
     const ShortNameTables& tables, const uint8_t* chars, size_t length) {
-  if (length > ShortNameLength) return NotShort;
-  return ShortNameCharacters(tables, _mm_loadu_si128(reinterpret_cast<const __m128i*>(chars)),
-                             length);
+  if (length <= Lanes16::Count)
+    return ShortNameCharacters<Lanes16>(tables, Lanes16::Load(chars), length);
+  return ShortNameCharacters<Lanes32>(tables, Lanes32::Load(chars), length);
 }
 #endif
 

@@ -234,7 +234,7 @@ TEST_F(SoundexTest, ShortNameCoderEqualsTheGeneralOne) {
     const soundex::ShortNameTables tables = soundex::ShortNameTablesFor(coder);
     auto check = [&](const std::string& name) {
       std::string padded = name;
-      for (int k = 0; k < 16; ++k) padded += char(random() % 256);
+      for (int k = 0; k < 32; ++k) padded += char(random() % 256);
       const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
       const uint32_t code = ShortCode(tables, bytes, name.size());
       bool short_printable = name.size() <= soundex::ShortNameLength;
@@ -256,7 +256,7 @@ TEST_F(SoundexTest, ShortNameCoderEqualsTheGeneralOne) {
     // Long runs of skipped characters between equal digits, too.
     const std::string runs = "BFbf'1.hwHW\xB0";
     for (int n = 0; n < 50000; ++n) {
-      std::string name(random() % 19, ' ');
+      std::string name(random() % 40, ' ');
       const std::string& from = n % 2 ? telling : runs;
       for (char& ch : name)
         ch = random() % 64 ? from[random() % from.size()] : char(random() % 256);

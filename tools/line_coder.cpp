@@ -315,25 +315,39 @@ const ShortNames& ShortNamesFor(Scratch& scratch, const soundex::CoderSettings& 
   return CodeOneLine<true, false>(coding, scratch, line, cursor);
 }
 
+// The Soundex code of the line of N bytes at BYTES by the short-name coder, or NotShort.
+template <typename L>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t ShortLineCode(
+    const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
+  if (n > L::Count) return soundex::NotShort;
+  typename L::V places = L::Load(bytes);
+  if (coding.utf8 && !utf8_names::ToShortNamePlaces<L>(short_names.places, bytes, n, places))
+    return soundex::NotShort;
+  return soundex::ShortNameCharacters<L>(short_names.tables, places, n);
+}
+
+// The same for lines of more than sixteen bytes, out of line: it would cost the loop of
+// the shorter ones registers.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] uint32_t LongerLineCode(
+    const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
+  return ShortLineCode<soundex::Lanes32>(coding, short_names, bytes, n);
+}
+
 // Soundex codes, not matching: short names by the short-name coder, the others as every
 // code takes them.
 [[QUILMARK_SHORT_NAMES_TARGET]] void CodeSoundexLines(const Coding& coding, Scratch& scratch,
                                                       std::string_view lines, ChunkResult& result) {
   const ShortNames& short_names = ShortNamesFor(scratch, coding.soundex);
-  const soundex::ShortNameTables& tables = short_names.tables;
   Cursor cursor = StartChunk<true>(lines, result);
   name_stream::LineSplitter splitter(lines);
   std::string_view line;
   while (splitter.Next(line)) {
     ++result.lines;
     const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
-    __m128i places;
-    const bool short_name =
-        line.size() <= soundex::ShortNameLength &&
-        (coding.utf8 ? utf8_names::ToShortNamePlaces(short_names.places, bytes, line.size(), places)
-                     : (places = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)), true));
     const uint32_t code =
-        short_name ? soundex::ShortNameCharacters(tables, places, line.size()) : soundex::NotShort;
+        line.size() <= soundex::Lanes16::Count
+            ? ShortLineCode<soundex::Lanes16>(coding, short_names, bytes, line.size())
+            : LongerLineCode(coding, short_names, bytes, line.size());
     if (code == soundex::NotShort) [[unlikely]] {
       if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) break;
       continue;

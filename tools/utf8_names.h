@@ -59,37 +59,39 @@ struct PlaceTable {
 };
 PlaceTable MakePlaceTable(const Table& table, const soundex::ShortNameTables& tables);
 
-// For the short-name coder: the places of a NAME of at most 16 bytes, of which 16 may be
-// read, each two-byte character standing at both its places as the place table gives it.
-// A place that repeats the one before it codes as if it were not there: a digit merges
-// with its equal, and a second separator or skipped character changes nothing. So the
-// places code as the name's characters do, and seldom leave skipped places to look past.
-// False when the name is not one for the fast path.
+// For the short-name coder: the places of a NAME of at most L::Count bytes, of which 32
+// may be read, each two-byte character standing at both its places as the place table
+// gives it. A place that repeats the one before it codes as if it were not there: a digit
+// merges with its equal, and a second separator or skipped character changes nothing. So
+// the places code as the name's characters do, and seldom leave skipped places to look
+// past. False when the name is not one for the fast path.
+template <typename L>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool ToShortNamePlaces(
-    const PlaceTable& table, const uint8_t* name, size_t length, __m128i& places) {
-  const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(name));
+    const PlaceTable& table, const uint8_t* name, size_t length, typename L::V& places) {
+  using V = typename L::V;
+  const V bytes = L::Load(name);
   places = bytes;
-  const uint32_t in_name = (uint32_t(1) << length) - 1;
-  const uint32_t high = uint32_t(_mm_movemask_epi8(bytes)) & in_name;
+  const uint32_t in_name = uint32_t((uint64_t(1) << length) - 1);
+  const uint32_t high = L::Mask(bytes) & in_name;
   if (high == 0) return true;
+  // Past the characters that count, places no longer stand for them one to one.
+  if (length > soundex::NameText::Capacity) return false;
   // Signed bytes: leads C2h-DFh, continuations 80h-BFh. Each lead has a continuation
   // after it, and there is nothing else above 7Fh.
-  const uint32_t leads = uint32_t(_mm_movemask_epi8(_mm_and_si128(
-                             _mm_cmpgt_epi8(bytes, soundex::Splat<FirstLead - 1>()),
-                             _mm_cmplt_epi8(bytes, soundex::Splat<LastLead + 1>())))) &
+  const uint32_t leads = L::Mask(L::And(L::Greater(bytes, L::template Splat<FirstLead - 1>()),
+                                        L::Greater(L::template Splat<LastLead + 1>(), bytes))) &
                          in_name;
-  const uint32_t nexts =
-      uint32_t(_mm_movemask_epi8(_mm_cmplt_epi8(bytes, soundex::Splat<0xC0>()))) & in_name;
+  const uint32_t nexts = L::Mask(L::Greater(L::template Splat<0xC0>(), bytes)) & in_name;
   if ((leads | nexts) != high || leads << 1 != nexts) return false;
-  __m128i result = bytes;
-  const __m128i place_numbers = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  V result = bytes;
+  const V numbers = L::Numbers();
   for (uint32_t rest = leads; rest != 0; rest &= rest - 1) {
     const int at = __builtin_ctz(rest);
     const uint8_t place = table.Of(name[at], name[at + 1]);
     if (place == 0) return false;
-    const __m128i first = _mm_cmpeq_epi8(place_numbers, _mm_set1_epi8(char(at)));
-    result = _mm_blendv_epi8(result, _mm_set1_epi8(char(place)),
-                             _mm_or_si128(first, _mm_slli_si128(first, 1)));
+    const V both = L::Or(L::Equal(numbers, L::Broadcast(uint8_t(at))),
+                         L::Equal(numbers, L::Broadcast(uint8_t(at + 1))));
+    result = L::Pick(result, L::Broadcast(place), both);
   }
   places = result;
   return true;

@@ -87,11 +87,16 @@ TEST(Utf8Names, GeneratedNamesAsTheFullConversion) {
                                                    const soundex::ShortNameTables& tables,
                                                    const std::string& padded, size_t length) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(padded.data());
-  __m128i name;
-  if (length > soundex::ShortNameLength ||
-      !utf8_names::ToShortNamePlaces(places, bytes, length, name))
+  if (length <= 16) {
+    __m128i name;
+    if (!utf8_names::ToShortNamePlaces<soundex::Lanes16>(places, bytes, length, name))
+      return soundex::NotShort;
+    return soundex::ShortNameCharacters<soundex::Lanes16>(tables, name, length);
+  }
+  __m256i name;
+  if (length > 32 || !utf8_names::ToShortNamePlaces<soundex::Lanes32>(places, bytes, length, name))
     return soundex::NotShort;
-  return soundex::ShortNameCharacters(tables, name, length);
+  return soundex::ShortNameCharacters<soundex::Lanes32>(tables, name, length);
 }
 
 // UTF-8 names through the short-name coder give the code of their full conversion, in
@@ -118,7 +123,7 @@ TEST(Utf8Names, ShortNamesCodeAsTheirFullConversion) {
     const utf8_names::PlaceTable places =
         utf8_names::MakePlaceTable(utf8_names::TheTable(), tables);
     auto check = [&](const std::string& name) {
-      const uint32_t code = ShortCode(places, tables, name + std::string(16, '\xC3'), name.size());
+      const uint32_t code = ShortCode(places, tables, name + std::string(32, '\xC3'), name.size());
       if (code == soundex::NotShort) return;
       ++taken;
       std::string full;
