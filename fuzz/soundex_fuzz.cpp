@@ -1,14 +1,17 @@
 // The coder on any name of up to 255 characters, in both variants, with folding on and
 // off, with or without an alphabet table. Checked: the code's form, and that it equals
-// the code worked out step by step on a text, the slow way the coding rules read.
+// the code worked out step by step on a text, the slow way the coding rules read; and
+// that the short-name coder, where it takes the name, gives the same code.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "fuzz/coder_fuzz_input.h"
 #include "fuzz/fuzz_check.h"
 #include "soundex/reference_coder.h"
+#include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
@@ -18,6 +21,18 @@ namespace {
 
 using fuzz::Require;
 using text::Text;
+
+#if defined(QUILMARK_SHORT_NAMES)
+// The short-name coder's code of the N characters at CHARS, from a padded copy; NotShort
+// where it leaves the name to the general coder.
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t ShortCode(const uint8_t* chars, size_t n) {
+  if (n > soundex::ShortNameLength) return soundex::NotShort;
+  uint8_t padded[2 * soundex::ShortNameLength] = {};
+  std::memcpy(padded, chars, n);
+  const soundex::ShortNameTables tables = soundex::ShortNameTablesFor(soundex::ProgramSettings());
+  return soundex::ShortNameCharacters(tables, padded, n);
+}
+#endif
 
 }  // namespace
 
@@ -36,5 +51,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(soundex::test::WellFormed(code.Str()), "a code that is not a letter and three digits");
   Require(code == soundex::test::ReferenceCode(name),
           "the coder and the step-by-step coding differ");
+#if defined(QUILMARK_SHORT_NAMES)
+  if (soundex::ShortNamesSupported()) {
+    const uint8_t* chars = data + at;
+    const uint32_t short_code = ShortCode(chars, size - at);
+    Require(
+        short_code == soundex::NotShort ||
+            short_code == soundex::SoundexCharacters(chars, size - at, soundex::ProgramSettings()),
+        "the short-name coder and the coder differ");
+  }
+#endif
   return 0;
 }
