@@ -284,6 +284,7 @@ void CodeLines(const Coding& coding, Scratch& scratch, std::string_view lines,
 }
 
 #if defined(QUILMARK_SHORT_NAMES)
+// The short-name coder's tables for one coding's settings.
 struct ShortNames {
   soundex::CoderSettings settings;
   bool alphabet_loaded = false;
@@ -297,6 +298,13 @@ struct ShortNames {
   }
 };
 
+#else
+struct ShortNames {};
+#endif
+Scratch::Scratch() = default;
+Scratch::~Scratch() = default;
+
+#if defined(QUILMARK_SHORT_NAMES)
 // The short-name coder's tables for SETTINGS, made when they are not those of the last run.
 const ShortNames& ShortNamesFor(Scratch& scratch, const soundex::CoderSettings& settings) {
   if (scratch.short_names == nullptr || !scratch.short_names->For(settings)) {
@@ -310,6 +318,8 @@ const ShortNames& ShortNamesFor(Scratch& scratch, const soundex::CoderSettings& 
   return *scratch.short_names;
 }
 
+// A line that the short-name coder leaves, coded as the lines of every code are; out of
+// line, since few lines come here.
 [[gnu::noinline]] Step CodeSoundexLineAsAnyCode(const Coding& coding, Scratch& scratch,
                                                 std::string_view line, Cursor& cursor) {
   return CodeOneLine<true, false>(coding, scratch, line, cursor);
@@ -367,12 +377,6 @@ template <typename L>
   result.out.size = size_t(cursor.at - cursor.begin);
 }
 #endif
-
-#if !defined(QUILMARK_SHORT_NAMES)
-struct ShortNames {};
-#endif
-Scratch::Scratch() = default;
-Scratch::~Scratch() = default;
 
 void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines,
                ChunkResult& result) {
