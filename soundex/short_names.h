@@ -39,6 +39,7 @@ struct ShortNameTables {
 };
 ShortNameTables ShortNameTablesFor(const CoderSettings& settings);
 
+// The longest name the short-name coder takes.
 constexpr size_t ShortNameLength = 32;
 // What the short-name coder returns for a name it leaves to the others: never a code,
 // since a code's first byte is a letter.
