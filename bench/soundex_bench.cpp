@@ -34,21 +34,28 @@ void CodeEveryName(benchmark::State& state) {
       state, [](const text::Text& name) { benchmark::DoNotOptimize(soundex::SoundexCode(name)); });
 }
 
-// The padded coder that the soundex tool calls, on names in a padded buffer.
-void Padded(benchmark::State& state) {
-  const auto& names = Names();
+// The census names one after another, each ended by an LF as the tool reads them, with
+// slack after the last: where each starts and its length.
+struct PaddedNames {
   std::string buffer;
   std::vector<std::pair<size_t, size_t>> places;
-  for (const std::string& n : names) {
-    places.emplace_back(buffer.size(), n.size());
-    buffer += n + "\n";
+  PaddedNames() {
+    for (const std::string& n : Names()) {
+      places.emplace_back(buffer.size(), n.size());
+      buffer += n + "\n";
+    }
+    buffer.append(64, '\0');
   }
-  buffer.append(64, '\0');
-  const auto* bytes = reinterpret_cast<const uint8_t*>(buffer.data());
+  const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(buffer.data()); }
+};
+
+// The padded coder that the soundex tool calls, on names in a padded buffer.
+void Padded(benchmark::State& state) {
+  const PaddedNames names;
   const soundex::CoderSettings settings{false, true, nullptr};
   for (auto _ : state)
-    for (const auto& [at, n] : places)
-      benchmark::DoNotOptimize(soundex::SoundexCharactersPadded(bytes + at, n, settings));
+    for (const auto& [at, n] : names.places)
+      benchmark::DoNotOptimize(soundex::SoundexCharactersPadded(names.Bytes() + at, n, settings));
   CountNames(state);
 }
 BENCHMARK(Padded);
@@ -56,13 +63,13 @@ BENCHMARK(Padded);
 #if defined(QUILMARK_SHORT_NAMES)
 // The short-name coder that the soundex tool calls first, on the same buffer; the few longer
 // names go to the padded coder.
-[[QUILMARK_SHORT_NAMES_TARGET]] void CodeShortNames(
-    benchmark::State& state, const uint8_t* bytes,
-    const std::vector<std::pair<size_t, size_t>>& places) {
+[[QUILMARK_SHORT_NAMES_TARGET]] void CodeShortNames(benchmark::State& state,
+                                                    const PaddedNames& names) {
   const soundex::CoderSettings settings{false, true, nullptr};
   const soundex::ShortNameTables tables = soundex::ShortNameTablesFor(settings);
+  const uint8_t* bytes = names.Bytes();
   for (auto _ : state) {
-    for (const auto& [at, n] : places) {
+    for (const auto& [at, n] : names.places) {
       uint32_t code = soundex::ShortNameCharacters(tables, bytes + at, n);
       if (code == soundex::NotShort)
         code = soundex::SoundexCharactersPadded(bytes + at, n, settings);
@@ -76,15 +83,7 @@ void ShortNames(benchmark::State& state) {
     state.SkipWithError("no AVX2 here");
     return;
   }
-  const auto& names = Names();
-  std::string buffer;
-  std::vector<std::pair<size_t, size_t>> places;
-  for (const std::string& n : names) {
-    places.emplace_back(buffer.size(), n.size());
-    buffer += n + "\n";
-  }
-  buffer.append(64, '\0');
-  CodeShortNames(state, reinterpret_cast<const uint8_t*>(buffer.data()), places);
+  CodeShortNames(state, PaddedNames());
   CountNames(state);
 }
 BENCHMARK(ShortNames);
