@@ -329,10 +329,16 @@ TEST_F(TerminalBackend, KilledWhileStoppedItEndsWithoutTakingTheTerminalAgain) {
   ASSERT_NE(at, std::string::npos) << screen;
   const int pid = std::atoi(screen.c_str() + at + 8);
   ASSERT_GT(pid, 0) << screen;
-  // Ended: a zombie until the shell reaps it, never stopped again.
+  // Ended: a zombie until the shell reaps it, never stopped again. Read with plain calls:
+  // once the shell reaps it, a read of its file fails (the stream library would throw),
+  // and a process that is gone counts as ended.
   auto state = [pid] {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::string text;
+    if (FILE* stat = std::fopen(("/proc/" + std::to_string(pid) + "/stat").c_str(), "r")) {
+      char buf[1024];
+      text.assign(buf, std::fread(buf, 1, sizeof buf, stat));
+      std::fclose(stat);
+    }
     const size_t paren = text.rfind(')');
     return paren == std::string::npos || paren + 2 >= text.size() ? 'Z' : text[paren + 2];
   };
