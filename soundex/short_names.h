@@ -66,6 +66,7 @@ alignas(32) inline constexpr std::array<uint8_t, 32> SplatBytes = [] {
   bytes.fill(Byte);
   return bytes;
 }();
+// The number of each place, 0 to 31.
 alignas(32) inline constexpr std::array<uint8_t, 32> PlaceNumbers = [] {
   std::array<uint8_t, 32> numbers{};
   for (uint8_t k = 0; k < 32; ++k) numbers[k] = k;
