@@ -15,14 +15,24 @@ static int reserve(coded_column *column, size_t room) {
   return 1;
 }
 
+void column_init(coded_column *column) {
+  column->bytes = NULL;
+  column->used = column->capacity = 0;
+  column->places = NULL;
+  column->place_count = 0;
+}
+
 int column_code(const code_kind *kind, const quilmark_alphabet *alphabet, unsigned options,
                 const name_text *names, size_t count, coded_column *column) {
   size_t i;
   column->used = 0;
-  column->capacity = 0;
-  column->bytes = NULL;
-  column->places = malloc((count + 1) * sizeof *column->places);
-  if (column->places == NULL || !reserve(column, count * 4 + kind->room)) return 0;
+  if (column->place_count < count) {
+    free(column->places);
+    column->places = malloc(count * sizeof *column->places);
+    column->place_count = column->places == NULL ? 0 : count;
+    if (column->places == NULL) return 0;
+  }
+  if (!reserve(column, count * 4 + kind->room)) return 0;
   for (i = 0; i < count; ++i) {
     column_place *place = &column->places[i];
     size_t length;
@@ -49,6 +59,5 @@ int column_code(const code_kind *kind, const quilmark_alphabet *alphabet, unsign
 void column_free(coded_column *column) {
   free(column->bytes);
   free(column->places);
-  column->bytes = NULL;
-  column->places = NULL;
+  column_init(column);
 }

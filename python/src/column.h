@@ -21,9 +21,13 @@ typedef struct {
   char *bytes; /* every code one after the other */
   size_t used, capacity;
   column_place *places;
+  size_t place_count;
 } coded_column;
 
-/* Codes the COUNT names; 0 when memory ran out. Free with column_free either way. */
+/* A column of no codes. */
+void column_init(coded_column *column);
+/* Codes the COUNT names, in place of the codes the column held: its memory is kept from
+ * one block of names to the next. 0 when memory ran out. */
 int column_code(const code_kind *kind, const quilmark_alphabet *alphabet, unsigned options,
                 const name_text *names, size_t count, coded_column *column);
 void column_free(coded_column *column);

@@ -4,6 +4,9 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <stdint.h>
+#include <string.h>
+
 #include <quilmark/soundex.h>
 
 #include "alphabet.h"
@@ -79,11 +82,49 @@ static PyObject *ascii_text(const char *bytes, size_t length) {
   return text;
 }
 
+/* The str of each short code, made once: a column has few distinct codes (the census
+ * list's 88,799 names about 5,000 Soundex codes), and making a str costs about as much
+ * as coding the name. Codes of up to seven bytes, in a table of fixed size that stops
+ * taking codes when it is three quarters full. The table is only touched with the
+ * interpreter lock held, and its strs are never freed, as interned strs are not. */
+#define CACHE_BITS 13
+#define CACHE_SLOTS (1u << CACHE_BITS)
+typedef struct {
+  uint64_t key;
+  PyObject *text; /* NULL: a free slot */
+} cache_slot;
+static cache_slot *code_texts;
+static size_t code_texts_used;
+
+static PyObject *code_text(const char *bytes, size_t length) {
+  uint64_t key = length;
+  size_t at, i;
+  if (length > 7 || code_texts == NULL) return ascii_text(bytes, length);
+  /* The length and the bytes: one key for each code. */
+  for (i = 0; i < length; ++i) key = key << 8 | (unsigned char)bytes[i];
+  at = (size_t)((key * 0x9E3779B97F4A7C15u) >> (64 - CACHE_BITS));
+  for (;;) {
+    cache_slot *slot = &code_texts[at];
+    if (slot->text == NULL) break;
+    if (slot->key == key) return Py_NewRef(slot->text);
+    at = (at + 1) & (CACHE_SLOTS - 1);
+  }
+  {
+    PyObject *text = ascii_text(bytes, length);
+    if (text != NULL && code_texts_used < CACHE_SLOTS / 4 * 3) {
+      code_texts[at].key = key;
+      code_texts[at].text = Py_NewRef(text);
+      ++code_texts_used;
+    }
+    return text;
+  }
+}
+
 /* A code as the function gives it: a str, or for several codes a list of them. */
 static PyObject *code_object(const code_kind *kind, const char *bytes, size_t length) {
   PyObject *list;
   size_t from = 0, count = 0, i;
-  if (!kind->separator) return ascii_text(bytes, length);
+  if (!kind->separator) return code_text(bytes, length);
   if (length > 0) {
     count = 1;
     for (i = 0; i < length; ++i) count += bytes[i] == kind->separator;
@@ -94,7 +135,7 @@ static PyObject *code_object(const code_kind *kind, const char *bytes, size_t le
     size_t to = from;
     PyObject *code;
     while (to < length && bytes[to] != kind->separator) ++to;
-    code = ascii_text(bytes + from, to - from);
+    code = code_text(bytes + from, to - from);
     if (code == NULL) {
       Py_DECREF(list);
       return NULL;
@@ -151,48 +192,58 @@ static name_text *read_column(PyObject *held, const call_options *o) {
   return texts;
 }
 
+/* A column goes through in blocks of names: their buffers stay small and in the cache,
+ * and the lock is let go for each block. */
+#define BLOCK_NAMES 1024
+
 /* A list or tuple coded into one of the same type. */
 static PyObject *code_column(const code_kind *kind, PyObject *names, const call_options *o) {
   PyObject *held = hold_items(names), *result = NULL;
-  Py_ssize_t count, i;
-  name_text *texts;
+  Py_ssize_t count, from, i;
+  name_text texts[BLOCK_NAMES];
   coded_column column;
   int coded;
   if (held == NULL) return NULL;
   count = PySequence_Fast_GET_SIZE(held);
-  texts = read_column(held, o);
-  if (texts == NULL) goto done;
-  Py_BEGIN_ALLOW_THREADS coded =
-      column_code(kind, o->alphabet, o->options, texts, (size_t)count, &column);
-  Py_END_ALLOW_THREADS if (!coded) {
-    PyErr_NoMemory();
-    goto done;
-  }
   result = PyList_Check(names) ? PyList_New(count) : PyTuple_New(count);
-  if (result == NULL) goto done;
-  for (i = 0; i < count; ++i) {
-    const column_place *place = &column.places[i];
-    PyObject *code;
-    if (place->length == COLUMN_INVALID && !o->errors_none) {
-      raise_invalid_utf8(PySequence_Fast_GET_ITEM(held, i), i);
-      Py_CLEAR(result);
-      goto done;
-    }
-    code = place->length >= COLUMN_NO_NAME
-               ? Py_NewRef(Py_None)
-               : code_object(kind, column.bytes + place->start, place->length);
-    if (code == NULL) {
-      Py_CLEAR(result);
-      goto done;
-    }
-    if (PyList_Check(result)) PyList_SET_ITEM(result, i, code);
-    else PyTuple_SET_ITEM(result, i, code);
+  if (result == NULL) {
+    Py_DECREF(held);
+    return NULL;
   }
+  column_init(&column);
+  for (from = 0; from < count; from += BLOCK_NAMES) {
+    Py_ssize_t block = count - from < BLOCK_NAMES ? count - from : BLOCK_NAMES;
+    for (i = 0; i < block; ++i)
+      if (read_name(PySequence_Fast_GET_ITEM(held, from + i), from + i, o->errors_none, &texts[i]) <
+          0)
+        goto failed;
+    Py_BEGIN_ALLOW_THREADS coded =
+        column_code(kind, o->alphabet, o->options, texts, (size_t)block, &column);
+    Py_END_ALLOW_THREADS if (!coded) {
+      PyErr_NoMemory();
+      goto failed;
+    }
+    for (i = 0; i < block; ++i) {
+      const column_place *place = &column.places[i];
+      PyObject *code;
+      if (place->length == COLUMN_INVALID && !o->errors_none) {
+        raise_invalid_utf8(PySequence_Fast_GET_ITEM(held, from + i), from + i);
+        goto failed;
+      }
+      code = place->length >= COLUMN_NO_NAME
+                 ? Py_NewRef(Py_None)
+                 : code_object(kind, column.bytes + place->start, place->length);
+      if (code == NULL) goto failed;
+      if (PyList_Check(result)) PyList_SET_ITEM(result, from + i, code);
+      else PyTuple_SET_ITEM(result, from + i, code);
+    }
+  }
+  goto done;
+failed:
+  /* The places not yet set are NULL, which the list or tuple leaves alone. */
+  Py_CLEAR(result);
 done:
-  if (texts != NULL) {
-    column_free(&column);
-    PyMem_Free(texts);
-  }
+  column_free(&column);
   Py_DECREF(held);
   return result;
 }
@@ -500,6 +551,8 @@ PyMODINIT_FUNC PyInit__quilmark(void) {
     Py_DECREF(shapes);
     if (flatten_function == NULL) return NULL;
   }
+  code_texts = PyMem_Calloc(CACHE_SLOTS, sizeof *code_texts);
+  if (code_texts == NULL) return PyErr_NoMemory();
   module = PyModule_Create(&module_definition);
   if (module == NULL) return NULL;
   if (add_codes(module) < 0 ||
