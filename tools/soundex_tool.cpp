@@ -729,6 +729,7 @@ unsigned AvailableCores() {
 void SetUpCoding(Run& run) {
   const Settings& s = run.settings;
   run.coding.code = s.algorithm->code;
+  run.coding.conversion = &line_coder::ConversionFor(s.algorithm->code);
   run.coding.code_room = s.algorithm->room;
   run.coding.code_room_per_char = s.algorithm->room_per_char;
   run.coding.whole_names = s.algorithm->whole_names;

@@ -265,6 +265,34 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
   ExpectEachOutput(cases);
 }
 
+TEST(SoundexTool, DaitchMokotoffReadsTheChartsOwnLetters) {
+  const OutputCase cases[] = {
+      {"Ą, Ę and Ţ have rows of their own; ß and Æ are read as every peer reads them",
+       {{"--algorithm", "daitch-mokotoff", "Dąbrowski", "Dębski", "Ţuţea", "Weiß", "Ærø"}},
+       "367974|379745\tDąbrowski\n367450|374500\tDębski\n"
+       "330000|340000|430000|440000\tŢuţea\n740000\tWeiß\n090000\tÆrø\n"},
+      {"composed from a letter and its mark, on lines, long and short",
+       {{"--algorithm", "daitch-mokotoff", "--codes-only"},
+        "Da\xCC\xA8"
+        "browski\n" +
+            Repeat("x", 200) + "Ț\n"},
+       "367974|379745\n543000|540000\n"},
+      {"--match finds Dombrowski by Dąbrowski, and Weiß by Weiss",
+       {{"--algorithm", "daitch-mokotoff", "--match", "Dąbrowski"}, "Dombrowski\nDebski\n"},
+       "Dombrowski\n"},
+      {"",
+       {{"--algorithm", "daitch-mokotoff", "--match", "Weiss"}, "Weiß\nWeis\nWeber\n"},
+       "Weiß\nWeis\n"},
+      {"other codes fold them as ever",
+       {{"--algorithm", "cologne", "Dąbrowski", "Dabrowski"}},
+       "217384\tDąbrowski\n217384\tDabrowski\n"},
+      {"",
+       {{"Ţuţea", "Tutea", "Weiß", "Wei"}},
+       "T300\tŢuţea\nT300\tTutea\nW000\tWeiß\nW000\tWei\n"},
+  };
+  ExpectEachOutput(cases);
+}
+
 // --- Errors ----------------------------------------------------------------------------
 
 struct ErrorCase {
