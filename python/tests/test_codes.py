@@ -15,11 +15,11 @@ NAMES = [
     ("Van Dyke", "V532", "V532", ["763500"], "3624"),
     ("O'Brien", "O165", "O165", ["079600"], "0176"),
     # Letters beyond ASCII, where the peers fail: folded, or a letter code page 437
-    # lacks as its base letter; ß is a letter only to Cologne.
+    # lacks as its base letter; ß is a letter to Cologne and Daitch-Mokotoff, not to Soundex.
     ("Müller", "M460", "M460", ["689000"], "657"),
     ("Łukasz", "L220", "L220", ["854000"], "548"),
     ("Ørsted", "O623", "O623", ["043300", "094330"], "07822"),
-    ("ßmith", "M300", "M300", ["630000"], "862"),
+    ("ßmith", "M300", "M300", ["463000"], "862"),
     # A ligature and fullwidth letters as the letters they stand for.
     ("ﬁsher", "F260", "F260", ["749000"], "387"),
     ("Ｓｍｉｔｈ", "S530", "S530", ["463000"], "862"),
