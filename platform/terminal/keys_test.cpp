@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/terminal/input_decoder.h"
+#include "tests/test_terminals.h"
 
 using namespace quilmark;
 
@@ -81,8 +82,11 @@ std::string Scan(uint8_t scan) { return "scan " + std::to_string(scan); }
 TEST(TerminalKeys, EveryTermInBothKeypadModes) {
   for (const char* term : Terms) {
     SCOPED_TRACE(term);
+    const tests::TestTerminal* listed = tests::FindTestTerminal(term);
+    ASSERT_NE(listed, nullptr) << "not in tests/test_terminals.h with the package of its entry";
     int status = 0;
-    ASSERT_EQ(setupterm(term, -1, &status), OK) << "no terminfo entry";
+    ASSERT_EQ(setupterm(term, -1, &status), OK)
+        << "no terminfo entry: install " << listed->package << " (scripts/setup does)";
     int checked = 0;
     for (const KeyCap& k : KeyCaps) {
       const char* s = tigetstr(k.cap);
