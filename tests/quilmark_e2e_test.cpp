@@ -284,9 +284,10 @@ TEST_F(Quilmark, TheKeypadCentreKeyChangesNothingAfterIt) {
   }
 }
 
-// rxvt and st send the keypad's arrows, Home, Ins and Del with Num Lock off as SS3 and
-// a letter in keypad-transmit mode: they edit the field, never type digits.
-TEST_F(Quilmark, KeypadCursorKeysInKeypadTransmitModeEditTheField) {
+// A terminal that another program left in the keypad's application mode sends the
+// keypad's digit keys as SS3 and a letter: they are its arrows, Home, Ins and Del, and
+// edit the field (a name holds no digits).
+TEST_F(Quilmark, KeypadKeysInApplicationModeEditTheField) {
   auto s = Start();
   s->Send(
       "Smith"

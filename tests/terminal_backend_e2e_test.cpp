@@ -278,10 +278,11 @@ TEST_F(TerminalBackend, EverySignalThatWouldEndItRestoresTheTerminal) {
   }
 }
 
-// Keypad-transmit mode while the program runs: the cursor keys and the keypad send their
-// application forms, which arrive as the same keys; Ctrl-Z gives the terminal back with
-// its usual forms and fg takes it again.
-TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
+// Cursor-key mode while the program runs: the cursor keys send their application forms,
+// which arrive as the same keys. The keypad stays numeric, so that the terminal's Num
+// Lock decides: its digits type digits (ncurses itself sets the keypad numeric as it
+// starts). Ctrl-Z gives the terminal back with its usual forms and fg takes it again.
+TEST_F(TerminalBackend, CursorKeyModeWhileRunningOnly) {
   using pty_test::TerminalKey;
   Demo demo({}, {"/bin/sh", "-c", "set -m; \"$0\"; echo suspended; read go; fg; echo code $?",
                  TERMINAL_DEMO});
@@ -293,8 +294,8 @@ TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
     const char* shown;
   } keys[] = {{TerminalKey::Up, "\x1bOA", "Key 200 high 0"},
               {TerminalKey::Home, "\x1bOH", "Key 199 high 0"},
-              {TerminalKey::Keypad4, "\x1bOt", "Key 203 high 0"},
-              {TerminalKey::KeypadEnter, "\x1bOM", "Key 13 high 0"}};
+              {TerminalKey::Keypad4, "4", "Key 52 high 0"},
+              {TerminalKey::KeypadEnter, "\n", "Key 13 high 0"}};
   for (const Key& k : keys) {
     const std::string bytes = s.KeyBytes(k.key);
     EXPECT_EQ(bytes, k.bytes);
@@ -310,6 +311,8 @@ TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
   s.Send("\x1b");
   ASSERT_TRUE(s.WaitForText("code 0")) << s.Screen();
   EXPECT_EQ(s.KeyBytes(TerminalKey::Up), "\x1b[A");
+  EXPECT_FALSE(Contains(s.RawOutput(), "\x1b=")) << "keypad application mode set";
+  EXPECT_EQ(s.KeyBytes(TerminalKey::Keypad4), "4");
 }
 
 // A program killed while it is stopped ends there and then: it gave the terminal back as

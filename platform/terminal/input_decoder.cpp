@@ -161,10 +161,10 @@ constexpr ByteTable CsiFinals = [] {
   return t;
 }();
 
-// Final byte of an SS3 key; rxvt sends the Ctrl arrows this way. In keypad-transmit
-// mode rxvt and st send the keypad's digit keys with Num Lock off as SS3 p-y and n
-// (with Num Lock on they send the digits themselves), so these are the PC keypad's
-// cursor keys.
+// Final byte of an SS3 key; rxvt sends the Ctrl arrows this way. SS3 p-y and n are the
+// keypad's digit keys in its application mode, which the program leaves alone; a
+// terminal that another program left in that mode sends them, often whatever Num Lock
+// says. A name holds no digits, so they are the PC keypad's cursor keys.
 constexpr ByteTable Ss3Finals = [] {
   ByteTable t = CommonFinals;
   t['a'] = {KeyId::Up, Ctrl};
@@ -414,9 +414,9 @@ DecodeResult DispatchCsi(uint8_t last, const Params& ps, Level base, size_t n) {
     r.event.kind = InputEvent::Kind::FocusLost;
     return r;
   }
-  // st without keypad-transmit mode: Delete as CSI P (F1 always has a parameter in
-  // the CSI form), Insert as CSI 4 h and Shift-Insert as CSI 4 l, which no terminal
-  // sends for anything else.
+  // st outside the keypad's application mode, the program's mode: Delete as CSI P (F1
+  // always has a parameter in the CSI form), Insert as CSI 4 h and Shift-Insert as
+  // CSI 4 l, which no terminal sends for anything else.
   if (last == 'P' && ps.count == 0) return KeyResult({KeyId::Delete}, base, n);
   if ((last == 'h' || last == 'l') && ps.count == 1 && ps.v[0] == 4)
     return KeyResult({KeyId::Insert, last == 'l' ? Shifted : Plain}, base, n);

@@ -182,15 +182,15 @@ const std::vector<Case>& Cases() {
        {Sc(0x68), Sc(0x68), Sc(0x71)}},
       {"Alt cursor keys by ESC prefix dropped", "\x1b\x1b[A\x1b\x1b[D\x1b\x1bOB", {}},
       {"Esc then a click", "\x1b\x1b[<0;1;1M", {Ch(27), Mouse("press", 0, 1, 1)}},
-      // Keypad application mode.
+      // The keypad's application mode, as another program may leave it.
       {"keypad characters",
        "\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo",
        {Ch(13), Ch('+'), Ch('-'), Ch('*'), Ch('/')}},
-      {"keypad digit keys with Num Lock off (rxvt, st)",
+      {"keypad digit keys in application mode",
        "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy\x1bOn",
        {Sc(0x52), Sc(0x4F), Sc(0x50), Sc(0x51), Sc(0x4B), Sc(0x4C), Sc(0x4D), Sc(0x47), Sc(0x48),
         Sc(0x49), Sc(0x53)}},
-      {"keypad digit keys with Num Lock off and Ctrl",
+      {"keypad digit keys in application mode with Ctrl",
        "\x1bO5t\x1bO5w\x1bO5x",
        {Sc(0x73), Sc(0x77)}},
       // Full key reports.
@@ -214,7 +214,7 @@ const std::vector<Case>& Cases() {
        "\x1bP0$r\x1b\\\x1bP1$r7 q\x1b\\"
        "\x1bP1$r12 q\x1b\\\x1bP1$r2 q\x07\x1b]1$r2 q\x1b\\",
        {}},
-      // st without keypad-transmit mode.
+      // st outside the keypad's application mode.
       {"st Delete, Insert, Shift-Insert", "\x1b[P\x1b[4h\x1b[4l", {Sc(0x53), Sc(0x52), Sc(0x52)}},
       // Unknown and malformed sequences.
       {"unknown CSI", "\x1b[99~\x1b[5X\x1b[1;2;3A\x1b[!p\x1b[?25$y", {}},

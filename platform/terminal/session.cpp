@@ -237,8 +237,10 @@ ColourDepth ChooseDepth() {
 // and leaves them all at once in endwin.
 void ListModes(bool meta_sends_escape, bool cursor_shapes, bool steady_block_default) {
   modes.clear();
-  // Keypad transmit: keys send what terminfo says (st's Delete is CSI P without it).
-  modes.push_back({Resolved(Capability("smkx")), Resolved(Capability("rmkx")), false});
+  // Cursor-key mode as keypad transmit sets it, so the cursor keys send what terminfo
+  // says; the keypad stays numeric, and the terminal's Num Lock decides what it sends.
+  modes.push_back({CursorKeysOnly(Resolved(Capability("smkx"))),
+                   CursorKeysOnly(Resolved(Capability("rmkx"))), false});
   // Given back once the normal screen is there again: some terminals keep a cursor
   // shape with the cursor that leaving the alternate screen restores.
   if (cursor_shapes) {
