@@ -525,19 +525,32 @@ DecodeResult DecodeAltPrefixed(const uint8_t* d, size_t len, bool waited) {
 
 static_assert(MaxFollowingChars + 1 == MaxBytesPerCharacter);
 
+// The length of the first character of S with the marks after it that S holds whole:
+// what a cut through a mark leaves of it.
+int WholeMarksLength(std::string_view s, int first) {
+  for (size_t cut = s.size(); cut > static_cast<size_t>(first); --cut) {
+    const int n = Utf8CharacterLength(s.substr(0, cut));
+    if (n > 0) return n;
+  }
+  return first;
+}
+
 // A character and the marks after it; D starts with a byte beyond ASCII, or with a
-// printable character that such a byte follows.
+// printable character that such a byte follows. The character is decided by what its
+// first MaxSequence bytes hold, whatever the reads: marks past them come as marks of
+// their own, which are dropped. Bytes that end within a mark, or just after one, may
+// be followed by more marks, and wait for them.
 DecodeResult DecodeText(const uint8_t* d, size_t len, bool waited) {
-  const std::string_view bytes(reinterpret_cast<const char*>(d), len);
+  const std::string_view bytes(reinterpret_cast<const char*>(d), std::min(len, MaxSequence));
   char32_t cp = 0;
   const int first = DecodeUtf8(bytes, cp);
   if (first < 0) return waited ? Drop(len) : Partial();
   if (first == 0) return Drop(1);  // invalid UTF-8 goes byte by byte
   int n = Utf8CharacterLength(bytes);
-  if (n < 0) {
-    // The bytes end in what may be the start of a mark.
+  const bool marks_may_follow = n < 0 || (static_cast<size_t>(n) == bytes.size() && n > first);
+  if (marks_may_follow) {
     if (!waited && len < MaxSequence) return Partial();
-    n = first;
+    if (n < 0) n = WholeMarksLength(bytes, first);
   }
   std::string chars;
   Utf8ToCp437Typed(bytes.substr(0, static_cast<size_t>(n)), chars);
