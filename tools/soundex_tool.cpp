@@ -25,6 +25,7 @@
 #include "tools/library_alphabet.h"
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
+#include "tools/shell_quote.h"
 
 using namespace quilmark;
 
@@ -186,7 +187,8 @@ void Complain(const std::string& message) {
   std::fprintf(stderr, "soundex: %s\n", message.c_str());
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Text from the command line, which may hold anything: never raw bytes to the terminal.
+std::string Quoted(std::string_view s) { return shell_quote::Quoted(s); }
 
 enum class Outcome : uint8_t { Coded, Skipped, Invalid };
 

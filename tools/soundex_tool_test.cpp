@@ -386,6 +386,26 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
        2,
        "",
        "a control character in the name to match"},
+      {"a title-setting sequence to match is quoted, never sent",
+       {{"--match", "\x1b]0;PWNED\a", "Lee"}},
+       2,
+       "",
+       "a control character in the name to match ''$'\\033'']0;PWNED'$'\\a'"},
+      {"an unknown option of invalid UTF-8",
+       {{"--\xFF\x9B"}},
+       2,
+       "",
+       "unknown option '--'$'\\377\\233'"},
+      {"a value with a C1 control and an override",
+       {{"--encoding", "\xC2\x9B\u202E"}},
+       2,
+       "",
+       "invalid value ''$'\\302\\233\\342\\200\\256' for --encoding"},
+      {"an alphabet file with a newline in its name",
+       {{"--alphabet", "a\nb", "Lee"}},
+       1,
+       "",
+       "cannot read alphabet file 'a'$'\\n''b': No such file"},
       {"a control character in code page 437",
        {{"--encoding=cp437"}, "M\x81\tller\n"},
        1,
@@ -410,6 +430,9 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(r.err.starts_with("soundex: ")) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end() - 1,
+                             [](char ch) { return uint8_t(ch) < 0x20 || ch == 0x7F; }))
+        << "nothing that acts on a terminal: " << r.err;
   }
 }
 
