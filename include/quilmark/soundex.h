@@ -39,6 +39,15 @@ extern "C" {
 
 /* What the coders return for a name that is not valid UTF-8; CODE is then empty. */
 #define QUILMARK_INVALID_UTF8 ((size_t)-1)
+/* What they return for a LENGTH above QUILMARK_MAX_LENGTH, which no name in memory can
+ * have (SIZE_MAX, or a negative length turned unsigned); the name is not read and CODE
+ * is empty. */
+#define QUILMARK_TOO_LONG ((size_t)-2)
+/* What they return when the memory to convert a long name cannot be had; CODE is empty. */
+#define QUILMARK_NO_MEMORY ((size_t)-3)
+/* The longest name the coders take, far below the answers above: a code's full length
+ * never reaches them. */
+#define QUILMARK_MAX_LENGTH ((size_t)-1 / 4)
 
 /* An alphabet table read from a file: immutable, usable from any thread. */
 typedef struct quilmark_alphabet quilmark_alphabet;
@@ -48,7 +57,9 @@ typedef struct quilmark_alphabet quilmark_alphabet;
  * program converts typed text: composed first (u followed by U+0308 is ü), a letter that
  * code page 437 lacks becomes its base letter (Š -> S, ł -> l), a ligature, fullwidth
  * letter, small capital or digraph the Latin letters it stands for (ﬁ -> fi, Ｓ -> S,
- * Ǆ -> DZ), and any other character it lacks is dropped. */
+ * Ǆ -> DZ), and any other character it lacks is dropped. The name is read whole before
+ * CODE is written, so CODE may be the name's own buffer. For a name that cannot be coded
+ * it returns QUILMARK_INVALID_UTF8, QUILMARK_TOO_LONG or QUILMARK_NO_MEMORY. */
 size_t quilmark_soundex(const char *utf8, size_t length, unsigned options, char code[5]);
 
 /* The same with names upper-cased through ALPHABET (NULL: none). */
