@@ -12,11 +12,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -26,6 +29,7 @@
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
 #include "tools/shell_quote.h"
+#include "tools/whole_line.h"
 
 using namespace quilmark;
 
@@ -282,8 +286,8 @@ std::string HelpText() {
        "--match NAME the lines themselves are printed, as grep prints them:\n"
        "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
   t += "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
-       "FILE or a failed read or write, 2 for a wrong command line (a NAME to --match\n"
-       "that is invalid or has no letter included).\n";
+       "FILE, a failed read or write or too little memory, 2 for a wrong command line (a\n"
+       "NAME to --match that is invalid or has no letter included).\n";
   return t;
 }
 
@@ -296,6 +300,7 @@ struct Run {
   name_stream::Output out;
   line_coder::Scratch scratch;  // the main thread's
   line_coder::ChunkResult chunk;
+  whole_line::Line whole_line;  // a long line under a code of every letter
   uint64_t skipped = 0;
   std::string first_skipped;
 };
@@ -363,26 +368,33 @@ bool Deliver(Run& run, line_coder::ChunkResult& chunk, uint64_t& line_number) {
   return true;
 }
 
-// A line longer than the read buffer, for a code that depends on every letter: held
-// whole, then coded as any other line.
+// A line longer than the read buffer, for a code that depends on every letter: each
+// piece checked and coded as it comes, the line kept in bounded memory until it ends.
 Outcome CodeWholeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
                           uint64_t line_number) {
-  std::string line;
+  whole_line::Line& line = run.whole_line;
+  whole_line::Start(line, run.coding, run.scratch);
+  int error = 0;
   for (;;) {
-    line.append(piece.bytes);
+    size_t bad_at = 0;
+    if (const Fault fault = whole_line::Add(line, piece.bytes, bad_at); fault != Fault::None) {
+      // Nothing of the line is written yet: it may be left out whole.
+      const Outcome outcome =
+          RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at, true);
+      while (outcome == Outcome::Skipped && !piece.line_end && name_stream::NextPiece(in, piece)) {
+      }
+      return outcome;
+    }
+    if (whole_line::Failed(line, error)) break;
     if (piece.line_end) break;
     if (!name_stream::NextPiece(in, piece))
       return Outcome::Coded;  // a read error: reported by the caller
   }
-  const size_t length = line.size();
-  line.append(name_stream::Slack, '\0');  // the line coder may read past the end
-  size_t bad_at = 0;
-  if (const Fault fault = line_coder::CodeLine(
-          run.coding, run.scratch, std::string_view(line).substr(0, length), run.chunk.out, bad_at);
-      fault != Fault::None)
-    return RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at, true);
-  PutBuffer(run, run.chunk.out);
-  return Outcome::Coded;
+  if (error == 0 && whole_line::Finish(line, run.out, error)) return Outcome::Coded;
+  name_stream::Flush(run.out);
+  Complain("line " + std::to_string(line_number) +
+           ": cannot keep a line this long: " + std::strerror(error));
+  return Outcome::Invalid;
 }
 
 // A line longer than the read buffer: coded by its first part (which holds far more than
@@ -522,6 +534,7 @@ class ChunkPool {
     file_chunks::Range range;
     line_coder::Buffer range_buffer;
     line_coder::ChunkResult result;
+    std::exception_ptr failure;  // what coding threw
     bool done = true;
   };
 
@@ -544,6 +557,7 @@ class ChunkPool {
         done_.wait(lock, [&] { return slot.done; });
       }
       ++delivered_;
+      if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
       if (!deliver(slot.result, slot.by_range ? &slot.range : nullptr)) return false;
     }
   }
@@ -558,11 +572,15 @@ class ChunkPool {
         if (stopping_) return;
         slot = &slots_[next_to_code_++ % slots_.size()];
       }
-      if (slot->by_range) {
-        file_chunks::ReadRange(STDIN_FILENO, slot->range, slot->range_buffer, MaxWholeLine);
-        slot->lines = slot->range.lines;
+      try {
+        if (slot->by_range) {
+          file_chunks::ReadRange(STDIN_FILENO, slot->range, slot->range_buffer, MaxWholeLine);
+          slot->lines = slot->range.lines;
+        }
+        line_coder::CodeChunk(coding_, scratch, slot->lines, slot->result);
+      } catch (...) {  // out of memory: the main thread reports it when the chunk's turn comes
+        slot->failure = std::current_exception();
       }
-      line_coder::CodeChunk(coding_, scratch, slot->lines, slot->result);
       {
         std::lock_guard lock(mutex_);
         slot->done = true;
@@ -802,9 +820,9 @@ int CodeAll(Run& run) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // A reader that goes away (soundex < names | head) ends the run quietly, through EPIPE.
-  std::signal(SIGPIPE, SIG_IGN);
+namespace {
+
+int RunTool(int argc, char** argv) {
   Run run;
   if (!ParseArguments(argc, argv, run.settings)) return ExitUsage;
   name_stream::OpenOutput(run.out, STDOUT_FILENO);
@@ -816,5 +834,25 @@ int main(int argc, char** argv) {
   if (!LoadAlphabetTable(run)) return Finish(run, ExitFailure);
   SetUpCoding(run);
   if (!TakeMatchCodes(run)) return Finish(run, ExitUsage);
-  return Finish(run, CodeAll(run));
+  try {
+    return Finish(run, CodeAll(run));
+  } catch (const std::bad_alloc&) {
+    // The lines coded so far go out, as before any other error.
+    name_stream::CloseOutput(run.out);
+    Complain("out of memory");
+    return ExitFailure;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away (soundex < names | head) ends the run quietly, through EPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    return RunTool(argc, argv);
+  } catch (const std::bad_alloc&) {
+    Complain("out of memory");
+    return ExitFailure;
+  }
 }

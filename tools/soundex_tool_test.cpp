@@ -59,9 +59,11 @@ constexpr int TimedOut = -2;
 // Runs the tool in DIR with the given descriptors as standard input and output;
 // standard error goes to a file. A run that outlives DEADLINE is killed: exit code
 // TimedOut.
+// With ADDRESS_SPACE, the tool's address space is limited to that many bytes.
 Result RunWithDescriptors(const fs::path& dir, const std::vector<std::string>& args, int in_fd,
                           int out_fd,
-                          std::chrono::milliseconds deadline = std::chrono::seconds(120)) {
+                          std::chrono::milliseconds deadline = std::chrono::seconds(120),
+                          rlim_t address_space = 0) {
   const fs::path err_path = dir / "stderr.txt";
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -69,6 +71,8 @@ Result RunWithDescriptors(const fs::path& dir, const std::vector<std::string>& a
     if (err_fd < 0 || ::chdir(dir.c_str()) != 0 || ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
         ::dup2(err_fd, 2) < 0)
       ::_exit(127);
+    const struct rlimit limit { address_space, address_space };
+    if (address_space != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
     std::vector<char*> argv{const_cast<char*>(SOUNDEX_TOOL)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -389,6 +393,12 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
        2,
        "",
        "a control character in the name to match"},
+      {"invalid UTF-8 late in a long line under a code of every letter",
+       {{"--algorithm", "daitch-mokotoff"},
+        "Lee\n" + Repeat("é", name_stream::ReadSize) + "\xFF\n"},
+       1,
+       "800000\tLee\n",
+       "line 2: invalid UTF-8 at byte " + std::to_string(2 * name_stream::ReadSize + 1)},
       {"a title-setting sequence to match is quoted, never sent",
        {{"--match", "\x1b]0;PWNED\a", "Lee"}},
        2,
@@ -658,16 +668,59 @@ TEST(SoundexTool, NamesTypedAtATerminalAreAnsweredLineByLine) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// An invalid name ends the run where it is found, even when its line never ends.
+// A limit on the tool's address space far below the long lines below: a tool that held
+// such a line whole would run out. AddressSanitizer reserves more than any limit leaves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr rlim_t AddressSpace = 0;
+#else
+constexpr rlim_t AddressSpace = rlim_t(64) << 20;
+#endif
+
+const char* const EveryAlgorithm[] = {"miracode", "russell", "daitch-mokotoff", "cologne"};
+
+// An invalid name ends the run where it is found, even when its line never ends, under
+// every algorithm.
 TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
   ScratchDir dir;
-  const int zero = ::open("/dev/zero", O_RDONLY);
-  const int devnull = ::open("/dev/null", O_WRONLY);
-  const Result r = RunWithDescriptors(dir.path, {}, zero, devnull, std::chrono::seconds(10));
-  ::close(zero);
-  ::close(devnull);
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("line 1: control character at byte 1"), std::string::npos) << r.err;
+  for (const char* algorithm : EveryAlgorithm) {
+    const int zero = ::open("/dev/zero", O_RDONLY);
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    const Result r = RunWithDescriptors(dir.path, {"--algorithm", algorithm}, zero, devnull,
+                                        std::chrono::seconds(10), AddressSpace);
+    ::close(zero);
+    ::close(devnull);
+    EXPECT_EQ(r.exit_code, 1) << algorithm;
+    EXPECT_NE(r.err.find("line 1: control character at byte 1"), std::string::npos) << r.err;
+  }
+}
+
+// A valid line larger than the tool's whole address space may take is coded under every
+// algorithm, echoed whole after its code, and the next line after it.
+TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
+  ScratchDir dir;
+  const std::string unit = "Müller-Lüdenscheidt ";
+  constexpr size_t Units = 4500000;  // 90 MB
+  const std::string line = Repeat(unit, Units);
+  WriteFile(dir.path / "line.txt", line + "\nLee\n");
+  const std::map<std::string, std::string> codes = {{"miracode", "M464"},
+                                                    {"russell", "M464"},
+                                                    {"daitch-mokotoff", "689836"},
+                                                    {"cologne", Repeat("65752682", Units)}};
+  const std::map<std::string, std::string> lee = {
+      {"miracode", "L000"}, {"russell", "L000"}, {"daitch-mokotoff", "800000"}, {"cologne", "5"}};
+  for (const char* algorithm : EveryAlgorithm) {
+    const int in_fd = ::open((dir.path / "line.txt").c_str(), O_RDONLY);
+    const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const Result r = RunWithDescriptors(dir.path, {"--algorithm", algorithm}, in_fd, out_fd,
+                                        std::chrono::seconds(120), AddressSpace);
+    ::close(in_fd);
+    ::close(out_fd);
+    EXPECT_EQ(r.exit_code, 0) << algorithm << ": " << r.err;
+    EXPECT_EQ(r.err, "") << algorithm;
+    EXPECT_TRUE(ReadFile(dir.path / "out.txt") ==
+                codes.at(algorithm) + "\t" + line + "\n" + lee.at(algorithm) + "\tLee\n")
+        << algorithm;
+  }
 }
 
 // A code of every letter takes a long line whole; Soundex and matching by Soundex stream it.
@@ -705,6 +758,10 @@ TEST(SoundexTool, LongLinesUnderOtherAlgorithmsAndMatching) {
        {"--match", "Lee"},
        long_smith + "\nLee\n",
        "Lee\n"},
+      {"a mark in the next part composes with its letter",
+       {"--algorithm", "cologne", "--no-fold", "--codes-only"},
+       Repeat("a", part - 1) + "c\xCC\xA7\n",
+       "0\n"},  // ç, not folded, is no letter
       {"matching by a code of every letter",
        {"--algorithm", "daitch-mokotoff", "--match", "Jonson"},
        names + late_name + "\n" + names,
