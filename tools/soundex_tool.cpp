@@ -501,9 +501,9 @@ class ChunkPool {
   bool Running() const { return !threads_.empty(); }
 
   // Gives the next slot the range of SIZE bytes at OFFSET of standard input, a regular
-  // file, which the worker reads itself. As Submit otherwise.
+  // file, which the worker reads itself up to LIMIT. As Submit otherwise.
   template <typename Deliver>
-  bool SubmitRange(uint64_t offset, size_t size, Deliver&& deliver) {
+  bool SubmitRange(uint64_t offset, size_t size, uint64_t limit, Deliver&& deliver) {
     if (threads_.empty()) Start();
     if (!DeliverDone(deliver, slots_.size() - 1)) return false;
     Slot& slot = slots_[submitted_ % slots_.size()];
@@ -511,6 +511,7 @@ class ChunkPool {
     slot.range = {};
     slot.range.offset = offset;
     slot.range.size = size;
+    slot.limit = limit;
     {
       std::lock_guard lock(mutex_);
       slot.done = false;
@@ -532,6 +533,7 @@ class ChunkPool {
     std::string_view lines;             // in it
     bool by_range = false;              // else the lines were handed over
     file_chunks::Range range;
+    uint64_t limit = 0;
     line_coder::Buffer range_buffer;
     line_coder::ChunkResult result;
     std::exception_ptr failure;  // what coding threw
@@ -574,7 +576,8 @@ class ChunkPool {
       }
       try {
         if (slot->by_range) {
-          file_chunks::ReadRange(STDIN_FILENO, slot->range, slot->range_buffer, MaxWholeLine);
+          file_chunks::ReadRange(STDIN_FILENO, slot->range, slot->range_buffer, MaxWholeLine,
+                                 slot->limit);
           slot->lines = slot->range.lines;
         }
         line_coder::CodeChunk(coding_, scratch, slot->lines, slot->result);
@@ -599,10 +602,10 @@ class ChunkPool {
   bool stopping_ = false;
 };
 
-// Returns the exit code, or -1 to go on.
 // A line too long for a buffer, at OFFSET of standard input, a regular file, streamed
-// through as one thread does it.
-Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& read_error) {
+// through as one thread does it. END gets the offset after it.
+Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& read_error,
+                       uint64_t& end) {
   name_stream::Input in;
   name_stream::OpenInput(in, STDIN_FILENO);
   Outcome outcome = Outcome::Coded;
@@ -613,6 +616,8 @@ Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& rea
              name_stream::Lines::LongLine) {
     outcome = CodeLongLine(run, in, line_number);
     read_error = in.error;
+    const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (at >= 0) end = uint64_t(at) - (in.fill - in.start);
   } else {
     read_error = in.error != 0 ? in.error : EIO;  // the file changed under us
   }
@@ -638,60 +643,72 @@ int CodeStandardInput(Run& run, uint64_t& line_number) {
   ChunkPool pool(run.coding, run.settings.jobs);
   bool invalid = false;  // an invalid line ended the run, with its message
   int read_error = 0;
+  uint64_t resume = 0;  // where reading in order goes on after the ranges
   auto deliver = [&](line_coder::ChunkResult& chunk, const file_chunks::Range* range) {
     if (range != nullptr && range->end == file_chunks::RangeEnd::Error) {
       read_error = range->error;
       return false;
     }
     invalid = !Deliver(run, chunk, line_number);
+    if (range != nullptr) resume = std::max(resume, range->next);
     if (!invalid && OutputOpen(run) && range != nullptr &&
         range->end == file_chunks::RangeEnd::LongLine) {
-      invalid =
-          CodeLongLineAt(run, range->long_line_at, ++line_number, read_error) == Outcome::Invalid;
+      uint64_t end = 0;
+      invalid = CodeLongLineAt(run, range->long_line_at, ++line_number, read_error, end) ==
+                Outcome::Invalid;
       if (read_error != 0) return false;
+      resume = std::max(resume, end);
     }
     return !invalid && OutputOpen(run);
   };
   uint64_t bytes_taken = 0;
   int64_t ranges_from = -1;  // where reading by ranges begins
   std::string_view lines;
-  while (!invalid && OutputOpen(run)) {
-    // Once the threads run, each read's whole lines go to one of them as they stand.
-    const size_t take = pool.Running() ? name_stream::ReadSize : ChunkBytes;
-    const name_stream::Lines got = name_stream::NextLines(in, take, lines);
-    if (got == name_stream::Lines::End) break;
-    if (got == name_stream::Lines::LongLine) {
-      if (!pool.Drain(deliver)) break;
-      invalid = CodeLongLine(run, in, ++line_number) == Outcome::Invalid;
-      continue;
-    }
-    bytes_taken += lines.size();
-    if (run.settings.jobs > 1 && bytes_taken > InlineBytes) {
-      // A regular file is read by the threads themselves, each its own range.
-      if (!pool.Running() &&
-          (ranges_from = file_chunks::RangesFrom(STDIN_FILENO, in.fill - in.start)) >= 0) {
+  auto read_in_order = [&] {
+    while (!invalid && OutputOpen(run)) {
+      // Once the threads run, each read's whole lines go to one of them as they stand.
+      const size_t take = pool.Running() ? name_stream::ReadSize : ChunkBytes;
+      const name_stream::Lines got = name_stream::NextLines(in, take, lines);
+      if (got == name_stream::Lines::End) break;
+      if (got == name_stream::Lines::LongLine) {
+        if (!pool.Drain(deliver)) break;
+        invalid = CodeLongLine(run, in, ++line_number) == Outcome::Invalid;
+        continue;
+      }
+      bytes_taken += lines.size();
+      if (run.settings.jobs > 1 && bytes_taken > InlineBytes) {
+        // A regular file is read by the threads themselves, each its own range.
+        if (!pool.Running() && ranges_from < 0 &&
+            (ranges_from = file_chunks::RangesFrom(STDIN_FILENO, in.fill - in.start)) >= 0) {
+          line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
+          invalid = !Deliver(run, run.chunk, line_number);
+          break;
+        }
+        if (!pool.Submit(in, lines, deliver)) break;
+      } else {
         line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
         invalid = !Deliver(run, run.chunk, line_number);
-        break;
       }
-      if (!pool.Submit(in, lines, deliver)) break;
-    } else {
-      line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
-      invalid = !Deliver(run, run.chunk, line_number);
+    }
+  };
+  read_in_order();
+  auto going_on = [&] { return !invalid && read_error == 0 && OutputOpen(run); };
+  if (ranges_from >= 0 && going_on()) {
+    // The ranges cover the file as long as it is now; a line they leave unfinished, and
+    // whatever the file has grown by, is then read in order, as one reader would.
+    struct stat st {};
+    const uint64_t limit = ::fstat(STDIN_FILENO, &st) == 0 ? uint64_t(st.st_size) : 0;
+    resume = uint64_t(ranges_from);
+    for (uint64_t next = resume; next < limit && going_on(); next += PoolChunkBytes)
+      if (!pool.SubmitRange(next, PoolChunkBytes, limit, deliver)) break;
+    if (going_on() && pool.Drain(deliver) && going_on()) {
+      name_stream::CloseInput(in);
+      name_stream::OpenInput(in, STDIN_FILENO);
+      if (::lseek(STDIN_FILENO, off_t(resume), SEEK_SET) < 0) read_error = errno;
+      else read_in_order();
     }
   }
-  if (ranges_from >= 0 && !invalid && OutputOpen(run)) {
-    uint64_t next = uint64_t(ranges_from);
-    for (uint64_t size = 0; read_error == 0 && !invalid && OutputOpen(run);
-         next += PoolChunkBytes) {
-      struct stat st {};
-      if (next >= size &&
-          (::fstat(STDIN_FILENO, &st) != 0 || (size = uint64_t(st.st_size)) <= next))
-        break;
-      if (!pool.SubmitRange(next, PoolChunkBytes, deliver)) break;
-    }
-  }
-  if (!invalid && read_error == 0 && OutputOpen(run)) pool.Drain(deliver);
+  if (going_on()) pool.Drain(deliver);
   // Reading by ranges leaves the file offset behind; a later "-" finds the end, as after
   // reading in turn.
   if (ranges_from >= 0) ::lseek(STDIN_FILENO, 0, SEEK_END);

@@ -924,6 +924,48 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
   }
 }
 
+// A file that grows while the threads read it by ranges gives what reading it in order
+// would: the lines as far as it had grown, the last cut only where reading ended. Here a
+// last line without LF, longer than a range, grows in small writes while the tool reads:
+// the ranges leave it unfinished, and reading in order takes it and the growth from its
+// start. (Where the writes fall is up to the scheduler; the ranges' own limit is shown
+// apart in the file_chunks test.)
+TEST(SoundexTool, AFileGrowingWhileThreadsReadItIsReadInOrder) {
+  const std::string names = Repeat("Smith\nJones\n", 400000);  // 4.8 MB
+  const std::string long_line = "Lee" + std::string(300000, 'e');
+  const std::string growth = Repeat("eeee", 2000) + "\n" + Repeat("Lee\n", 20000);
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    ScratchDir dir;
+    const fs::path path = dir.path / "names.txt";
+    WriteFile(path, names + long_line);
+    const int in_fd = ::open(path.c_str(), O_RDONLY);
+    const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::thread writer([&] {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+      for (size_t at = 0; at < growth.size(); at += 61)
+        if (::write(fd, growth.data() + at, std::min<size_t>(61, growth.size() - at)) < 0) break;
+      ::close(fd);
+    });
+    const Result r = RunWithDescriptors(dir.path, {"--jobs", "4"}, in_fd, out_fd);
+    writer.join();
+    ::close(in_fd);
+    ::close(out_fd);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    // The output of the file as it ended, up to where reading ended: a line may be cut
+    // there, at its end, and nowhere else.
+    const std::string out = ReadFile(dir.path / "out.txt");
+    const std::string coded_names = Repeat("S530\tSmith\nJ520\tJones\n", 400000);
+    const std::string whole = coded_names + "L000\t" + long_line + growth.substr(0, 8000) + "\n" +
+                              Repeat("L000\tLee\n", 20000);
+    ASSERT_TRUE(out.ends_with('\n'));
+    EXPECT_GE(out.size(), coded_names.size() + 5 + long_line.size());
+    EXPECT_TRUE(out.size() <= whole.size() &&
+                whole.compare(0, out.size() - 1, out, 0, out.size() - 1) == 0)
+        << "the first " << out.size() << " bytes are not those of reading in order";
+  }
+}
+
 TEST(SoundexTool, JobsTakesAPositiveNumber) {
   for (const char* bad : {"0", "-1", "x", "4x", ""}) {
     const Result r = RunTool({{"--jobs", bad, "Smith"}});
