@@ -6,6 +6,8 @@
 
 #include <utf8proc.h>
 
+#include "platform/latin_letters.h"
+
 namespace quilmark::platform {
 namespace {
 
@@ -126,6 +128,24 @@ constexpr bool SortedByCodePoint(const CodeByte* first, const CodeByte* last) {
 static_assert(SortedByCodePoint(std::begin(BaseLetters), std::end(BaseLetters)),
               "BaseLetters is searched by halves");
 
+constexpr bool LatinLettersSortedAndApart() {
+  for (size_t i = 0; i < std::size(LatinLetters); ++i) {
+    if (i > 0 && LatinLetters[i - 1].cp >= LatinLetters[i].cp) return false;
+    for (const CodeByte& base : BaseLetters)
+      if (base.cp == LatinLetters[i].cp) return false;
+  }
+  return true;
+}
+static_assert(LatinLettersSortedAndApart(),
+              "LatinLetters is searched by halves, and leaves BaseLetters' letters to it");
+
+// The letters LatinLetters gives CP, or none.
+std::string_view LatinLettersOf(char32_t cp) {
+  const auto* p = std::lower_bound(std::begin(LatinLetters), std::end(LatinLetters), cp,
+                                   [](const LatinLetter& e, char32_t c) { return e.cp < c; });
+  return p != std::end(LatinLetters) && p->cp == cp ? p->letters : std::string_view();
+}
+
 int Find(const CodeByte* first, const CodeByte* last, char32_t cp) {
   const CodeByte* p =
       std::lower_bound(first, last, cp, [](const CodeByte& e, char32_t c) { return e.cp < c; });
@@ -161,6 +181,7 @@ int UnicodeToCp437Typed(char32_t cp) {
   if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return -1;
   b = Find(std::begin(BaseLetters), std::end(BaseLetters), cp);
   if (b >= 0) return b;
+  if (const std::string_view latin = LatinLettersOf(cp); latin.size() == 1) return latin[0];
   // Canonical decompositions run to at most four code points; a longer answer means the buffer
   // was too small and holds nothing usable.
   utf8proc_int32_t parts[8];
@@ -301,8 +322,13 @@ void AppendTypedCharacter(char32_t cp, std::string& out, KeptLetters kept) {
     }
   }
   const int b = UnicodeToCp437Typed(cp);
-  if (b >= 0) out += static_cast<char>(b);
-  else AppendCompatibilityLetters(cp, out);
+  if (b >= 0) {
+    out += static_cast<char>(b);
+  } else if (const std::string_view latin = LatinLettersOf(cp); !latin.empty()) {
+    out += latin;  // a letter written as two, such as Þ as TH
+  } else {
+    AppendCompatibilityLetters(cp, out);
+  }
 }
 
 // Combining marks beyond this many on one letter are skipped: no text of any language

@@ -24,7 +24,8 @@ int UnicodeToCp437(char32_t cp);
 // A typed character's byte, or -1. UnicodeToCp437 first; for a letter code page 437
 // lacks, its base letter: the first code point of its canonical decomposition when that
 // is a letter here (Á -> A, Š -> S, ć -> c, ř -> r, Ő -> O), or from a short table for
-// letters that do not decompose (ł -> l, ø -> o, đ -> d, ı -> i, ħ -> h, ŧ -> t ...).
+// letters that do not decompose (ł -> l, ø -> o, đ -> d, ı -> i, ħ -> h, ŧ -> t, ŋ -> n,
+// ĸ -> q ...; those a Latin-to-ASCII transliteration gives one letter).
 // Never a byte below 32 or 127: a typed U+2190 would arrive as Esc (27), U+266A as
 // Enter (13).
 int UnicodeToCp437Typed(char32_t cp);
@@ -51,7 +52,9 @@ constexpr size_t MaxBytesPerCharacter = 3;
 //   whose compatibility decomposition is Latin letters (a ligature such as "fi",
 //   fullwidth and mathematical letters, small capitals, digraphs such as "DZ" with
 //   caron) gives those letters by the same rule, at most MaxBytesPerCharacter of them;
-//   anything else, marks that do not compose included, gives nothing.
+//   a Latin letter that a Latin-to-ASCII transliteration writes as two (Þ as TH, þ as
+//   th, Œ as OE, ẞ as SS) gives those two; anything else, marks that do not compose
+//   included, gives nothing.
 // - False on invalid UTF-8, with OUT holding what came before; *bad_at, when given, gets
 //   the byte offset where the failing sequence starts (a truncated one at the end too).
 bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at = nullptr);

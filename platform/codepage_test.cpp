@@ -72,12 +72,40 @@ TEST(Codepage, TypedTextTakesBaseLetters) {
       {"a\tb\x1B", "ab"},  // control characters are not text
       {"a←♪☺b", "ab"},     // glyph points must not arrive as Esc, Enter or Ctrl-A
       {"\xC2\xA0", "\xFF"},
+      // Latin letters without a decomposition, as a Latin-to-ASCII transliteration
+      // writes them: one letter or two.
+      {"Þór", "TH\xA2r"},
+      {"þorn", "thorn"},
+      {"Ðorgeir", "Dorgeir"},
+      {"ðe", "de"},
+      {"Ŋŋ", "Nn"},
+      {"Ŧŧ", "Tt"},
+      {"Ħħ", "Hh"},
+      {"Đđ", "Dd"},
+      {"Ŀŀ", "Ll"},
+      {"ŉ", "n"},  // its compatibility form starts with an apostrophe letter
+      {"ĸ", "q"},
+      {"Œuvre", "OEuvre"},
+      {"Straẞe", "StraSSe"},
+      {"Ɓello", "Bello"},
+      {"Ꝥ", "TH"},
+      {"Ɔ", ""},  // open O: no Latin-to-ASCII letter, dropped
   };
   for (const Row& r : rows) {
     std::string out;
     EXPECT_TRUE(Utf8ToCp437Typed(r.in, out)) << r.in;
     EXPECT_EQ(out, r.out) << r.in;
   }
+}
+
+// A key is one byte: a letter transliterated as one arrives as that letter, and one
+// written as two does not arrive at all.
+TEST(Codepage, TypedKeysTakeOneLetterTransliterations) {
+  EXPECT_EQ(UnicodeToCp437Typed(U'Ŋ'), 'N');
+  EXPECT_EQ(UnicodeToCp437Typed(U'ĸ'), 'q');
+  EXPECT_EQ(UnicodeToCp437Typed(U'ð'), 'd');
+  EXPECT_EQ(UnicodeToCp437Typed(U'Þ'), -1);
+  EXPECT_EQ(UnicodeToCp437Typed(U'Œ'), -1);
 }
 
 TEST(Codepage, TypedTextIsComposedAndCompatibilityLettersAreLatin) {

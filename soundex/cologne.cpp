@@ -184,7 +184,42 @@ size_t CodeLetters(Letters letters, uint8_t* out, size_t capacity) {
   return output.written;
 }
 
+// The digits of the stream's pending letter, with AFTER (0: none) after it, put at OUT;
+// returns how many.
+size_t CodePending(CologneStream& stream, uint8_t after, uint8_t* out) {
+  // Counting only, as the whole name's output counts: its digits go to its spill.
+  Output output{nullptr, 0, stream.written, stream.last};
+  size_t put = 0;
+  const Digits& digits = DigitTable[stream.pending - 'A'][stream.before][AfterClasses.of[after]];
+  for (const uint8_t digit : digits.digit) {
+    if (digit == 0) break;
+    const size_t was = output.written;
+    output.Put(digit);
+    if (output.written != was) out[put++] = digit;
+  }
+  stream.last = output.last;
+  stream.written = output.written;
+  stream.before = BeforeClasses.of[stream.pending];
+  return put;
+}
+
 }  // namespace
+
+size_t CologneAdd(CologneStream& stream, const uint8_t* letters, size_t count, uint8_t* out) {
+  size_t put = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (stream.pending != 0) put += CodePending(stream, letters[i], out + put);
+    stream.pending = letters[i];
+  }
+  return put;
+}
+
+size_t CologneFinish(CologneStream& stream, uint8_t* out) {
+  if (stream.pending == 0) return 0;
+  const size_t put = CodePending(stream, 0, out);
+  stream.pending = 0;
+  return put;
+}
 
 size_t CologneCode(const uint8_t* chars, size_t length, const CoderSettings& settings, uint8_t* out,
                    size_t capacity) {

@@ -20,4 +20,19 @@ constexpr size_t CologneMaxLength(size_t length) { return 2 * length; }
 size_t CologneCode(const uint8_t* chars, size_t length, const CoderSettings& settings, uint8_t* out,
                    size_t capacity);
 
+// The same for a name that comes in pieces, such as a line too long to hold: its letters
+// (A-Z, as CologneCode reads them, Ä Ö Ü ß already A O U S) are given a run at a time,
+// and the code comes out as it grows. Only the letter before and the one to code are kept.
+struct CologneStream {
+  uint8_t pending = 0;  // the letter still to code: its digits wait for the one after it
+  uint8_t before = 0;   // the class of the letter before that
+  uint8_t last = 0;     // the digit or mark written last
+  size_t written = 0;   // digits of the code so far
+};
+// Writes the digits that COUNT more LETTERS settle to OUT, which has room for 2 * COUNT,
+// and returns how many.
+size_t CologneAdd(CologneStream& stream, const uint8_t* letters, size_t count, uint8_t* out);
+// Writes the last digits, at most two, to OUT (room for two), and returns how many.
+size_t CologneFinish(CologneStream& stream, uint8_t* out);
+
 }  // namespace quilmark::soundex

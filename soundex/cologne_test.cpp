@@ -1,5 +1,7 @@
 #include "soundex/cologne.h"
 
+#include "soundex/name_letters.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -88,6 +90,33 @@ TEST_F(CologneTest, ShortBufferGetsTheStartAndTheFullLength) {
 
 TEST_F(CologneTest, FastCoderEqualsTheStepsForMadeUpNames) {
   ExpectSameForMadeUpNames(20261223, Code, soundex::reference::CologneCode);
+}
+
+// A name in pieces of every size from one letter up, each piece's letters read on its
+// own and its digits written as they come, codes as the whole name does.
+std::string CodeInPieces(const std::string& name) {
+  soundex::CologneStream stream;
+  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
+  std::string code;
+  uint8_t letters[16], digits[2 * 16 + 2];
+  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
+    const size_t n = std::min(size, name.size() - at);
+    const size_t count = soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
+                                              soundex::NameReading::Cologne, letters);
+    code.append(digits, digits + soundex::CologneAdd(stream, letters, count, digits));
+  }
+  code.append(digits, digits + soundex::CologneFinish(stream, digits));
+  return code;
+}
+
+TEST_F(CologneTest, ANameInPiecesCodesAsTheWholeName) {
+  for (const std::string& name :
+       std::vector<std::string>{"", "123",
+                                "M\x81ller-L\x81"
+                                "denscheidt",
+                                "Breschnew", "Wikipedia", std::string(300, 'X') + "ch"})
+    EXPECT_EQ(CodeInPieces(name), Code(name)) << name;
+  ExpectSameForMadeUpNames(20261225, CodeInPieces, soundex::reference::CologneCode);
 }
 
 }  // namespace

@@ -325,36 +325,52 @@ bool AllFull(const Branches& branches) {
   return true;
 }
 
+constexpr Branches FirstBranches() {
+  Branches branches{};
+  branches.count = 1;
+  branches.list[0].bits = uint64_t(NothingYet) << 56;
+  return branches;
+}
+
+// Codes the group that WINDOW, the next eight letters, starts with; returns its length.
+[[gnu::always_inline]] inline unsigned CodeGroup(Branches& branches, uint64_t window, bool first) {
+  const Group& group = LongestGroup(window);
+  const uint8_t after = uint8_t(window >> (8 * group.length));
+  const Reading reading = TheChart.reading[after];
+  if (!first && reading == Reading::Either && !group.vowel_makes_no_difference) [[unlikely]] {
+    SplitByReading(branches, group, TheChart.vowel_ways[after]);
+  } else {
+    const unsigned place =
+        first ? unsigned(AtStart) : unsigned(Elsewhere) - unsigned(reading != Reading::NoVowel);
+    const Column& column = group.columns[place];
+    // A column of one way is only ever met with nothing barred.
+    if (column.count == 1) {
+      for (size_t b = 0; b < branches.count; ++b) Code(branches.list[b], column.sound[0]);
+    } else {
+      Split(branches, column);
+    }
+  }
+  return group.length;
+}
+
+void PutCodes(const Branches& branches, DaitchMokotoffCodes& codes);
+
 template <typename Letters>
 void CodeLetters(Letters letters, DaitchMokotoffCodes& codes) {
   codes.count = 0;
   if (letters.Current() == 0) return;
 
-  Branches branches;
-  branches.count = 1;
-  branches.list[0].bits = uint64_t(NothingYet) << 56;
+  Branches branches = FirstBranches();
   for (bool first = true; letters.Current() != 0; first = false) {
-    const uint64_t window = letters.Window();
-    const Group& group = LongestGroup(window);
-    const uint8_t after = uint8_t(window >> (8 * group.length));
-    const Reading reading = TheChart.reading[after];
-    if (!first && reading == Reading::Either && !group.vowel_makes_no_difference) [[unlikely]] {
-      SplitByReading(branches, group, TheChart.vowel_ways[after]);
-    } else {
-      const unsigned place =
-          first ? unsigned(AtStart) : unsigned(Elsewhere) - unsigned(reading != Reading::NoVowel);
-      const Column& column = group.columns[place];
-      // A column of one way is only ever met with nothing barred.
-      if (column.count == 1) {
-        for (size_t b = 0; b < branches.count; ++b) Code(branches.list[b], column.sound[0]);
-      } else {
-        Split(branches, column);
-      }
-    }
-    letters.Skip(group.length);
+    letters.Skip(CodeGroup(branches, letters.Window(), first));
     if (AllFull(branches)) break;  // no later letter can change a code
   }
+  PutCodes(branches, codes);
+}
 
+// The codes of the branches, each once, in their order.
+void PutCodes(const Branches& branches, DaitchMokotoffCodes& codes) {
+  codes.count = 0;
   for (size_t b = 0; b < branches.count; ++b) {
     uint8_t digits[sizeof(uint64_t)];
     const uint64_t characters = (branches.list[b].bits & DigitBits) | ZeroCharacters;
@@ -366,7 +382,46 @@ void CodeLetters(Letters letters, DaitchMokotoffCodes& codes) {
   }
 }
 
+// Codes the group at the start of the stream's pending letters and moves past it.
+void CodePendingGroup(DaitchMokotoffStream& stream) {
+  Branches branches;
+  if (!stream.started) {
+    branches = FirstBranches();
+  } else {
+    branches.count = stream.branch_count;
+    for (size_t b = 0; b < branches.count; ++b) branches.list[b].bits = stream.branches[b];
+  }
+  uint64_t window;
+  std::memcpy(&window, stream.pending, sizeof window);
+  const unsigned length = CodeGroup(branches, window, !stream.started);
+  stream.started = true;
+  stream.full = AllFull(branches);
+  stream.branch_count = branches.count;
+  for (size_t b = 0; b < branches.count; ++b) stream.branches[b] = branches.list[b].bits;
+  std::memmove(stream.pending, stream.pending + length, sizeof stream.pending - length);
+  std::memset(stream.pending + sizeof stream.pending - length, 0, length);
+  stream.pending_count -= length;
+}
+
 }  // namespace
+
+void DaitchMokotoffAdd(DaitchMokotoffStream& stream, const uint8_t* letters, size_t count) {
+  for (size_t i = 0; i < count && !stream.full; ++i) {
+    stream.pending[stream.pending_count++] = letters[i];
+    // A group and the letter after it fit in eight: with eight in view, the group is known.
+    if (stream.pending_count == 8) CodePendingGroup(stream);
+  }
+}
+
+void DaitchMokotoffFinish(DaitchMokotoffStream& stream, DaitchMokotoffCodes& codes) {
+  while (stream.pending_count > 0 && !stream.full) CodePendingGroup(stream);
+  codes.count = 0;
+  if (!stream.started) return;
+  Branches branches;
+  branches.count = stream.branch_count;
+  for (size_t b = 0; b < branches.count; ++b) branches.list[b].bits = stream.branches[b];
+  PutCodes(branches, codes);
+}
 
 void DaitchMokotoffCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
                         DaitchMokotoffCodes& codes) {

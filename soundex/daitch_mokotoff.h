@@ -30,6 +30,20 @@ struct DaitchMokotoffCodes {
 void DaitchMokotoffCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
                         DaitchMokotoffCodes& codes);
 
+// The same for a name that comes in pieces, such as a line too long to hold: its letters
+// (A-Z, as DaitchMokotoffCode reads them) are given a run at a time, and only the next
+// eight of them are kept. Once every branch has its six digits the rest are not looked at.
+struct DaitchMokotoffStream {
+  uint64_t branches[DaitchMokotoffMaxCodes];
+  size_t branch_count = 0;
+  bool started = false;      // a letter has been coded
+  bool full = false;         // no later letter can change a code
+  uint8_t pending[16] = {};  // letters not yet coded, 0 after them
+  size_t pending_count = 0;
+};
+void DaitchMokotoffAdd(DaitchMokotoffStream& stream, const uint8_t* letters, size_t count);
+void DaitchMokotoffFinish(DaitchMokotoffStream& stream, DaitchMokotoffCodes& codes);
+
 // CODES joined by "|" into OUT, which has room for DaitchMokotoffJoinedMax bytes.
 // Returns the number of bytes written.
 size_t JoinCodes(const DaitchMokotoffCodes& codes, uint8_t* out);

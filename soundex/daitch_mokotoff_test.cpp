@@ -1,8 +1,11 @@
 #include "soundex/daitch_mokotoff.h"
 
+#include "soundex/name_letters.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "soundex/phonetic_reference.h"
 #include "soundex/phonetic_test_names.h"
@@ -178,6 +181,32 @@ TEST_F(DaitchMokotoffTest, BranchesStopAtTheLimitInTheirOrder) {
 
 TEST_F(DaitchMokotoffTest, FastCoderEqualsTheStepsForMadeUpNames) {
   ExpectSameForMadeUpNames(20261222, Codes, soundex::reference::DaitchMokotoffCodes);
+}
+
+// A name in pieces of every size from one letter up, each piece's letters read on its
+// own, codes as the whole name does.
+std::string CodesInPieces(const std::string& name) {
+  soundex::DaitchMokotoffStream stream;
+  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
+  uint8_t letters[64];
+  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
+    const size_t n = std::min(size, name.size() - at);
+    soundex::DaitchMokotoffAdd(stream, letters,
+                               soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
+                                                    soundex::NameReading::DaitchMokotoff, letters));
+  }
+  soundex::DaitchMokotoffCodes codes;
+  soundex::DaitchMokotoffFinish(stream, codes);
+  uint8_t joined[soundex::DaitchMokotoffJoinedMax];
+  return std::string(reinterpret_cast<const char*>(joined), soundex::JoinCodes(codes, joined));
+}
+
+TEST_F(DaitchMokotoffTest, ANameInPiecesCodesAsTheWholeName) {
+  for (const std::string& name :
+       std::vector<std::string>{"", "123", "Johnson", "Schwarzenegger", "Tschechow",
+                                std::string(500, 'a') + "Smith", "CACACACACACACACACA"})
+    EXPECT_EQ(CodesInPieces(name), Codes(name)) << name;
+  ExpectSameForMadeUpNames(20261225, CodesInPieces, soundex::reference::DaitchMokotoffCodes);
 }
 
 }  // namespace

@@ -105,6 +105,17 @@ inline void ReadShortName(const uint8_t* chars, size_t length, const CoderSettin
   out.at = out.letters;
 }
 
+// The letters of LENGTH bytes into OUT, which has room for LENGTH; returns how many. For
+// the coders that take a name in pieces.
+inline size_t ReadLetters(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                          NameReading reading, uint8_t* out) {
+  LetterReader reader{&LetterMapFor(settings.fold_accents, reading), chars, chars + length,
+                      TableOf(settings), 0};
+  size_t count = 0;
+  for (uint8_t letter; (letter = ReadLetter(reader)) != 0;) out[count++] = letter;
+  return count;
+}
+
 // The two ways of reading letters, for coders written once for both.
 struct ShortNameSource {
   ShortNameLetters& name;

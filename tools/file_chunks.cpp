@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -35,13 +36,15 @@ int64_t RangesFrom(int fd, size_t unused_bytes) {
   return int64_t(position) - int64_t(unused_bytes);
 }
 
-void ReadRange(int fd, Range& range, line_coder::Buffer& buffer, size_t max_line) {
+void ReadRange(int fd, Range& range, line_coder::Buffer& buffer, size_t max_line, uint64_t limit) {
   range.lines = {};
   range.end = RangeEnd::Lines;
+  range.next = 0;
   // The byte before the range tells whether a line starts where the range does.
   const size_t before = range.offset > 0 ? 1 : 0;
   const uint64_t from = range.offset - before;
-  const size_t want = before + range.size;
+  if (from >= limit) return;
+  const size_t want = size_t(std::min<uint64_t>(before + range.size, limit - from));
   buffer.size = 0;
   buffer.Reserve(want);
   auto failed = [&] {
@@ -71,8 +74,10 @@ void ReadRange(int fd, Range& range, line_coder::Buffer& buffer, size_t max_line
       last_byte > start ? ::memrchr(p + start, '\n', last_byte - start) : nullptr;
   const size_t last_start =
       lf_before_last ? size_t(static_cast<const uint8_t*>(lf_before_last) - p) + 1 : start;
-  // It ends at the first LF from the range's last byte on, or at the end of the file.
+  // It ends at the first LF from the range's last byte on; one that does not end by the
+  // limit is not ours.
   size_t search = want - 1, end = 0;
+  bool unfinished = false;
   for (;;) {
     if (search < have) {
       if (const void* lf = std::memchr(p + search, '\n', have - search)) {
@@ -81,18 +86,25 @@ void ReadRange(int fd, Range& range, line_coder::Buffer& buffer, size_t max_line
       }
       search = have;
     }
-    if (have < want || have - last_start > max_line) {
+    if (have - last_start > max_line) {
       end = have;
       break;
     }
     constexpr size_t Step = size_t(64) << 10;
-    buffer.size = have;
-    buffer.Reserve(Step);
-    p = buffer.bytes.get();
-    got = ReadAt(fd, buffer.bytes.get() + have, Step, from + have);
-    if (got < 0) return failed();
-    if (got == 0) {
+    const size_t step = size_t(std::min<uint64_t>(Step, limit - (from + have)));
+    if (have < want || step == 0) {
       end = have;
+      unfinished = true;
+      break;
+    }
+    buffer.size = have;
+    buffer.Reserve(step);
+    p = buffer.bytes.get();
+    got = ReadAt(fd, buffer.bytes.get() + have, step, from + have);
+    if (got < 0) return failed();
+    if (got == 0) {  // the file has shrunk
+      end = have;
+      unfinished = true;
       break;
     }
     have += size_t(got);
@@ -103,7 +115,11 @@ void ReadRange(int fd, Range& range, line_coder::Buffer& buffer, size_t max_line
     range.end = RangeEnd::LongLine;
     range.long_line_at = from + last_start;
     end = last_start;
+  } else if (unfinished) {
+    range.end = RangeEnd::Unfinished;
+    end = last_start;
   }
+  range.next = from + end;
   range.lines = {reinterpret_cast<const char*>(p + start), end - start};
 }
 

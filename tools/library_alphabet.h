@@ -2,6 +2,8 @@
 // What a quilmark::Alphabet and a quilmark_alphabet hold, and the UTF-8 conversion every
 // coder of the library shares, for the library and the tool built with it.
 #include <cstdint>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -50,6 +52,27 @@ struct Cp437Name {
   }
   const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(text.data()); }
 };
+
+// The C interface's answer for a name it does not read: a LENGTH no name can have, or
+// bytes missing; 0 for a name to code.
+inline size_t RefusedName(const char* utf8, size_t length) {
+  if (length > QUILMARK_MAX_LENGTH) return QUILMARK_TOO_LONG;
+  if (utf8 == nullptr && length != 0) return QUILMARK_INVALID_UTF8;
+  return 0;
+}
+
+// What CONVERT returns, or QUILMARK_NO_MEMORY when it runs out: no exception may cross
+// into C.
+template <typename Convert>
+size_t ConvertedOrError(Convert convert) {
+  try {
+    return convert();
+  } catch (const std::bad_alloc&) {
+    return QUILMARK_NO_MEMORY;
+  } catch (const std::length_error&) {
+    return QUILMARK_TOO_LONG;
+  }
+}
 
 // The coder settings of the C interface's ALPHABET and OPTIONS.
 inline soundex::CoderSettings SettingsOf(const quilmark_alphabet* alphabet, unsigned options) {

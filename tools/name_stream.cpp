@@ -37,6 +37,13 @@ size_t PartEnd(const uint8_t* p, size_t n) {
   return n;
 }
 
+// Whether E2 followed by SECOND and THIRD is U+2028 to U+202E (the separators, the
+// embeddings and overrides) or U+2066 to U+2069 (the isolates).
+constexpr bool DirectionOrSeparator(uint8_t second, uint8_t third) {
+  return (second == 0x80 && third >= 0xA8 && third <= 0xAE) ||
+         (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+}
+
 // Reads once into the free end of the buffer.
 void Refill(Input& in) {
   for (;;) {
@@ -194,6 +201,7 @@ size_t ControlCharacterAt(std::string_view bytes, bool utf8) {
     // Control bytes never stand inside a UTF-8 sequence, and C2 never continues one.
     if (c < 0x20 || c == 0x7F) return i;
     if (utf8 && c == 0xC2 && i + 1 < n && p[i + 1] >= 0x80 && p[i + 1] < 0xA0) return i;
+    if (utf8 && c == 0xE2 && i + 2 < n && DirectionOrSeparator(p[i + 1], p[i + 2])) return i;
   }
   return std::string_view::npos;
 }

@@ -103,18 +103,24 @@ inline uint64_t LoadWord(const uint8_t* p) {
 bool PlainAscii(std::string_view s);
 
 // Where BYTES hold their first control character (below 20h, or 7Fh; with UTF8 also
-// U+0080 to U+009F), or npos. Such a name would break the lines or columns it is
-// printed in.
+// U+0080 to U+009F, and the characters that act like them in Unicode-aware readers), or
+// npos. Such a name would break the lines or columns it is printed in. Those others are
+// the line and paragraph separators U+2028 and U+2029, which split a record in two, and
+// the bidirectional embeddings, overrides and isolates U+202A to U+202E and U+2066 to
+// U+2069, which make the printed name differ from the coded one. The joiners and marks
+// U+200C to U+200F stay valid: Persian, Arabic and Hebrew names use them.
 size_t ControlCharacterAt(std::string_view bytes, bool utf8);
 
 // The high bit of each byte of W that is a control character, or with UTF8 a C2 byte
-// (the lead byte of U+0080 to U+00BF, of which the first 32 are controls).
+// (the lead byte of U+0080 to U+00BF, of which the first 32 are controls) or an E2 byte
+// (the lead byte of U+2000 to U+2FFF, the separators and direction controls among them).
 constexpr uint64_t ControlSuspects(uint64_t w, bool utf8) {
   const uint64_t low7 = w & ~HighBits;
   // Below 20h, or 7Fh: the high bit clear and the low seven bits below 20h or all set.
   const uint64_t controls =
       (~(low7 + EveryByte * 0x60) | (low7 + EveryByte * 0x01)) & ~w & HighBits;
-  return utf8 ? controls | ZeroBytes(w ^ (EveryByte * 0xC2)) : controls;
+  return utf8 ? controls | ZeroBytes(w ^ (EveryByte * 0xC2)) | ZeroBytes(w ^ (EveryByte * 0xE2))
+              : controls;
 }
 
 // ControlCharacterAt for bytes with Slack after them: a short name takes two words.

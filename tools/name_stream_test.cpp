@@ -217,6 +217,19 @@ TEST(NameStream, ControlCharacterAtFindsTheFirstOne) {
       {"\xC2\xA0"
        "a\xC2",
        true, none},  // no-break space; a cut lead byte is no control
+      // Separators and direction controls, by UTF-8; their neighbours and the joiners
+      // and marks that names use stay valid.
+      {"a\u2028b", true, 1},
+      {"a\u2029b", true, 1},
+      {"Sm\u202Aith", true, 2},
+      {"Sm\u202Eith", true, 2},
+      {"Sm\u2066ith", true, 2},
+      {"Sm\u2069ith", true, 2},
+      {"\u2027\u202F\u2065\u206A", true, none},
+      {"\u200C\u200D\u200E\u200F\u2019", true, none},
+      {"O\u2019Brien\u202E", true, 9},
+      {"a\xE2\x80", true, none},     // cut short: invalid UTF-8, no control
+      {"Sm\u202Eith", false, none},  // in code page 437: three letters
   };
   for (const Row& r : rows) {
     EXPECT_EQ(name_stream::ControlCharacterAt(r.bytes, r.utf8), r.at)

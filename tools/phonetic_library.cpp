@@ -26,19 +26,25 @@ size_t Terminate(char* out, size_t capacity, size_t length) {
 
 // Converts the name and calls CODE with its code page 437 text and the settings; the
 // checks and the conversion that every coder shares.
+// OUT may be the name's buffer: the name is converted into memory of its own before
+// anything is written to OUT.
 template <typename Code>
 size_t WithName(const utf8_names::Conversion& conversion, const quilmark_alphabet* alphabet,
                 const char* utf8, size_t length, unsigned options, char* out, size_t capacity,
                 Code code) {
-  Terminate(out, capacity, 0);
-  if (utf8 == nullptr && length != 0) return QUILMARK_INVALID_UTF8;
-  try {
-    quilmark::Cp437Name name;
-    if (!name.From({utf8 != nullptr ? utf8 : "", length}, conversion)) return QUILMARK_INVALID_UTF8;
-    return code(name, quilmark::SettingsOf(alphabet, options));
-  } catch (...) {  // out of memory for a long name: no exception may cross into C
-    return QUILMARK_INVALID_UTF8;
+  quilmark::Cp437Name name;
+  size_t answer = quilmark::RefusedName(utf8, length);
+  if (answer == 0) {
+    answer = quilmark::ConvertedOrError([&] {
+      return name.From({utf8 != nullptr ? utf8 : "", length}, conversion) ? size_t(0)
+                                                                          : QUILMARK_INVALID_UTF8;
+    });
   }
+  if (answer != 0) {
+    Terminate(out, capacity, 0);
+    return answer;
+  }
+  return code(name, quilmark::SettingsOf(alphabet, options));
 }
 
 }  // namespace

@@ -155,16 +155,20 @@ quilmark_alphabet* quilmark_alphabet_from_text(const char* text, size_t length) 
 
 size_t quilmark_soundex_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
                              unsigned options, char code[5]) {
-  code[0] = '\0';
-  if (utf8 == nullptr && length != 0) return QUILMARK_INVALID_UTF8;
-  try {
-    uint32_t characters = 0;
-    if (!quilmark::CodeUtf8({utf8, length}, quilmark::SettingsOf(alphabet, options), characters))
-      return QUILMARK_INVALID_UTF8;
-    return quilmark::Unpack(characters, code);
-  } catch (...) {  // out of memory for a long name: no exception may cross into C
-    return QUILMARK_INVALID_UTF8;
+  // CODE may be the name's buffer: nothing is written to it before the name is read.
+  const size_t refused = quilmark::RefusedName(utf8, length);
+  uint32_t characters = 0;
+  const size_t answer = refused != 0 ? refused : quilmark::ConvertedOrError([&] {
+    return quilmark::CodeUtf8({utf8 != nullptr ? utf8 : "", length},
+                              quilmark::SettingsOf(alphabet, options), characters)
+               ? size_t(0)
+               : QUILMARK_INVALID_UTF8;
+  });
+  if (answer != 0) {
+    code[0] = '\0';
+    return answer;
   }
+  return quilmark::Unpack(characters, code);
 }
 
 size_t quilmark_soundex(const char* utf8, size_t length, unsigned options, char code[5]) {

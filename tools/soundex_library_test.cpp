@@ -1,7 +1,11 @@
 // The public interfaces, C++ and C, as other programs call them: settings in each call,
 // tables as objects, and calls from many threads at once.
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,7 +37,7 @@ std::string CCode(const quilmark_alphabet* table, const std::string& name, unsig
   char code[5] = "junk";
   const size_t n = quilmark_soundex_with(table, name.data(), name.size(), options, code);
   if (length != nullptr) *length = n;
-  EXPECT_EQ(std::strlen(code), n == QUILMARK_INVALID_UTF8 ? 0 : n) << name;
+  EXPECT_EQ(std::strlen(code), n >= QUILMARK_NO_MEMORY ? 0 : n) << name;
   return code;
 }
 
@@ -204,6 +208,77 @@ TEST(SoundexLibrary, VersionNamesTheLibraryAndTheUnicodeVersion) {
                                          std::to_string(QUILMARK_VERSION_MINOR) + "." +
                                          std::to_string(QUILMARK_VERSION_PATCH));
   EXPECT_EQ(quilmark_version(), quilmark_version());  // one static text
+}
+
+// The answer may go into the name's own buffer: every coder reads the whole name first.
+TEST(SoundexLibrary, CodesIntoTheNamesOwnBuffer) {
+  for (const std::string name :
+       {"Ashcraft", "Lee", "Müller-Lüdenscheidt", "Johnson", "Schwarzenegger", "ﬁsher", ""}) {
+    SCOPED_TRACE(name);
+    char apart[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
+    std::vector<char> buffer(name.begin(), name.end());
+    buffer.resize(sizeof apart, 'x');
+
+    const size_t soundex = quilmark_soundex(name.data(), name.size(), 0, apart);
+    EXPECT_EQ(quilmark_soundex(buffer.data(), name.size(), 0, buffer.data()), soundex);
+    EXPECT_STREQ(buffer.data(), apart);
+
+    for (auto coder : {quilmark_daitch_mokotoff, quilmark_cologne}) {
+      std::copy(name.begin(), name.end(), buffer.begin());
+      const size_t length = coder(name.data(), name.size(), 0, apart, sizeof apart);
+      EXPECT_EQ(coder(buffer.data(), name.size(), 0, buffer.data(), buffer.size()), length);
+      EXPECT_STREQ(buffer.data(), apart);
+    }
+  }
+}
+
+// A length no name can have, and a name too long for the memory there is, each have an
+// answer of their own: neither is invalid UTF-8.
+TEST(SoundexLibrary, LengthsBeyondAnyNameAndMemoryRunningOutHaveTheirOwnAnswers) {
+  EXPECT_LT(QUILMARK_MAX_LENGTH * 2, QUILMARK_NO_MEMORY);  // room for any Cologne code
+  const char name[] = "Smith";
+  for (const size_t length : {SIZE_MAX, size_t(-5), QUILMARK_MAX_LENGTH + 1}) {
+    char code[5] = "junk";
+    EXPECT_EQ(quilmark_soundex(name, length, 0, code), QUILMARK_TOO_LONG);
+    EXPECT_STREQ(code, "");
+    char out[16] = "junk";
+    EXPECT_EQ(quilmark_daitch_mokotoff(name, length, 0, out, sizeof out), QUILMARK_TOO_LONG);
+    EXPECT_STREQ(out, "");
+    std::strcpy(out, "junk");
+    EXPECT_EQ(quilmark_cologne(name, length, 0, out, sizeof out), QUILMARK_TOO_LONG);
+    EXPECT_STREQ(out, "");
+  }
+  char out[8] = "junk";
+  EXPECT_EQ(quilmark_cologne(nullptr, SIZE_MAX, 0, out, sizeof out), QUILMARK_TOO_LONG);
+
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "AddressSanitizer reserves more address space than any limit leaves";
+#else
+  // A name of 64 MiB (not ASCII, so that it takes the full conversion) in a child whose
+  // address space has little room left.
+  std::string big;
+  for (size_t i = 0; i < (size_t(32) << 20); ++i) big += "\xC3\xBC";
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    long pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(16) << 20);
+    const struct rlimit limit { room, room };
+    if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
+    char code[5] = "junk", codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1] = "junk", digits[8] = "junk";
+    if (quilmark_soundex(big.data(), big.size(), 0, code) != QUILMARK_NO_MEMORY) ::_exit(11);
+    if (quilmark_daitch_mokotoff(big.data(), big.size(), 0, codes, sizeof codes) !=
+        QUILMARK_NO_MEMORY)
+      ::_exit(12);
+    if (quilmark_cologne(big.data(), big.size(), 0, digits, sizeof digits) != QUILMARK_NO_MEMORY)
+      ::_exit(13);
+    ::_exit(code[0] == '\0' && codes[0] == '\0' && digits[0] == '\0' ? 0 : 14);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit; 11-13: the coder that answered otherwise";
+#endif
 }
 
 // The census list with accents and joints mixed in, as callers meet names.

@@ -12,11 +12,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <exception>
 #include <mutex>
+#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/codepage.h"
@@ -25,6 +28,8 @@
 #include "tools/library_alphabet.h"
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
+#include "tools/shell_quote.h"
+#include "tools/whole_line.h"
 
 using namespace quilmark;
 
@@ -189,7 +194,8 @@ void Complain(const std::string& message) {
   std::fprintf(stderr, "soundex: %s\n", message.c_str());
 }
 
-std::string Quoted(std::string_view s) { return "'" + std::string(s) + "'"; }
+// Text from the command line, which may hold anything: never raw bytes to the terminal.
+std::string Quoted(std::string_view s) { return shell_quote::Quoted(s); }
 
 enum class Outcome : uint8_t { Coded, Skipped, Invalid };
 
@@ -254,7 +260,9 @@ std::string HelpText() {
       "A name is invalid when it is not valid UTF-8 (with --encoding utf-8) or holds\n"
       "a tab, NUL or other control character, which would break the two columns: an\n"
       "error that names its line or argument, or with --skip-invalid a name left out\n"
-      "and counted.\n\n"
+      "and counted. In UTF-8, the line and paragraph separators and the bidirectional\n"
+      "embeddings, overrides and isolates (U+2028-202E, U+2066-2069) count as control\n"
+      "characters; the joiners and direction marks U+200C-200F do not.\n\n"
       "ALPHABET.DAT in the current directory is loaded when it is there, as the\n"
       "quilmark program does, and silently ignored when it is unusable; a FILE given to\n"
       "--alphabet must be usable. The table is three lines: a name, the characters to\n"
@@ -283,9 +291,9 @@ std::string HelpText() {
        "--match NAME the lines themselves are printed, as grep prints them:\n"
        "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
   t += "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
-       "FILE or a failed read or write, 2 for a wrong command line (a NAME to --match\n"
-       "that is invalid or has no letter included). With --match, as grep: 0 when a\n"
-       "line was printed, 1 when none was, 2 for any error.\n";
+       "FILE, a failed read or write or too little memory, 2 for a wrong command line (a\n"
+       "NAME to --match that is invalid or has no letter included). With --match, as\n"
+       "grep: 0 when a line was printed, 1 when none was, 2 for any error.\n";
   return t;
 }
 
@@ -298,6 +306,7 @@ struct Run {
   name_stream::Output out;
   line_coder::Scratch scratch;  // the main thread's
   line_coder::ChunkResult chunk;
+  whole_line::Line whole_line;  // a long line under a code of every letter
   uint64_t skipped = 0;
   std::string first_skipped;
   bool printed = false;  // a line, or with --match a line that matched, went to the output
@@ -367,26 +376,36 @@ bool Deliver(Run& run, line_coder::ChunkResult& chunk, uint64_t& line_number) {
   return true;
 }
 
-// A line longer than the read buffer, for a code that depends on every letter: held
-// whole, then coded as any other line.
+// A line longer than the read buffer, for a code that depends on every letter: each
+// piece checked and coded as it comes, the line kept in bounded memory until it ends.
 Outcome CodeWholeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
                           uint64_t line_number) {
-  std::string line;
+  whole_line::Line& line = run.whole_line;
+  whole_line::Start(line, run.coding, run.scratch);
+  int error = 0;
   for (;;) {
-    line.append(piece.bytes);
+    size_t bad_at = 0;
+    if (const Fault fault = whole_line::Add(line, piece.bytes, bad_at); fault != Fault::None) {
+      // Nothing of the line is written yet: it may be left out whole.
+      const Outcome outcome =
+          RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at, true);
+      while (outcome == Outcome::Skipped && !piece.line_end && name_stream::NextPiece(in, piece)) {
+      }
+      return outcome;
+    }
+    if (whole_line::Failed(line, error)) break;
     if (piece.line_end) break;
     if (!name_stream::NextPiece(in, piece))
       return Outcome::Coded;  // a read error: reported by the caller
   }
-  const size_t length = line.size();
-  line.append(name_stream::Slack, '\0');  // the line coder may read past the end
-  size_t bad_at = 0;
-  if (const Fault fault = line_coder::CodeLine(
-          run.coding, run.scratch, std::string_view(line).substr(0, length), run.chunk.out, bad_at);
-      fault != Fault::None)
-    return RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at, true);
-  PutBuffer(run, run.chunk.out);
-  return Outcome::Coded;
+  if (error == 0 && whole_line::Finish(line, run.out, error)) {
+    run.printed = run.printed || line.written;
+    return Outcome::Coded;
+  }
+  name_stream::Flush(run.out);
+  Complain("line " + std::to_string(line_number) +
+           ": cannot keep a line this long: " + std::strerror(error));
+  return Outcome::Invalid;
 }
 
 // A line longer than the read buffer: coded by its first part (which holds far more than
@@ -494,9 +513,9 @@ class ChunkPool {
   bool Running() const { return !threads_.empty(); }
 
   // Gives the next slot the range of SIZE bytes at OFFSET of standard input, a regular
-  // file, which the worker reads itself. As Submit otherwise.
+  // file, which the worker reads itself up to LIMIT. As Submit otherwise.
   template <typename Deliver>
-  bool SubmitRange(uint64_t offset, size_t size, Deliver&& deliver) {
+  bool SubmitRange(uint64_t offset, size_t size, uint64_t limit, Deliver&& deliver) {
     if (threads_.empty()) Start();
     if (!DeliverDone(deliver, slots_.size() - 1)) return false;
     Slot& slot = slots_[submitted_ % slots_.size()];
@@ -504,6 +523,7 @@ class ChunkPool {
     slot.range = {};
     slot.range.offset = offset;
     slot.range.size = size;
+    slot.limit = limit;
     {
       std::lock_guard lock(mutex_);
       slot.done = false;
@@ -525,8 +545,10 @@ class ChunkPool {
     std::string_view lines;             // in it
     bool by_range = false;              // else the lines were handed over
     file_chunks::Range range;
+    uint64_t limit = 0;
     line_coder::Buffer range_buffer;
     line_coder::ChunkResult result;
+    std::exception_ptr failure;  // what coding threw
     bool done = true;
   };
 
@@ -549,6 +571,7 @@ class ChunkPool {
         done_.wait(lock, [&] { return slot.done; });
       }
       ++delivered_;
+      if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
       if (!deliver(slot.result, slot.by_range ? &slot.range : nullptr)) return false;
     }
   }
@@ -563,11 +586,16 @@ class ChunkPool {
         if (stopping_) return;
         slot = &slots_[next_to_code_++ % slots_.size()];
       }
-      if (slot->by_range) {
-        file_chunks::ReadRange(STDIN_FILENO, slot->range, slot->range_buffer, MaxWholeLine);
-        slot->lines = slot->range.lines;
+      try {
+        if (slot->by_range) {
+          file_chunks::ReadRange(STDIN_FILENO, slot->range, slot->range_buffer, MaxWholeLine,
+                                 slot->limit);
+          slot->lines = slot->range.lines;
+        }
+        line_coder::CodeChunk(coding_, scratch, slot->lines, slot->result);
+      } catch (...) {  // out of memory: the main thread reports it when the chunk's turn comes
+        slot->failure = std::current_exception();
       }
-      line_coder::CodeChunk(coding_, scratch, slot->lines, slot->result);
       {
         std::lock_guard lock(mutex_);
         slot->done = true;
@@ -586,10 +614,10 @@ class ChunkPool {
   bool stopping_ = false;
 };
 
-// Returns the exit code, or -1 to go on.
 // A line too long for a buffer, at OFFSET of standard input, a regular file, streamed
-// through as one thread does it.
-Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& read_error) {
+// through as one thread does it. END gets the offset after it.
+Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& read_error,
+                       uint64_t& end) {
   name_stream::Input in;
   name_stream::OpenInput(in, STDIN_FILENO);
   Outcome outcome = Outcome::Coded;
@@ -600,6 +628,8 @@ Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& rea
              name_stream::Lines::LongLine) {
     outcome = CodeLongLine(run, in, line_number);
     read_error = in.error;
+    const off_t at = ::lseek(STDIN_FILENO, 0, SEEK_CUR);
+    if (at >= 0) end = uint64_t(at) - (in.fill - in.start);
   } else {
     read_error = in.error != 0 ? in.error : EIO;  // the file changed under us
   }
@@ -625,60 +655,72 @@ int CodeStandardInput(Run& run, uint64_t& line_number) {
   ChunkPool pool(run.coding, run.settings.jobs);
   bool invalid = false;  // an invalid line ended the run, with its message
   int read_error = 0;
+  uint64_t resume = 0;  // where reading in order goes on after the ranges
   auto deliver = [&](line_coder::ChunkResult& chunk, const file_chunks::Range* range) {
     if (range != nullptr && range->end == file_chunks::RangeEnd::Error) {
       read_error = range->error;
       return false;
     }
     invalid = !Deliver(run, chunk, line_number);
+    if (range != nullptr) resume = std::max(resume, range->next);
     if (!invalid && OutputOpen(run) && range != nullptr &&
         range->end == file_chunks::RangeEnd::LongLine) {
-      invalid =
-          CodeLongLineAt(run, range->long_line_at, ++line_number, read_error) == Outcome::Invalid;
+      uint64_t end = 0;
+      invalid = CodeLongLineAt(run, range->long_line_at, ++line_number, read_error, end) ==
+                Outcome::Invalid;
       if (read_error != 0) return false;
+      resume = std::max(resume, end);
     }
     return !invalid && OutputOpen(run);
   };
   uint64_t bytes_taken = 0;
   int64_t ranges_from = -1;  // where reading by ranges begins
   std::string_view lines;
-  while (!invalid && OutputOpen(run)) {
-    // Once the threads run, each read's whole lines go to one of them as they stand.
-    const size_t take = pool.Running() ? name_stream::ReadSize : ChunkBytes;
-    const name_stream::Lines got = name_stream::NextLines(in, take, lines);
-    if (got == name_stream::Lines::End) break;
-    if (got == name_stream::Lines::LongLine) {
-      if (!pool.Drain(deliver)) break;
-      invalid = CodeLongLine(run, in, ++line_number) == Outcome::Invalid;
-      continue;
-    }
-    bytes_taken += lines.size();
-    if (run.settings.jobs > 1 && bytes_taken > InlineBytes) {
-      // A regular file is read by the threads themselves, each its own range.
-      if (!pool.Running() &&
-          (ranges_from = file_chunks::RangesFrom(STDIN_FILENO, in.fill - in.start)) >= 0) {
+  auto read_in_order = [&] {
+    while (!invalid && OutputOpen(run)) {
+      // Once the threads run, each read's whole lines go to one of them as they stand.
+      const size_t take = pool.Running() ? name_stream::ReadSize : ChunkBytes;
+      const name_stream::Lines got = name_stream::NextLines(in, take, lines);
+      if (got == name_stream::Lines::End) break;
+      if (got == name_stream::Lines::LongLine) {
+        if (!pool.Drain(deliver)) break;
+        invalid = CodeLongLine(run, in, ++line_number) == Outcome::Invalid;
+        continue;
+      }
+      bytes_taken += lines.size();
+      if (run.settings.jobs > 1 && bytes_taken > InlineBytes) {
+        // A regular file is read by the threads themselves, each its own range.
+        if (!pool.Running() && ranges_from < 0 &&
+            (ranges_from = file_chunks::RangesFrom(STDIN_FILENO, in.fill - in.start)) >= 0) {
+          line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
+          invalid = !Deliver(run, run.chunk, line_number);
+          break;
+        }
+        if (!pool.Submit(in, lines, deliver)) break;
+      } else {
         line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
         invalid = !Deliver(run, run.chunk, line_number);
-        break;
       }
-      if (!pool.Submit(in, lines, deliver)) break;
-    } else {
-      line_coder::CodeChunk(run.coding, run.scratch, lines, run.chunk);
-      invalid = !Deliver(run, run.chunk, line_number);
+    }
+  };
+  read_in_order();
+  auto going_on = [&] { return !invalid && read_error == 0 && OutputOpen(run); };
+  if (ranges_from >= 0 && going_on()) {
+    // The ranges cover the file as long as it is now; a line they leave unfinished, and
+    // whatever the file has grown by, is then read in order, as one reader would.
+    struct stat st {};
+    const uint64_t limit = ::fstat(STDIN_FILENO, &st) == 0 ? uint64_t(st.st_size) : 0;
+    resume = uint64_t(ranges_from);
+    for (uint64_t next = resume; next < limit && going_on(); next += PoolChunkBytes)
+      if (!pool.SubmitRange(next, PoolChunkBytes, limit, deliver)) break;
+    if (going_on() && pool.Drain(deliver) && going_on()) {
+      name_stream::CloseInput(in);
+      name_stream::OpenInput(in, STDIN_FILENO);
+      if (::lseek(STDIN_FILENO, off_t(resume), SEEK_SET) < 0) read_error = errno;
+      else read_in_order();
     }
   }
-  if (ranges_from >= 0 && !invalid && OutputOpen(run)) {
-    uint64_t next = uint64_t(ranges_from);
-    for (uint64_t size = 0; read_error == 0 && !invalid && OutputOpen(run);
-         next += PoolChunkBytes) {
-      struct stat st {};
-      if (next >= size &&
-          (::fstat(STDIN_FILENO, &st) != 0 || (size = uint64_t(st.st_size)) <= next))
-        break;
-      if (!pool.SubmitRange(next, PoolChunkBytes, deliver)) break;
-    }
-  }
-  if (!invalid && read_error == 0 && OutputOpen(run)) pool.Drain(deliver);
+  if (going_on()) pool.Drain(deliver);
   // Reading by ranges leaves the file offset behind; a later "-" finds the end, as after
   // reading in turn.
   if (ranges_from >= 0) ::lseek(STDIN_FILENO, 0, SEEK_END);
@@ -815,9 +857,9 @@ int CodeAll(Run& run) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  // A reader that goes away (soundex < names | head) ends the run quietly, through EPIPE.
-  std::signal(SIGPIPE, SIG_IGN);
+namespace {
+
+int RunTool(int argc, char** argv) {
   Run run;
   if (!ParseArguments(argc, argv, run.settings)) return ExitUsage;
   name_stream::OpenOutput(run.out, STDOUT_FILENO);
@@ -829,5 +871,25 @@ int main(int argc, char** argv) {
   if (!LoadAlphabetTable(run)) return ExitStatus(run, Finish(run, ExitFailure));
   SetUpCoding(run);
   if (!TakeMatchCodes(run)) return Finish(run, ExitUsage);
-  return ExitStatus(run, Finish(run, CodeAll(run)));
+  try {
+    return ExitStatus(run, Finish(run, CodeAll(run)));
+  } catch (const std::bad_alloc&) {
+    // The lines coded so far go out, as before any other error.
+    name_stream::CloseOutput(run.out);
+    Complain("out of memory");
+    return ExitStatus(run, ExitFailure);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away (soundex < names | head) ends the run quietly, through EPIPE.
+  std::signal(SIGPIPE, SIG_IGN);
+  try {
+    return RunTool(argc, argv);
+  } catch (const std::bad_alloc&) {
+    Complain("out of memory");
+    return ExitFailure;
+  }
 }

@@ -59,9 +59,11 @@ constexpr int TimedOut = -2;
 // Runs the tool in DIR with the given descriptors as standard input and output;
 // standard error goes to a file. A run that outlives DEADLINE is killed: exit code
 // TimedOut.
+// With ADDRESS_SPACE, the tool's address space is limited to that many bytes.
 Result RunWithDescriptors(const fs::path& dir, const std::vector<std::string>& args, int in_fd,
                           int out_fd,
-                          std::chrono::milliseconds deadline = std::chrono::seconds(120)) {
+                          std::chrono::milliseconds deadline = std::chrono::seconds(120),
+                          rlim_t address_space = 0) {
   const fs::path err_path = dir / "stderr.txt";
   const pid_t pid = ::fork();
   if (pid == 0) {
@@ -69,6 +71,8 @@ Result RunWithDescriptors(const fs::path& dir, const std::vector<std::string>& a
     if (err_fd < 0 || ::chdir(dir.c_str()) != 0 || ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 ||
         ::dup2(err_fd, 2) < 0)
       ::_exit(127);
+    const struct rlimit limit { address_space, address_space };
+    if (address_space != 0 && ::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(126);
     std::vector<char*> argv{const_cast<char*>(SOUNDEX_TOOL)};
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -180,6 +184,9 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
       {"letters code page 437 lacks take their base letter",
        {{"Šotra", "Álvarez", "Łukasz", "Émile"}},
        "S360\tŠotra\nA416\tÁlvarez\nL220\tŁukasz\nE540\tÉmile\n"},
+      {"Latin letters that do not decompose are transliterated",
+       {{"Þór", "Ðorgeir", "Œhlenschläger", "Ŋgugi"}},
+       "T600\tÞór\nD626\tÐorgeir\nO452\tŒhlenschläger\nN220\tŊgugi\n"},
       {"no folding: É is skipped", {{"--no-fold", "Émile"}}, "M400\tÉmile\n"},
       {"decomposed letters are composed first",
        {{"Mu\xCC\x88ller", "--alphabet", "umlaut.dat"}, "", {{"umlaut.dat", UmlautTable}}},
@@ -194,6 +201,9 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
        {{"Müller"}, "", {{"ALPHABET.DAT", "Deutsch – Umlaute\näöü\nXYZ\n"}}},
        "M246\tMüller\n"},
       {"names without a letter", {{"123", ""}}, "\t123\n\t\n"},
+      {"joiners and direction marks are valid",
+       {{}, "Ab\u200Cdi\u200Dn\n\u200FLee\u200E\n"},
+       "A135\tAb\u200Cdi\u200Dn\nL000\t\u200FLee\u200E\n"},
       {"standard input: CR LF, empty lines, no LF at the end",
        {{}, "Smith\r\nLee\n\n123\n  Van Dyke\nO'Brien"},
        "S530\tSmith\nL000\tLee\n\t\n\t123\nV532\t  Van Dyke\nO165\tO'Brien\n"},
@@ -396,6 +406,47 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
        1,
        "",
        "line 1: control character at byte 3"},
+      {"a right-to-left override in UTF-8",
+       {{}, "Smith\nAb\u202Edc\n"},
+       1,
+       "S530\tSmith\n",
+       "line 2: control character at byte 3"},
+      {"a line separator in an argument",
+       {{"Smith\u2028Lee"}},
+       1,
+       "",
+       "argument 1: control character at byte 6"},
+      {"a paragraph separator in the name to match",
+       {{"--match", "Lee\u2029", "Lee"}},
+       2,
+       "",
+       "a control character in the name to match"},
+      {"invalid UTF-8 late in a long line under a code of every letter",
+       {{"--algorithm", "daitch-mokotoff"},
+        "Lee\n" + Repeat("é", name_stream::ReadSize) + "\xFF\n"},
+       1,
+       "800000\tLee\n",
+       "line 2: invalid UTF-8 at byte " + std::to_string(2 * name_stream::ReadSize + 1)},
+      {"a title-setting sequence to match is quoted, never sent",
+       {{"--match", "\x1b]0;PWNED\a", "Lee"}},
+       2,
+       "",
+       "a control character in the name to match ''$'\\033'']0;PWNED'$'\\a'"},
+      {"an unknown option of invalid UTF-8",
+       {{"--\xFF\x9B"}},
+       2,
+       "",
+       "unknown option '--'$'\\377\\233'"},
+      {"a value with a C1 control and an override",
+       {{"--encoding", "\xC2\x9B\u202E"}},
+       2,
+       "",
+       "invalid value ''$'\\302\\233\\342\\200\\256' for --encoding"},
+      {"an alphabet file with a newline in its name",
+       {{"--alphabet", "a\nb", "Lee"}},
+       1,
+       "",
+       "cannot read alphabet file 'a'$'\\n''b': No such file"},
       {"a control character in code page 437",
        {{"--encoding=cp437"}, "M\x81\tller\n"},
        1,
@@ -420,6 +471,9 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
     EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
     EXPECT_TRUE(r.err.starts_with("soundex: ")) << r.err;
     EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line: " << r.err;
+    EXPECT_TRUE(std::none_of(r.err.begin(), r.err.end() - 1,
+                             [](char ch) { return uint8_t(ch) < 0x20 || ch == 0x7F; }))
+        << "nothing that acts on a terminal: " << r.err;
   }
 }
 
@@ -511,7 +565,7 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
         "russell ", "daitch-mokotoff ", "cologne ", "164600|464600", "65752682"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB",
-                           "With --match, as grep: 0 when a\nline was printed, 1 when none was"})
+                           "With --match, as\ngrep: 0 when a line was printed, 1 when none was"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
   // Every line fits a terminal of 80 columns (the help is ASCII but for the examples).
   std::istringstream lines(help.out);
@@ -721,16 +775,59 @@ TEST(SoundexTool, NamesTypedAtATerminalAreAnsweredLineByLine) {
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
 }
 
-// An invalid name ends the run where it is found, even when its line never ends.
+// A limit on the tool's address space far below the long lines below: a tool that held
+// such a line whole would run out. AddressSanitizer reserves more than any limit leaves.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr rlim_t AddressSpace = 0;
+#else
+constexpr rlim_t AddressSpace = rlim_t(64) << 20;
+#endif
+
+const char* const EveryAlgorithm[] = {"miracode", "russell", "daitch-mokotoff", "cologne"};
+
+// An invalid name ends the run where it is found, even when its line never ends, under
+// every algorithm.
 TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
   ScratchDir dir;
-  const int zero = ::open("/dev/zero", O_RDONLY);
-  const int devnull = ::open("/dev/null", O_WRONLY);
-  const Result r = RunWithDescriptors(dir.path, {}, zero, devnull, std::chrono::seconds(10));
-  ::close(zero);
-  ::close(devnull);
-  EXPECT_EQ(r.exit_code, 1);
-  EXPECT_NE(r.err.find("line 1: control character at byte 1"), std::string::npos) << r.err;
+  for (const char* algorithm : EveryAlgorithm) {
+    const int zero = ::open("/dev/zero", O_RDONLY);
+    const int devnull = ::open("/dev/null", O_WRONLY);
+    const Result r = RunWithDescriptors(dir.path, {"--algorithm", algorithm}, zero, devnull,
+                                        std::chrono::seconds(10), AddressSpace);
+    ::close(zero);
+    ::close(devnull);
+    EXPECT_EQ(r.exit_code, 1) << algorithm;
+    EXPECT_NE(r.err.find("line 1: control character at byte 1"), std::string::npos) << r.err;
+  }
+}
+
+// A valid line larger than the tool's whole address space may take is coded under every
+// algorithm, echoed whole after its code, and the next line after it.
+TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
+  ScratchDir dir;
+  const std::string unit = "Müller-Lüdenscheidt ";
+  constexpr size_t Units = 4500000;  // 90 MB
+  const std::string line = Repeat(unit, Units);
+  WriteFile(dir.path / "line.txt", line + "\nLee\n");
+  const std::map<std::string, std::string> codes = {{"miracode", "M464"},
+                                                    {"russell", "M464"},
+                                                    {"daitch-mokotoff", "689836"},
+                                                    {"cologne", Repeat("65752682", Units)}};
+  const std::map<std::string, std::string> lee = {
+      {"miracode", "L000"}, {"russell", "L000"}, {"daitch-mokotoff", "800000"}, {"cologne", "5"}};
+  for (const char* algorithm : EveryAlgorithm) {
+    const int in_fd = ::open((dir.path / "line.txt").c_str(), O_RDONLY);
+    const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    const Result r = RunWithDescriptors(dir.path, {"--algorithm", algorithm}, in_fd, out_fd,
+                                        std::chrono::seconds(120), AddressSpace);
+    ::close(in_fd);
+    ::close(out_fd);
+    EXPECT_EQ(r.exit_code, 0) << algorithm << ": " << r.err;
+    EXPECT_EQ(r.err, "") << algorithm;
+    EXPECT_TRUE(ReadFile(dir.path / "out.txt") ==
+                codes.at(algorithm) + "\t" + line + "\n" + lee.at(algorithm) + "\tLee\n")
+        << algorithm;
+  }
 }
 
 // A code of every letter takes a long line whole; Soundex and matching by Soundex stream it.
@@ -768,6 +865,15 @@ TEST(SoundexTool, LongLinesUnderOtherAlgorithmsAndMatching) {
        {"--match", "Lee"},
        long_smith + "\nLee\n",
        "Lee\n"},
+      {"a mark in the next part composes with its letter",
+       {"--algorithm", "cologne", "--no-fold", "--codes-only"},
+       Repeat("a", part - 1) + "c\xCC\xA7\n",
+       "0\n"},  // ç, not folded, is no letter
+      {"the chart's own letters, read as on a short line",
+       {"--algorithm", "daitch-mokotoff", "--codes-only"},
+       Repeat(" ", part) + "D\xC4\x85"
+                           "browski\n",
+       "367974|379745\n"},  // Dąbrowski
       {"matching by a code of every letter",
        {"--algorithm", "daitch-mokotoff", "--match", "Jonson"},
        names + late_name + "\n" + names,
@@ -927,6 +1033,48 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
       EXPECT_EQ(r->err, single.err);
       EXPECT_TRUE(r->out == single.out) << "outputs differ";
     }
+  }
+}
+
+// A file that grows while the threads read it by ranges gives what reading it in order
+// would: the lines as far as it had grown, the last cut only where reading ended. Here a
+// last line without LF, longer than a range, grows in small writes while the tool reads:
+// the ranges leave it unfinished, and reading in order takes it and the growth from its
+// start. (Where the writes fall is up to the scheduler; the ranges' own limit is shown
+// apart in the file_chunks test.)
+TEST(SoundexTool, AFileGrowingWhileThreadsReadItIsReadInOrder) {
+  const std::string names = Repeat("Smith\nJones\n", 400000);  // 4.8 MB
+  const std::string long_line = "Lee" + std::string(300000, 'e');
+  const std::string growth = Repeat("eeee", 2000) + "\n" + Repeat("Lee\n", 20000);
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    ScratchDir dir;
+    const fs::path path = dir.path / "names.txt";
+    WriteFile(path, names + long_line);
+    const int in_fd = ::open(path.c_str(), O_RDONLY);
+    const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    std::thread writer([&] {
+      const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND);
+      for (size_t at = 0; at < growth.size(); at += 61)
+        if (::write(fd, growth.data() + at, std::min<size_t>(61, growth.size() - at)) < 0) break;
+      ::close(fd);
+    });
+    const Result r = RunWithDescriptors(dir.path, {"--jobs", "4"}, in_fd, out_fd);
+    writer.join();
+    ::close(in_fd);
+    ::close(out_fd);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    // The output of the file as it ended, up to where reading ended: a line may be cut
+    // there, at its end, and nowhere else.
+    const std::string out = ReadFile(dir.path / "out.txt");
+    const std::string coded_names = Repeat("S530\tSmith\nJ520\tJones\n", 400000);
+    const std::string whole = coded_names + "L000\t" + long_line + growth.substr(0, 8000) + "\n" +
+                              Repeat("L000\tLee\n", 20000);
+    ASSERT_TRUE(out.ends_with('\n'));
+    EXPECT_GE(out.size(), coded_names.size() + 5 + long_line.size());
+    EXPECT_TRUE(out.size() <= whole.size() &&
+                whole.compare(0, out.size() - 1, out, 0, out.size() - 1) == 0)
+        << "the first " << out.size() << " bytes are not those of reading in order";
   }
 }
 

@@ -19,7 +19,10 @@
  * Both write the code to OUT, cut to CAPACITY - 1 bytes, with a NUL after it, as
  * snprintf does, and return its full length: the output is whole when that is below
  * CAPACITY. A name without a letter has the empty code. For a name that is not valid
- * UTF-8 they return QUILMARK_INVALID_UTF8, with OUT empty.
+ * UTF-8 they return QUILMARK_INVALID_UTF8, for a LENGTH above QUILMARK_MAX_LENGTH
+ * QUILMARK_TOO_LONG, and when memory to convert the name cannot be had
+ * QUILMARK_NO_MEMORY, each with OUT empty. The name is read whole before OUT is
+ * written, so OUT may be the name's own buffer.
  *
  * Nothing is kept between calls: any call may run on any thread at the same time as any
  * other. */

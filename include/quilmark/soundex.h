@@ -45,6 +45,15 @@ extern "C" {
 
 /* What the coders return for a name that is not valid UTF-8; CODE is then empty. */
 #define QUILMARK_INVALID_UTF8 ((size_t)-1)
+/* What they return for a LENGTH above QUILMARK_MAX_LENGTH, which no name in memory can
+ * have (SIZE_MAX, or a negative length turned unsigned); the name is not read and CODE
+ * is empty. */
+#define QUILMARK_TOO_LONG ((size_t)-2)
+/* What they return when the memory to convert a long name cannot be had; CODE is empty. */
+#define QUILMARK_NO_MEMORY ((size_t)-3)
+/* The longest name the coders take, far below the answers above: a code's full length
+ * never reaches them. */
+#define QUILMARK_MAX_LENGTH ((size_t)-1 / 4)
 
 /* An alphabet table: immutable, usable from any thread. */
 typedef struct quilmark_alphabet quilmark_alphabet;
@@ -60,7 +69,9 @@ QUILMARK_API const char *quilmark_version(void);
  * program converts typed text: composed first (u followed by U+0308 is ü), a letter that
  * code page 437 lacks becomes its base letter (Š -> S, ł -> l), a ligature, fullwidth
  * letter, small capital or digraph the Latin letters it stands for (ﬁ -> fi, Ｓ -> S,
- * Ǆ -> DZ), and any other character it lacks is dropped. */
+ * Ǆ -> DZ), and any other character it lacks is dropped. The name is read whole before
+ * CODE is written, so CODE may be the name's own buffer. For a name that cannot be coded
+ * it returns QUILMARK_INVALID_UTF8, QUILMARK_TOO_LONG or QUILMARK_NO_MEMORY. */
 QUILMARK_API size_t quilmark_soundex(const char *utf8, size_t length, unsigned options,
                                      char code[5]);
 
@@ -69,7 +80,7 @@ QUILMARK_API size_t quilmark_soundex_with(const quilmark_alphabet *alphabet, con
                                           size_t length, unsigned options, char code[5]);
 
 /* Soundex similarity, as SQL's difference(): the number of places, 0 to 4, at which the
- * Soundex codes of the two names agree (Smith and Smyth 4, Smith and Schmidt 3). A name
+ * Soundex codes of the two names agree (Smith and Smyth 4, Smith and Snyder 3). A name
  * without a letter has no code and agrees with nothing: 0. -1 when either name is not
  * valid UTF-8. OPTIONS and ALPHABET apply to both names. */
 QUILMARK_API int quilmark_difference(const char *a, size_t a_length, const char *b, size_t b_length,

@@ -1,0 +1,160 @@
+#include "tools/whole_line.h"
+
+#include <algorithm>
+
+#include "platform/codepage.h"
+#include "soundex/name_letters.h"
+#include "tools/utf8_names.h"
+
+namespace quilmark::whole_line {
+namespace {
+
+bool IsCologne(const line_coder::Coding& coding) { return coding.code == line_coder::CodeCologne; }
+
+// A character and its marks longer than this is not held back: past thirty marks the
+// conversion skips the rest, so cutting there changes nothing.
+constexpr size_t LongestCarry = 256;
+
+// Where the last character of UTF8, with the marks after it, starts; UTF8's size when
+// none is held back.
+size_t LastCharacterAt(std::string_view utf8) {
+  const size_t from = utf8.size() > LongestCarry ? utf8.size() - LongestCarry : 0;
+  size_t at = from;
+  while (at < utf8.size() && (uint8_t(utf8[at]) & 0xC0) == 0x80) ++at;
+  const size_t first = at;
+  while (at < utf8.size()) {
+    const int length = platform::Utf8CharacterLength(utf8.substr(at));
+    if (length <= 0) return utf8.size();  // invalid: the conversion says where
+    if (at + size_t(length) >= utf8.size()) return at == first && first != 0 ? utf8.size() : at;
+    at += size_t(length);
+  }
+  return utf8.size();
+}
+
+// Codes the code page 437 text CP437, the next of the line.
+void CodeText(Line& line, std::string_view cp437) {
+  const soundex::CoderSettings& settings = line.coding->soundex;
+  const bool cologne = IsCologne(*line.coding);
+  line.letters.resize(cp437.size());
+  const size_t count = soundex::ReadLetters(
+      reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), settings,
+      cologne ? soundex::NameReading::Cologne : soundex::NameReading::DaitchMokotoff,
+      line.letters.data());
+  if (!cologne) {
+    soundex::DaitchMokotoffAdd(line.daitch_mokotoff, line.letters.data(), count);
+    return;
+  }
+  line.digits.resize(2 * count);
+  const size_t digits =
+      soundex::CologneAdd(line.cologne, line.letters.data(), count, line.digits.data());
+  spill_buffer::Append(line.code, {reinterpret_cast<const char*>(line.digits.data()), digits});
+}
+
+// Converts and codes UTF8 (the carry and a piece, or the carry alone at the end), which
+// starts at BASE in the line.
+line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t base, size_t& bad_at) {
+  std::string& converted = line.scratch->converted;
+  size_t at = 0;
+  // Daitch-Mokotoff keeps the chart's own letters apart, as on a short line.
+  const platform::KeptLetters kept = IsCologne(*line.coding)
+                                         ? utf8_names::PlainConversion().kept
+                                         : utf8_names::DaitchMokotoffConversion().kept;
+  if (!platform::Utf8ToCp437Typed(utf8, converted, &at, kept)) {
+    bad_at = size_t(base + at);
+    return line_coder::Fault::Utf8;
+  }
+  CodeText(line, converted);
+  return line_coder::Fault::None;
+}
+
+}  // namespace
+
+bool TakesInPieces(const line_coder::Coding& coding) {
+  return coding.code == line_coder::CodeDaitchMokotoff || IsCologne(coding);
+}
+
+void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch) {
+  spill_buffer::Clear(line.text);
+  spill_buffer::Clear(line.code);
+  line.coding = &coding;
+  line.scratch = &scratch;
+  line.offset = 0;
+  line.carry.clear();
+  line.daitch_mokotoff = {};
+  line.cologne = {};
+}
+
+line_coder::Fault Add(Line& line, std::string_view piece, size_t& bad_at) {
+  const line_coder::Coding& coding = *line.coding;
+  const uint64_t offset = line.offset;
+  line.offset += piece.size();
+  const size_t control = name_stream::ControlCharacterAt(piece, coding.utf8);
+  if (control != std::string_view::npos) {
+    bad_at = size_t(offset + control);
+    return line_coder::Fault::Control;
+  }
+  if (!coding.codes_only || coding.matching) spill_buffer::Append(line.text, piece);
+  if (!coding.utf8) {
+    CodeText(line, piece);
+    return line_coder::Fault::None;
+  }
+  line.joined.assign(line.carry);
+  line.joined.append(piece);
+  const std::string_view utf8 = line.joined;
+  const size_t keep = LastCharacterAt(utf8);
+  const uint64_t base = offset - line.carry.size();
+  const line_coder::Fault fault = ConvertAndCode(line, utf8.substr(0, keep), base, bad_at);
+  line.carry.assign(utf8.substr(keep));
+  return fault;
+}
+
+bool Failed(const Line& line, int& error) {
+  error = line.text.error != 0 ? line.text.error : line.code.error;
+  return error != 0;
+}
+
+bool Finish(Line& line, name_stream::Output& out, int& error) {
+  const line_coder::Coding& coding = *line.coding;
+  size_t bad_at = 0;
+  if (!line.carry.empty()) ConvertAndCode(line, line.carry, 0, bad_at);  // checked in Add
+  line.carry.clear();
+  // The code: Daitch-Mokotoff's in memory, Cologne's in its buffer.
+  uint8_t joined[soundex::DaitchMokotoffJoinedMax + 2];
+  size_t joined_length = 0;
+  if (IsCologne(coding)) {
+    uint8_t last[2];
+    const size_t n = soundex::CologneFinish(line.cologne, last);
+    spill_buffer::Append(line.code, {reinterpret_cast<const char*>(last), n});
+  } else {
+    soundex::DaitchMokotoffCodes codes;
+    soundex::DaitchMokotoffFinish(line.daitch_mokotoff, codes);
+    joined_length = soundex::JoinCodes(codes, joined);
+    spill_buffer::Append(line.code, {reinterpret_cast<const char*>(joined), joined_length});
+  }
+  if (Failed(line, error)) return false;
+  bool ok = true;
+  line.written = !coding.matching;
+  if (coding.matching) {
+    // Match codes are short: a code too long to stay in memory matches none.
+    if (line.code.fd < 0 && line_coder::SharesCode(coding, line.code.memory)) {
+      ok = spill_buffer::WriteTo(line.text, out);
+      name_stream::Put(out, '\n');
+      line.written = true;
+    }
+  } else {
+    ok = spill_buffer::WriteTo(line.code, out);
+    if (coding.codes_only) {
+      name_stream::Put(out, '\n');
+    } else {
+      name_stream::Put(out, '\t');
+      ok = ok && spill_buffer::WriteTo(line.text, out);
+      name_stream::Put(out, '\n');
+    }
+  }
+  if (!ok) Failed(line, error);
+  spill_buffer::Clear(line.text);
+  spill_buffer::Clear(line.code);
+  return ok;
+}
+
+}  // namespace quilmark::whole_line

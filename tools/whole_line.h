@@ -1,0 +1,50 @@
+#pragma once
+// A line too long for the read buffer under a code of every letter (Daitch-Mokotoff,
+// Cologne), coded in bounded memory: each piece is checked as it is read, its letters go
+// to a coder that takes a name in pieces, and the line and a long code wait in spill
+// buffers until the line has ended and is known valid, so that an invalid one can still
+// be left out whole.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "soundex/cologne.h"
+#include "soundex/daitch_mokotoff.h"
+#include "tools/line_coder.h"
+#include "tools/name_stream.h"
+#include "tools/spill_buffer.h"
+
+namespace quilmark::whole_line {
+
+struct Line {
+  const line_coder::Coding* coding = nullptr;
+  line_coder::Scratch* scratch = nullptr;
+  uint64_t offset = 0;  // of the next piece in the line
+  // The last character of the piece before, with its marks, converted with the next
+  // piece: marks that follow it there compose with it as in the whole line.
+  std::string carry;
+  std::string joined;
+  std::vector<uint8_t> letters, digits;
+  soundex::DaitchMokotoffStream daitch_mokotoff;
+  soundex::CologneStream cologne;
+  spill_buffer::Buffer text;  // the line as given, when it is to be written
+  spill_buffer::Buffer code;  // a Cologne code
+  bool written = false;       // Finish wrote a line (with --match: the line matched)
+};
+
+// Whether CODING's code is one this takes a line in pieces for.
+bool TakesInPieces(const line_coder::Coding& coding);
+
+void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch);
+// Checks PIECE, the next of the line, and codes it. A fault names the offset in the line
+// of the first bad byte.
+line_coder::Fault Add(Line& line, std::string_view piece, size_t& bad_at);
+// Writes the line's output as line_coder::CodeLine would. False when a spill buffer
+// failed (its errno in ERROR).
+bool Finish(Line& line, name_stream::Output& out, int& error);
+// Whether a spill buffer failed while the line was taken (its errno in ERROR).
+bool Failed(const Line& line, int& error);
+
+}  // namespace quilmark::whole_line
