@@ -21,6 +21,7 @@
 #include "platform/terminal/exit_dump.h"
 #include "platform/terminal/input.h"
 #include "platform/terminal/modes.h"
+#include "platform/terminal/multiplexer.h"
 #include "platform/terminal/output.h"
 #include "platform/terminal/screen.h"
 
@@ -361,7 +362,10 @@ bool SetUpSession() {
   emu::Adapter().answering_probe = 1;  // a VGA: no snow to avoid
 
   const bool xterm_like = !fallback && IsXtermLike(name);
-  mouse_reporting = !fallback && (Capability("kmous") != nullptr || xterm_like);
+  const Multiplexer multiplexer = DetectMultiplexer(term, std::getenv("STY"), std::getenv("TMUX"));
+  const bool in_screen = multiplexer == Multiplexer::GnuScreen;
+  // In GNU screen a lone Esc would wait for the next key while the mouse reports.
+  mouse_reporting = !fallback && !in_screen && (Capability("kmous") != nullptr || xterm_like);
   Mouse().installed = mouse_reporting;
   has_alt_screen = Capability("smcup") != nullptr;
   clear_bytes = Resolved(Capability("clear"));
