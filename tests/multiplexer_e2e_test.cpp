@@ -39,6 +39,28 @@ std::string OnPath(const std::string& name) {
   return "";
 }
 
+// A cell as the test compares it: its text and its colours.
+std::string Look(const pty_test::Cell& c) {
+  return c.text + "/" + std::to_string(c.fg) + "/" + std::to_string(c.bg);
+}
+
+// The closing page as quilmark leaves it in a terminal of 80 x 24 of its own: rows 1 to
+// 20, cell by cell; the prompt comes on row 21.
+std::vector<std::string> ClosingPageAlone(const fs::path& dir) {
+  Options opt;
+  opt.rows = 24;
+  opt.cwd = dir.string();
+  Session s({QUILMARK}, opt);
+  EXPECT_TRUE(s.WaitFor(
+      [](const Session& t) { return t.Row(FieldRow).find(MiddleDot) != std::string::npos; }));
+  s.Send("\x1b");
+  EXPECT_EQ(s.WaitExit(), 0);
+  std::vector<std::string> cells;
+  for (int row = 1; row <= 20; ++row)
+    for (int col = 1; col <= s.Cols(); ++col) cells.push_back(Look(s.At(col, row)));
+  return cells;
+}
+
 // GNU screen as a user starts it, with the system's settings and none of the user's, its
 // sockets in the scratch folder, running quilmark and then saying how it ended.
 class GnuScreen : public ::testing::Test {
@@ -76,16 +98,38 @@ class GnuScreen : public ::testing::Test {
         << s->Screen();
     return s;
   }
+
+  void EscEndsAndLeavesTheClosingPageAsElsewhere(const std::string& settings);
 };
 
-// screen holds a lone Esc for as long as mouse reporting is on (1000 or 1002; not the
-// focus or encoding modes alone): the program must not ask for it there.
-TEST_F(GnuScreen, OneEscEndsTheProgram) {
-  auto s = Start("");
+// screen holds a lone Esc for as long as mouse reporting is on: the program must not ask
+// for it there. Unless altscreen is on, the live page stays on screen's normal screen:
+// the closing page must still be what it is elsewhere, from the top, with nothing of the
+// live page around it.
+void GnuScreen::EscEndsAndLeavesTheClosingPageAsElsewhere(const std::string& settings) {
+  const std::vector<std::string> alone = ClosingPageAlone(dir);
+  auto s = Start(settings);
   s->Send("Smith\r");
   ASSERT_TRUE(s->WaitForText("for SMITH is S530")) << s->Screen();
   s->Send("\x1b");
   ASSERT_TRUE(s->WaitForText("quilmark ended 0", 3s)) << "one Esc did not end it:\n" << s->Screen();
+  EXPECT_EQ(s->Row(21), "quilmark ended 0") << s->Screen();
+  for (int row = 22; row <= s->Rows(); ++row) EXPECT_EQ(s->Row(row), "") << s->Screen();
+  size_t i = 0;
+  for (int row = 1; row <= 20; ++row) {
+    for (int col = 1; col <= s->Cols(); ++col, ++i) {
+      ASSERT_EQ(Look(s->At(col, row)), alone[i]) << "at " << col << "," << row << ":\n"
+                                                 << s->Screen();
+    }
+  }
+}
+
+TEST_F(GnuScreen, OneEscEndsTheProgramAndLeavesTheClosingPageAsElsewhere) {
+  EscEndsAndLeavesTheClosingPageAsElsewhere("");  // screen's default: altscreen off
+}
+
+TEST_F(GnuScreen, WithAltscreenOnToo) {
+  EscEndsAndLeavesTheClosingPageAsElsewhere("altscreen on\n");
 }
 
 }  // namespace

@@ -43,8 +43,10 @@ bool have_shell_modes = false;
 SCREEN* session_screen = nullptr;
 ColourDepth depth = ColourDepth::Mono;
 bool mouse_reporting = false;
-bool has_alt_screen = false;
-std::string clear_bytes;              // terminfo clear, for terminals without an alternate screen
+// The closing page can rely on the alternate screen having kept the live page off the
+// normal screen. GNU screen keeps it there unless the user turned altscreen on.
+bool alt_screen_kept = false;
+std::string clear_bytes;              // terminfo clear, for where the page may still be there
 ModeList modes;                       // what the program turns on while the terminal is taken
 size_t cursor_shape_mode = SIZE_MAX;  // the entry that gives the cursor shape back
 
@@ -367,7 +369,7 @@ bool SetUpSession() {
   // In GNU screen a lone Esc would wait for the next key while the mouse reports.
   mouse_reporting = !fallback && !in_screen && (Capability("kmous") != nullptr || xterm_like);
   Mouse().installed = mouse_reporting;
-  has_alt_screen = Capability("smcup") != nullptr;
+  alt_screen_kept = Capability("smcup") != nullptr && !in_screen;
   clear_bytes = Resolved(Capability("clear"));
   // The same terminals as the presenter sends cursor shapes to.
   const bool cursor_shapes = Capability("Ss") != nullptr || xterm_like;
@@ -395,9 +397,9 @@ void RestoreTerminal(bool dump) {
   DropInput();
   if (dump) {
     std::string out;
-    // Without an alternate screen the page is still there: start from a clean screen
-    // so that the dump is the page and the shell's prompt comes below it.
-    if (!has_alt_screen) out = clear_bytes;
+    // Where the page may still be there, start from a clean screen in the terminal's
+    // own colours, so that the dump is the page and the shell's prompt comes below it.
+    if (!alt_screen_kept) out = clear_bytes;
     const auto& a = emu::Adapter();
     out += ExitDump(emu::ScreenMemory(), a.cursor_y, depth, COLS);
     WriteTerminal(out);
