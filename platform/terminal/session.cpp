@@ -18,6 +18,7 @@
 #include <string>
 
 #include "platform/emulated_pc.h"
+#include "platform/terminal/cursor_colour.h"
 #include "platform/terminal/exit_dump.h"
 #include "platform/terminal/input.h"
 #include "platform/terminal/modes.h"
@@ -238,7 +239,8 @@ ColourDepth ChooseDepth() {
 // The modes in the order they are entered; they are left in the reverse order. ncurses
 // enters its own with its first refresh, after the program's modes listed before them,
 // and leaves them all at once in endwin.
-void ListModes(bool meta_sends_escape, bool cursor_shapes, bool steady_block_default) {
+void ListModes(bool meta_sends_escape, bool cursor_shapes, bool steady_block_default,
+               const CursorColourMode& cursor_colour) {
   modes.clear();
   // Keypad transmit: keys send what terminfo says (st's Delete is CSI P without it).
   modes.push_back({Resolved(Capability("smkx")), Resolved(Capability("rmkx")), false});
@@ -253,6 +255,7 @@ void ListModes(bool meta_sends_escape, bool cursor_shapes, bool steady_block_def
   modes.push_back({"", Resolved(Capability("cnorm")), true});  // cursor visibility
   modes.push_back({"", Resolved(Capability("sgr0")), true});   // attributes
   if (meta_sends_escape) modes.push_back({MetaSendsEscapeOn, MetaSendsEscapeBack, false});
+  if (!cursor_colour.on.empty()) modes.push_back({cursor_colour.on, cursor_colour.back, false});
   if (mouse_reporting) modes.push_back({MouseOn, MouseOff, false});
 }
 
@@ -375,7 +378,8 @@ bool SetUpSession() {
   const bool cursor_shapes = Capability("Ss") != nullptr || xterm_like;
   InitPresenter(depth, xterm_like);
   ListModes(!fallback && InFamily(term, MetaSendsEscapeFamilies), cursor_shapes,
-            !fallback && InFamily(term, SteadyBlockByDefault));
+            !fallback && InFamily(term, SteadyBlockByDefault),
+            xterm_like ? CursorColourFor(term, std::getenv("COLORFGBG")) : CursorColourMode{});
   PrepareCrashReset();
   // Asked before the presenter sets a shape of its own; the answer comes as input.
   if (cursor_shapes) WriteTerminal(CursorStyleQuery);
