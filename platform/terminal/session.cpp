@@ -227,10 +227,22 @@ void ProgramModes() {
   def_prog_mode();
 }
 
-ColourDepth ChooseDepth() {
+// The terminal says it takes direct colour: its entry's RGB flag (ncurses) or Tc (tmux),
+// or COLORTERM as terminals set it for their children.
+bool TakesDirectColour() {
+  if (tigetflag("RGB") > 0 || tigetflag("Tc") > 0) return true;
+  const char* colorterm = std::getenv("COLORTERM");
+  return colorterm != nullptr &&
+         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+}
+
+// DIRECT_POSSIBLE: the terminal may take direct colour (GNU screen 4 does not, and
+// passes its users' COLORTERM on).
+ColourDepth ChooseDepth(bool direct_possible) {
   const char* no_color = std::getenv("NO_COLOR");
   if (no_color != nullptr && *no_color != '\0') return ColourDepth::Mono;
   if (!has_colors() || start_color() != OK) return ColourDepth::Mono;
+  if (COLORS >= 8 && direct_possible && TakesDirectColour()) return ColourDepth::Direct;
   if (COLORS >= 16) return ColourDepth::Sixteen;
   if (COLORS >= 8) return ColourDepth::Eight;
   return ColourDepth::Mono;
@@ -361,14 +373,14 @@ bool SetUpSession() {
   terminal_taken = 1;
   ProgramModes();
 
-  depth = ChooseDepth();
+  const Multiplexer multiplexer = DetectMultiplexer(term, std::getenv("STY"), std::getenv("TMUX"));
+  const bool in_screen = multiplexer == Multiplexer::GnuScreen;
+  depth = ChooseDepth(!in_screen);
   if (depth != ColourDepth::Mono) use_default_colors();
   emu::ResetAdapter(depth == ColourDepth::Mono ? 7 : 3, ConsoleDefaultAttr);
   emu::Adapter().answering_probe = 1;  // a VGA: no snow to avoid
 
   const bool xterm_like = !fallback && IsXtermLike(name);
-  const Multiplexer multiplexer = DetectMultiplexer(term, std::getenv("STY"), std::getenv("TMUX"));
-  const bool in_screen = multiplexer == Multiplexer::GnuScreen;
   // In GNU screen a lone Esc would wait for the next key while the mouse reports.
   mouse_reporting = !fallback && !in_screen && (Capability("kmous") != nullptr || xterm_like);
   Mouse().installed = mouse_reporting;
