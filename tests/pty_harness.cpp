@@ -83,7 +83,8 @@ std::vector<std::string> ChildEnvironment(const Options& opt) {
   SetVar(env, "TERM", &opt.term);
   SetVar(env, "LANG", &utf8);
   SetVar(env, "LC_ALL", &utf8);
-  for (const char* name : {"LINES", "COLUMNS", "TERMCAP"}) SetVar(env, name, nullptr);
+  for (const char* name : {"LINES", "COLUMNS", "TERMCAP", "COLORTERM", "STY", "TMUX"})
+    SetVar(env, name, nullptr);
   for (const auto& [name, value] : opt.env) SetVar(env, name, &value);
   for (const auto& name : opt.unset_env) SetVar(env, name, nullptr);
   return env;

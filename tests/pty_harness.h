@@ -44,8 +44,9 @@ struct Options {
   std::string term = "xterm-256color";
   // The child inherits this process's environment with TERM set, LANG and
   // LC_ALL set to C.UTF-8, and LINES, COLUMNS and TERMCAP removed (they would
-  // override the terminal's real size and description). Then env is applied,
-  // then unset_env.
+  // override the terminal's real size and description), and COLORTERM, STY
+  // and TMUX (they describe the terminal the tests run in, not this one).
+  // Then env is applied, then unset_env.
   std::vector<std::pair<std::string, std::string>> env;
   std::vector<std::string> unset_env;
   std::string cwd;  // empty: this process's working directory

@@ -91,6 +91,44 @@ TEST_F(Quilmark, ShowsThePageInItsColours) {
   }
 }
 
+// Where the terminal says it takes direct colour, the page and the closing page go out in
+// the PC's own RGB values, which no theme changes; elsewhere as palette colours.
+TEST_F(Quilmark, DirectColourWhereColortermSaysTheTerminalTakesIt) {
+  struct Case {
+    const char* colorterm;
+    bool direct;
+  } cases[] = {{"truecolor", true}, {"24bit", true}, {"rxvt-xpm", false}, {nullptr, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.colorterm ? c.colorterm : "(unset)");
+    Options opt;
+    if (c.colorterm != nullptr) opt.env = {{"COLORTERM", c.colorterm}};
+    auto s = Start(opt);
+    const std::string& out = s->RawOutput();
+    // The field is light grey on black, the text around it light grey on blue.
+    const pty_test::Cell field = s->At(FieldColumn, FieldRow), text = s->At(2, 5);
+    if (c.direct) {
+      EXPECT_EQ(field.fg, pty_test::DirectColour);
+      EXPECT_EQ(field.bg, pty_test::DirectColour);
+      EXPECT_NE(out.find("38;2;170;170;170;48;2;0;0;170"), std::string::npos);
+      EXPECT_NE(out.find("48;2;0;0;0"), std::string::npos);
+      EXPECT_EQ(out.find("\x1b[0;37;44m"), std::string::npos);
+    } else {
+      EXPECT_EQ(field.fg, AnsiLightGrey);
+      EXPECT_EQ(field.bg, AnsiBlack);
+      EXPECT_EQ(text.bg, AnsiBlue);
+      EXPECT_EQ(out.find("38;2;"), std::string::npos);
+    }
+    const size_t before_exit = out.size();
+    s->Send("\x1B");
+    EXPECT_EQ(s->WaitExit(), 0);
+    EXPECT_TRUE(ClosingPageLeft(*s)) << s->Screen();
+    // "Quilmark Data Works" in light cyan on black; "Home:" in the terminal's colours.
+    EXPECT_EQ(s->At(1, 1).fg, c.direct ? pty_test::DirectColour : AnsiBrightCyan);
+    EXPECT_EQ(s->At(7, 5).fg, pty_test::DefaultColour);
+    EXPECT_EQ(s->RawOutput().find("38;2;85;255;255", before_exit) != std::string::npos, c.direct);
+  }
+}
+
 TEST_F(Quilmark, CodesTypedNamesAndHighlightsTheCode) {
   auto s = Start();
   Confirm(*s, "Smith", "The Soundex/Miracode for SMITH is S530");

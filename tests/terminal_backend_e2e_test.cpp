@@ -547,9 +547,12 @@ TEST_F(TerminalBackend, TermDecidesTheAdapterColoursAndMouse) {
     const char* shown;
     int title_fg;  // the yellow of the title bar
     bool title_bold;
+    const char* tmux = nullptr;  // TMUX, as tmux sets it in its panes
   } cases[] = {
       {"xterm-256color", "Mode 3 rows 25, mouse 1", 11, false},
-      {"screen-256color", "Mode 3 rows 25, mouse 1", 11, false},
+      // GNU screen holds a lone Esc while the mouse reports; tmux does not.
+      {"screen-256color", "Mode 3 rows 25, mouse 0", 11, false},
+      {"screen-256color", "Mode 3 rows 25, mouse 1", 11, false, "/tmp/tmux-0/default,1,0"},
       // Eight colours: a bright foreground is bold.
       {"xterm", "Mode 3 rows 25, mouse 1", 3, true},
       {"linux", "Mode 3 rows 25, mouse 1", 3, true},
@@ -561,10 +564,11 @@ TEST_F(TerminalBackend, TermDecidesTheAdapterColoursAndMouse) {
       {"xterm-newer-than-terminfo", "Mode 3 rows 25, mouse 1", 11, false},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.term ? c.term : "TERM unset");
+    SCOPED_TRACE(std::string(c.term ? c.term : "TERM unset") + (c.tmux ? " in tmux" : ""));
     Options opt;
     if (c.term != nullptr) opt.term = c.term;
     else opt.unset_env = {"TERM"};
+    if (c.tmux != nullptr) opt.env = {{"TMUX", c.tmux}};
     Demo demo(opt);
     Session& s = demo.session;
     ASSERT_TRUE(demo.PageShown()) << s.Screen();

@@ -19,74 +19,18 @@
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "tests/x_server.h"
+
+using namespace quilmark;
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// A program found on PATH, or "".
-std::string OnPath(const std::string& name) {
-  const char* path = std::getenv("PATH");
-  std::stringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
-  for (std::string dir; std::getline(dirs, dir, ':');) {
-    const fs::path p = fs::path(dir) / name;
-    if (::access(p.c_str(), X_OK) == 0) return p.string();
-  }
-  return "";
-}
-
-// Starts ARGV in a process group of its own, with EXTRA set in its environment.
-pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extra = {},
-            const posix_spawn_file_actions_t* actions = nullptr) {
-  std::vector<std::string> env_strings;
-  for (char** e = environ; *e != nullptr; ++e) env_strings.emplace_back(*e);
-  for (const std::string& x : extra) {
-    const std::string name = x.substr(0, x.find('=') + 1);
-    std::erase_if(env_strings, [&](const std::string& e) { return e.starts_with(name); });
-    env_strings.push_back(x);
-  }
-  std::vector<char*> args, env;
-  for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  for (auto& e : env_strings) env.push_back(e.data());
-  env.push_back(nullptr);
-  posix_spawnattr_t attr;
-  posix_spawnattr_init(&attr);
-  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attr, 0);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, args[0], actions, &attr, args.data(), env.data()) != 0) pid = -1;
-  posix_spawnattr_destroy(&attr);
-  return pid;
-}
-
-// Runs ARGV to its end; false when it fails or takes longer than the deadline.
-bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& extra,
-         std::chrono::milliseconds deadline = 5s) {
-  const pid_t pid = Spawn(argv, extra);
-  if (pid < 0) return false;
-  const auto until = Clock::now() + deadline;
-  int status = 0;
-  while (waitpid(pid, &status, WNOHANG) == 0) {
-    if (Clock::now() > until) {
-      kill(-pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      return false;
-    }
-    std::this_thread::sleep_for(5ms);
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-void Stop(pid_t& pid) {
-  if (pid <= 0) return;
-  kill(-pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
-  pid = -1;
-}
+using x_test::OnPath;
+using x_test::Spawn;
+using x_test::Stop;
 
 // An xterm of 80 x 25 on an X server of its own, running a shell script.
 class XtermSession {
@@ -95,13 +39,13 @@ class XtermSession {
   std::string skip;
 
   XtermSession(const fs::path& dir, const std::string& script) : dir_(dir) {
-    const std::string xvfb = OnPath("Xvfb"), xterm = OnPath("xterm"), xdotool = OnPath("xdotool");
-    if (xvfb.empty() || xterm.empty() || xdotool.empty()) {
-      skip = "Xvfb, xterm or xdotool is not installed (scripts/setup installs them)";
+    const std::string xterm = OnPath("xterm");
+    if (xterm.empty() || OnPath("Xvfb").empty() || OnPath("xdotool").empty() ||
+        OnPath("xwd").empty()) {
+      skip = "Xvfb, xterm, xdotool or xwd is not installed (scripts/setup installs them)";
       return;
     }
-    xdotool_ = xdotool;
-    if (!StartServer(xvfb)) {
+    if (!x_.Started()) {
       skip = "no X server could start";
       return;
     }
@@ -117,24 +61,15 @@ class XtermSession {
          "XTerm*eightBitInput: true", "-xrm", "XTerm*printAttributes: 0", "-xrm",
          "XTerm*printerCommand: cat > " + printed + " && mv " + printed + " " + screen, "-xrm",
          "XTerm.VT100.translations: #override Ctrl<Key>F12: print()", "-e", run.string()},
-        Env());
+        x_.Env());
     if (xterm_ < 0) skip = "xterm could not start";
   }
 
-  ~XtermSession() {
-    Stop(xterm_);
-    Stop(server_);
-  }
+  ~XtermSession() { Stop(xterm_); }
 
   // Keys through the X server (XTEST), to the window under the pointer.
-  bool Keys(const std::vector<std::string>& keys) {
-    std::vector<std::string> argv = {xdotool_, "mousemove", "200", "200", "key", "--delay", "20"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    return Run(argv, Env());
-  }
-  bool Type(const std::string& text) {
-    return Run({xdotool_, "mousemove", "200", "200", "type", "--delay", "20", text}, Env());
-  }
+  bool Keys(const std::vector<std::string>& keys) { return x_.Keys(keys); }
+  bool Type(const std::string& text) { return x_.Type(text); }
 
   // The screen as xterm prints it.
   std::string Screen() {
@@ -166,42 +101,9 @@ class XtermSession {
   }
 
  private:
-  std::vector<std::string> Env() const {
-    return {"DISPLAY=:" + display_, "LANG=C.UTF-8", "LC_ALL=C.UTF-8"};
-  }
-
-  // Xvfb picks a free display and writes its number once it takes connections.
-  bool StartServer(const std::string& xvfb) {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    server_ = Spawn({xvfb, "-displayfd", std::to_string(fds[1]), "-nolisten", "tcp", "-screen", "0",
-                     "1024x768x24"},
-                    {}, &actions);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    std::string number;
-    const auto until = Clock::now() + 10s;
-    for (;;) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
-      pollfd p{fds[0], POLLIN, 0};
-      if (server_ < 0 || left.count() <= 0 || poll(&p, 1, int(left.count())) <= 0) break;
-      char c;
-      if (read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number += c;
-    }
-    close(fds[0]);
-    if (number.empty()) return false;
-    display_ = number;
-    return true;
-  }
-
+  x_test::XServer x_;
   fs::path dir_;
-  std::string xdotool_, display_;
-  pid_t server_ = -1, xterm_ = -1;
+  pid_t xterm_ = -1;
 };
 
 class Xterm : public ::testing::Test {

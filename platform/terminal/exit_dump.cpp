@@ -55,7 +55,7 @@ uint8_t DumpRowCount(const uint8_t* screen, uint8_t cursor_row) {
   return uint8_t(last < ScreenRowCount ? last : ScreenRowCount);
 }
 
-std::string SgrFor(const CellStyle& style) {
+std::string SgrFor(const CellStyle& style, bool direct) {
   std::string out = "\x1b[0";
   auto add = [&out](int n) {
     out += ';';
@@ -65,8 +65,13 @@ std::string SgrFor(const CellStyle& style) {
   if (style.underline) add(4);
   if (style.blink) add(5);
   if (style.reverse) add(7);
-  if (style.fg != DefaultColour) add(style.fg < 8 ? 30 + style.fg : 90 + style.fg - 8);
-  if (style.bg != DefaultColour) add(40 + style.bg);
+  if (direct) {
+    if (style.fg != DefaultColour) out += ';' + DirectColourParams(style.fg, false);
+    if (style.bg != DefaultColour) out += ';' + DirectColourParams(style.bg, true);
+  } else {
+    if (style.fg != DefaultColour) add(style.fg < 8 ? 30 + style.fg : 90 + style.fg - 8);
+    if (style.bg != DefaultColour) add(40 + style.bg);
+  }
   out += 'm';
   return out;
 }
@@ -83,7 +88,7 @@ std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth dept
       const uint8_t* cell = cells + col * 2;
       const CellStyle style = StyleFor(cell[1], depth);
       if (!(style == current)) {
-        out += SgrFor(style);
+        out += SgrFor(style, depth == ColourDepth::Direct);
         current = style;
       }
       AppendUtf8(out, style.invisible ? U' ' : Cp437ToUnicode(cell[0]));

@@ -14,8 +14,9 @@ namespace quilmark::platform::terminal {
 // console's own attribute). Returns that last row, 0 for none.
 uint8_t DumpRowCount(const uint8_t* screen, uint8_t cursor_row);
 
-// SGR sequence that selects STYLE from the terminal's defaults ("\x1b[0;...m").
-std::string SgrFor(const CellStyle& style);
+// SGR sequence that selects STYLE from the terminal's defaults ("\x1b[0;...m"); with
+// DIRECT its colours as the PC's RGB values.
+std::string SgrFor(const CellStyle& style, bool direct = false);
 
 // The rows as UTF-8 lines with SGR sequences, each line ended by a reset when it
 // changed the rendition, then a line feed, written to a terminal that turns it into

@@ -126,6 +126,8 @@ TEST(SgrFor, DefaultStyleIsAPlainReset) {
   bright.fg = 8;
   bright.bg = 0;
   EXPECT_EQ(SgrFor(bright), "\x1b[0;90;40m");
+  EXPECT_EQ(SgrFor(bright, true), "\x1b[0;38;2;85;85;85;48;2;0;0;0m");  // direct colour
+  EXPECT_EQ(SgrFor(CellStyle{}, true), "\x1b[0m");
 }
 
 }  // namespace

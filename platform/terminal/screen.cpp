@@ -194,6 +194,7 @@ void InitPresenter(ColourDepth depth, bool xterm_like) {
   p.active = true;
   p.depth = depth;
   p.caps = LoadCaps(depth == ColourDepth::Mono ? 0 : COLORS);
+  p.caps.direct = depth == ColourDepth::Direct;
   p.renditions = std::make_unique<Renditions>(p.caps);
   p.bottom_right_scrolls = tigetflag("am") > 0 && tigetflag("xenl") <= 0;
   Forget();

@@ -115,6 +115,13 @@ Renditions::Renditions(const TerminalCaps& caps) : caps_(caps) {
   const std::string reset = Unpadded(caps.sgr0.c_str());
   combined_ =
       reset.find("\x1b[m") != std::string::npos || reset.find("\x1b[0m") != std::string::npos;
+  if (combined_ && caps.direct) {
+    for (int i = 0; i < 16; ++i) {
+      fg_[i] = DirectColourParams(i, false);
+      bg_[i] = DirectColourParams(i, true);
+    }
+    return;
+  }
   const int n = caps.colours >= 16 ? 16 : caps.colours >= 8 ? 8 : 0;
   for (int i = 0; i < n && combined_; ++i) {
     combined_ = SgrParams(Param(caps.setaf, i), fg_[i]) && SgrParams(Param(caps.setab, i), bg_[i]);

@@ -14,6 +14,7 @@ struct TerminalCaps {
   std::string cup, hpa, vpa, cuf, cub, cuu, cud, cuf1, cub1, cuu1, cr;
   std::string sgr0, sgr, setaf, setab;
   int colours = 0;
+  bool direct = false;  // the sixteen colours as the PC's RGB values (SGR 38;2 and 48;2)
 };
 
 // Fills CAPS with what the terminal's entry says; only after setupterm or newterm.

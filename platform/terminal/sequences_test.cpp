@@ -80,9 +80,12 @@ TEST(CursorMove, TakesTheShortestFormTheTerminalHas) {
 }
 
 TEST(Renditions, OneCombinedSequenceOnlyWhereTheRenditionChanges) {
+  TerminalCaps direct_xterm = Xterm();
+  direct_xterm.direct = true;
   const TerminalCaps xterm = Xterm(), vt100 = Vt100();
-  const Renditions colour(xterm), mono(vt100);
+  const Renditions colour(xterm), mono(vt100), direct(direct_xterm);
   ASSERT_TRUE(colour.Combined());
+  ASSERT_TRUE(direct.Combined());
   ASSERT_TRUE(mono.Combined());
   const CellStyle grey_on_black{7, 0}, yellow_on_black{11, 0}, white_on_blue{15, 4},
       bright_blinking{9, 1, false, true}, plain{}, bold{DefaultColour, DefaultColour, true},
@@ -103,6 +106,11 @@ TEST(Renditions, OneCombinedSequenceOnlyWhereTheRenditionChanges) {
       {mono, nullptr, plain, "\x1b[0m"},
       {mono, &plain, bold, "\x1b[1m"},
       {mono, &bold, reverse_blink, "\x1b[0;5;7m"},
+      // Direct colour: the same changes, each colour as the PC's RGB value.
+      {direct, nullptr, grey_on_black, "\x1b[0;38;2;170;170;170;48;2;0;0;0m"},
+      {direct, &grey_on_black, yellow_on_black, "\x1b[38;2;255;255;85m"},
+      {direct, &yellow_on_black, white_on_blue, "\x1b[38;2;255;255;255;48;2;0;0;170m"},
+      {direct, &white_on_blue, plain, "\x1b[0m"},
   };
   for (const Case& c : cases) EXPECT_EQ(c.r.Change(c.from, c.to), c.bytes) << c.bytes;
 }

@@ -19,9 +19,11 @@
 #include <string>
 
 #include "platform/emulated_pc.h"
+#include "platform/terminal/cursor_colour.h"
 #include "platform/terminal/exit_dump.h"
 #include "platform/terminal/input.h"
 #include "platform/terminal/modes.h"
+#include "platform/terminal/multiplexer.h"
 #include "platform/terminal/output.h"
 #include "platform/terminal/screen.h"
 
@@ -43,8 +45,10 @@ bool have_shell_modes = false;
 SCREEN* session_screen = nullptr;
 ColourDepth depth = ColourDepth::Mono;
 bool mouse_reporting = false;
-bool has_alt_screen = false;
-std::string clear_bytes;              // terminfo clear, for terminals without an alternate screen
+// The closing page can rely on the alternate screen having kept the live page off the
+// normal screen. GNU screen keeps it there unless the user turned altscreen on.
+bool alt_screen_kept = false;
+std::string clear_bytes;              // terminfo clear, for where the page may still be there
 ModeList modes;                       // what the program turns on while the terminal is taken
 size_t cursor_shape_mode = SIZE_MAX;  // the entry that gives the cursor shape back
 
@@ -228,10 +232,22 @@ void ProgramModes() {
   def_prog_mode();
 }
 
-ColourDepth ChooseDepth() {
+// The terminal says it takes direct colour: its entry's RGB flag (ncurses) or Tc (tmux),
+// or COLORTERM as terminals set it for their children.
+bool TakesDirectColour() {
+  if (tigetflag("RGB") > 0 || tigetflag("Tc") > 0) return true;
+  const char* colorterm = std::getenv("COLORTERM");
+  return colorterm != nullptr &&
+         (std::strcmp(colorterm, "truecolor") == 0 || std::strcmp(colorterm, "24bit") == 0);
+}
+
+// DIRECT_POSSIBLE: the terminal may take direct colour (GNU screen 4 does not, and
+// passes its users' COLORTERM on).
+ColourDepth ChooseDepth(bool direct_possible) {
   const char* no_color = std::getenv("NO_COLOR");
   if (no_color != nullptr && *no_color != '\0') return ColourDepth::Mono;
   if (!has_colors() || start_color() != OK) return ColourDepth::Mono;
+  if (COLORS >= 8 && direct_possible && TakesDirectColour()) return ColourDepth::Direct;
   if (COLORS >= 16) return ColourDepth::Sixteen;
   if (COLORS >= 8) return ColourDepth::Eight;
   return ColourDepth::Mono;
@@ -240,7 +256,8 @@ ColourDepth ChooseDepth() {
 // The modes in the order they are entered; they are left in the reverse order. ncurses
 // enters its own with its first refresh, after the program's modes listed before them,
 // and leaves them all at once in endwin.
-void ListModes(bool meta_sends_escape, bool cursor_shapes, bool steady_block_default) {
+void ListModes(bool meta_sends_escape, bool cursor_shapes, bool steady_block_default,
+               const CursorColourMode& cursor_colour) {
   modes.clear();
   // Cursor-key mode as keypad transmit sets it, so the cursor keys send what terminfo
   // says; the keypad stays numeric, and the terminal's Num Lock decides what it sends.
@@ -257,6 +274,7 @@ void ListModes(bool meta_sends_escape, bool cursor_shapes, bool steady_block_def
   modes.push_back({"", Resolved(Capability("cnorm")), true});  // cursor visibility
   modes.push_back({"", Resolved(Capability("sgr0")), true});   // attributes
   if (meta_sends_escape) modes.push_back({MetaSendsEscapeOn, MetaSendsEscapeBack, false});
+  if (!cursor_colour.on.empty()) modes.push_back({cursor_colour.on, cursor_colour.back, false});
   if (mouse_reporting) modes.push_back({MouseOn, MouseOff, false});
 }
 
@@ -379,21 +397,25 @@ bool SetUpSession() {
   terminal_taken = 1;
   ProgramModes();
 
-  depth = ChooseDepth();
+  const Multiplexer multiplexer = DetectMultiplexer(term, std::getenv("STY"), std::getenv("TMUX"));
+  const bool in_screen = multiplexer == Multiplexer::GnuScreen;
+  depth = ChooseDepth(!in_screen);
   if (depth != ColourDepth::Mono) use_default_colors();
   emu::ResetAdapter(depth == ColourDepth::Mono ? 7 : 3, ConsoleDefaultAttr);
   emu::Adapter().answering_probe = 1;  // a VGA: no snow to avoid
 
   const bool xterm_like = !fallback && IsXtermLike(name);
-  mouse_reporting = !fallback && (Capability("kmous") != nullptr || xterm_like);
+  // In GNU screen a lone Esc would wait for the next key while the mouse reports.
+  mouse_reporting = !fallback && !in_screen && (Capability("kmous") != nullptr || xterm_like);
   Mouse().installed = mouse_reporting;
-  has_alt_screen = Capability("smcup") != nullptr;
+  alt_screen_kept = Capability("smcup") != nullptr && !in_screen;
   clear_bytes = Resolved(Capability("clear"));
   // The same terminals as the presenter sends cursor shapes to.
   const bool cursor_shapes = Capability("Ss") != nullptr || xterm_like;
   InitPresenter(depth, xterm_like);
   ListModes(!fallback && InFamily(term, MetaSendsEscapeFamilies), cursor_shapes,
-            !fallback && InFamily(term, SteadyBlockByDefault));
+            !fallback && InFamily(term, SteadyBlockByDefault),
+            xterm_like ? CursorColourFor(term, std::getenv("COLORFGBG")) : CursorColourMode{});
   PrepareCrashReset();
   // Asked before the presenter sets a shape of its own; the answer comes as input.
   if (cursor_shapes) WriteTerminal(CursorStyleQuery);
@@ -415,9 +437,9 @@ void RestoreTerminal(bool dump) {
   DropInput();
   if (dump) {
     std::string out;
-    // Without an alternate screen the page is still there: start from a clean screen
-    // so that the dump is the page and the shell's prompt comes below it.
-    if (!has_alt_screen) out = clear_bytes;
+    // Where the page may still be there, start from a clean screen in the terminal's
+    // own colours, so that the dump is the page and the shell's prompt comes below it.
+    if (!alt_screen_kept) out = clear_bytes;
     const auto& a = emu::Adapter();
     out += ExitDump(emu::ScreenMemory(), a.cursor_y, depth, COLS);
     WriteTerminal(out);

@@ -3,11 +3,13 @@
 // terminal counts them, or the monochrome adapter's renditions. Pure, so that the
 // mapping can be checked cell by cell without a terminal.
 #include <cstdint>
+#include <string>
 
 namespace quilmark::platform::terminal {
 
-// What the terminal can show, as far as the page is concerned. Mono is mode 7.
-enum class ColourDepth : uint8_t { Mono, Eight, Sixteen };
+// What the terminal can show, as far as the page is concerned. Mono is mode 7. Direct:
+// the sixteen colours sent as the PC's own RGB values, which no theme changes.
+enum class ColourDepth : uint8_t { Mono, Eight, Sixteen, Direct };
 
 // The terminal's own default colour.
 constexpr int16_t DefaultColour = -1;
@@ -32,6 +34,10 @@ constexpr uint8_t ConsoleDefaultAttr = 0x07;
 constexpr uint8_t AnsiColour(uint8_t pc) {
   return uint8_t((pc & 0x02) | ((pc & 0x01) << 2) | ((pc & 0x04) >> 2));
 }
+
+// The SGR parameters that select terminal colour ANSI (0-15) in the PC's own RGB value
+// ("38;2;r;g;b", or "48;2;r;g;b" for the BACKGROUND).
+std::string DirectColourParams(int ansi, bool background);
 
 // On the normal screen, after the program: the console's own attribute in the
 // terminal's default colours.

@@ -83,5 +83,24 @@ TEST(StyleFor, MapsEachAttributeForItsTerminal) {
   }
 }
 
+// With direct colour every PC colour, as foreground and as background, goes out as the
+// colour adapter's own RGB value, whatever the terminal's theme makes of its palette.
+TEST(DirectColourParams, EachPcColourAsTheAdaptersOwnValue) {
+  const char* rgb[16] = {"0;0;0",     "0;0;170",    "0;170;0",    "0;170;170",
+                         "170;0;0",   "170;0;170",  "170;85;0",   "170;170;170",
+                         "85;85;85",  "85;85;255",  "85;255;85",  "85;255;255",
+                         "255;85;85", "255;85;255", "255;255;85", "255;255;255"};
+  for (uint8_t pc = 0; pc < 16; ++pc) {
+    const CellStyle fg = LiveStyleFor(pc, ColourDepth::Direct);
+    EXPECT_EQ(DirectColourParams(fg.fg, false), std::string("38;2;") + rgb[pc])
+        << "PC colour " << int(pc);
+    EXPECT_FALSE(fg.bold);  // no bold standing in for bright
+    if (pc >= 8) continue;
+    const CellStyle bg = LiveStyleFor(uint8_t(pc << 4 | 0x0F), ColourDepth::Direct);
+    EXPECT_EQ(DirectColourParams(bg.bg, true), std::string("48;2;") + rgb[pc])
+        << "PC colour " << int(pc);
+  }
+}
+
 }  // namespace
 }  // namespace quilmark::platform::terminal
