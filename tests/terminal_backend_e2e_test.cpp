@@ -124,7 +124,8 @@ TEST_F(TerminalBackend, EscEndsAndLeavesTheLastPageOnTheNormalScreen) {
   Session& s = demo.session;
   ASSERT_TRUE(demo.PageShown()) << s.Screen();
   EXPECT_EQ(demo.Key("\x1b[2~"), "Key 210 high 0");  // Ins: block cursor
-  EXPECT_TRUE(Contains(s.RawOutput(), "\x1b[2 q"));
+  // The shape may follow the key's line in a later write.
+  EXPECT_TRUE(s.WaitFor([](const Session& t) { return Contains(t.RawOutput(), "\x1b[2 q"); }));
   const size_t before_exit = s.RawOutput().size();
   s.Send("\x1b");  // a lone Esc, told from a sequence by the wait
   ASSERT_EQ(s.WaitExit(), 0) << s.Screen();
