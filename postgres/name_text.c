@@ -19,10 +19,14 @@ const char *qm_text_utf8(text *value, size_t *length) {
   return converted;
 }
 
+void qm_check_utf8(const char *utf8, size_t length) {
+  /* The same check as the server's own conversions, so the same SQLSTATE and message.
+   * A text value is far below INT_MAX bytes. */
+  pg_verify_mbstr(PG_UTF8, utf8, (int)Min(length, (size_t)INT_MAX), false);
+}
+
 void qm_report_uncoded(const char *utf8, size_t length) {
-  /* The same check as the server's own conversions, so the same SQLSTATE and message. */
-  if (length > (size_t)INT_MAX) length = INT_MAX;
-  pg_verify_mbstr(PG_UTF8, utf8, (int)length, false);
+  qm_check_utf8(utf8, length);
   ereport(ERROR, (errcode(ERRCODE_OUT_OF_MEMORY), errmsg("out of memory"),
                   errdetail("Could not code a name of %zu bytes.", length)));
 }

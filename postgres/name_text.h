@@ -10,6 +10,9 @@
  * the database's encoding raise the server's own encoding error. */
 const char *qm_text_utf8(text *value, size_t *length);
 
+/* Raises the server's invalid-encoding error when the bytes are not valid UTF-8. */
+void qm_check_utf8(const char *utf8, size_t length);
+
 /* Raises the error for UTF8 that a coder refused: the server's invalid-encoding error
  * when the bytes are not valid UTF-8, or else an out-of-memory error. Never returns. */
 void qm_report_uncoded(const char *utf8, size_t length) pg_attribute_noreturn();

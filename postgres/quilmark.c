@@ -6,6 +6,7 @@
 #include "utils/array.h"
 #include "utils/builtins.h"
 
+#include "alphabet_cache.h"
 #include "name_text.h"
 #include "quilmark/phonetic.h"
 
@@ -23,25 +24,32 @@ static size_t soundex_coder(const quilmark_alphabet *alphabet, const char *utf8,
   return code_length;
 }
 
-/* The code of the name in argument 0, with the settings of the arguments after it:
- * (name, fold). Returned in palloc'd memory, NUL-terminated, its length in *LENGTH. */
-static char *code_of(FunctionCallInfo fcinfo, qm_coder coder, unsigned options, size_t *length) {
-  text *name = PG_GETARG_TEXT_PP(0);
-  bool fold = PG_GETARG_BOOL(1);
-  size_t utf8_length;
-  const char *utf8 = qm_text_utf8(name, &utf8_length);
-  /* Fits every Soundex and Daitch-Mokotoff result; a longer one is coded again. */
-  char *out = palloc(QUILMARK_DAITCH_MOKOTOFF_MAX + 1);
-  size_t out_length;
+/* The settings that follow the names: (fold) or (alphabet, fold), told apart by their
+ * number, so that one C function serves both SQL signatures. */
+static const quilmark_alphabet *settings_of(FunctionCallInfo fcinfo, int names, unsigned *options) {
+  const quilmark_alphabet *alphabet = NULL;
+  int fold_argument = names;
+  if (PG_NARGS() == names + 2) alphabet = qm_alphabet_argument(fcinfo, fold_argument++);
+  if (!PG_GETARG_BOOL(fold_argument)) *options |= QUILMARK_NO_FOLD;
+  return alphabet;
+}
 
-  if (!fold) options |= QUILMARK_NO_FOLD;
-  out_length = coder(NULL, utf8, utf8_length, options, out, QUILMARK_DAITCH_MOKOTOFF_MAX + 1);
-  if (out_length == QUILMARK_INVALID_UTF8) qm_report_uncoded(utf8, utf8_length);
-  if (out_length > QUILMARK_DAITCH_MOKOTOFF_MAX) {
+/* The code of the name in the first argument, in palloc'd memory, NUL-terminated, its
+ * length in *LENGTH. */
+static char *code_of(FunctionCallInfo fcinfo, qm_coder coder, unsigned options, size_t *length) {
+  size_t utf8_length;
+  const char *utf8 = qm_text_utf8(PG_GETARG_TEXT_PP(0), &utf8_length);
+  const quilmark_alphabet *alphabet = settings_of(fcinfo, 1, &options);
+  /* Fits every Soundex and Daitch-Mokotoff result; a longer one is coded again. */
+  size_t capacity = QUILMARK_DAITCH_MOKOTOFF_MAX + 1;
+  char *out = palloc(capacity);
+  size_t out_length = coder(alphabet, utf8, utf8_length, options, out, capacity);
+
+  if (out_length != QUILMARK_INVALID_UTF8 && out_length >= capacity) {
     out = repalloc(out, out_length + 1);
-    out_length = coder(NULL, utf8, utf8_length, options, out, out_length + 1);
-    if (out_length == QUILMARK_INVALID_UTF8) qm_report_uncoded(utf8, utf8_length);
+    out_length = coder(alphabet, utf8, utf8_length, options, out, out_length + 1);
   }
+  if (out_length == QUILMARK_INVALID_UTF8) qm_report_uncoded(utf8, utf8_length);
   *length = out_length;
   return out;
 }
@@ -71,6 +79,21 @@ static Datum array_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned option
   PG_RETURN_ARRAYTYPE_P(construct_array(elements, count, TEXTOID, -1, false, TYPALIGN_INT));
 }
 
+/* Soundex similarity of the first two arguments, 0 to 4. */
+static Datum difference(FunctionCallInfo fcinfo, unsigned options) {
+  size_t a_length, b_length;
+  const char *a = qm_text_utf8(PG_GETARG_TEXT_PP(0), &a_length);
+  const char *b = qm_text_utf8(PG_GETARG_TEXT_PP(1), &b_length);
+  const quilmark_alphabet *alphabet = settings_of(fcinfo, 2, &options);
+  int agreeing = quilmark_difference_with(alphabet, a, a_length, b, b_length, options);
+
+  if (agreeing < 0) {
+    qm_check_utf8(a, a_length);
+    qm_report_uncoded(b, b_length);
+  }
+  PG_RETURN_INT32(agreeing);
+}
+
 /* One SQL function: its C name, the coder and its options, and how the result is returned. */
 #define QM_CODE(sql_function, coder, options, result) \
   PG_FUNCTION_INFO_V1(sql_function);                  \
@@ -80,3 +103,12 @@ QM_CODE(qm_pg_soundex, soundex_coder, 0, text_code)
 QM_CODE(qm_pg_russell_soundex, soundex_coder, QUILMARK_RUSSELL, text_code)
 QM_CODE(qm_pg_daitch_mokotoff, quilmark_daitch_mokotoff_with, 0, array_code)
 QM_CODE(qm_pg_cologne, quilmark_cologne_with, 0, text_code)
+
+PG_FUNCTION_INFO_V1(qm_pg_difference);
+Datum qm_pg_difference(PG_FUNCTION_ARGS) { return difference(fcinfo, 0); }
+
+PG_FUNCTION_INFO_V1(qm_pg_russell_difference);
+Datum qm_pg_russell_difference(PG_FUNCTION_ARGS) { return difference(fcinfo, QUILMARK_RUSSELL); }
+
+PG_FUNCTION_INFO_V1(qm_pg_version);
+Datum qm_pg_version(PG_FUNCTION_ARGS) { PG_RETURN_TEXT_P(cstring_to_text(quilmark_version())); }

@@ -45,3 +45,16 @@ SELECT qm_soundex('Lee' || repeat('x', 1048576)) AS soundex,
        qm_daitch_mokotoff(repeat('Ab', 524288)) AS dm,
        left(qm_cologne(repeat('Ab', 524288)), 8) AS cologne_start,
        length(qm_cologne(repeat('Ab', 524288))) AS cologne_length;
+
+-- Soundex similarity: the places at which two codes agree. A name without a letter has no
+-- code and agrees with nothing.
+SELECT a, b, qm_difference(a, b), qm_russell_difference(a, b),
+       qm_difference(a, b, fold => false) AS unfolded
+  FROM (VALUES ('Smith', 'Smyth'), ('Smith', 'Schmidt'), ('Ashcraft', 'Ashcroft'),
+               ('Ashcraft', 'Asgrift'), ('Émile', 'Emil'), ('Müller', 'Mueller'),
+               ('Lee', 'Zimmermann'), ('', ''), ('1900', 'Lee'), ('', 'Lee')) AS v(a, b);
+SELECT qm_difference(NULL, 'Lee') IS NULL AS a_null, qm_difference('Lee', NULL) IS NULL AS b_null,
+       qm_russell_difference('Lee', 'Lee', NULL) IS NULL AS fold_null;
+
+-- The library's version, with the Unicode version it reads names by.
+SELECT qm_version() ~ '^\d+\.\d+\.\d+ \(Unicode \d+\.\d+\.\d+\)$' AS version_form;

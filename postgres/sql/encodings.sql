@@ -14,6 +14,8 @@ CREATE TABLE names (name text, soundex text, soundex_unfolded text, russell_soun
 COPY names FROM :'names_file' (ENCODING 'UTF8');
 -- The names really are LATIN1 here: É is one byte.
 SELECT octet_length('Émile'), qm_soundex('Émile'), qm_daitch_mokotoff('Émile'), qm_cologne('Émile');
+-- A table's text is converted too: u-umlaut read as X.
+SELECT qm_soundex('Müller', E'Test\nü\nX'), qm_cologne('Müller', E'Test\nü\nX');
 SELECT count(*) FROM names;
 SELECT name, qm_soundex(name), qm_soundex(name, fold => false) AS unfolded,
        qm_russell_soundex(name), qm_daitch_mokotoff(name), qm_cologne(name)
@@ -27,7 +29,8 @@ SET client_encoding = 'SQL_ASCII';
 CREATE EXTENSION quilmark;
 -- UTF-8 bytes are read as UTF-8.
 SELECT octet_length('Émile'), qm_soundex('Émile'), qm_russell_soundex(E'\xc5\xa0otra'),
-       qm_daitch_mokotoff(E'\xef\xac\x81sher'), qm_cologne('Müller');
+       qm_daitch_mokotoff(E'\xef\xac\x81sher'), qm_cologne('Müller'),
+       qm_soundex('Müller', E'Test\nü\nX') AS with_table;
 -- Bytes that are not UTF-8: a LATIN1 u-umlaut, a sequence cut short, an overlong slash,
 -- a surrogate, each the server's own error, SQLSTATE 22021.
 SELECT qm_soundex(E'M\xfcller');
@@ -37,6 +40,10 @@ SELECT qm_russell_soundex(E'Mu\xc3');
 SELECT qm_daitch_mokotoff(E'\xc0\xafmith');
 \echo :LAST_ERROR_SQLSTATE
 SELECT qm_cologne(E'\xed\xa0\x80mith');
+\echo :LAST_ERROR_SQLSTATE
+SELECT qm_difference('Smith', E'Sm\xffth');
+\echo :LAST_ERROR_SQLSTATE
+SELECT qm_soundex('Smith', E'Test\n\xfc\nX');
 \echo :LAST_ERROR_SQLSTATE
 -- A bad name fails the query that reads it, not one that reads only good names.
 CREATE TABLE mixed (id int, name text);
