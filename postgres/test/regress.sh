@@ -12,7 +12,7 @@ private_server_start "$pg_config" "$stage" "$scratch" \
 # The suite's files copied where the server's user may read them and write the results.
 suite=$private_scratch/suite
 mkdir -p "$suite"
-cp -r "$source_dir/Makefile" "$source_dir/sql" "$source_dir/expected" "$source_dir/data" "$suite/"
+cp -rL "$source_dir/Makefile" "$source_dir/sql" "$source_dir/expected" "$source_dir/data" "$suite/"
 [[ -n "$server_user" ]] && chown -R "$server_user" "$suite"
 cd "$suite"
 # The library settings are given, empty, only so that make does not look for the library.
