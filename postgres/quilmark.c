@@ -34,42 +34,48 @@ static const quilmark_alphabet *settings_of(FunctionCallInfo fcinfo, int names, 
   return alphabet;
 }
 
-/* The code of the name in the first argument, in palloc'd memory, NUL-terminated, its
- * length in *LENGTH. */
-static char *code_of(FunctionCallInfo fcinfo, qm_coder coder, unsigned options, size_t *length) {
+/* Room for every Soundex and Daitch-Mokotoff result, on the stack: most codes need no
+ * memory of their own. */
+typedef struct CodeBuffer {
+  char *code; /* the NUL-terminated code: in local, or palloc'd when longer */
+  size_t length;
+  char local[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
+} CodeBuffer;
+
+/* The code of the name in the first argument. */
+static void code_of(FunctionCallInfo fcinfo, qm_coder coder, unsigned options, CodeBuffer *out) {
   size_t utf8_length;
   const char *utf8 = qm_text_utf8(PG_GETARG_TEXT_PP(0), &utf8_length);
   const quilmark_alphabet *alphabet = settings_of(fcinfo, 1, &options);
-  /* Fits every Soundex and Daitch-Mokotoff result; a longer one is coded again. */
-  size_t capacity = QUILMARK_DAITCH_MOKOTOFF_MAX + 1;
-  char *out = palloc(capacity);
-  size_t out_length = coder(alphabet, utf8, utf8_length, options, out, capacity);
+  size_t length = coder(alphabet, utf8, utf8_length, options, out->local, sizeof out->local);
 
-  if (out_length != QUILMARK_INVALID_UTF8 && out_length >= capacity) {
-    out = repalloc(out, out_length + 1);
-    out_length = coder(alphabet, utf8, utf8_length, options, out, out_length + 1);
+  out->code = out->local;
+  if (length != QUILMARK_INVALID_UTF8 && length >= sizeof out->local) {
+    out->code = palloc(length + 1);
+    length = coder(alphabet, utf8, utf8_length, options, out->code, length + 1);
   }
-  if (out_length == QUILMARK_INVALID_UTF8) qm_report_uncoded(utf8, utf8_length);
-  *length = out_length;
-  return out;
+  if (length == QUILMARK_INVALID_UTF8) qm_report_uncoded(utf8, utf8_length);
+  out->length = length;
 }
 
 /* A code as text: ASCII, so valid in every database encoding. */
 static Datum text_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned options) {
-  size_t length;
-  char *code = code_of(fcinfo, coder, options, &length);
-  PG_RETURN_TEXT_P(cstring_to_text_with_len(code, (int)length));
+  CodeBuffer out;
+  code_of(fcinfo, coder, options, &out);
+  PG_RETURN_TEXT_P(cstring_to_text_with_len(out.code, (int)out.length));
 }
 
 /* Codes joined by "|" as a text[]; no code is the empty array. */
 static Datum array_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned options) {
-  size_t length;
-  char *codes = code_of(fcinfo, coder, options, &length);
-  Datum *elements = palloc(sizeof(Datum) * (length / 2 + 1));
+  CodeBuffer out;
+  Datum *elements;
   int count = 0;
-  char *start = codes;
+  char *start;
 
-  while (length > 0) {
+  code_of(fcinfo, coder, options, &out);
+  elements = palloc(sizeof(Datum) * (out.length / 2 + 1));
+  start = out.code;
+  while (out.length > 0) {
     char *end = strchr(start, '|');
     size_t size = end != NULL ? (size_t)(end - start) : strlen(start);
     elements[count++] = PointerGetDatum(cstring_to_text_with_len(start, (int)size));
