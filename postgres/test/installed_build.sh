@@ -5,15 +5,16 @@
 # file the version of the headers it was built with.
 #   installed_build.sh BUILD_DIR PG_CONFIG SOURCE_DIR WORK_DIR
 set -euo pipefail
-build=$1 pg_config=$2 source_dir=$3 work=$4
+build=$1 pg_config=$2 source_dir=$(cd "$3" && pwd)
 
 fail() {
   echo "installed_build: $*" >&2
   exit 1
 }
 
-rm -rf "$work"
-mkdir -p "$work/pgxs"
+rm -rf "$4"
+mkdir -p "$4/pgxs"
+work=$(cd "$4" && pwd)
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 pc_dir=$(dirname "$(find "$work/prefix" -name quilmark.pc | head -n 1)")
 [[ -f "$pc_dir/quilmark.pc" ]] || fail "no quilmark.pc in the installed prefix"
