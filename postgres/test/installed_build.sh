@@ -18,11 +18,13 @@ work=$(cd "$4" && pwd)
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 pc_dir=$(dirname "$(find "$work/prefix" -name quilmark.pc | head -n 1)")
 [[ -f "$pc_dir/quilmark.pc" ]] || fail "no quilmark.pc in the installed prefix"
-export PKG_CONFIG_PATH=$pc_dir
-version=$(pkg-config --modversion quilmark)
+version=$(PKG_CONFIG_PATH=$pc_dir pkg-config --modversion quilmark)
 
+# As the README has it: the path given on make's command line, for the build and the install.
 MAKEFLAGS= make -s -C "$work/pgxs" -f "$source_dir/Makefile" PG_CONFIG="$pg_config" \
-  all install DESTDIR="$work/stage"
+  PKG_CONFIG_PATH="$pc_dir"
+MAKEFLAGS= make -s -C "$work/pgxs" -f "$source_dir/Makefile" PG_CONFIG="$pg_config" \
+  PKG_CONFIG_PATH="$pc_dir" install DESTDIR="$work/stage" >/dev/null
 module=$work/pgxs/quilmark.so
 
 stage_share=$work/stage$("$pg_config" --sharedir)/extension
