@@ -18,6 +18,7 @@ server_user=
 [[ $(id -u) -eq 0 ]] && server_user=postgres
 private_port=54329
 private_scratch=
+private_scratch_temporary=
 private_socket_dir=
 private_pg_ctl=
 
@@ -41,15 +42,17 @@ private_server_stop() {
   stop_server_in "$private_scratch/data"
   [[ -n "$private_socket_dir" ]] && rm -rf "$private_socket_dir"
   private_socket_dir=
+  [[ -n "$private_scratch_temporary" ]] && rm -rf "$private_scratch"
+  return 0
 }
 
-# The system folder $1 as links in $2, with the staged files of $3 in place of any link
-# of the same name (replaced, never written through).
+# The system folder $1 as links in $2, with copies of the staged files of $3 in place of
+# any link of the same name (replaced, never written through).
 link_tree() {
   mkdir -p "$2"
   cp -r --symbolic-link "$1/." "$2/"
   if [[ -d "$3" ]]; then
-    cp -r --symbolic-link --remove-destination "$3/." "$2/"
+    cp -r --remove-destination "$3/." "$2/"
   fi
 }
 
@@ -63,16 +66,23 @@ private_server_start() {
   pkglibdir=$("$pg_config" --pkglibdir)
   private_pg_ctl=$bindir/pg_ctl
   stage=$(cd "$stage" && pwd)
+  trap private_server_stop EXIT
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  trap 'exit 129' HUP
 
   # A server left running by a run that was killed before its guard could act.
   stop_server_in "$private_scratch/data"
   rm -rf "$private_scratch"
   mkdir -p "$private_scratch"
   private_scratch=$(cd "$private_scratch" && pwd)
+  [[ -n "$server_user" ]] && chown "$server_user" "$private_scratch"
+  # The server's user must reach the scratch folder; where it cannot (a folder above is
+  # closed to others), a temporary folder takes its place, removed at the end.
   if [[ -n "$server_user" ]] && ! runuser -u "$server_user" -- test -x "$private_scratch"; then
-    echo "private_server: user $server_user cannot enter $private_scratch" \
-      "(every folder above it must be searchable by others)" >&2
-    return 1
+    echo "private_server: $server_user cannot enter $private_scratch, using a temporary folder" >&2
+    private_scratch=$(mktemp -d "${TMPDIR:-/tmp}/quilmark-pg-scratch.XXXXXX")
+    private_scratch_temporary=1
   fi
 
   local root=$private_scratch/pg
@@ -80,14 +90,12 @@ private_server_start() {
   cp "$bindir/postgres" "$root$bindir/postgres"
   link_tree "$sharedir" "$root$sharedir" "$stage$sharedir"
   link_tree "$pkglibdir" "$root$pkglibdir" "$stage$pkglibdir"
+  # Readable by the server's user whatever the umask; chmod passes over the links.
+  chmod -R a+rX "$root"
 
   private_socket_dir=$(mktemp -d "${TMPDIR:-/tmp}/quilmark-pg.XXXXXX")
   [[ -n "$server_user" ]] && chown "$server_user" "$private_scratch" "$private_socket_dir"
 
-  trap private_server_stop EXIT
-  trap 'exit 130' INT
-  trap 'exit 143' TERM
-  trap 'exit 129' HUP
   # The guard holds the read end of a pipe whose write end only this shell keeps: when the
   # shell ends in any way, the read ends and the guard stops the server.
   local guard
