@@ -100,7 +100,9 @@ static Datum difference(FunctionCallInfo fcinfo, unsigned options) {
   PG_RETURN_INT32(agreeing);
 }
 
-/* One SQL function: its C name, the coder and its options, and how the result is returned. */
+/* One SQL function: its C name, the coder and its options, and how the result is returned.
+ * A code that phonetic.h gains joins with a line here and its two signatures (with and
+ * without a table) in quilmark--1.0.sql. */
 #define QM_CODE(sql_function, coder, options, result) \
   PG_FUNCTION_INFO_V1(sql_function);                  \
   Datum sql_function(PG_FUNCTION_ARGS) { return result(fcinfo, coder, options); }
