@@ -14,7 +14,7 @@
 #   against difference.
 # - Index build: CREATE INDEX on the Soundex code of the name, dropped after each build.
 # Each with 0, 2 and 4 parallel workers (the table's parallel_workers set to 4; for the
-# index, max_parallel_maintenance_workers), JIT off; the best of RUNS runs (default 5), the two
+# index, max_parallel_maintenance_workers), JIT off; the best of RUNS runs (default 7), the two
 # taking turns, wall-clock time of the statement as psql's \timing reports it.
 #
 # The server is the tests' private one (postgres/test/private_server.sh): a scratch folder
@@ -25,7 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$repo/build/default}" && pwd)
 rows=${2:-1000000}
-runs=${RUNS:-5}
+runs=${RUNS:-7}
 pg_config=$(grep -m1 '^QUILMARK_PG_CONFIG:' "$build/CMakeCache.txt" | cut -d= -f2-)
 [[ -x "$pg_config" ]] || { echo "no pg_config in $build/CMakeCache.txt: build first" >&2; exit 1; }
 
