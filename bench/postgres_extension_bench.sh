@@ -14,8 +14,9 @@
 #   against difference.
 # - Index build: CREATE INDEX on the Soundex code of the name, dropped after each build.
 # Each with 0, 2 and 4 parallel workers (the table's parallel_workers set to 4; for the
-# index, max_parallel_maintenance_workers), JIT off; the best of RUNS runs (default 7), the two
-# taking turns, wall-clock time of the statement as psql's \timing reports it.
+# index, max_parallel_maintenance_workers), JIT off; the best of RUNS runs (default 7),
+# the two taking turns at going first, wall-clock time of the statement as psql's \timing
+# reports it. On a machine that others share, compare rows of one run only.
 #
 # The server is the tests' private one (postgres/test/private_server.sh): a scratch folder
 # in BUILD_DIR, a socket of its own, stopped on any exit.
@@ -73,8 +74,13 @@ row() {
   local what=$1 workers=$2 settings=$3 theirs=$4 ours=$5
   local t= o=
   for ((run = 0; run < runs; run++)); do
-    t=$(min "$(time_ms "$settings" "$theirs")" "$t")
-    o=$(min "$(time_ms "$settings" "$ours")" "$o")
+    if ((run % 2 == 0)); then
+      t=$(min "$(time_ms "$settings" "$theirs")" "$t")
+      o=$(min "$(time_ms "$settings" "$ours")" "$o")
+    else
+      o=$(min "$(time_ms "$settings" "$ours")" "$o")
+      t=$(min "$(time_ms "$settings" "$theirs")" "$t")
+    fi
   done
   printf '| %-12s | %7s | %17.1f | %12.1f | %5.2f |\n' "$what" "$workers" "$t" "$o" \
     "$(awk -v o="$o" -v t="$t" 'BEGIN { print o / t }')"
