@@ -47,7 +47,7 @@ SELECT qm_soundex('Lee' || repeat('x', 1048576)) AS soundex,
        length(qm_cologne(repeat('Ab', 524288))) AS cologne_length;
 
 -- Soundex similarity: the places at which two codes agree. A name without a letter has no
--- code and agrees with nothing.
+-- code and agrees with nothing, even with another such name (fuzzystrmatch says 4).
 SELECT a, b, qm_difference(a, b), qm_russell_difference(a, b),
        qm_difference(a, b, fold => false) AS unfolded
   FROM (VALUES ('Smith', 'Smyth'), ('Smith', 'Schmidt'), ('Ashcraft', 'Ashcroft'),
