@@ -14,9 +14,10 @@
 #   against difference.
 # - Index build: CREATE INDEX on the Soundex code of the name, dropped after each build.
 # Each with 0, 2 and 4 parallel workers (the table's parallel_workers set to 4; for the
-# index, max_parallel_maintenance_workers), JIT off; the best of RUNS runs (default 7),
-# the two taking turns at going first, wall-clock time of the statement as psql's \timing
-# reports it. On a machine that others share, compare rows of one run only.
+# index, max_parallel_maintenance_workers), JIT off; the best and the median of RUNS
+# runs (default 9), the two taking turns at going first, wall-clock time of the statement
+# as psql's \timing reports it. On a machine that others share, compare rows of one run
+# only, and read the medians.
 #
 # The server is the tests' private one (postgres/test/private_server.sh): a scratch folder
 # in BUILD_DIR, a socket of its own, stopped on any exit.
@@ -26,7 +27,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 build=$(cd "${1:-$repo/build/default}" && pwd)
 rows=${2:-1000000}
-runs=${RUNS:-7}
+runs=${RUNS:-9}
 pg_config=$(grep -m1 '^QUILMARK_PG_CONFIG:' "$build/CMakeCache.txt" | cut -d= -f2-)
 [[ -x "$pg_config" ]] || { echo "no pg_config in $build/CMakeCache.txt: build first" >&2; exit 1; }
 
@@ -57,7 +58,11 @@ time_ms() {
   printf '%s\n\\timing on\n%s\n' "$1" "$2" | psql_run | sed -n 's/^Time: \([0-9.]*\) ms.*/\1/p' |
     tail -n 1
 }
-min() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+# The best and the median of the numbers in the arguments, as "BEST MEDIAN".
+best_and_median() {
+  printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END {
+    m = NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; print v[1], m }'
+}
 
 # Both counts must agree, or the comparison is of unlike work.
 soundex_counts=$(psql_run -At -c "SELECT count(*) FILTER (WHERE soundex(name) = 'S530') || ' ' || count(*) FILTER (WHERE qm_soundex(name) = 'S530') FROM names")
@@ -68,22 +73,29 @@ read -r a b <<<"$difference_counts"
 [[ "$a" == "$b" ]] || { echo "similarity counts differ: $difference_counts" >&2; exit 1; }
 
 echo "$rows names; both count the same rows" >&2
-printf '| %-12s | %7s | %17s | %12s | %5s |\n' what workers "fuzzystrmatch ms" "quilmark ms" ratio
-printf '|%s|%s|%s|%s|%s|\n' -------------- --------- ------------------- -------------- -------
+echo "ms: best and median of $runs runs; ratio: quilmark / fuzzystrmatch"
+printf '| %-11s | %7s | %8s | %8s | %8s | %8s | %5s | %5s |\n' what workers \
+  "fuzzy" "median" "quilmark" "median" "best" "median"
+printf '|%s|%s|%s|%s|%s|%s|%s|%s|\n' ------------- --------- ---------- ---------- ---------- \
+  ---------- ------- -------
 row() {
   local what=$1 workers=$2 settings=$3 theirs=$4 ours=$5
-  local t= o=
+  local t=() o=()
   for ((run = 0; run < runs; run++)); do
     if ((run % 2 == 0)); then
-      t=$(min "$(time_ms "$settings" "$theirs")" "$t")
-      o=$(min "$(time_ms "$settings" "$ours")" "$o")
+      t+=("$(time_ms "$settings" "$theirs")")
+      o+=("$(time_ms "$settings" "$ours")")
     else
-      o=$(min "$(time_ms "$settings" "$ours")" "$o")
-      t=$(min "$(time_ms "$settings" "$theirs")" "$t")
+      o+=("$(time_ms "$settings" "$ours")")
+      t+=("$(time_ms "$settings" "$theirs")")
     fi
   done
-  printf '| %-12s | %7s | %17.1f | %12.1f | %5.2f |\n' "$what" "$workers" "$t" "$o" \
-    "$(awk -v o="$o" -v t="$t" 'BEGIN { print o / t }')"
+  local tb tm ob om
+  read -r tb tm <<<"$(best_and_median "${t[@]}")"
+  read -r ob om <<<"$(best_and_median "${o[@]}")"
+  printf '| %-11s | %7s | %8.1f | %8.1f | %8.1f | %8.1f | %5.2f | %5.2f |\n' "$what" "$workers" \
+    "$tb" "$tm" "$ob" "$om" "$(awk -v o="$ob" -v t="$tb" 'BEGIN { print o / t }')" \
+    "$(awk -v o="$om" -v t="$tm" 'BEGIN { print o / t }')"
 }
 for workers in 0 2 4; do
   query_settings="SET max_parallel_workers_per_gather = $workers;"
