@@ -1,0 +1,122 @@
+/* The SQL functions: each code one line on the library's C interface. */
+#include "postgres.h"
+
+#include "catalog/pg_type_d.h"
+#include "fmgr.h"
+#include "utils/array.h"
+#include "utils/builtins.h"
+
+#include "alphabet_cache.h"
+#include "name_text.h"
+#include "quilmark/phonetic.h"
+
+PG_MODULE_MAGIC;
+
+/* The coders of phonetic.h have this form; Soundex is brought to it below. */
+typedef size_t (*qm_coder)(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
+                           unsigned options, char *out, size_t capacity);
+
+static size_t soundex_coder(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
+                            unsigned options, char *out, size_t capacity) {
+  char code[5];
+  size_t code_length = quilmark_soundex_with(alphabet, utf8, length, options, code);
+  if (code_length != QUILMARK_INVALID_UTF8) strlcpy(out, code, capacity);
+  return code_length;
+}
+
+/* The settings that follow the names: (fold) or (alphabet, fold), told apart by their
+ * number, so that one C function serves both SQL signatures. */
+static const quilmark_alphabet *settings_of(FunctionCallInfo fcinfo, int names, unsigned *options) {
+  const quilmark_alphabet *alphabet = NULL;
+  int fold_argument = names;
+  if (PG_NARGS() == names + 2) alphabet = qm_alphabet_argument(fcinfo, fold_argument++);
+  if (!PG_GETARG_BOOL(fold_argument)) *options |= QUILMARK_NO_FOLD;
+  return alphabet;
+}
+
+/* Room for every Soundex and Daitch-Mokotoff result, on the stack: most codes need no
+ * memory of their own. */
+typedef struct CodeBuffer {
+  char *code; /* the NUL-terminated code: in local, or palloc'd when longer */
+  size_t length;
+  char local[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
+} CodeBuffer;
+
+/* The code of the name in the first argument. */
+static void code_of(FunctionCallInfo fcinfo, qm_coder coder, unsigned options, CodeBuffer *out) {
+  size_t utf8_length;
+  const char *utf8 = qm_text_utf8(PG_GETARG_TEXT_PP(0), &utf8_length);
+  const quilmark_alphabet *alphabet = settings_of(fcinfo, 1, &options);
+  size_t length = coder(alphabet, utf8, utf8_length, options, out->local, sizeof out->local);
+
+  out->code = out->local;
+  if (length != QUILMARK_INVALID_UTF8 && length >= sizeof out->local) {
+    out->code = palloc(length + 1);
+    length = coder(alphabet, utf8, utf8_length, options, out->code, length + 1);
+  }
+  if (length == QUILMARK_INVALID_UTF8) qm_report_uncoded(utf8, utf8_length);
+  out->length = length;
+}
+
+/* A code as text: ASCII, so valid in every database encoding. */
+static Datum text_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned options) {
+  CodeBuffer out;
+  code_of(fcinfo, coder, options, &out);
+  PG_RETURN_TEXT_P(cstring_to_text_with_len(out.code, (int)out.length));
+}
+
+/* Codes joined by "|" as a text[]; no code is the empty array. */
+static Datum array_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned options) {
+  CodeBuffer out;
+  Datum *elements;
+  int count = 0;
+  char *start;
+
+  code_of(fcinfo, coder, options, &out);
+  elements = palloc(sizeof(Datum) * (out.length / 2 + 1));
+  start = out.code;
+  while (out.length > 0) {
+    char *end = strchr(start, '|');
+    size_t size = end != NULL ? (size_t)(end - start) : strlen(start);
+    elements[count++] = PointerGetDatum(cstring_to_text_with_len(start, (int)size));
+    if (end == NULL) break;
+    start = end + 1;
+  }
+  PG_RETURN_ARRAYTYPE_P(construct_array(elements, count, TEXTOID, -1, false, TYPALIGN_INT));
+}
+
+/* Soundex similarity of the first two arguments, 0 to 4. */
+static Datum difference(FunctionCallInfo fcinfo, unsigned options) {
+  size_t a_length, b_length;
+  const char *a = qm_text_utf8(PG_GETARG_TEXT_PP(0), &a_length);
+  const char *b = qm_text_utf8(PG_GETARG_TEXT_PP(1), &b_length);
+  const quilmark_alphabet *alphabet = settings_of(fcinfo, 2, &options);
+  int agreeing = quilmark_difference_with(alphabet, a, a_length, b, b_length, options);
+
+  if (agreeing < 0) {
+    qm_check_utf8(a, a_length);
+    qm_report_uncoded(b, b_length);
+  }
+  PG_RETURN_INT32(agreeing);
+}
+
+/* One SQL function: its C name, the coder and its options, and how the result is returned.
+ * A code that phonetic.h gains joins with a line here and its two signatures (with and
+ * without a table) in quilmark--1.0.sql. */
+#define QM_CODE(sql_function, coder, options, result) \
+  PG_FUNCTION_INFO_V1(sql_function);                  \
+  Datum sql_function(PG_FUNCTION_ARGS) { return result(fcinfo, coder, options); }
+
+QM_CODE(qm_pg_soundex, soundex_coder, 0, text_code)
+QM_CODE(qm_pg_russell_soundex, soundex_coder, QUILMARK_RUSSELL, text_code)
+QM_CODE(qm_pg_daitch_mokotoff, quilmark_daitch_mokotoff_with, 0, array_code)
+QM_CODE(qm_pg_cologne, quilmark_cologne_with, 0, text_code)
+
+PG_FUNCTION_INFO_V1(qm_pg_difference);
+Datum qm_pg_difference(PG_FUNCTION_ARGS) { return difference(fcinfo, 0); }
+
+PG_FUNCTION_INFO_V1(qm_pg_russell_difference);
+Datum qm_pg_russell_difference(PG_FUNCTION_ARGS) { return difference(fcinfo, QUILMARK_RUSSELL); }
+
+PG_FUNCTION_INFO_V1(qm_pg_version);
+Datum qm_pg_version(PG_FUNCTION_ARGS) { PG_RETURN_TEXT_P(cstring_to_text(quilmark_version())); }

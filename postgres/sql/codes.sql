@@ -1,0 +1,60 @@
+-- The codes of a table of names, each with the codes it must have: plain names, accented
+-- ones, names in several parts, and letters that code page 437 lacks. names.tsv holds
+-- only letters that LATIN1 has too, so that the encodings test reads the same file.
+CREATE EXTENSION quilmark;
+
+\getenv abs_srcdir PG_ABS_SRCDIR
+\set names_file :abs_srcdir '/data/names.tsv'
+\set unicode_names_file :abs_srcdir '/data/names_unicode.tsv'
+CREATE TABLE names (name text, soundex text, soundex_unfolded text, russell_soundex text,
+                    daitch_mokotoff text[], cologne text);
+COPY names FROM :'names_file' (ENCODING 'UTF8');
+-- Beyond LATIN1: a ligature, fullwidth letters, a digraph, a u with a combining diaeresis
+-- and an E with a combining acute, Greek and Cyrillic (no letter a code reads).
+COPY names FROM :'unicode_names_file' (ENCODING 'UTF8');
+SELECT count(*) FROM names;
+
+-- Every name whose codes are not the ones it must have: none.
+SELECT name, qm_soundex(name), qm_soundex(name, fold => false) AS unfolded,
+       qm_russell_soundex(name), qm_daitch_mokotoff(name), qm_cologne(name)
+  FROM names
+ WHERE (qm_soundex(name), qm_soundex(name, false), qm_russell_soundex(name),
+        qm_daitch_mokotoff(name), qm_cologne(name))
+       IS DISTINCT FROM (soundex, soundex_unfolded, russell_soundex, daitch_mokotoff, cologne);
+
+-- Russell-Soundex without folding: the accented letters are dropped as Soundex drops them.
+SELECT qm_russell_soundex('Émile', false), qm_russell_soundex('Åberg', fold => false);
+SELECT qm_daitch_mokotoff('Çelik', false), qm_cologne('Émile', false);
+
+-- NULL in any argument gives NULL.
+SELECT qm_soundex(NULL) IS NULL AS soundex, qm_soundex('Lee', NULL) IS NULL AS soundex_fold,
+       qm_russell_soundex(NULL) IS NULL AS russell, qm_daitch_mokotoff(NULL) IS NULL AS dm,
+       qm_cologne(NULL) IS NULL AS cologne, qm_cologne('Lee', NULL) IS NULL AS cologne_fold;
+
+-- An empty name, and names without a letter, have the empty code and no Daitch-Mokotoff
+-- code: never NULL, so that they stay in an index and group together.
+SELECT quote_literal(n) AS name, quote_literal(qm_soundex(n)) AS soundex,
+       quote_literal(qm_russell_soundex(n)) AS russell, qm_daitch_mokotoff(n) AS dm,
+       cardinality(qm_daitch_mokotoff(n)) AS dm_count, quote_literal(qm_cologne(n)) AS cologne
+  FROM (VALUES (''), (' '), ('1900'), ('--'), ('Γιάννης')) AS v(n);
+
+-- A 1 MB name: Soundex reads its first 22 characters (the spaces, here: no code), the
+-- other codes all of it.
+SELECT qm_soundex('Lee' || repeat('x', 1048576)) AS soundex,
+       qm_russell_soundex(repeat(' ', 1048576) || 'Ashcraft') AS russell,
+       qm_daitch_mokotoff(repeat('Ab', 524288)) AS dm,
+       left(qm_cologne(repeat('Ab', 524288)), 8) AS cologne_start,
+       length(qm_cologne(repeat('Ab', 524288))) AS cologne_length;
+
+-- Soundex similarity: the places at which two codes agree. A name without a letter has no
+-- code and agrees with nothing, even with another such name (fuzzystrmatch says 4).
+SELECT a, b, qm_difference(a, b), qm_russell_difference(a, b),
+       qm_difference(a, b, fold => false) AS unfolded
+  FROM (VALUES ('Smith', 'Smyth'), ('Smith', 'Schmidt'), ('Ashcraft', 'Ashcroft'),
+               ('Ashcraft', 'Asgrift'), ('Émile', 'Emil'), ('Müller', 'Mueller'),
+               ('Lee', 'Zimmermann'), ('', ''), ('1900', 'Lee'), ('', 'Lee')) AS v(a, b);
+SELECT qm_difference(NULL, 'Lee') IS NULL AS a_null, qm_difference('Lee', NULL) IS NULL AS b_null,
+       qm_russell_difference('Lee', 'Lee', NULL) IS NULL AS fold_null;
+
+-- The library's version, with the Unicode version it reads names by.
+SELECT qm_version() ~ '^\d+\.\d+\.\d+ \(Unicode \d+\.\d+\.\d+\)$' AS version_form;

@@ -1,0 +1,54 @@
+-- quilmark beside fuzzystrmatch in one database: whichever schema comes first on the
+-- search_path, each function name runs its own extension's code.
+CREATE SCHEMA fuzzy;
+CREATE SCHEMA quilmark;
+CREATE EXTENSION fuzzystrmatch SCHEMA fuzzy;
+ALTER EXTENSION quilmark SET SCHEMA quilmark;
+
+-- No function of one has the name of a function of the other, nor of those that later
+-- fuzzystrmatch releases add.
+SELECT p.proname
+  FROM pg_proc p JOIN pg_depend d ON d.classid = 'pg_proc'::regclass AND d.objid = p.oid
+  JOIN pg_extension e ON e.oid = d.refobjid AND d.deptype = 'e'
+ WHERE e.extname = 'quilmark'
+   AND (p.proname IN (SELECT p2.proname
+                        FROM pg_proc p2 JOIN pg_depend d2 ON d2.classid = 'pg_proc'::regclass
+                                                          AND d2.objid = p2.oid
+                        JOIN pg_extension e2 ON e2.oid = d2.refobjid AND d2.deptype = 'e'
+                       WHERE e2.extname = 'fuzzystrmatch')
+        OR p.proname IN ('soundex', 'difference', 'text_soundex', 'levenshtein',
+                         'levenshtein_less_equal', 'metaphone', 'dmetaphone', 'dmetaphone_alt',
+                         'daitch_mokotoff'));
+
+SET search_path = fuzzy, quilmark;
+SELECT soundex('Émile') AS fuzzy, qm_soundex('Émile') AS quilmark,
+       difference('Émile', 'Emil') AS fuzzy_difference,
+       qm_difference('Émile', 'Emil') AS quilmark_difference;
+SET search_path = quilmark, fuzzy;
+SELECT soundex('Šotra') AS fuzzy, qm_soundex('Šotra') AS quilmark,
+       soundex('ﬁsher') AS fuzzy_ligature, qm_soundex('ﬁsher') AS quilmark_ligature;
+SET search_path = public;
+SELECT fuzzy.soundex('Émile') AS fuzzy, quilmark.qm_soundex('Émile') AS quilmark;
+RESET search_path;
+
+-- On plain A-Z names both Soundex codes are the same (fuzzystrmatch codes H and W as the
+-- vowels are coded, as qm_soundex does, not as qm_russell_soundex), and so is the
+-- similarity: over every census surname, and each with the surname after it.
+\getenv abs_srcdir PG_ABS_SRCDIR
+\set census_file :abs_srcdir '/data/surnames-1990-census.txt'
+CREATE TEMP TABLE census (id serial, name text);
+COPY census (name) FROM :'census_file';
+SELECT count(*) AS names,
+       count(*) FILTER (WHERE fuzzy.soundex(name) <> quilmark.qm_soundex(name)) AS soundex_differs,
+       count(*) FILTER (WHERE fuzzy.soundex(name) <> quilmark.qm_russell_soundex(name))
+         AS russell_differs
+  FROM census;
+SELECT count(*) AS pairs,
+       count(*) FILTER (WHERE fuzzy.difference(a.name, b.name)
+                              <> quilmark.qm_difference(a.name, b.name)) AS difference_differs
+  FROM census a JOIN census b ON b.id = a.id + 1;
+
+DROP EXTENSION fuzzystrmatch;
+ALTER EXTENSION quilmark SET SCHEMA public;
+DROP SCHEMA fuzzy;
+DROP SCHEMA quilmark;
