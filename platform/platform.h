@@ -6,6 +6,8 @@
 // the program links, and the fake backend that the tests link.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <string_view>
 
 namespace quilmark::platform {
@@ -96,12 +98,15 @@ uint8_t WindowBottomRow();
 // --- Text files ----------------------------------------------------------------------
 // A file opened for reading lines. IOResult() reports the last file operation
 // (0 success) and resets to 0, as the DOS runtime does.
+// Small enough for any thread's stack: the name and the buffer live on the heap.
 struct TextFile {
   int fd = -1;
   bool open = false;
   bool at_end = false;
-  char name[256] = {};
-  uint8_t buffer[64 * 1024] = {};  // large reads: a huge line is skipped in few calls
+  std::string name;  // any length the system takes
+  // Large reads, so that a huge line is skipped in few calls; made when the file opens.
+  static constexpr size_t BufferSize = 64 * 1024;
+  std::unique_ptr<uint8_t[]> buffer;
   size_t fill = 0, pos = 0;
   // At most this many bytes of the file are read; a read that needs more fails. Set it
   // after AssignText, which resets it.

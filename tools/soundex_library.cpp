@@ -22,11 +22,7 @@ constexpr size_t CodeLength = soundex::CodeText::Capacity;
 
 // The table in FILE_NAME, or none.
 bool ReadTable(std::string_view file_name, text::AlphabetTable& table) {
-  // The file layer keeps a name of limited length; a longer one would open another file.
-  constexpr size_t MaxNameLength = sizeof(platform::TextFile{}.name) - 1;
-  if (file_name.empty() || file_name.size() > MaxNameLength ||
-      file_name.find('\0') != std::string_view::npos)
-    return false;
+  if (file_name.empty()) return false;
   table = text::ReadAlphabetFrom(file_name);
   return table.AlphabetLoaded;
 }
@@ -106,11 +102,13 @@ size_t quilmark_soundex(const char* utf8, size_t length, unsigned options, char 
 quilmark_alphabet* quilmark_alphabet_load(const char* path) {
   if (path == nullptr) return nullptr;
   auto* alphabet = new (std::nothrow) quilmark_alphabet;
-  if (alphabet != nullptr && !quilmark::ReadTable(path, alphabet->table)) {
-    delete alphabet;
-    return nullptr;
+  if (alphabet == nullptr) return nullptr;
+  try {
+    if (quilmark::ReadTable(path, alphabet->table)) return alphabet;
+  } catch (...) {  // out of memory: no exception may cross into C
   }
-  return alphabet;
+  delete alphabet;
+  return nullptr;
 }
 
 void quilmark_alphabet_free(quilmark_alphabet* alphabet) { delete alphabet; }
