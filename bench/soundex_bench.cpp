@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "census_blocks.h"
-#include "quilmark/soundex.h"
+#include "quilmark/soundex.hpp"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"

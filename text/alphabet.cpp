@@ -109,12 +109,28 @@ bool ReadAsUtf8(const RawLines& lines, AlphabetTable& table) {
   return true;
 }
 
-}  // namespace
+// The first three lines of TEXT, split as ReadTextLine splits a file's: false when they
+// have not ended within the read limit.
+bool SplitFirstLines(std::string_view text, RawLines& lines) {
+  size_t at = 0;
+  for (RawLine& line : lines) {
+    if (at >= text.size()) break;  // past the end: empty lines
+    size_t end = text.find('\n', at);
+    const bool ended = end != std::string_view::npos;
+    if (!ended) end = text.size();
+    if ((ended ? end + 1 : end) > ReadLimit) return false;
+    std::string_view content = text.substr(at, end - at);
+    if (ended && content.ends_with('\r')) content.remove_suffix(1);  // CR LF
+    line.length = std::min(content.size(), RawLineBytes);
+    std::copy_n(content.begin(), line.length, line.bytes);
+    at = ended ? end + 1 : end;
+  }
+  return true;
+}
 
-AlphabetTable ReadAlphabetFrom(std::string_view file_name) {
-  RawLines lines;
-  if (!ReadFirstLines(file_name, lines) || LooksBinary(lines)) return {};
-
+// The table that three lines make, however they were read.
+AlphabetTable TableFromLines(const RawLines& lines) {
+  if (LooksBinary(lines)) return {};
   AlphabetTable table;
   if (!ReadAsUtf8(lines, table)) {
     table.AlphabetName = lines[0].View();
@@ -129,6 +145,20 @@ AlphabetTable ReadAlphabetFrom(std::string_view file_name) {
   table.AlphabetCount = uint8_t(count);
   table.AlphabetLoaded = true;
   return table;
+}
+
+}  // namespace
+
+AlphabetTable ReadAlphabetFrom(std::string_view file_name) {
+  RawLines lines;
+  if (!ReadFirstLines(file_name, lines)) return {};
+  return TableFromLines(lines);
+}
+
+AlphabetTable AlphabetFromText(std::string_view text) {
+  RawLines lines;
+  if (!SplitFirstLines(text, lines)) return {};
+  return TableFromLines(lines);
 }
 
 void LoadAlphabetFrom(std::string_view file_name) { Alphabet = ReadAlphabetFrom(file_name); }

@@ -26,6 +26,8 @@ void LoadAlphabet();
 void LoadAlphabetFrom(std::string_view file_name);
 // The table in FILE_NAME, or one with AlphabetLoaded false; no module variable changes.
 AlphabetTable ReadAlphabetFrom(std::string_view file_name);
+// The same from the three lines in TEXT, split as a file's lines are.
+AlphabetTable AlphabetFromText(std::string_view text);
 
 // Upper-cases through the table: characters above "z" go through the table when one is
 // loaded, all others become upper case the ordinary way. Keeps the length.

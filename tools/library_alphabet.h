@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "platform/codepage.h"
-#include "quilmark/soundex.h"
+#include "quilmark/soundex.hpp"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 #include "tools/utf8_names.h"
@@ -17,6 +17,13 @@ struct quilmark::Alphabet::Table {
 
 struct quilmark_alphabet {
   quilmark::text::AlphabetTable table;
+};
+
+// What a quilmark::Alphabet holds, for the library and the tool built with it.
+struct quilmark::AlphabetAccess {
+  static const quilmark::text::AlphabetTable& Of(const Alphabet& alphabet) {
+    return alphabet.table_->table;
+  }
 };
 
 namespace quilmark {

@@ -1,12 +1,15 @@
 // The public coder interfaces, C++ and C: settings in, the program's own coder called,
 // nothing kept between calls.
+#include <utf8proc.h>
+
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
 #include "platform/codepage.h"
 #include "platform/platform.h"
-#include "quilmark/soundex.h"
+#include "quilmark/soundex.hpp"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 #include "tools/library_alphabet.h"
@@ -29,7 +32,7 @@ bool ReadTable(std::string_view file_name, text::AlphabetTable& table) {
 
 soundex::CoderSettings SettingsOf(const SoundexOptions& options) {
   return {options.russell, options.fold_accents,
-          options.alphabet ? &options.alphabet->table().table : nullptr};
+          options.alphabet ? &AlphabetAccess::Of(*options.alphabet) : nullptr};
 }
 
 uint32_t CodeOf(std::string_view cp437, const soundex::CoderSettings& settings) {
@@ -53,11 +56,33 @@ bool CodeUtf8(std::string_view utf8, const soundex::CoderSettings& settings, uin
   return true;
 }
 
+// The places at which two packed codes agree; a name without a letter agrees with none.
+int AgreeingPlaces(uint32_t a, uint32_t b) {
+  if (a == 0 || b == 0) return 0;
+  int places = 0;
+  for (int k = 0; k < int(CodeLength); ++k, a >>= 8, b >>= 8) places += (a & 0xFF) == (b & 0xFF);
+  return places;
+}
+
+// Soundex similarity of two names in UTF-8, or -1 when either is invalid.
+int Difference(std::string_view a, std::string_view b, const soundex::CoderSettings& settings) {
+  uint32_t code_a = 0, code_b = 0;
+  if (!CodeUtf8(a, settings, code_a) || !CodeUtf8(b, settings, code_b)) return -1;
+  return AgreeingPlaces(code_a, code_b);
+}
+
 }  // namespace
 
 std::optional<Alphabet> Alphabet::Load(std::string_view file_name) {
   auto table = std::make_shared<Table>();
   if (!ReadTable(file_name, table->table)) return std::nullopt;
+  return Alphabet(std::move(table));
+}
+
+std::optional<Alphabet> Alphabet::FromText(std::string_view text) {
+  auto table = std::make_shared<Table>();
+  table->table = text::AlphabetFromText(text);
+  if (!table->table.AlphabetLoaded) return std::nullopt;
   return Alphabet(std::move(table));
 }
 
@@ -77,9 +102,52 @@ std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptio
   return std::string(code, length);
 }
 
+std::optional<int> DifferenceUtf8(std::string_view a, std::string_view b,
+                                  const SoundexOptions& options) {
+  const int places = Difference(a, b, SettingsOf(options));
+  if (places < 0) return std::nullopt;
+  return places;
+}
+
 }  // namespace quilmark
 
 extern "C" {
+
+const char* quilmark_version(void) {
+  // Made once; a static local is safe to start from any thread.
+  static const std::string version =
+      std::string(QUILMARK_VERSION_STRING) + " (Unicode " + utf8proc_unicode_version() + ")";
+  return version.c_str();
+}
+
+int quilmark_difference_with(const quilmark_alphabet* alphabet, const char* a, size_t a_length,
+                             const char* b, size_t b_length, unsigned options) {
+  if ((a == nullptr && a_length != 0) || (b == nullptr && b_length != 0)) return -1;
+  try {
+    return quilmark::Difference({a != nullptr ? a : "", a_length},
+                                {b != nullptr ? b : "", b_length},
+                                quilmark::SettingsOf(alphabet, options));
+  } catch (...) {  // no exception may cross into C
+    return -1;
+  }
+}
+
+int quilmark_difference(const char* a, size_t a_length, const char* b, size_t b_length,
+                        unsigned options) {
+  return quilmark_difference_with(nullptr, a, a_length, b, b_length, options);
+}
+
+quilmark_alphabet* quilmark_alphabet_from_text(const char* text, size_t length) {
+  if (text == nullptr && length != 0) return nullptr;
+  auto* alphabet = new (std::nothrow) quilmark_alphabet;
+  if (alphabet == nullptr) return nullptr;
+  alphabet->table = quilmark::text::AlphabetFromText({text != nullptr ? text : "", length});
+  if (!alphabet->table.AlphabetLoaded) {
+    delete alphabet;
+    return nullptr;
+  }
+  return alphabet;
+}
 
 size_t quilmark_soundex_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
                              unsigned options, char code[5]) {

@@ -13,7 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "quilmark/phonetic.h"
-#include "quilmark/soundex.h"
+#include "quilmark/soundex.hpp"
 #include "tests/test_support.h"
 
 using namespace quilmark;
@@ -163,6 +163,96 @@ TEST(SoundexLibrary, TablesLoadOnAThreadWithA64KiBStack) {
   ASSERT_EQ(pthread_join(thread, nullptr), 0);
   pthread_attr_destroy(&attr);
   EXPECT_EQ(work.code, "M246");
+}
+
+// A table given as text is the table the same bytes give as a file, whatever their
+// encoding and line ends; and what makes no table from a file makes none from text.
+TEST(SoundexLibrary, TableFromTextIsTheTableOfTheSameFile) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* name;  // Müller through the table; empty: no table
+    const char* table_name;
+  } cases[] = {
+      {"code page 437, CR LF", UmlautTable, "M246", "Test"},
+      {"UTF-8, LF, no last LF", "German\nü\nX", "M246", "German"},
+      {"byte order mark", "\xEF\xBB\xBFMarked\nu\nX", "M460", "Marked"},
+      {"a CR alone ends no line", "A\rB\nü\nX\n", "M246", "AB"},
+      {"two lines only", "Name\nabc\n", "", ""},
+      {"no pair", "Name\n\n\n", "", ""},
+      {"a NUL", std::string("Name\nü\nX\0", 10), "", ""},
+      {"lines that never end", "Name\n" + std::string(2 << 20, 'a'), "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TableFile file(c.bytes);
+    quilmark_alphabet* from_file = quilmark_alphabet_load(file.path.c_str());
+    quilmark_alphabet* from_text = quilmark_alphabet_from_text(c.bytes.data(), c.bytes.size());
+    const std::optional<quilmark::Alphabet> cpp = quilmark::Alphabet::FromText(c.bytes);
+    const bool loaded = *c.name != '\0';
+    EXPECT_EQ(from_file != nullptr, loaded);
+    EXPECT_EQ(from_text != nullptr, loaded);
+    ASSERT_EQ(cpp.has_value(), loaded);
+    if (loaded) {
+      EXPECT_EQ(CCode(from_text, "Müller", 0), c.name);
+      EXPECT_EQ(CCode(from_file, "Müller", 0), c.name);
+      EXPECT_EQ(cpp->Name(), c.table_name);
+      EXPECT_EQ(quilmark::SoundexUtf8("Müller", {.alphabet = cpp}), c.name);
+    }
+    quilmark_alphabet_free(from_file);
+    quilmark_alphabet_free(from_text);
+  }
+  EXPECT_EQ(quilmark_alphabet_from_text(nullptr, 0), nullptr);
+  EXPECT_EQ(quilmark_alphabet_from_text(nullptr, 5), nullptr);
+}
+
+TEST(SoundexLibrary, DifferenceCountsTheAgreeingPlacesOfTheCodes) {
+  struct Case {
+    const char *a, *b;
+    unsigned options;
+    int places;
+  } cases[] = {
+      {"Smith", "Smyth", 0, 4},
+      {"Smith", "Snyder", 0, 3},  // S530, S530 / S536
+      {"Ashcraft", "Ashcroft", 0, 4},
+      {"Ashcraft", "Ashcraft", QUILMARK_RUSSELL, 4},
+      {"Robert", "Rupert", 0, 4},
+      {"Lee", "Tee", 0, 3},  // L000, T000
+      {"Müller", "Mueller", 0, 4},
+      {"Ärger", "Arger", QUILMARK_NO_FOLD, 0},
+      {"Smith", "", 0, 0},
+      {"123", "456", 0, 0},  // no code agrees with nothing
+      {"", "", 0, 0},
+      {"M\xFCller", "Muller", 0, -1},
+      {"Muller", "\xC3", 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.a) + " / " + c.b);
+    EXPECT_EQ(quilmark_difference(c.a, std::strlen(c.a), c.b, std::strlen(c.b), c.options),
+              c.places);
+    EXPECT_EQ(quilmark_difference(c.b, std::strlen(c.b), c.a, std::strlen(c.a), c.options),
+              c.places);
+    const std::optional<int> cpp =
+        quilmark::DifferenceUtf8(c.a, c.b,
+                                 {.russell = (c.options & QUILMARK_RUSSELL) != 0,
+                                  .fold_accents = (c.options & QUILMARK_NO_FOLD) == 0});
+    EXPECT_EQ(cpp.value_or(-1), c.places);
+  }
+  EXPECT_EQ(quilmark_difference(nullptr, 0, nullptr, 0, 0), 0);
+  EXPECT_EQ(quilmark_difference(nullptr, 1, "a", 1, 0), -1);
+  quilmark_alphabet* table = quilmark_alphabet_from_text(UmlautTable.data(), UmlautTable.size());
+  EXPECT_EQ(quilmark_difference_with(table, "Müller", 7, "Mxller", 6, 0), 4);  // M246 both
+  quilmark_alphabet_free(table);
+}
+
+TEST(SoundexLibrary, VersionNamesTheLibraryAndTheUnicodeVersion) {
+  const std::string version = quilmark_version();
+  EXPECT_EQ(version.rfind(QUILMARK_VERSION_STRING " (Unicode ", 0), 0u) << version;
+  EXPECT_EQ(version.back(), ')');
+  EXPECT_EQ(QUILMARK_VERSION_STRING, std::to_string(QUILMARK_VERSION_MAJOR) + "." +
+                                         std::to_string(QUILMARK_VERSION_MINOR) + "." +
+                                         std::to_string(QUILMARK_VERSION_PATCH));
+  EXPECT_EQ(quilmark_version(), quilmark_version());  // one static text
 }
 
 // The census list with accents and joints mixed in, as callers meet names.

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
-#include "quilmark/soundex.h"
+#include "quilmark/soundex.hpp"
 #include "tools/file_chunks.h"
 #include "tools/library_alphabet.h"
 #include "tools/line_coder.h"
@@ -733,7 +733,7 @@ void SetUpCoding(Run& run) {
   run.coding.code_room_per_char = s.algorithm->room_per_char;
   run.coding.whole_names = s.algorithm->whole_names;
   run.coding.soundex = {s.algorithm->russell, s.fold_accents,
-                        run.alphabet ? &run.alphabet->table().table : nullptr};
+                        run.alphabet ? &quilmark::AlphabetAccess::Of(*run.alphabet) : nullptr};
   run.coding.utf8 = s.utf8;
   run.coding.codes_only = s.codes_only;
   run.coding.skip_invalid = s.skip_invalid;

@@ -23,7 +23,7 @@
 #include <gtest/gtest.h>
 
 #include "quilmark/phonetic.h"
-#include "quilmark/soundex.h"
+#include "quilmark/soundex.hpp"
 #include "tests/test_support.h"
 #include "tools/name_stream.h"
 

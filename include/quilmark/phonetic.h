@@ -38,17 +38,19 @@ extern "C" {
 
 /* Every Daitch-Mokotoff code of the name, in the order its branches give them, joined
  * by "|". */
-size_t quilmark_daitch_mokotoff(const char *utf8, size_t length, unsigned options, char *out,
-                                size_t capacity);
-size_t quilmark_daitch_mokotoff_with(const quilmark_alphabet *alphabet, const char *utf8,
-                                     size_t length, unsigned options, char *out, size_t capacity);
+QUILMARK_API size_t quilmark_daitch_mokotoff(const char *utf8, size_t length, unsigned options,
+                                             char *out, size_t capacity);
+QUILMARK_API size_t quilmark_daitch_mokotoff_with(const quilmark_alphabet *alphabet,
+                                                  const char *utf8, size_t length, unsigned options,
+                                                  char *out, size_t capacity);
 
 /* The Cologne phonetic code of the name: digits, at most two for each letter, with no
  * limit on their number. */
-size_t quilmark_cologne(const char *utf8, size_t length, unsigned options, char *out,
-                        size_t capacity);
-size_t quilmark_cologne_with(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
-                             unsigned options, char *out, size_t capacity);
+QUILMARK_API size_t quilmark_cologne(const char *utf8, size_t length, unsigned options, char *out,
+                                     size_t capacity);
+QUILMARK_API size_t quilmark_cologne_with(const quilmark_alphabet *alphabet, const char *utf8,
+                                          size_t length, unsigned options, char *out,
+                                          size_t capacity);
 
 #ifdef __cplusplus
 }

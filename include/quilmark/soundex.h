@@ -1,17 +1,9 @@
 /*
  * The quilmark Soundex coder for other programs: the very coder that the quilmark
- * program and the soundex tool run, behind a header that needs nothing but the standard
- * library. Usable from C and from C++.
+ * program and the soundex tool run, behind a plain C header (C89 and later) that needs
+ * nothing but the standard library. C++ programs may use quilmark/soundex.hpp, which
+ * adds a C++ interface on top of this one.
  *
- * C++:
- *   find_package(quilmark 2 REQUIRED)
- *   target_link_libraries(app PRIVATE quilmark::soundex)      (or quilmark::soundex_shared)
- *
- *   quilmark::Soundex("Ashcraft")                      -> "A226"
- *   quilmark::Soundex("Ashcraft", {.russell = true})   -> "A261"
- *   quilmark::SoundexUtf8("Šotra")                     -> "S360"
- *
- * C:
  *   cc app.c $(pkg-config --cflags --libs quilmark)
  *
  *   char code[5];
@@ -21,13 +13,27 @@
  * and three digits 0-6. Only the first 22 characters of a name count.
  *
  * Nothing is kept between calls: every setting comes with the call, an alphabet table is
- * an object the caller loads and passes, and any call may run on any thread at the same
+ * an object the caller makes and passes, and any call may run on any thread at the same
  * time as any other.
  */
 #ifndef QUILMARK_SOUNDEX_H
 #define QUILMARK_SOUNDEX_H
 
 #include <stddef.h>
+
+/* The version of the library these headers belong to. quilmark_version() tells the
+ * version of the library a program runs with. */
+#define QUILMARK_VERSION_MAJOR 2
+#define QUILMARK_VERSION_MINOR 0
+#define QUILMARK_VERSION_PATCH 0
+#define QUILMARK_VERSION_STRING "2.0.0"
+
+/* What the library exports; everything else in it is hidden. */
+#if defined(__GNUC__) || defined(__clang__)
+#define QUILMARK_API __attribute__((visibility("default")))
+#else
+#define QUILMARK_API
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -40,8 +46,14 @@ extern "C" {
 /* What the coders return for a name that is not valid UTF-8; CODE is then empty. */
 #define QUILMARK_INVALID_UTF8 ((size_t)-1)
 
-/* An alphabet table read from a file: immutable, usable from any thread. */
+/* An alphabet table: immutable, usable from any thread. */
 typedef struct quilmark_alphabet quilmark_alphabet;
+
+/* The version of the running library and the version of Unicode its UTF-8 conversion
+ * follows, as "2.0.0 (Unicode 15.0.0)". Codes stored by one version (in a database
+ * index, say) may differ from another version's when either part changes. The text is
+ * static and never changes while the program runs. */
+QUILMARK_API const char *quilmark_version(void);
 
 /* Writes the NUL-terminated code of the LENGTH bytes of UTF-8 at UTF8 to CODE and returns
  * its length: 4, or 0 for a name without a letter. UTF-8 is converted as the quilmark
@@ -49,69 +61,45 @@ typedef struct quilmark_alphabet quilmark_alphabet;
  * code page 437 lacks becomes its base letter (Š -> S, ł -> l), a ligature, fullwidth
  * letter, small capital or digraph the Latin letters it stands for (ﬁ -> fi, Ｓ -> S,
  * Ǆ -> DZ), and any other character it lacks is dropped. */
-size_t quilmark_soundex(const char *utf8, size_t length, unsigned options, char code[5]);
+QUILMARK_API size_t quilmark_soundex(const char *utf8, size_t length, unsigned options,
+                                     char code[5]);
 
 /* The same with names upper-cased through ALPHABET (NULL: none). */
-size_t quilmark_soundex_with(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
-                             unsigned options, char code[5]);
+QUILMARK_API size_t quilmark_soundex_with(const quilmark_alphabet *alphabet, const char *utf8,
+                                          size_t length, unsigned options, char code[5]);
 
-/* Reads an alphabet table (the ALPHABET.DAT format: a name line, the characters to
- * replace, their replacements at the same places). The file is read as UTF-8 when its
- * second and third lines are valid UTF-8 with a character beyond ASCII, or it starts with
- * a byte order mark; a pair whose character or replacement code page 437 lacks is then
- * left out. Otherwise it is code page 437, one byte a character. Only the first 30
- * characters of a line count. Only a regular file is read (never a directory, device,
- * FIFO or socket, also not through a link), and no more of it than three lines of 255
- * characters and 1 MiB: lines that have not ended by then make no table. NULL when PATH
- * cannot be read or holds no table. */
-quilmark_alphabet *quilmark_alphabet_load(const char *path);
-/* Frees a table from quilmark_alphabet_load; NULL is allowed. */
-void quilmark_alphabet_free(quilmark_alphabet *alphabet);
+/* Soundex similarity, as SQL's difference(): the number of places, 0 to 4, at which the
+ * Soundex codes of the two names agree (Smith and Smyth 4, Smith and Schmidt 3). A name
+ * without a letter has no code and agrees with nothing: 0. -1 when either name is not
+ * valid UTF-8. OPTIONS and ALPHABET apply to both names. */
+QUILMARK_API int quilmark_difference(const char *a, size_t a_length, const char *b, size_t b_length,
+                                     unsigned options);
+QUILMARK_API int quilmark_difference_with(const quilmark_alphabet *alphabet, const char *a,
+                                          size_t a_length, const char *b, size_t b_length,
+                                          unsigned options);
+
+/* An alphabet table (the ALPHABET.DAT format) from the LENGTH bytes at TEXT: a name line,
+ * the characters to replace, their replacements at the same places, each line ended by
+ * LF (a CR before it is dropped) or by the end of TEXT. The lines are read as UTF-8 when
+ * the second and third are valid UTF-8 with a character beyond ASCII, or TEXT starts
+ * with a byte order mark; a pair whose character or replacement code page 437 lacks is
+ * then left out. Otherwise they are code page 437, one byte a character. Only the first
+ * 30 characters of a line count, and lines that have not ended within 1 MiB make no
+ * table. NULL when TEXT holds no table (no pair, a NUL byte) or memory runs out. Free the
+ * table with quilmark_alphabet_free. */
+QUILMARK_API quilmark_alphabet *quilmark_alphabet_from_text(const char *text, size_t length);
+
+/* The same read from the file at PATH. Only a regular file is read (never a directory,
+ * device, FIFO or socket, also not through a link), and no more of it than its first
+ * three lines allow. NULL when PATH cannot be read or holds no table. */
+QUILMARK_API quilmark_alphabet *quilmark_alphabet_load(const char *path);
+
+/* Frees a table from quilmark_alphabet_load or quilmark_alphabet_from_text; NULL is
+ * allowed. */
+QUILMARK_API void quilmark_alphabet_free(quilmark_alphabet *alphabet);
 
 #ifdef __cplusplus
 } /* extern "C" */
-
-#include <memory>
-#include <optional>
-#include <string>
-#include <string_view>
-
-namespace quilmark {
-
-// An alphabet table read from a file; copies share one immutable table.
-class Alphabet {
- public:
-  // As quilmark_alphabet_load reads it. No value when FILE_NAME cannot be read or holds
-  // no table.
-  static std::optional<Alphabet> Load(std::string_view file_name);
-  // The table's name line, in code page 437.
-  std::string Name() const;
-
-  struct Table;  // the library's own
-  const Table &table() const { return *table_; }
-
- private:
-  explicit Alphabet(std::shared_ptr<const Table> table) : table_(std::move(table)) {}
-  std::shared_ptr<const Table> table_;
-};
-
-struct SoundexOptions {
-  // false: Soundex/Miracode (H and W separate like vowels); true: Russell-Soundex.
-  bool russell = false;
-  // Accented letters of code page 437 (ä, é, ñ ...) are coded as their base letters.
-  bool fold_accents = true;
-  // Names are upper-cased through this table; none: plain upper-casing.
-  std::optional<Alphabet> alphabet = std::nullopt;
-};
-
-// NAME in code page 437, one byte a character.
-std::string Soundex(std::string_view name, const SoundexOptions &options = {});
-
-// NAME in UTF-8, converted to code page 437 as quilmark_soundex does. No value for
-// invalid UTF-8.
-std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions &options = {});
-
-}  // namespace quilmark
-#endif /* __cplusplus */
+#endif
 
 #endif /* QUILMARK_SOUNDEX_H */

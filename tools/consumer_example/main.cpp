@@ -1,7 +1,7 @@
 // Prints, for each name given in UTF-8, its Soundex/Miracode and Russell-Soundex codes.
 #include <cstdio>
 
-#include <quilmark/soundex.h>
+#include <quilmark/soundex.hpp>
 
 int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <string_view>
 
-#include <quilmark/soundex.h>
+#include <quilmark/soundex.hpp>
 
 namespace platform {
 uint8_t UpCase(uint8_t ch) { return ch; }
