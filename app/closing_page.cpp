@@ -4,7 +4,7 @@
 
 #include "app/colour_scheme.h"
 #include "app/main_program.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/platform.h"
 #include "screen/adapter_detection.h"
 #include "screen/regions.h"

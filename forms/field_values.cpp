@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/platform.h"
+#include "text/conversions.h"
 #include "text/text_utils.h"
 
 namespace quilmark::forms {

@@ -15,9 +15,9 @@
 #include <utf8proc.h>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/codepage.h"
-#include "platform/platform.h"
 #include "text/alphabet.h"
+#include "text/codepage.h"
+#include "text/conversions.h"
 
 using namespace quilmark;
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/terminal/input_decoder.h"
 
 using namespace quilmark;

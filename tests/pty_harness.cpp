@@ -16,7 +16,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 

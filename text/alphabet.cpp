@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/platform.h"
+#include "text/codepage.h"
+#include "text/conversions.h"
+#include "text/text_files.h"
 
 namespace quilmark::text {
 

@@ -2,7 +2,7 @@
 // conversions so that every caller parses and prints numbers the same way.
 #include "text/text_utils.h"
 
-#include "platform/platform.h"
+#include "text/conversions.h"
 
 namespace quilmark::text {
 

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/short_names.h"
 #include "tools/name_stream.h"
-#include "tools/utf8_names.h"
+#include "lib/utf8_names.h"
 
 namespace quilmark::line_coder {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "soundex/soundex.h"
-#include "tools/utf8_names.h"
+#include "lib/utf8_names.h"
 
 namespace quilmark::line_coder {
 

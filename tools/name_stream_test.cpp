@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 

@@ -1,6 +1,6 @@
 #include "platform/terminal/exit_dump.h"
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/emulated_pc.h"
 
 namespace quilmark::platform::terminal {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 namespace quilmark::platform::terminal {
 namespace {

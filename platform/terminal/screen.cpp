@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 #include "platform/emulated_pc.h"
 #include "platform/terminal/input.h"
 #include "platform/terminal/output.h"

@@ -7,13 +7,12 @@
 #include <cstring>
 #include <new>
 
-#include "platform/codepage.h"
-#include "platform/platform.h"
+#include "lib/library_alphabet.h"
+#include "lib/utf8_names.h"
 #include "quilmark/soundex.hpp"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
-#include "tools/library_alphabet.h"
-#include "tools/utf8_names.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 

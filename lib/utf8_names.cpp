@@ -1,4 +1,4 @@
-#include "tools/utf8_names.h"
+#include "lib/utf8_names.h"
 
 #include <array>
 #include <bit>
@@ -7,7 +7,7 @@
 
 #include <utf8proc.h>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 namespace quilmark::utf8_names {
 

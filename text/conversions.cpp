@@ -1,5 +1,5 @@
 // Number <-> text conversions with the DOS runtime's rules.
-#include "platform/platform.h"
+#include "text/conversions.h"
 
 namespace quilmark::platform {
 

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <string>
 
+#include "lib/library_alphabet.h"
 #include "quilmark/phonetic.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/soundex.h"
-#include "tools/library_alphabet.h"
 
 using namespace quilmark;
 

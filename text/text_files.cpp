@@ -9,7 +9,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/platform.h"
+#include "text/text_files.h"
 
 namespace quilmark::platform {
 namespace {

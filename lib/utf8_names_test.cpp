@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/codepage.h"
+#include "lib/utf8_names.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
-#include "tools/utf8_names.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 

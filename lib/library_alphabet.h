@@ -5,11 +5,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "lib/utf8_names.h"
 #include "quilmark/soundex.hpp"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
-#include "tools/utf8_names.h"
+#include "text/codepage.h"
 
 struct quilmark::Alphabet::Table {
   text::AlphabetTable table;
