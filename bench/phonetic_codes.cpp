@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "text/codepage.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/soundex.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 
@@ -19,7 +19,7 @@ int main() {
   std::vector<uint8_t> cologne;
   uint8_t joined[soundex::DaitchMokotoffJoinedMax];
   while (std::getline(std::cin, line)) {
-    if (!platform::Utf8ToCp437Typed(line, cp437)) {
+    if (!text::Utf8ToCp437Typed(line, cp437)) {
       std::cerr << "phonetic_codes: invalid UTF-8: " << line << "\n";
       return 1;
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "text/codepage.h"
 #include "platform/terminal/input_decoder.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 
@@ -153,7 +153,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     size_t split_end = end;
     if (input[start] != 0x1B) {
       char32_t cp;
-      const int first = platform::DecodeUtf8(
+      const int first = text::DecodeUtf8(
           std::string_view(reinterpret_cast<const char*>(input + start), end - start), cp);
       if (first > 0) split_end = std::min(end, start + size_t(first));
     }
@@ -165,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   size_t tail_end = len;
   if (tail < len && input[tail] != 0x1B) {
     char32_t cp;
-    const int first = platform::DecodeUtf8(
+    const int first = text::DecodeUtf8(
         std::string_view(reinterpret_cast<const char*>(input + tail), len - tail), cp);
     if (first > 0) tail_end = tail + size_t(first);
   }

@@ -43,7 +43,7 @@ struct Cp437Name {
       text = {reinterpret_cast<const char*>(fast), length};
       return true;
     }
-    if (!platform::Utf8ToCp437Typed(utf8, converted)) return false;
+    if (!text::Utf8ToCp437Typed(utf8, converted)) return false;
     text = converted;
     return true;
   }

@@ -35,7 +35,7 @@ Table MakeTable() {
       const char bytes[2] = {char(lead), char(next)};
       Entry& entry = table.entries[(lead - FirstLead) * 64 + (next - 0x80)];
       const bool control = utf8proc_category(utf8proc_int32_t(cp)) == UTF8PROC_CATEGORY_CC;
-      if (control || JoinsBackwards(cp) || !platform::Utf8ToCp437Typed({bytes, 2}, converted) ||
+      if (control || JoinsBackwards(cp) || !text::Utf8ToCp437Typed({bytes, 2}, converted) ||
           converted.size() > 1)
         continue;  // Unsafe
       entry =

@@ -28,7 +28,7 @@ bool FastAgrees(const std::string& name) {
   EXPECT_EQ(fast, fast_padded) << testing::PrintToString(name);
   if (!fast) return false;
   std::string full;
-  EXPECT_TRUE(platform::Utf8ToCp437Typed(name, full)) << testing::PrintToString(name);
+  EXPECT_TRUE(text::Utf8ToCp437Typed(name, full)) << testing::PrintToString(name);
   EXPECT_EQ(std::string(out.begin(), out.begin() + long(length)), full)
       << testing::PrintToString(name);
   EXPECT_EQ(std::string(out_padded.begin(), out_padded.begin() + long(padded_length)), full)
@@ -40,7 +40,7 @@ TEST(Utf8Names, EveryTwoByteCharacterInContextAsTheFullConversion) {
   size_t taken = 0;
   for (unsigned cp = 0x80; cp < 0x800; ++cp) {
     std::string c;
-    platform::AppendUtf8(c, char32_t(cp));
+    text::AppendUtf8(c, char32_t(cp));
     for (const std::string& name :
          {c, "a" + c + "b", "Smith" + c, c + c + "\xC3\xA9", c + "\xCC\x88"})
       FastAgrees(name);
@@ -127,14 +127,14 @@ TEST(Utf8Names, ShortNamesCodeAsTheirFullConversion) {
       if (code == soundex::NotShort) return;
       ++taken;
       std::string full;
-      ASSERT_TRUE(platform::Utf8ToCp437Typed(name, full)) << testing::PrintToString(name);
+      ASSERT_TRUE(text::Utf8ToCp437Typed(name, full)) << testing::PrintToString(name);
       ASSERT_EQ(code, soundex::SoundexCharacters(reinterpret_cast<const uint8_t*>(full.data()),
                                                  full.size(), coder))
           << testing::PrintToString(name) << " settings " << settings;
     };
     for (unsigned cp = 0x80; cp < 0x800; ++cp) {
       std::string c;
-      platform::AppendUtf8(c, char32_t(cp));
+      text::AppendUtf8(c, char32_t(cp));
       for (const std::string& name : {c, "b" + c + "b", "P" + c + "f", c + "Ross", "Sm" + c + c})
         check(name);
     }

@@ -6,7 +6,7 @@
 
 #include <utf8proc.h>
 
-namespace quilmark::platform {
+namespace quilmark::text {
 namespace {
 
 // What each code page 437 byte shows. 0 is a blank; 1-31 and 127 are the PC glyphs.
@@ -451,4 +451,4 @@ std::string Cp437ToUtf8(std::string_view in) {
   return out;
 }
 
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

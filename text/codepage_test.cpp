@@ -4,7 +4,7 @@
 
 using namespace quilmark;
 
-namespace quilmark::platform {
+namespace quilmark::text {
 namespace {
 
 TEST(Codepage, TrickyRowsShowTheirGlyph) {
@@ -257,4 +257,4 @@ TEST(Codepage, Cp437ToUtf8ShowsGlyphsForEveryByte) {
 }
 
 }  // namespace
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

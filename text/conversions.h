@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-namespace quilmark::platform {
+namespace quilmark::text {
 
 // Upper case of one character: only a-z change.
 inline uint8_t UpCase(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? uint8_t(ch - 32) : ch; }
@@ -14,4 +14,4 @@ size_t NumberToText(int32_t value, char* out);
 // False for anything else and for a decimal number beyond signed 32 bits.
 bool TextToNumber(std::string_view text, int32_t& value);
 
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

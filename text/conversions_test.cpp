@@ -10,7 +10,7 @@ using namespace quilmark;
 
 namespace {
 
-using platform::TextToNumber;
+using text::TextToNumber;
 
 TEST(TextToNumber, FollowsTheRuntimeRules) {
   struct Case {
@@ -60,8 +60,7 @@ TEST(NumberToText, DecimalWithSignAndNoPadding) {
                {70000, "70000"},
                {INT32_MAX, "2147483647"},
                {INT32_MIN, "-2147483648"}};
-  for (const Case& c : cases)
-    EXPECT_EQ(std::string(buf, platform::NumberToText(c.value, buf)), c.text);
+  for (const Case& c : cases) EXPECT_EQ(std::string(buf, text::NumberToText(c.value, buf)), c.text);
 }
 
 }  // namespace

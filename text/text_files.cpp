@@ -11,7 +11,7 @@
 
 #include "text/text_files.h"
 
-namespace quilmark::platform {
+namespace quilmark::text {
 namespace {
 
 // Per thread: the coder library loads tables from any thread at once.
@@ -149,4 +149,4 @@ int IOResult() {
   return result;
 }
 
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

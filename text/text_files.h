@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace quilmark::platform {
+namespace quilmark::text {
 
 // A file opened for reading lines. IOResult() reports the last file operation
 // (0 success) and resets to 0, as the DOS runtime does.
@@ -36,4 +36,4 @@ void ReadTextLine(TextFile& file, uint8_t* out, size_t capacity, size_t& length)
 void CloseText(TextFile& file);
 int IOResult();
 
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

@@ -22,72 +22,71 @@ class TextFileTest : public ::testing::Test {
     std::ofstream(dir / name, std::ios::binary) << content;
     return (dir / name).string();
   }
-  static std::string Line(platform::TextFile& f, size_t cap = 30) {
+  static std::string Line(text::TextFile& f, size_t cap = 30) {
     uint8_t buf[64];
     size_t len = 0;
-    platform::ReadTextLine(f, buf, cap, len);
+    text::ReadTextLine(f, buf, cap, len);
     return std::string(reinterpret_cast<char*>(buf), len);
   }
 };
 
 TEST_F(TextFileTest, LinesEndAtCrLfOrLfAndLongLinesAreCut) {
-  platform::TextFile f;
-  platform::AssignText(f,
-                       Write("a.dat", "one\r\ntwo\nthree\rx\n" + std::string(100, 'y') + "\nlast"));
-  platform::OpenTextForReading(f);
-  EXPECT_EQ(platform::IOResult(), 0);
+  text::TextFile f;
+  text::AssignText(f, Write("a.dat", "one\r\ntwo\nthree\rx\n" + std::string(100, 'y') + "\nlast"));
+  text::OpenTextForReading(f);
+  EXPECT_EQ(text::IOResult(), 0);
   EXPECT_EQ(Line(f), "one");
   EXPECT_EQ(Line(f), "two");
   EXPECT_EQ(Line(f), "three\rx");  // a CR without LF is text
   EXPECT_EQ(Line(f), std::string(30, 'y'));
   EXPECT_EQ(Line(f), "last");
   EXPECT_EQ(Line(f), "");  // past the end: empty, no error
-  EXPECT_EQ(platform::IOResult(), 0);
-  platform::CloseText(f);
-  EXPECT_EQ(platform::IOResult(), 0);
+  EXPECT_EQ(text::IOResult(), 0);
+  text::CloseText(f);
+  EXPECT_EQ(text::IOResult(), 0);
 }
 
 TEST_F(TextFileTest, FailuresShowInIOResult) {
-  platform::TextFile f;
-  platform::AssignText(f, (dir / "missing.dat").string());
-  platform::OpenTextForReading(f);
-  EXPECT_NE(platform::IOResult(), 0);
-  EXPECT_EQ(platform::IOResult(), 0);  // reading the result resets it
+  text::TextFile f;
+  text::AssignText(f, (dir / "missing.dat").string());
+  text::OpenTextForReading(f);
+  EXPECT_NE(text::IOResult(), 0);
+  EXPECT_EQ(text::IOResult(), 0);  // reading the result resets it
   Line(f);
-  EXPECT_NE(platform::IOResult(), 0);  // reading a file that is not open fails
+  EXPECT_NE(text::IOResult(), 0);  // reading a file that is not open fails
 
   // Only regular files open, also through a link; nothing waits for a writer or device.
   const std::string fifo = (dir / "fifo").string();
   ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
   std::filesystem::create_symlink("/dev/null", dir / "null.dat");
   for (const std::string& name : {dir.string(), fifo, (dir / "null.dat").string()}) {
-    platform::AssignText(f, name);
-    platform::OpenTextForReading(f);
-    EXPECT_NE(platform::IOResult(), 0) << name;
+    text::AssignText(f, name);
+    text::OpenTextForReading(f);
+    EXPECT_NE(text::IOResult(), 0) << name;
     Line(f);
-    EXPECT_NE(platform::IOResult(), 0) << name;
+    EXPECT_NE(text::IOResult(), 0) << name;
   }
 }
 
 TEST_F(TextFileTest, ReadingStopsAtTheByteLimit) {
-  platform::TextFile f;
-  platform::AssignText(f, Write("long.dat", "one\n" + std::string(200000, 'x') + "\nthree\n"));
+  text::TextFile f;
+  text::AssignText(f, Write("long.dat", "one\n" + std::string(200000, 'x') + "\nthree\n"));
   f.byte_limit = 100000;
-  platform::OpenTextForReading(f);
+  text::OpenTextForReading(f);
   EXPECT_EQ(Line(f), "one");
-  EXPECT_EQ(platform::IOResult(), 0);
+  EXPECT_EQ(text::IOResult(), 0);
   Line(f);  // does not end within the limit
-  EXPECT_NE(platform::IOResult(), 0);
+  EXPECT_NE(text::IOResult(), 0);
   EXPECT_EQ(f.bytes_read, 100000u);
-  platform::CloseText(f);
+  text::CloseText(f);
 
-  platform::AssignText(f, (dir / "long.dat").string());
+  text::AssignText(f, (dir / "long.dat").string());
   f.byte_limit = 200010;  // the second line ends within it
-  platform::OpenTextForReading(f);
+  text::OpenTextForReading(f);
   EXPECT_EQ(Line(f), "one");
   EXPECT_EQ(Line(f), std::string(30, 'x'));
-  EXPECT_EQ(platform::IOResult(), 0);
-  platform::CloseText(f);
+  EXPECT_EQ(text::IOResult(), 0);
+  text::CloseText(f);
 }
 
 }  // namespace

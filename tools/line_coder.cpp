@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/codepage.h"
+#include "lib/utf8_names.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/short_names.h"
+#include "text/codepage.h"
 #include "tools/name_stream.h"
-#include "lib/utf8_names.h"
 
 namespace quilmark::line_coder {
 
@@ -68,7 +68,7 @@ inline bool ConvertFast(Scratch& scratch, std::string_view line, std::string_vie
 // The full conversion, for what the fast one leaves.
 bool ConvertFully(Scratch& scratch, std::string_view line, std::string_view& cp437,
                   size_t& bad_at) {
-  if (!platform::Utf8ToCp437Typed(line, scratch.converted, &bad_at)) return false;
+  if (!text::Utf8ToCp437Typed(line, scratch.converted, &bad_at)) return false;
   // The coder may read past the end.
   if (scratch.converted.capacity() < scratch.converted.size() + name_stream::Slack)
     scratch.converted.reserve(scratch.converted.size() + name_stream::Slack);
@@ -99,8 +99,7 @@ Fault CodePageText(const Coding& coding, Scratch& scratch, std::string_view line
 
 Fault CheckPart(const Coding& coding, Scratch& scratch, std::string_view part, size_t& bad_at) {
   if (const Fault fault = ControlIn(coding, part, bad_at); fault != Fault::None) return fault;
-  if (coding.utf8 && !platform::Utf8ToCp437Typed(part, scratch.converted, &bad_at))
-    return Fault::Utf8;
+  if (coding.utf8 && !text::Utf8ToCp437Typed(part, scratch.converted, &bad_at)) return Fault::Utf8;
   return Fault::None;
 }
 

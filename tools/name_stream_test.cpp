@@ -94,7 +94,7 @@ bool ReferencePlain(std::string_view s) {
 bool ValidUtf8(std::string_view s) {
   while (!s.empty()) {
     char32_t cp;
-    const int n = platform::DecodeUtf8(s, cp);
+    const int n = text::DecodeUtf8(s, cp);
     if (n <= 0) return false;
     s.remove_prefix(size_t(n));
   }
