@@ -15,7 +15,9 @@
 
 namespace quilmark::soundex {
 
-bool UseRussellSoundex = false;
+ProgramCoderState ProgramCoder;
+
+void ResetProgramCoder() { ProgramCoder = {}; }
 
 namespace {
 

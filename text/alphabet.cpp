@@ -16,6 +16,8 @@ namespace quilmark::text {
 
 AlphabetTable Alphabet;
 
+void ResetAlphabet() { Alphabet = {}; }
+
 namespace {
 
 constexpr size_t SignificantLength = AlphabetText::Capacity;
