@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "lib/utf8_names.h"
+#include "soundex/kernels.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
@@ -103,7 +104,7 @@ TEST(Utf8Names, GeneratedNamesAsTheFullConversion) {
 // every setting, or are left to it: every two-byte character in a few places, and names
 // made of pieces.
 TEST(Utf8Names, ShortNamesCodeAsTheirFullConversion) {
-  if (!soundex::ShortNamesSupported()) GTEST_SKIP() << "no AVX2 here";
+  if (!soundex::KernelAvailable(soundex::Kernel::Avx2)) GTEST_SKIP() << "no AVX2 here";
   // A table that makes é (82h) an S.
   text::AlphabetTable alphabet;
   alphabet.AlphabetFrom = text::AlphabetText("\x82");

@@ -380,8 +380,9 @@ template <typename L>
 void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines,
                ChunkResult& result) {
 #if defined(QUILMARK_SHORT_NAMES)
-  if (coding.code == CodeSoundex && coding.short_names && !coding.matching &&
-      soundex::ShortNamesSupported()) {
+  // Soundex codes take the short-name coder where it is the kernel in use; else the
+  // general coder codes every line, as it does elsewhere.
+  if (coding.code == CodeSoundex && !coding.matching && soundex::ShortNamesSupported()) {
     CodeSoundexLines(coding, scratch, lines, result);
     return;
   }

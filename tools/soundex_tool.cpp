@@ -19,10 +19,10 @@
 #include <thread>
 #include <vector>
 
-#include "text/codepage.h"
-#include "quilmark/soundex.hpp"
-#include "tools/file_chunks.h"
 #include "lib/library_alphabet.h"
+#include "quilmark/soundex.hpp"
+#include "text/codepage.h"
+#include "tools/file_chunks.h"
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
 
