@@ -8,6 +8,7 @@
 #include <new>
 
 #include "lib/library_alphabet.h"
+#include "lib/library_codes.h"
 #include "lib/utf8_names.h"
 #include "quilmark/soundex.hpp"
 #include "soundex/soundex.h"
@@ -35,24 +36,14 @@ soundex::CoderSettings SettingsOf(const SoundexOptions& options) {
 }
 
 uint32_t CodeOf(std::string_view cp437, const soundex::CoderSettings& settings) {
-  return soundex::SoundexCharacters(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
-                                    settings);
+  return library_codes::SoundexCp437(cp437, settings);
 }
 
-// The characters of a packed code, the first in the low byte; CODE then holds a NUL.
-size_t Unpack(uint32_t characters, char* code) {
-  size_t length = 0;
-  for (; characters != 0; characters >>= 8) code[length++] = char(characters & 0xFF);
-  code[length] = '\0';
-  return length;
-}
+using library_codes::Unpack;
 
 // The code of UTF8, or false for invalid UTF-8.
 bool CodeUtf8(std::string_view utf8, const soundex::CoderSettings& settings, uint32_t& code) {
-  Cp437Name name;
-  if (!name.From(utf8)) return false;
-  code = CodeOf(name.text, settings);
-  return true;
+  return library_codes::SoundexUtf8(utf8, settings, code);
 }
 
 // The places at which two packed codes agree; a name without a letter agrees with none.
@@ -164,6 +155,25 @@ size_t quilmark_soundex_with(const quilmark_alphabet* alphabet, const char* utf8
 
 size_t quilmark_soundex(const char* utf8, size_t length, unsigned options, char code[5]) {
   return quilmark_soundex_with(nullptr, utf8, length, options, code);
+}
+
+size_t quilmark_soundex_many_with(const quilmark_alphabet* alphabet, const char* const* names,
+                                  const size_t* lengths, size_t count, unsigned options,
+                                  char* codes) {
+  if (count == 0) return 0;
+  if (names == nullptr || lengths == nullptr || codes == nullptr) return count;
+  try {
+    return quilmark::library_codes::SoundexUtf8Many(names, lengths, count,
+                                                    quilmark::SettingsOf(alphabet, options), codes);
+  } catch (...) {  // out of memory for a long name: no exception may cross into C
+    for (size_t i = 0; i < count; ++i) codes[5 * i] = '\0';
+    return count;
+  }
+}
+
+size_t quilmark_soundex_many(const char* const* names, const size_t* lengths, size_t count,
+                             unsigned options, char* codes) {
+  return quilmark_soundex_many_with(nullptr, names, lengths, count, options, codes);
 }
 
 quilmark_alphabet* quilmark_alphabet_load(const char* path) {
