@@ -78,18 +78,22 @@ std::optional<Alphabet> Alphabet::FromText(std::string_view text) {
 
 std::string Alphabet::Name() const { return table_->table.AlphabetName.Str(); }
 
-std::string Soundex(std::string_view name, const SoundexOptions& options) {
+// The text of a packed code; the length is a constant, so that no call copies it.
+std::string CodeString(uint32_t characters) {
+  if (characters == 0) return {};
   char code[CodeLength + 1];
-  const size_t length = Unpack(CodeOf(name, SettingsOf(options)), code);
-  return std::string(code, length);
+  Unpack(characters, code);
+  return std::string(code, CodeLength);
+}
+
+std::string Soundex(std::string_view name, const SoundexOptions& options) {
+  return CodeString(CodeOf(name, SettingsOf(options)));
 }
 
 std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
   uint32_t characters = 0;
   if (!CodeUtf8(name, SettingsOf(options), characters)) return std::nullopt;
-  char code[CodeLength + 1];
-  const size_t length = Unpack(characters, code);
-  return std::string(code, length);
+  return CodeString(characters);
 }
 
 std::optional<int> DifferenceUtf8(std::string_view a, std::string_view b,
