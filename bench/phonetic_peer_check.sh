@@ -7,8 +7,10 @@
 # PHONETIC_CODES_BINARY defaults to build/default/bench/phonetic_codes.
 #
 # - The census surname list (bench/data/surnames-1990-census.txt, plain A-Z): every code
-#   of both coders must equal the peer's, Daitch-Mokotoff codes in the same order. The
-#   run fails when any differs.
+#   of both coders must equal the peer's, Daitch-Mokotoff codes in the same order, but
+#   for the Daitch-Mokotoff codes that differ on purpose, each listed with its reason in
+#   bench/data/daitch-mokotoff-peer-differences.txt. The run fails when any other
+#   differs, or a listed one no longer does.
 # - Names with each letter of code page 437 beyond A-Z, and names with blanks, hyphens,
 #   apostrophes and digits: where the two read a name differently. Listed, not judged.
 # - The peer's time per name over the census list: the encode loop alone, after warm-up
@@ -23,6 +25,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 repo=$(cd "$here/.." && pwd)
 ours=${1:-$repo/build/default/bench/phonetic_codes}
 census=$here/data/surnames-1990-census.txt
+intended=$here/data/daitch-mokotoff-peer-differences.txt
 codec_jar=${COMMONS_CODEC_JAR:-/usr/share/java/commons-codec.jar}
 
 fail() {
@@ -32,6 +35,7 @@ fail() {
 
 [[ -x $ours ]] || fail "no phonetic_codes binary at $ours (build the default preset, or name it)"
 [[ -r $census ]] || fail "no census list at $census"
+[[ -r $intended ]] || fail "no list of intended differences at $intended"
 [[ -r $codec_jar ]] || fail "no $codec_jar (apt-get install libcommons-codec-java)"
 command -v javac >/dev/null || fail "no javac (apt-get install default-jdk-headless)"
 command -v iconv >/dev/null || fail "no iconv"
@@ -50,17 +54,24 @@ peer "$census" "$work/peer_census.txt" >"$work/peer_times.txt"
 "$ours" <"$census" >"$work/ours_census.txt"
 
 ok=0
-agree() {  # label, column
-  local differ
-  differ=$(paste "$census" "$work/ours_census.txt" "$work/peer_census.txt" |
-    awk -F'\t' -v c="$2" '$(1 + c) "" != $(3 + c) "" { n++; if (n <= 10) print "    " $1 ": ours " $(1 + c) ", peer " $(3 + c) > "/dev/stderr" } END { print n + 0 }')
-  printf '  %-40s %s of %s names differ\n' "$1" "$differ" "$(wc -l <"$census")"
-  ((differ == 0)) || ok=1
+agree() {  # label, column, the differences intended ("name<TAB>ours<TAB>peer" lines)
+  local differ unintended
+  paste "$census" "$work/ours_census.txt" "$work/peer_census.txt" |
+    awk -F'\t' -v c="$2" '$(1 + c) "" != $(3 + c) "" { print $1 "\t" $(1 + c) "\t" $(3 + c) }' |
+    sort >"$work/differ.txt"
+  differ=$(wc -l <"$work/differ.txt")
+  unintended=$(comm -3 "$work/differ.txt" "$3" | wc -l)
+  comm -3 "$work/differ.txt" "$3" | head -10 |
+    awk -F'\t' '{ print "    unlisted or no longer so: " $0 }' >&2
+  printf '  %-40s %s of %s names differ, %s not as listed\n' "$1" "$differ" \
+    "$(wc -l <"$census")" "$unintended"
+  ((unintended == 0)) || ok=1
 }
+grep -v '^#' "$intended" | cut -f1-3 | sort >"$work/intended.txt"
 echo
 echo "Agreement with commons-codec 1.15 on the census surnames:"
-agree "Daitch-Mokotoff (all codes, in order)" 1
-agree "Cologne phonetics" 2
+agree "Daitch-Mokotoff (all codes, in order)" 1 "$work/intended.txt"
+agree "Cologne phonetics" 2 /dev/null
 
 # --- Beyond A-Z ---------------------------------------------------------------------
 # Codes compare as strings: as numbers, 056 would equal 56.

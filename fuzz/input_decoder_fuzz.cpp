@@ -143,34 +143,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(whole.taken == len, "not every byte was consumed");
   CheckApplyMouse(whole.events);
 
-  // Two reads with no pause between them. The first read may end anywhere but deep in a
-  // sequence: there the bound on a sequence's length drops what it has by design. Nor
-  // between a letter and its combining marks: a mark in a later read is dropped by
-  // design, since waiting for one would delay every letter typed.
+  // Two reads with no pause between them. The first read may end anywhere but deep in an
+  // escape sequence, where the bound on a sequence's length drops what it has by design,
+  // and right after a bare letter that marks follow: a mark in a later read than its
+  // letter is dropped by design, since waiting for one would delay every letter typed.
   std::vector<size_t> splits{0};
+  auto add_splits = [&](size_t start, size_t end) {
+    if (input[start] == 0x1B) {
+      for (size_t k = start + 1; k < end && k - start < MaxSequence; ++k) splits.push_back(k);
+      return;
+    }
+    char32_t cp;
+    const int first = text::DecodeUtf8(
+        std::string_view(reinterpret_cast<const char*>(input + start), end - start), cp);
+    const size_t letter_end = first > 0 ? start + size_t(first) : end;
+    for (size_t k = start + 1; k < end; ++k)
+      if (k != letter_end) splits.push_back(k);
+  };
   size_t start = 0;
   for (size_t end : whole.ends) {
-    size_t split_end = end;
-    if (input[start] != 0x1B) {
-      char32_t cp;
-      const int first = text::DecodeUtf8(
-          std::string_view(reinterpret_cast<const char*>(input + start), end - start), cp);
-      if (first > 0) split_end = std::min(end, start + size_t(first));
-    }
-    for (size_t k = start + 1; k < split_end && k - start < MaxSequence; ++k) splits.push_back(k);
+    add_splits(start, end);
     splits.push_back(end);
     start = end;
   }
-  // The same holds for what waits at the end: a letter whose marks may go on.
-  size_t tail_end = len;
-  if (tail < len && input[tail] != 0x1B) {
-    char32_t cp;
-    const int first = text::DecodeUtf8(
-        std::string_view(reinterpret_cast<const char*>(input + tail), len - tail), cp);
-    if (first > 0) tail_end = tail + size_t(first);
+  // The same holds for what waits at the end; an escape sequence there is short.
+  if (tail < len) {
+    if (input[tail] == 0x1B) {
+      for (size_t k = tail + 1; k < len; ++k) splits.push_back(k);
+    } else {
+      add_splits(tail, len);
+    }
+    splits.push_back(len);
   }
-  for (size_t k = tail + 1; k < tail_end; ++k) splits.push_back(k);
-  if (tail < len) splits.push_back(len);
   const size_t k = splits[selector * splits.size() / 256];  // spread over the whole input
   Reader two;
   two.Arrive(input, k);

@@ -36,14 +36,15 @@ struct Cp437Name {
   std::string_view text;
 
   // False for invalid UTF-8.
-  bool From(std::string_view utf8) {
+  bool From(std::string_view utf8,
+            const utf8_names::Conversion& conversion = utf8_names::PlainConversion()) {
     size_t length = 0;
     if (utf8.size() <= sizeof fast &&
-        utf8_names::ToCp437Fast(utf8_names::TheTable(), utf8, fast, length)) {
+        utf8_names::ToCp437Fast(*conversion.table, utf8, fast, length)) {
       text = {reinterpret_cast<const char*>(fast), length};
       return true;
     }
-    if (!text::Utf8ToCp437Typed(utf8, converted)) return false;
+    if (!text::Utf8ToCp437Typed(utf8, converted, nullptr, conversion.kept)) return false;
     text = converted;
     return true;
   }

@@ -42,6 +42,29 @@ int main(void) {
          quilmark_cologne("Breschnew", 9, QUILMARK_RUSSELL, code, sizeof code), code, 5, "17863");
   expect("ligature", quilmark_daitch_mokotoff("\xEF\xAC\x81scher", 8, 0, codes, sizeof codes),
          codes, 6, "749000");
+  /* D, a with ogonek, browski: the chart's own letter, which Cologne folds to A. */
+  expect("Daitch-Mokotoff's own letters",
+         quilmark_daitch_mokotoff("D\xC4\x85"
+                                  "browski",
+                                  10, 0, codes, sizeof codes),
+         codes, 13, "367974|379745");
+  expect("Cologne folds them",
+         quilmark_cologne("D\xC4\x85"
+                          "browski",
+                          10, 0, code, sizeof code),
+         code, 6, "217384");
+  {
+    /* Longer than the fast conversion takes: the full one keeps them too. */
+    char name[400];
+    memset(name, ' ', sizeof name);
+    memcpy(name + sizeof name - 10,
+           "D\xC4\x85"
+           "browski",
+           10);
+    expect("Daitch-Mokotoff's own letters, long",
+           quilmark_daitch_mokotoff(name, sizeof name, 0, codes, sizeof codes), codes, 13,
+           "367974|379745");
+  }
 
   strcpy(code, "junk");
   expect("invalid UTF-8", quilmark_cologne("M\xFCller", 6, 0, code, sizeof code), code,

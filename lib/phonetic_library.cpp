@@ -6,6 +6,7 @@
 #include <string>
 
 #include "lib/library_alphabet.h"
+#include "lib/utf8_names.h"
 #include "quilmark/phonetic.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
@@ -26,13 +27,14 @@ size_t Terminate(char* out, size_t capacity, size_t length) {
 // Converts the name and calls CODE with its code page 437 text and the settings; the
 // checks and the conversion that every coder shares.
 template <typename Code>
-size_t WithName(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
-                unsigned options, char* out, size_t capacity, Code code) {
+size_t WithName(const utf8_names::Conversion& conversion, const quilmark_alphabet* alphabet,
+                const char* utf8, size_t length, unsigned options, char* out, size_t capacity,
+                Code code) {
   Terminate(out, capacity, 0);
   if (utf8 == nullptr && length != 0) return QUILMARK_INVALID_UTF8;
   try {
     quilmark::Cp437Name name;
-    if (!name.From({utf8 != nullptr ? utf8 : "", length})) return QUILMARK_INVALID_UTF8;
+    if (!name.From({utf8 != nullptr ? utf8 : "", length}, conversion)) return QUILMARK_INVALID_UTF8;
     return code(name, quilmark::SettingsOf(alphabet, options));
   } catch (...) {  // out of memory for a long name: no exception may cross into C
     return QUILMARK_INVALID_UTF8;
@@ -45,7 +47,8 @@ extern "C" {
 
 size_t quilmark_daitch_mokotoff_with(const quilmark_alphabet* alphabet, const char* utf8,
                                      size_t length, unsigned options, char* out, size_t capacity) {
-  return WithName(alphabet, utf8, length, options, out, capacity,
+  return WithName(utf8_names::DaitchMokotoffConversion(), alphabet, utf8, length, options, out,
+                  capacity,
                   [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
                     soundex::DaitchMokotoffCodes codes;
                     soundex::DaitchMokotoffCode(name.Bytes(), name.text.size(), settings, codes);
@@ -64,7 +67,7 @@ size_t quilmark_daitch_mokotoff(const char* utf8, size_t length, unsigned option
 
 size_t quilmark_cologne_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
                              unsigned options, char* out, size_t capacity) {
-  return WithName(alphabet, utf8, length, options, out, capacity,
+  return WithName(utf8_names::PlainConversion(), alphabet, utf8, length, options, out, capacity,
                   [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
                     const size_t room = capacity > 0 ? capacity - 1 : 0;
                     const size_t code_length =

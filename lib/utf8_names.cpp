@@ -7,6 +7,7 @@
 
 #include <utf8proc.h>
 
+#include "soundex/daitch_mokotoff_rules.h"
 #include "text/codepage.h"
 
 namespace quilmark::utf8_names {
@@ -26,7 +27,7 @@ bool JoinsBackwards(char32_t cp) {
   return n > 0 && n <= 8 && utf8proc_get_property(parts[0])->combining_class != 0;
 }
 
-Table MakeTable() {
+Table MakeTable(text::KeptLetters kept) {
   Table table;
   std::string converted;
   for (unsigned lead = FirstLead; lead <= LastLead; ++lead) {
@@ -35,8 +36,8 @@ Table MakeTable() {
       const char bytes[2] = {char(lead), char(next)};
       Entry& entry = table.entries[(lead - FirstLead) * 64 + (next - 0x80)];
       const bool control = utf8proc_category(utf8proc_int32_t(cp)) == UTF8PROC_CATEGORY_CC;
-      if (control || JoinsBackwards(cp) || !text::Utf8ToCp437Typed({bytes, 2}, converted) ||
-          converted.size() > 1)
+      if (control || JoinsBackwards(cp) ||
+          !text::Utf8ToCp437Typed({bytes, 2}, converted, nullptr, kept) || converted.size() > 1)
         continue;  // Unsafe
       entry =
           converted.empty() ? Entry{Kind::Dropped, 0} : Entry{Kind::Byte, uint8_t(converted[0])};
@@ -70,8 +71,36 @@ constexpr uint64_t OutsidePrintable(uint64_t w) {
 }  // namespace
 
 const Table& TheTable() {
-  static const Table table = MakeTable();
+  static const Table table = MakeTable({});
   return table;
+}
+
+const Conversion& PlainConversion() {
+  static const Conversion conversion{&TheTable(), {}};
+  return conversion;
+}
+
+namespace {
+
+constexpr uint8_t ByteOf(char chart_letter) {
+  for (const soundex::ChartLetterByte& b : soundex::ChartLetterBytes)
+    if (b.letter == chart_letter) return b.byte;
+  return 0;
+}
+
+constexpr text::KeptLetter DaitchMokotoffLetters[] = {
+    {0x0104, ByteOf(soundex::ChartOgonekA)},  {0x0105, ByteOf(soundex::ChartOgonekA)},
+    {0x0118, ByteOf(soundex::ChartOgonekE)},  {0x0119, ByteOf(soundex::ChartOgonekE)},
+    {0x0162, ByteOf(soundex::ChartCedillaT)}, {0x0163, ByteOf(soundex::ChartCedillaT)},
+    {0x021A, ByteOf(soundex::ChartCedillaT)}, {0x021B, ByteOf(soundex::ChartCedillaT)},
+};
+
+}  // namespace
+
+const Conversion& DaitchMokotoffConversion() {
+  static const Table table = MakeTable(DaitchMokotoffLetters);
+  static const Conversion conversion{&table, DaitchMokotoffLetters};
+  return conversion;
 }
 
 #if defined(QUILMARK_SHORT_NAMES)

@@ -18,6 +18,7 @@
 #include <string_view>
 
 #include "soundex/short_names.h"
+#include "text/codepage.h"
 
 namespace quilmark::utf8_names {
 
@@ -39,6 +40,18 @@ struct Table {
   }
 };
 const Table& TheTable();
+
+// A conversion of names, fast and full alike: the letters it keeps apart from their base
+// letters, and the fast path's table made with them.
+struct Conversion {
+  const Table* table;
+  text::KeptLetters kept;
+};
+// What every code reads but Daitch-Mokotoff: nothing kept; its table is TheTable().
+const Conversion& PlainConversion();
+// Daitch-Mokotoff's: Ą ą, Ę ę, Ţ ţ and Ț ț, which its chart codes apart from A, E and T, as
+// the bytes that stand for them (soundex::ChartLetterBytes).
+const Conversion& DaitchMokotoffConversion();
 
 // Converts NAME into OUT, which has room for NAME's length; false when the name is not
 // one for the fast path (OUT then holds nothing of use).

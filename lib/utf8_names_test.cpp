@@ -18,8 +18,9 @@ namespace {
 
 // What the fast conversions give for NAME, checked against the full conversion when they
 // take it; false when they leave it.
-bool FastAgrees(const std::string& name) {
-  const utf8_names::Table& table = utf8_names::TheTable();
+bool FastAgrees(const std::string& name,
+                const utf8_names::Conversion& conversion = utf8_names::PlainConversion()) {
+  const utf8_names::Table& table = *conversion.table;
   std::string padded = name + std::string(16, 'x');
   std::vector<uint8_t> out(name.size() + 16), out_padded(name.size() + 16);
   size_t length = 0, padded_length = 0;
@@ -29,7 +30,8 @@ bool FastAgrees(const std::string& name) {
   EXPECT_EQ(fast, fast_padded) << testing::PrintToString(name);
   if (!fast) return false;
   std::string full;
-  EXPECT_TRUE(text::Utf8ToCp437Typed(name, full)) << testing::PrintToString(name);
+  EXPECT_TRUE(text::Utf8ToCp437Typed(name, full, nullptr, conversion.kept))
+      << testing::PrintToString(name);
   EXPECT_EQ(std::string(out.begin(), out.begin() + long(length)), full)
       << testing::PrintToString(name);
   EXPECT_EQ(std::string(out_padded.begin(), out_padded.begin() + long(padded_length)), full)
@@ -48,6 +50,23 @@ TEST(Utf8Names, EveryTwoByteCharacterInContextAsTheFullConversion) {
     taken += FastAgrees("a" + c);
   }
   EXPECT_GT(taken, 1000u);  // the fast path is used
+}
+
+TEST(Utf8Names, TheDaitchMokotoffConversionKeepsTheChartsLettersFastAsFully) {
+  for (unsigned cp = 0x80; cp < 0x800; ++cp) {
+    std::string c;
+    text::AppendUtf8(c, char32_t(cp));
+    for (const std::string& name : {"a" + c, c + "b\xC4\x85", c + "\xCC\xA8"})
+      FastAgrees(name, utf8_names::DaitchMokotoffConversion());
+  }
+  const utf8_names::Table& table = *utf8_names::DaitchMokotoffConversion().table;
+  uint8_t out[16];
+  size_t length = 0;
+  ASSERT_TRUE(
+      utf8_names::ToCp437Fast(table, "\xC4\x84\xC4\x99\xC5\xA3\xC8\x9A\xC3\xBC", out, length));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), length), "\x01\x02\x03\x03\x81");
+  ASSERT_TRUE(utf8_names::ToCp437Fast(utf8_names::TheTable(), "\xC4\x84", out, length));
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(out), length), "A");
 }
 
 TEST(Utf8Names, LeavesWhatItCannotVouchFor) {

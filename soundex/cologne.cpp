@@ -188,7 +188,7 @@ size_t CodeLetters(Letters letters, uint8_t* out, size_t capacity) {
 
 size_t CologneCode(const uint8_t* chars, size_t length, const CoderSettings& settings, uint8_t* out,
                    size_t capacity) {
-  return WithLetters(chars, length, settings, true,
+  return WithLetters(chars, length, settings, NameReading::Cologne,
                      [&](auto letters) { return CodeLetters(letters, out, capacity); });
 }
 

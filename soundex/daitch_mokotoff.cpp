@@ -1,7 +1,8 @@
 // The chart is compiled into groups of packed letters, so that a group is matched with
 // one mask and one compare against the next eight letters of the name. Each branch keeps its
-// digits and the sound of the group coded last, which decides whether the next sound
-// repeats it. Branches are kept in a fixed array; nothing is allocated.
+// digits, the sound of the group coded last, which decides what of the next sound repeats
+// it, and, where the next letter is J, which way that J is read. Branches are kept in a
+// fixed array; nothing is allocated.
 #include "soundex/daitch_mokotoff.h"
 
 #include <algorithm>
@@ -36,8 +37,22 @@ struct Group {
   uint64_t letters = 0;  // the first letter in the low byte
   uint64_t mask = 0;
   uint8_t length = 0;
-  Column columns[3];  // by Place
+  bool vowel_makes_no_difference = false;  // before a vowel as anywhere else
+  Column columns[3];                       // by Place
 };
+
+constexpr bool SameColumn(const Column& a, const Column& b) {
+  if (a.count != b.count) return false;
+  for (size_t k = 0; k < a.count; ++k)
+    if (a.sound[k] != b.sound[k]) return false;
+  return true;
+}
+
+// What a letter is to the group before it: a vowel, no vowel, or either by the way it is
+// read (J: silent, a vowel; as 4, none).
+enum class Reading : uint8_t { NoVowel, Vowel, Either };
+
+constexpr size_t Letters = ChartLetterCount;
 
 constexpr size_t MaxSounds = 24;
 constexpr size_t MaxGroups = 128;
@@ -48,13 +63,22 @@ struct Chart {
   size_t sound_count = 0;
   Group groups[MaxGroups];
   size_t group_count = 0;
-  uint16_t first[27] = {};  // the groups of letter L are first[L - 'A'] to first[L - 'A' + 1]
-  // By the first two letters (the second 26 for none): the groups that may match there,
-  // longest first, ending with the first letter alone. Entries start[k] to start[k + 1].
-  uint16_t start[26 * 27 + 1] = {};
-  uint8_t candidates[26 * 27 + MaxGroups] = {};
-  // Whether sound [last] ends with sound [next], so that next repeats what was just coded.
-  bool repeats[MaxSounds + 1][MaxSounds] = {};
+  // The groups of letter L are first[L - 'A'] to first[L - 'A' + 1].
+  uint16_t first[Letters + 1] = {};
+  // By the first two letters (the second Letters for none): the groups that may match
+  // there, longest first, ending with the first letter alone. Entries start[k] to
+  // start[k + 1].
+  uint16_t start[Letters * (Letters + 1) + 1] = {};
+  uint8_t candidates[Letters * (Letters + 1) + MaxGroups] = {};
+  // How many leading digits of sound [next] repeat what sound [last] coded and are not
+  // written: all of them where last ends with next (a sound coded once however many
+  // letters in a row give it: the XX of Foxx), else the first where it is the digit last
+  // coded (a digit written once: the S and ST of Besst, 4 and 43, give 43).
+  uint8_t drop[MaxSounds + 1][MaxSounds] = {};
+  // By letter (0 for none, after the last): what it is to the letter before it, and for
+  // Either, its ways (as the bits of their places in its columns) that read as a vowel.
+  Reading reading[256] = {};
+  uint8_t vowel_ways[256] = {};
 };
 
 constexpr uint8_t InternSound(Chart& chart, std::string_view digits) {
@@ -83,6 +107,21 @@ constexpr bool EndsWith(const Sound& last, const Sound& next) {
   return true;
 }
 
+constexpr uint8_t Dropped(const Sound& last, const Sound& next) {
+  if (EndsWith(last, next)) return next.length;
+  return last.length > 0 && next.length > 0 && last.digits[last.length - 1] == next.digits[0];
+}
+
+// The ways of COLUMN (at the start of a name) that read as a vowel: coded 0 or 1 there.
+constexpr uint8_t VowelWays(const Chart& chart, const Column& column) {
+  uint8_t ways = 0;
+  for (size_t k = 0; k < column.count; ++k) {
+    const Sound& sound = chart.sounds[column.sound[k]];
+    if (sound.length > 0 && (sound.digits[0] == '0' || sound.digits[0] == '1')) ways |= 1 << k;
+  }
+  return ways;
+}
+
 constexpr Chart CompileChart() {
   Chart chart;
   for (const DaitchMokotoffRow& row : DaitchMokotoffChart) {
@@ -98,6 +137,7 @@ constexpr Chart CompileChart() {
         group.mask |= uint64_t(0xFF) << (8 * k);
       }
       std::copy(columns, columns + 3, group.columns);
+      group.vowel_makes_no_difference = SameColumn(columns[BeforeVowel], columns[Elsewhere]);
       chart.groups[chart.group_count++] = group;
       from = to + 1;
     }
@@ -108,63 +148,86 @@ constexpr Chart CompileChart() {
     return a.length > b.length;
   });
   size_t g = 0;
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-    chart.first[letter - 'A'] = uint16_t(g);
-    while (g < chart.group_count && uint8_t(chart.groups[g].letters) == letter) ++g;
+  for (size_t letter = 0; letter < Letters; ++letter) {
+    chart.first[letter] = uint16_t(g);
+    while (g < chart.group_count && uint8_t(chart.groups[g].letters) == ChartFirstLetter + letter)
+      ++g;
   }
-  chart.first[26] = uint16_t(g);
+  chart.first[Letters] = uint16_t(g);
   size_t n = 0;
-  for (size_t first = 0; first < 26; ++first) {
-    for (size_t second = 0; second < 27; ++second) {
-      chart.start[first * 27 + second] = uint16_t(n);
+  for (size_t first = 0; first < Letters; ++first) {
+    for (size_t second = 0; second <= Letters; ++second) {
+      chart.start[first * (Letters + 1) + second] = uint16_t(n);
       for (size_t i = chart.first[first]; i < chart.first[first + 1]; ++i) {
         const Group& group = chart.groups[i];
-        const bool fits =
-            group.length == 1 || (second < 26 && uint8_t(group.letters >> 8) == 'A' + second);
+        const bool fits = group.length == 1 || (second < Letters && uint8_t(group.letters >> 8) ==
+                                                                        ChartFirstLetter + second);
         if (fits) chart.candidates[n++] = uint8_t(i);
       }
     }
   }
-  chart.start[26 * 27] = uint16_t(n);
+  chart.start[Letters * (Letters + 1)] = uint16_t(n);
+  // Nothing comes before the first group: NothingYet repeats nothing.
   for (size_t last = 0; last < chart.sound_count; ++last)
     for (size_t next = 0; next < chart.sound_count; ++next)
-      chart.repeats[last][next] = EndsWith(chart.sounds[last], chart.sounds[next]);
-  // Nothing comes before the first group, so only a sound of no digits repeats that.
-  for (size_t next = 0; next < chart.sound_count; ++next)
-    chart.repeats[NothingYet][next] = chart.sounds[next].length == 0;
+      chart.drop[last][next] = Dropped(chart.sounds[last], chart.sounds[next]);
+  // A letter is what its group alone is at the start of a name.
+  for (size_t letter = 0; letter < Letters; ++letter) {
+    const Column& column = chart.groups[chart.first[letter + 1] - 1].columns[AtStart];
+    const uint8_t vowel = VowelWays(chart, column), all = uint8_t((1 << column.count) - 1);
+    const size_t at = ChartFirstLetter + letter;
+    chart.reading[at] = vowel == 0     ? Reading::NoVowel
+                        : vowel == all ? Reading::Vowel
+                                       : Reading::Either;
+    chart.vowel_ways[at] = vowel;
+  }
   return chart;
 }
 
 constexpr Chart TheChart = CompileChart();
 
 constexpr bool EveryLetterHasAGroupOfItsOwn() {
-  for (uint8_t letter = 'A'; letter <= 'Z'; ++letter) {
-    const size_t last = TheChart.first[letter - 'A' + 1];
-    if (last == TheChart.first[letter - 'A'] || TheChart.groups[last - 1].length != 1) return false;
+  for (size_t letter = 0; letter < Letters; ++letter) {
+    const size_t last = TheChart.first[letter + 1];
+    if (last == TheChart.first[letter] || TheChart.groups[last - 1].length != 1) return false;
   }
   return true;
 }
 static_assert(EveryLetterHasAGroupOfItsOwn());
+
+// A letter's reading is that of every group it starts, and a letter read either way has
+// its ways at the same places in every column, which a branch keeps to.
+constexpr bool GroupsReadAsTheirFirstLetter() {
+  for (size_t g = 0; g < TheChart.group_count; ++g) {
+    const Group& group = TheChart.groups[g];
+    const uint8_t letter = uint8_t(group.letters);
+    if (VowelWays(TheChart, group.columns[AtStart]) != TheChart.vowel_ways[letter]) return false;
+    if (TheChart.reading[letter] == Reading::Either)
+      for (const Column& column : group.columns)
+        if (column.count != group.columns[AtStart].count) return false;
+  }
+  return true;
+}
+static_assert(GroupsReadAsTheirFirstLetter());
+static_assert(TheChart.reading[uint8_t('Y')] == Reading::Vowel &&
+              TheChart.reading[uint8_t('J')] == Reading::Either &&
+              TheChart.reading[uint8_t('H')] == Reading::NoVowel &&
+              TheChart.reading[0] == Reading::NoVowel);
 static_assert(TheChart.sound_count < MaxSounds && TheChart.group_count <= MaxGroups);
 static_assert(DaitchMokotoffLongestGroup < 8, "a group and the letter after it fit the window");
 
 [[gnu::always_inline]] inline const Group& LongestGroup(uint64_t window) {
   const uint8_t second = uint8_t(window >> 8);
-  const size_t key = size_t(uint8_t(window) - 'A') * 27 + (second != 0 ? second - 'A' : 26);
+  const size_t key = size_t(uint8_t(window) - ChartFirstLetter) * (Letters + 1) +
+                     (second != 0 ? second - ChartFirstLetter : Letters);
   const uint8_t* candidate = TheChart.candidates + TheChart.start[key];
   while ((window & TheChart.groups[*candidate].mask) != TheChart.groups[*candidate].letters)
     ++candidate;  // the first letter alone always matches
   return TheChart.groups[*candidate];
 }
 
-constexpr uint32_t Vowels =
-    1u << ('A' & 31) | 1u << ('E' & 31) | 1u << ('I' & 31) | 1u << ('O' & 31) | 1u << ('U' & 31);
-
-// LETTER is A-Z or 0, which is no vowel.
-constexpr bool IsVowel(uint8_t letter) { return (Vowels >> (letter & 31)) & 1; }
-static_assert(IsVowel('A') && IsVowel('U') && !IsVowel('Y') && !IsVowel(0));
-
-// Packed in a word: six digit bytes (0 where there is none yet), the length, then the
+// Packed in a word: six digit bytes (0 where there is none yet), the length, the ways of
+// the next group this branch may not take (by their places in its columns), then the
 // sound coded last (or NothingYet). Appending is a shift and an or.
 struct Branch {
   uint64_t bits;
@@ -172,8 +235,10 @@ struct Branch {
 
 constexpr uint64_t DigitBits = (uint64_t(1) << (8 * DaitchMokotoffLength)) - 1;
 constexpr uint64_t ZeroCharacters = 0x303030303030;  // or-ed in, "0" where there is no digit
+constexpr unsigned BarredShift = 52;
 
-constexpr unsigned LengthOf(Branch branch) { return unsigned(branch.bits >> 48) & 0xFF; }
+constexpr unsigned LengthOf(Branch branch) { return unsigned(branch.bits >> 48) & 0x0F; }
+constexpr unsigned BarredOf(Branch branch) { return unsigned(branch.bits >> BarredShift) & 0x03; }
 constexpr uint8_t LastOf(Branch branch) { return uint8_t(branch.bits >> 56); }
 
 bool SameBranch(Branch a, Branch b) { return a.bits == b.bits; }
@@ -187,13 +252,14 @@ constexpr std::array<uint64_t, MaxSounds> SoundDigits = [] {
   return digits;
 }();
 
+// Codes the sound on BRANCH, which then may take any way of the group after.
 [[gnu::always_inline]] inline void Code(Branch& branch, uint8_t sound_index) {
   const unsigned length = LengthOf(branch);
   uint64_t digits = branch.bits & DigitBits;
   // Without branches: whether a sound repeats the one before is as good as random.
-  const uint64_t coded = TheChart.repeats[LastOf(branch)][sound_index] ? 0 : ~uint64_t(0);
-  digits |= (SoundDigits[sound_index] << (8 * length)) & DigitBits & coded;
-  const unsigned added = TheChart.sounds[sound_index].length & unsigned(coded);
+  const unsigned dropped = TheChart.drop[LastOf(branch)][sound_index];
+  digits |= ((SoundDigits[sound_index] >> (8 * dropped)) << (8 * length)) & DigitBits;
+  const unsigned added = TheChart.sounds[sound_index].length - dropped;
   const unsigned new_length = std::min<unsigned>(DaitchMokotoffLength, length + added);
   // A full code no longer changes, so what it ended with no longer tells branches apart.
   const uint64_t last = new_length < DaitchMokotoffLength ? sound_index : NothingYet;
@@ -205,22 +271,52 @@ struct Branches {
   size_t count;
 };
 
-// Each branch goes on once with each of the column's sounds; a branch that another
-// already equals is dropped, and so is every one past the limit.
-void Split(Branches& branches, const Column& column) {
-  Branch next[DaitchMokotoffMaxCodes];
+struct NextBranches {
+  Branch list[DaitchMokotoffMaxCodes];
   size_t count = 0;
-  for (size_t b = 0; b < branches.count && count < DaitchMokotoffMaxCodes; ++b) {
-    for (size_t s = 0; s < column.count && count < DaitchMokotoffMaxCodes; ++s) {
-      Branch branch = branches.list[b];
-      Code(branch, column.sound[s]);
-      bool known = false;
-      for (size_t k = 0; k < count && !known; ++k) known = SameBranch(next[k], branch);
-      if (!known) next[count++] = branch;
-    }
+
+  bool Full() const { return count == DaitchMokotoffMaxCodes; }
+  // Adds BRANCH unless another already equals it.
+  void Add(Branch branch) {
+    for (size_t k = 0; k < count; ++k)
+      if (SameBranch(list[k], branch)) return;
+    list[count++] = branch;
   }
-  std::copy(next, next + count, branches.list);
-  branches.count = count;
+};
+
+// Codes BRANCH on with each of COLUMN's ways it may take, barring BARRED_NEXT of the group
+// after, into NEXT.
+void GoOn(Branch branch, const Column& column, unsigned barred_next, NextBranches& next) {
+  for (size_t s = 0; s < column.count && !next.Full(); ++s) {
+    if ((BarredOf(branch) >> s) & 1) continue;
+    Branch coded = branch;
+    Code(coded, column.sound[s]);
+    if (LengthOf(coded) < DaitchMokotoffLength) coded.bits |= uint64_t(barred_next) << BarredShift;
+    next.Add(coded);
+  }
+}
+
+// Each branch goes on once with each of the column's ways; a branch that another already
+// equals is dropped, and so is every one past the limit.
+void Split(Branches& branches, const Column& column) {
+  NextBranches next;
+  for (size_t b = 0; b < branches.count && !next.Full(); ++b)
+    GoOn(branches.list[b], column, 0, next);
+  std::copy(next.list, next.list + next.count, branches.list);
+  branches.count = next.count;
+}
+
+// GROUP before a letter read either way, as a vowel (VOWEL_WAYS) or not: each branch goes
+// on both ways, with the group coded as before a vowel and then the letter's other ways
+// barred, and with the group coded as anywhere else and those ways barred.
+void SplitByReading(Branches& branches, const Group& group, unsigned vowel_ways) {
+  NextBranches next;
+  for (size_t b = 0; b < branches.count && !next.Full(); ++b) {
+    GoOn(branches.list[b], group.columns[BeforeVowel], ~vowel_ways & 3u, next);
+    GoOn(branches.list[b], group.columns[Elsewhere], vowel_ways, next);
+  }
+  std::copy(next.list, next.list + next.count, branches.list);
+  branches.count = next.count;
 }
 
 bool AllFull(const Branches& branches) {
@@ -241,13 +337,19 @@ void CodeLetters(Letters letters, DaitchMokotoffCodes& codes) {
     const uint64_t window = letters.Window();
     const Group& group = LongestGroup(window);
     const uint8_t after = uint8_t(window >> (8 * group.length));
-    const unsigned place =
-        first ? unsigned(AtStart) : unsigned(Elsewhere) - unsigned(IsVowel(after));
-    const Column& column = group.columns[place];
-    if (column.count == 1) {
-      for (size_t b = 0; b < branches.count; ++b) Code(branches.list[b], column.sound[0]);
+    const Reading reading = TheChart.reading[after];
+    if (!first && reading == Reading::Either && !group.vowel_makes_no_difference) [[unlikely]] {
+      SplitByReading(branches, group, TheChart.vowel_ways[after]);
     } else {
-      Split(branches, column);
+      const unsigned place =
+          first ? unsigned(AtStart) : unsigned(Elsewhere) - unsigned(reading != Reading::NoVowel);
+      const Column& column = group.columns[place];
+      // A column of one way is only ever met with nothing barred.
+      if (column.count == 1) {
+        for (size_t b = 0; b < branches.count; ++b) Code(branches.list[b], column.sound[0]);
+      } else {
+        Split(branches, column);
+      }
     }
     letters.Skip(group.length);
     if (AllFull(branches)) break;  // no later letter can change a code
@@ -268,7 +370,8 @@ void CodeLetters(Letters letters, DaitchMokotoffCodes& codes) {
 
 void DaitchMokotoffCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
                         DaitchMokotoffCodes& codes) {
-  WithLetters(chars, length, settings, false, [&](auto letters) { CodeLetters(letters, codes); });
+  WithLetters(chars, length, settings, NameReading::DaitchMokotoff,
+              [&](auto letters) { CodeLetters(letters, codes); });
 }
 
 size_t JoinCodes(const DaitchMokotoffCodes& codes, uint8_t* out) {

@@ -1,12 +1,34 @@
 #pragma once
 // The Daitch-Mokotoff coding chart as data: each row holds letter groups that code alike
-// and their codes when the group starts the name, when a vowel (A E I O U) follows it,
-// and anywhere else. "" codes nothing; "4|5" is a group that may sound two ways and
-// gives the name a code for each, in that order. Read by the coder at compile time and
-// by the step-by-step coder of the tests.
+// and their codes when the group starts the name, when a vowel follows it, and anywhere
+// else. "" codes nothing; "4|5" is a group that may sound two ways and gives the name a
+// code for each, in that order. A vowel is a letter that the chart codes 0 or 1 at the
+// start of a name (A E I O U, and Y); J is one where it is read as silent, its first way,
+// and no vowel where it is read as 4. Read by the coder at compile time and by the
+// step-by-step coder of the tests.
+#include <cstdint>
 #include <string_view>
 
 namespace quilmark::soundex {
+
+// The chart's letters beyond A-Z, as the rows below write them: the characters after Z,
+// so that the chart's alphabet runs from 'A' to ']'.
+constexpr char ChartOgonekA = '[';   // Ą
+constexpr char ChartOgonekE = '\\';  // Ę
+constexpr char ChartCedillaT = ']';  // Ţ and Ț
+constexpr uint8_t ChartFirstLetter = 'A', ChartLastLetter = ']';
+constexpr size_t ChartLetterCount = ChartLastLetter - ChartFirstLetter + 1;
+
+// The code page 437 bytes that stand for those letters, which code page 437 lacks: the
+// UTF-8 conversion for this coder gives them. Below 32, they are bytes that no name
+// converted from UTF-8 holds otherwise, and that the soundex tool takes as control
+// characters in code page 437 input.
+struct ChartLetterByte {
+  uint8_t byte;
+  char letter;
+};
+inline constexpr ChartLetterByte ChartLetterBytes[] = {
+    {0x01, ChartOgonekA}, {0x02, ChartOgonekE}, {0x03, ChartCedillaT}};
 
 struct DaitchMokotoffRow {
   std::string_view groups;  // separated by blanks
@@ -16,6 +38,7 @@ struct DaitchMokotoffRow {
 inline constexpr DaitchMokotoffRow DaitchMokotoffChart[] = {
     {"AI AJ AY", "0", "1", ""},
     {"AU", "0", "7", ""},
+    {"[", "", "", "6|"},  // Ą, a nasal vowel: 6 or nothing where no vowel follows
     {"A", "0", "", ""},
     {"B", "7", "7", "7"},
     {"CHS", "5", "54", "54"},
@@ -29,6 +52,7 @@ inline constexpr DaitchMokotoffRow DaitchMokotoffChart[] = {
     {"D DT", "3", "3", "3"},
     {"EI EJ EY", "0", "1", ""},
     {"EU", "1", "1", ""},
+    {"\\", "", "", "6|"},  // Ę
     {"E", "0", "", ""},
     {"F FB", "7", "7", "7"},
     {"G", "5", "5", "5"},
@@ -66,6 +90,7 @@ inline constexpr DaitchMokotoffRow DaitchMokotoffChart[] = {
     {"TSCH TSH", "4", "4", "4"},
     {"TS TTS TTSZ TC", "4", "4", "4"},
     {"TZ TTZ TZS TSZ", "4", "4", "4"},
+    {"]", "3|4", "3|4", "3|4"},  // Ţ, Ț: T or TS
     {"T", "3", "3", "3"},
     {"UI UJ UY UE", "0", "1", ""},
     {"U", "0", "", ""},

@@ -47,15 +47,86 @@ TEST_F(DaitchMokotoffTest, NamesThatShowTheRules) {
       {"Alice", "084000|085000"},
       {"Yeager", "159000"},      // Y at the start
       {"Aha", "050000"},         // H before a vowel
-      {"Ahy", "000000"},         // Y is no vowel to what comes before it
       {"Bob", "770000"},         // a vowel parts equal codes
       {"Kssa", "540000"},        // S repeats the end of KS
-      {"Ssta", "443000"},        // ST is coded after S: not the same code
       {"Amnn", "066000"},        // N repeats the 6 that MN ends in
       {"Sjs", "440000|400000"},  // a silent J parts the Ss; as ZH it joins them
       {"A", "000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(Codes(c.name), c.codes) << c.name;
+}
+
+// Where the chart leaves room: Y is a vowel to the group before it, and so is J where it
+// is read as silent; a digit repeated across two groups' codes is written once, and a
+// group that codes as the one before it (the XX of Foxx) is coded once.
+TEST_F(DaitchMokotoffTest, VowelsAndRepeatedDigitsWhereTheChartLeavesRoom) {
+  struct Case {
+    std::string name;
+    const char* codes;
+  } cases[] = {
+      {"Whyte", "753000"},
+      {"White", "753000"},  // H before Y, a vowel
+      {"Leahy", "850000"},
+      {"Leahey", "850000"},
+      {"Rhyne", "956000"},
+      {"Rhine", "956000"},
+      {"Sayyed", "413000"},
+      {"Sayed", "413000"},  // AY before Y
+      {"Huey", "510000"},   // UE before Y
+      {"Ahy", "050000"},
+      {"Besst", "743000"},
+      {"Best", "743000"},  // S then ST: 4 and 43 give 43
+      {"Hasstedt", "543300"},
+      {"Hastedt", "543300"},
+      {"Marrs", "694000"},  // R then RS, as 4 or as 94: one code
+      {"Ssta", "430000"},
+      // J silent, a vowel to UI, EI or AJ before it; or 4, and those groups before a
+      // consonant. Never both.
+      {"Quijano", "516000|546000"},
+      {"Leija", "810000|840000"},
+      {"Najjar", "619000|649000"},
+      {"Foxx", "754000"},
+      {"Boxx", "754000"},      // XX coded once (not 754540)
+      {"Kleinman", "586660"},  // NM codes both its letters still
+  };
+  for (const Case& c : cases) EXPECT_EQ(Codes(c.name), c.codes) << c.name;
+}
+
+// The letters of the chart that code page 437 lacks, by the bytes that stand for them,
+// and the letters every peer transliterates.
+TEST_F(DaitchMokotoffTest, LettersBeyondAToZ) {
+  struct Case {
+    std::string name;
+    const char* codes;
+  } cases[] = {
+      {"Wei\xE1", "740000"},  // Weiß, as Weiss
+      {"Stra\xE1"
+       "e",
+       "294000"},
+      {"Gro\xE1", "594000"},
+      {"\x92ro", "090000"},  // Ærø, the ø converted to o
+      {"\x91r", "090000"},   // æ
+      {"D\x01"
+       "browski",
+       "367974|379745"},  // Dąbrowski: Ą before a consonant is 6 or nothing
+      {"Dombrowski", "367974"},
+      {"D\x02"
+       "bski",
+       "367450|374500"},   // Dębski
+      {"\x01", "000000"},  // Ą codes nothing at the start
+      {"\x03u\x03"
+       "ea",
+       "330000|340000|430000|440000"},  // Ţuţea: Ţ is T or TS
+      {"Tsutsea", "440000"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Codes(c.name), c.codes) << c.name;
+
+  soundex::FoldAccents = false;  // none of them is an accented letter folded
+  EXPECT_EQ(Codes("Wei\xE1"), "740000");
+  EXPECT_EQ(Codes("\x92ro"), "090000");
+  EXPECT_EQ(Codes("D\x01"
+                  "browski"),
+            "367974|379745");
 }
 
 TEST_F(DaitchMokotoffTest, OnlyTheLettersOfANameCount) {
@@ -74,14 +145,12 @@ TEST_F(DaitchMokotoffTest, OnlyTheLettersOfANameCount) {
        "NUNEZ"},  // Müller, Ñuñez
       {"\x91"
        "ble",
-       "BLE"},
-      {"Stra\xE1"
-       "e",
-       "STRAE"},                            // æ and ß have no base letter
+       "EBLE"},                             // æble
       {std::string(300, 'a') + "b", "AB"},  // no length limit
   };
   for (const Case& c : cases) EXPECT_EQ(Codes(c.name), Codes(c.same_as)) << c.name;
-  for (const char* none : {"", "123", " -'", "\x91\xE1"}) EXPECT_EQ(Codes(none), "") << none;
+  for (const char* none : {"", "123", " -'", "[\\]", "\x04\x1F"})
+    EXPECT_EQ(Codes(none), "") << none;
 
   soundex::FoldAccents = false;
   EXPECT_EQ(Codes("M\x81ller"), Codes("MLLER"));

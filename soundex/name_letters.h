@@ -1,8 +1,9 @@
 #pragma once
 // The letters of a name as the Daitch-Mokotoff and Cologne coders read it: upper-cased
 // (through the settings' alphabet table when they name one), accented letters folded to their base
-// letters as the Soundex coder folds them, and everything that is then not a letter A-Z
-// left out, so that a name of several parts is read as one word.
+// letters as the Soundex coder folds them, a few letters more that each coder's rules
+// name, and everything that is then not a letter left out, so that a name of several
+// parts is read as one word.
 #include <array>
 #include <bit>
 #include <cstddef>
@@ -14,15 +15,23 @@
 
 namespace quilmark::soundex {
 
-// A letter A-Z by the byte it comes from; 0 for a byte that is left out.
+// A letter (A-Z, or one of the Daitch-Mokotoff chart's own beyond Z) by the byte it
+// comes from; 0 for a byte that is left out.
 struct LetterMap {
   std::array<uint8_t, 256> typed;        // by the byte as typed: plain upper-casing included
   std::array<uint8_t, 256> upper_cased;  // by the byte that the alphabet table gave
 };
 
-// FOLD: accented letters become their base letters. GERMAN: the German umlauts and sharp
-// s become A, O, U and S whatever FOLD says, as the Cologne rules want.
-const LetterMap& LetterMapFor(bool fold, bool german);
+// The letters each coder reads beyond those folding gives, whatever folding says.
+enum class NameReading : uint8_t {
+  // The sharp s as S and Æ as E, as the chart's users transliterate them, and the bytes
+  // that stand for the chart's own letters (ChartLetterBytes), as typed.
+  DaitchMokotoff,
+  Cologne,  // the German umlauts and the sharp s as A, O, U and S, as its rules want
+};
+
+// FOLD: accented letters become their base letters.
+const LetterMap& LetterMapFor(bool fold, NameReading reading);
 
 // Reads the letters of a name one after another, with up to eight of them in view.
 struct LetterReader {
@@ -54,7 +63,7 @@ inline const text::AlphabetTable* TableOf(const CoderSettings& settings) {
 
 // Starts reading CHARS with the map for SETTINGS.
 LetterReader StartLetters(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                          bool german);
+                          NameReading reading);
 
 // Moves on by COUNT letters (1 to 7).
 inline void SkipLetters(LetterReader& reader, unsigned count) {
@@ -75,8 +84,8 @@ struct ShortNameLetters {
 
 // For LENGTH up to ShortName.
 inline void ReadShortName(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                          bool german, ShortNameLetters& out) {
-  const LetterMap& map = LetterMapFor(settings.fold_accents, german);
+                          NameReading reading, ShortNameLetters& out) {
+  const LetterMap& map = LetterMapFor(settings.fold_accents, reading);
   const text::AlphabetTable* table = TableOf(settings);
   size_t count = 0;
   if (table == nullptr) {
@@ -118,14 +127,14 @@ struct ReaderSource {
 
 // Calls CODE with the source of the name's letters.
 template <typename Code>
-auto WithLetters(const uint8_t* chars, size_t length, const CoderSettings& settings, bool german,
-                 Code code) {
+auto WithLetters(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                 NameReading reading, Code code) {
   if (length <= ShortName) {
     ShortNameLetters letters;
-    ReadShortName(chars, length, settings, german, letters);
+    ReadShortName(chars, length, settings, reading, letters);
     return code(ShortNameSource{letters});
   }
-  LetterReader reader = StartLetters(chars, length, settings, german);
+  LetterReader reader = StartLetters(chars, length, settings, reading);
   return code(ReaderSource{reader});
 }
 

@@ -1,6 +1,8 @@
 // Each step on a whole string: the letters are picked out first, then coded group by group.
 #include "soundex/phonetic_reference.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -12,16 +14,29 @@
 namespace quilmark::soundex::reference {
 namespace {
 
-// Upper-case through the alphabet table, fold, and keep the letters A-Z.
+// Upper-case through the alphabet table, fold, and keep the letters: A-Z, and for
+// Daitch-Mokotoff the chart's own.
 std::string Letters(std::string_view name, bool german) {
   std::string letters;
   for (char c : name) {
+    if (!german) {
+      bool chart_letter = false;
+      for (const ChartLetterByte& b : ChartLetterBytes)
+        if (uint8_t(c) == b.byte) {
+          letters += b.letter;
+          chart_letter = true;
+        }
+      if (chart_letter) continue;
+    }
     uint8_t ch = text::UpperCaseChar(uint8_t(c));
     if (german) {
       if (ch == 132 || ch == 142) ch = 'A';       // ä Ä
       else if (ch == 148 || ch == 153) ch = 'O';  // ö Ö
       else if (ch == 129 || ch == 154) ch = 'U';  // ü Ü
       else if (ch == 225) ch = 'S';               // ß
+    } else {
+      if (ch == 225) ch = 'S';                    // ß
+      else if (ch == 145 || ch == 146) ch = 'E';  // æ Æ
     }
     if (ch > 127) FoldAccent(ch);
     if (ch >= 'A' && ch <= 'Z') letters += char(ch);
@@ -50,10 +65,29 @@ const std::vector<std::pair<std::string, const DaitchMokotoffRow*>>& Groups() {
   return groups;
 }
 
+// The chart's row for GROUP.
+const DaitchMokotoffRow& RowOf(const std::string& group) {
+  for (const auto& [g, row] : Groups())
+    if (g == group) return *row;
+  std::abort();
+}
+
+// Whether each way of the letter LETTER reads as a vowel to the group before it: where
+// the letter alone codes 0 or 1 at the start of a name. No letter is no vowel.
+std::vector<bool> VowelWays(char letter) {
+  if (letter == 0) return {false};
+  std::vector<bool> ways;
+  for (const std::string& sound : Split(RowOf(std::string(1, letter)).at_start, '|'))
+    ways.push_back(!sound.empty() && (sound[0] == '0' || sound[0] == '1'));
+  return ways;
+}
+
 struct Branch {
   std::string code;
   std::string last;
   bool started = false;  // a group has been coded
+  // The ways of the next group this branch takes, by their places; empty: any.
+  std::vector<size_t> next_ways;
   bool operator==(const Branch&) const = default;
 };
 
@@ -73,26 +107,56 @@ std::string DaitchMokotoffCodes(std::string_view name) {
         found = row;
       }
     const size_t after = i + group.size();
-    const bool vowel =
-        after < s.size() && std::string_view("AEIOU").find(s[after]) != std::string_view::npos;
-    const std::string_view column = i == 0  ? found->at_start
-                                    : vowel ? found->before_vowel
-                                            : found->other;
+    // The columns this group may be coded by, each with the ways of the next group that
+    // then go with it: before a vowel, the ways of the next letter that read as one.
+    const std::vector<bool> vowel = VowelWays(after < s.size() ? s[after] : 0);
+    std::vector<std::pair<std::string_view, std::vector<size_t>>> columns;
+    if (i == 0) {
+      columns.push_back({found->at_start, {}});
+    } else {
+      std::vector<size_t> vowel_ways, other_ways;
+      for (size_t k = 0; k < vowel.size(); ++k) (vowel[k] ? vowel_ways : other_ways).push_back(k);
+      if (vowel_ways.empty()) {
+        columns.push_back({found->other, {}});
+      } else if (other_ways.empty() || found->before_vowel == found->other) {
+        columns.push_back({found->before_vowel, {}});
+      } else {
+        columns.push_back({found->before_vowel, vowel_ways});
+        columns.push_back({found->other, other_ways});
+      }
+    }
 
     std::vector<Branch> next;
     for (const Branch& branch : branches) {
-      for (const std::string& sound : Split(column, '|')) {
-        Branch b = branch;
-        const bool repeated =
-            b.started && b.last.size() >= sound.size() &&
-            b.last.compare(b.last.size() - sound.size(), sound.size(), sound) == 0;
-        if (!repeated) b.code = (b.code + sound).substr(0, DaitchMokotoffLength);
-        b.last = sound;
-        b.started = true;
-        if (b.code.size() == DaitchMokotoffLength) b.last = "full";  // nothing more to code
-        bool known = false;
-        for (const Branch& n : next) known = known || n == b;
-        if (!known && next.size() < DaitchMokotoffMaxCodes) next.push_back(b);
+      for (const auto& [column, next_ways] : columns) {
+        const std::vector<std::string> ways = Split(column, '|');
+        for (size_t w = 0; w < ways.size(); ++w) {
+          if (!branch.next_ways.empty() &&
+              std::find(branch.next_ways.begin(), branch.next_ways.end(), w) ==
+                  branch.next_ways.end())
+            continue;
+          const std::string& sound = ways[w];
+          Branch b = branch;
+          // What repeats the sound before is written once: all of a sound that the one
+          // before ends with, else a first digit that is the digit before.
+          size_t dropped = 0;
+          if (b.started && b.last.size() >= sound.size() &&
+              b.last.compare(b.last.size() - sound.size(), sound.size(), sound) == 0)
+            dropped = sound.size();
+          else if (b.started && !b.last.empty() && !sound.empty() && b.last.back() == sound[0])
+            dropped = 1;
+          b.code = (b.code + sound.substr(dropped)).substr(0, DaitchMokotoffLength);
+          b.last = sound;
+          b.started = true;
+          b.next_ways = next_ways;
+          if (b.code.size() == DaitchMokotoffLength) {  // nothing more to code
+            b.last = "full";
+            b.next_ways.clear();
+          }
+          bool known = false;
+          for (const Branch& n : next) known = known || n == b;
+          if (!known && next.size() < DaitchMokotoffMaxCodes) next.push_back(b);
+        }
       }
     }
     branches = next;

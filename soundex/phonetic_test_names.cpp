@@ -34,7 +34,8 @@ std::string MadeUpName(std::mt19937& random, size_t longest) {
       "aeiouyjhcszt"
       "CHSZTCZRSZDSCHTSH"
       " -'_1.{|}~\x7F" +
-      TableFrom + "\x80\x81\x84\x87\x8E\x90\x91\x92\x94\x98\x99\x9A\xA4\xA5\xE1";
+      TableFrom + "\x80\x81\x84\x87\x8E\x90\x91\x92\x94\x98\x99\x9A\xA4\xA5\xE1" +
+      "\x01\x02\x03[\\]JJYY";
   std::string name(random() % (longest + 1), ' ');
   for (char& ch : name)
     ch = random() % 2 ? telling[random() % telling.size()] : char(random() % 256);

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "tests/test_terminals.h"
 #include "text/codepage.h"
 
 using namespace quilmark;
@@ -154,6 +155,17 @@ Session::Session(std::vector<std::string> argv, Options opt) : cols_(opt.cols), 
   outbox_.clear();  // answers to the set-up are not the program's input
 
   std::vector<std::string> env = ChildEnvironment(opt);
+  // A terminal type with an entry here that the list of test terminals lacks: nothing
+  // would say which package a fresh machine needs for it.
+  for (const std::string& e : env) {
+    if (!e.starts_with("TERM=")) continue;
+    const std::string term = e.substr(5);
+    if (tests::FindTestTerminal(term) == nullptr && !tests::TerminfoFile(term).empty()) {
+      Shutdown();
+      throw std::runtime_error("pty_test::Session: TERM=" + term +
+                               " is not in tests/test_terminals.h with the package of its entry");
+    }
+  }
   std::vector<char*> c_argv = CStrings(argv);
   std::vector<char*> c_env = CStrings(env);
   const char* cwd = opt.cwd.empty() ? nullptr : opt.cwd.c_str();

@@ -104,6 +104,12 @@ TEST(PtyHarness, StartFailureThrows) {
   Options opt;
   opt.cwd = "/nonexistent/dir";
   EXPECT_THROW(Session({"/bin/true"}, opt), std::runtime_error);
+  // A terminal type that is described here but not listed with its package.
+  Options unlisted;
+  unlisted.term = "xterm-mono";
+  EXPECT_THROW(Session({"/bin/true"}, unlisted), std::runtime_error);
+  unlisted.term = "no-such-terminal";
+  EXPECT_NO_THROW(Session({"/bin/true"}, unlisted));
 }
 
 TEST(PtyHarness, SetsTerminalEnvironmentAndDirectory) {

@@ -242,6 +242,15 @@ TEST_F(Quilmark, ARightClickOnTheKeyHelpOf24RowsEnds) {
   EXPECT_TRUE(!s->AltScreen() && s->Row(1).starts_with("Quilmark Data Works")) << s->Screen();
 }
 
+// A click and a key that arrive in one read come in their order: the mouse is polled
+// before the keyboard, so the click is seen first, and ends the program.
+TEST_F(Quilmark, ARightClickThenAKeyInOneReadEnds) {
+  auto s = Start();
+  s->Send("\x1B[<2;10;10M\x1B[<2;10;10mx");
+  EXPECT_EQ(s->WaitExit(), 0) << s->Screen();
+  EXPECT_TRUE(!s->AltScreen() && s->Row(1).starts_with("Quilmark Data Works")) << s->Screen();
+}
+
 TEST_F(Quilmark, ATerminalTooSmallShowsTheWholeNoticeAndEscQuits) {
   Options opt = Size(60, 20);
   opt.cwd = dir.string();
@@ -284,9 +293,10 @@ TEST_F(Quilmark, TheKeypadCentreKeyChangesNothingAfterIt) {
   }
 }
 
-// rxvt and st send the keypad's arrows, Home, Ins and Del with Num Lock off as SS3 and
-// a letter in keypad-transmit mode: they edit the field, never type digits.
-TEST_F(Quilmark, KeypadCursorKeysInKeypadTransmitModeEditTheField) {
+// A terminal that another program left in the keypad's application mode sends the
+// keypad's digit keys as SS3 and a letter: they are its arrows, Home, Ins and Del, and
+// edit the field (a name holds no digits).
+TEST_F(Quilmark, KeypadKeysInApplicationModeEditTheField) {
   auto s = Start();
   s->Send(
       "Smith"

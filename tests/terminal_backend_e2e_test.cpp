@@ -278,10 +278,11 @@ TEST_F(TerminalBackend, EverySignalThatWouldEndItRestoresTheTerminal) {
   }
 }
 
-// Keypad-transmit mode while the program runs: the cursor keys and the keypad send their
-// application forms, which arrive as the same keys; Ctrl-Z gives the terminal back with
-// its usual forms and fg takes it again.
-TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
+// Cursor-key mode while the program runs: the cursor keys send their application forms,
+// which arrive as the same keys. The keypad stays numeric, so that the terminal's Num
+// Lock decides: its digits type digits (ncurses itself sets the keypad numeric as it
+// starts). Ctrl-Z gives the terminal back with its usual forms and fg takes it again.
+TEST_F(TerminalBackend, CursorKeyModeWhileRunningOnly) {
   using pty_test::TerminalKey;
   Demo demo({}, {"/bin/sh", "-c", "set -m; \"$0\"; echo suspended; read go; fg; echo code $?",
                  TERMINAL_DEMO});
@@ -293,8 +294,8 @@ TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
     const char* shown;
   } keys[] = {{TerminalKey::Up, "\x1bOA", "Key 200 high 0"},
               {TerminalKey::Home, "\x1bOH", "Key 199 high 0"},
-              {TerminalKey::Keypad4, "\x1bOt", "Key 203 high 0"},
-              {TerminalKey::KeypadEnter, "\x1bOM", "Key 13 high 0"}};
+              {TerminalKey::Keypad4, "4", "Key 52 high 0"},
+              {TerminalKey::KeypadEnter, "\n", "Key 13 high 0"}};
   for (const Key& k : keys) {
     const std::string bytes = s.KeyBytes(k.key);
     EXPECT_EQ(bytes, k.bytes);
@@ -310,6 +311,8 @@ TEST_F(TerminalBackend, KeypadTransmitWhileRunningOnly) {
   s.Send("\x1b");
   ASSERT_TRUE(s.WaitForText("code 0")) << s.Screen();
   EXPECT_EQ(s.KeyBytes(TerminalKey::Up), "\x1b[A");
+  EXPECT_FALSE(Contains(s.RawOutput(), "\x1b=")) << "keypad application mode set";
+  EXPECT_EQ(s.KeyBytes(TerminalKey::Keypad4), "4");
 }
 
 // A program killed while it is stopped ends there and then: it gave the terminal back as
@@ -409,30 +412,61 @@ TEST_F(TerminalBackend, AClosedTerminalEndsTheProgramPromptly) {
   }
 }
 
+// The process of PARENT's only child, or 0.
+pid_t OnlyChild(pid_t parent) {
+  const std::string path =
+      "/proc/" + std::to_string(parent) + "/task/" + std::to_string(parent) + "/children";
+  char buf[64] = {};
+  if (FILE* f = std::fopen(path.c_str(), "r")) {
+    const size_t n = std::fread(buf, 1, sizeof buf - 1, f);
+    buf[n] = '\0';
+    std::fclose(f);
+  }
+  return pid_t(std::atoi(buf));
+}
+
+// Ctrl-Z, and every stop signal sent to the program (a background job's SIGTTIN and
+// SIGTTOU too): the terminal is given back before it stops, and fg takes it again and
+// redraws the page.
 TEST_F(TerminalBackend, SuspendAndResumeRedrawThePage) {
-  // A shell with job control, so that Ctrl-Z stops the program and fg brings it back.
-  Demo demo({},
-            {"/bin/sh", "-c", "set -m; \"$0\"; echo suspended; fg; echo code $?", TERMINAL_DEMO});
-  Session& s = demo.session;
-  ASSERT_TRUE(demo.PageShown()) << s.Screen();
-  const size_t before = s.RawOutput().size();
-  s.Send("\x1a");
-  // The stop and the return can come in one read: the bytes tell them apart.
-  ASSERT_TRUE(s.WaitFor([&](const Session& t) {
-    const size_t stopped = t.RawOutput().find("suspended", before);
-    return stopped != std::string::npos &&
-           t.RawOutput().find("\x1b[?1049h", stopped) != std::string::npos;
-  })) << s.Screen();
-  ASSERT_TRUE(demo.PageShown()) << s.Screen();
-  EXPECT_TRUE(s.AltScreen());
-  EXPECT_EQ(s.At(3, 1).bg, 4);
-  const std::string stop =
-      s.RawOutput().substr(before, s.RawOutput().find("suspended", before) - before);
-  EXPECT_TRUE(Contains(stop, "\x1b[?1049l")) << "the page was not left before stopping";
-  EXPECT_TRUE(Contains(stop, "\x1b[?1000l")) << "mouse reporting left on while stopped";
-  EXPECT_EQ(demo.Key("z"), "Key 122 high 0");
-  s.Send("\x1b");
-  ASSERT_TRUE(s.WaitForText("code 0")) << s.Screen();
+  const struct {
+    const char* what;
+    int sig;  // 0: Ctrl-Z typed
+  } stops[] = {{"Ctrl-Z", 0}, {"SIGTSTP", SIGTSTP}, {"SIGTTIN", SIGTTIN}, {"SIGTTOU", SIGTTOU}};
+  for (const auto& stop_by : stops) {
+    SCOPED_TRACE(stop_by.what);
+    // A shell with job control, so that the stop is the shell's to see and fg brings the
+    // program back.
+    Demo demo({},
+              {"/bin/sh", "-c", "set -m; \"$0\"; echo suspended; fg; echo code $?", TERMINAL_DEMO});
+    Session& s = demo.session;
+    ASSERT_TRUE(demo.PageShown()) << s.Screen();
+    const size_t before = s.RawOutput().size();
+    if (stop_by.sig == 0) {
+      s.Send("\x1a");
+    } else {
+      const pid_t program = OnlyChild(s.Pid());
+      ASSERT_GT(program, 0);
+      kill(program, stop_by.sig);
+    }
+    // The stop and the return can come in one read: the bytes tell them apart.
+    ASSERT_TRUE(s.WaitFor([&](const Session& t) {
+      const size_t stopped = t.RawOutput().find("suspended", before);
+      return stopped != std::string::npos &&
+             t.RawOutput().find("\x1b[?1049h", stopped) != std::string::npos;
+    })) << s.Screen();
+    ASSERT_TRUE(demo.PageShown()) << s.Screen();
+    EXPECT_TRUE(s.AltScreen());
+    EXPECT_EQ(s.At(3, 1).bg, 4);
+    const std::string stop =
+        s.RawOutput().substr(before, s.RawOutput().find("suspended", before) - before);
+    EXPECT_TRUE(Contains(stop, "\x1b[?1049l")) << "the page was not left before stopping";
+    EXPECT_TRUE(Contains(stop, "\x1b[?1000l")) << "mouse reporting left on while stopped";
+    EXPECT_TRUE(Contains(stop, "\x1b[?1l")) << "cursor-key mode left on while stopped";
+    EXPECT_EQ(demo.Key("z"), "Key 122 high 0");
+    s.Send("\x1b");
+    ASSERT_TRUE(s.WaitForText("code 0")) << s.Screen();
+  }
 }
 
 TEST_F(TerminalBackend, AShortTerminalLeavesBlankRowsOutAndMapsTheMouseThroughThem) {

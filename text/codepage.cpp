@@ -293,7 +293,13 @@ void AppendCompatibilityLetters(char32_t cp, std::string& out) {
   out.append(letters, count);
 }
 
-void AppendTypedCharacter(char32_t cp, std::string& out) {
+void AppendTypedCharacter(char32_t cp, std::string& out, KeptLetters kept) {
+  for (const KeptLetter& letter : kept) {
+    if (letter.cp == cp) {
+      out += static_cast<char>(letter.byte);
+      return;
+    }
+  }
   const int b = UnicodeToCp437Typed(cp);
   if (b >= 0) out += static_cast<char>(b);
   else AppendCompatibilityLetters(cp, out);
@@ -319,7 +325,7 @@ size_t ClusterEnd(std::string_view in, size_t begin, size_t& counted_end) {
 }
 
 // A letter and its combining marks, composed to NFC and then converted.
-void AppendCluster(std::string_view cluster, std::string& out) {
+void AppendCluster(std::string_view cluster, std::string& out, KeptLetters kept) {
   // Each code point decomposes canonically to at most four.
   utf8proc_int32_t cps[4 * (MaxMarks + 1)];
   utf8proc_ssize_t n =
@@ -330,12 +336,17 @@ void AppendCluster(std::string_view cluster, std::string& out) {
   if (n <= 0 || n > static_cast<utf8proc_ssize_t>(std::size(cps))) return;
   n = utf8proc_normalize_utf32(cps, n,
                                static_cast<utf8proc_option_t>(UTF8PROC_COMPOSE | UTF8PROC_STABLE));
-  for (utf8proc_ssize_t k = 0; k < n; ++k) AppendTypedCharacter(static_cast<char32_t>(cps[k]), out);
+  for (utf8proc_ssize_t k = 0; k < n; ++k)
+    AppendTypedCharacter(static_cast<char32_t>(cps[k]), out, kept);
 }
 
 }  // namespace
 
 bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at) {
+  return Utf8ToCp437Typed(in, out, bad_at, {});
+}
+
+bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at, KeptLetters kept) {
   out.clear();
   out.reserve(in.size());
   size_t i = 0;
@@ -369,14 +380,14 @@ bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at) {
       begin = i - 1;
       marks_from = i;
     } else if (marks_from == in.size() || static_cast<uint8_t>(in[marks_from]) < 0x80) {
-      AppendTypedCharacter(cp, out);  // no mark can follow: nothing to compose
+      AppendTypedCharacter(cp, out, kept);  // no mark can follow: nothing to compose
       i = marks_from;
       continue;
     }
     size_t counted_end;
     i = ClusterEnd(in, marks_from, counted_end);
-    if (counted_end == marks_from) AppendTypedCharacter(cp, out);  // no marks: nothing to compose
-    else AppendCluster(in.substr(begin, counted_end - begin), out);
+    if (counted_end == marks_from) AppendTypedCharacter(cp, out, kept);  // no marks to compose
+    else AppendCluster(in.substr(begin, counted_end - begin), out, kept);
   }
   return true;
 }

@@ -4,6 +4,7 @@
 // files, which differ in how far they go to find a byte for a character.
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -54,6 +55,18 @@ constexpr size_t MaxBytesPerCharacter = 3;
 // - False on invalid UTF-8, with OUT holding what came before; *bad_at, when given, gets
 //   the byte offset where the failing sequence starts (a truncated one at the end too).
 bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at = nullptr);
+
+// A letter that one reader of names keeps apart from the base letter it would fold to
+// (a coding chart with a row of its own for it): the character, as composed, and the byte
+// that stands for it, below 32, a byte the typed conversion never gives otherwise.
+struct KeptLetter {
+  char32_t cp;
+  uint8_t byte;
+};
+using KeptLetters = std::span<const KeptLetter>;
+
+// Utf8ToCp437Typed, but each of KEPT gives its byte; every other character converts as there.
+bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at, KeptLetters kept);
 
 // The length in bytes of the first character of S with the combining marks after it:
 // what Utf8ToCp437Typed converts as one. 0 when S does not start with a valid sequence;

@@ -134,6 +134,34 @@ TEST(Codepage, TypedTextIsComposedAndCompatibilityLettersAreLatin) {
   EXPECT_EQ(out, "\x81x");
 }
 
+TEST(Codepage, KeptLettersGiveTheirBytesComposedOrNot) {
+  const KeptLetter kept[] = {{0x0104, 0x01}, {0x0105, 0x01}, {0x021B, 0x03}};
+  struct Row {
+    std::string in;
+    std::string out;
+  };
+  const Row rows[] = {
+      {"D\xC4\x85"
+       "browski",
+       "D\x01"
+       "browski"},                         // ą
+      {"Da\xCC\xA8", "D\x01"},             // a and a combining ogonek
+      {"\xC4\x84\xCC\x81", "\x01"},        // Ą, then a mark that does not compose: dropped
+      {"\xC8\x9B", "\x03"},                // ț
+      {"\xC8\x9A", "T"},                   // Ț is not among them: its base letter as ever
+      {"\xC4\x99", "e"},                   // nor ę
+      {"M\xC3\xBCller\x01", "M\x81ller"},  // a byte of theirs typed is still dropped
+  };
+  for (const Row& r : rows) {
+    std::string out;
+    EXPECT_TRUE(Utf8ToCp437Typed(r.in, out, nullptr, kept)) << r.in;
+    EXPECT_EQ(out, r.out) << r.in;
+  }
+  std::string plain;
+  EXPECT_TRUE(Utf8ToCp437Typed("D\xC4\x85", plain));
+  EXPECT_EQ(plain, "Da");
+}
+
 TEST(Codepage, CharacterLengthTakesTheMarksAfterALetter) {
   struct Row {
     std::string in;

@@ -32,6 +32,11 @@ size_t CodeCologne(const Coding& coding, const uint8_t* name, size_t n, uint8_t*
 }
 static_assert(soundex::CologneMaxLength(1) == CologneRoomPerChar);
 
+const utf8_names::Conversion& ConversionFor(NameCoder code) {
+  return code == CodeDaitchMokotoff ? utf8_names::DaitchMokotoffConversion()
+                                    : utf8_names::PlainConversion();
+}
+
 bool SharesCode(const Coding& coding, std::string_view code) {
   for (size_t from = 0; from < code.size();) {
     const size_t to = std::min(code.find('|', from), code.size());
@@ -53,22 +58,24 @@ void Buffer::Reserve(size_t n) {
 }
 
 // The fast conversion of LINE into the scratch buffer; false when it does not apply.
-inline bool ConvertFast(Scratch& scratch, std::string_view line, std::string_view& cp437) {
+inline bool ConvertFast(const Coding& coding, Scratch& scratch, std::string_view line,
+                        std::string_view& cp437) {
   if (scratch.fast_capacity < line.size() + name_stream::Slack) [[unlikely]] {
     scratch.fast_capacity = std::max(line.size(), size_t(256)) + name_stream::Slack;
     scratch.fast.reset(new uint8_t[scratch.fast_capacity]);
   }
   size_t length = 0;
-  if (!utf8_names::ToCp437FastPadded(*scratch.table, line, scratch.fast.get(), length))
+  if (!utf8_names::ToCp437FastPadded(*coding.conversion->table, line, scratch.fast.get(), length))
     return false;
   cp437 = {reinterpret_cast<const char*>(scratch.fast.get()), length};
   return true;
 }
 
 // The full conversion, for what the fast one leaves.
-bool ConvertFully(Scratch& scratch, std::string_view line, std::string_view& cp437,
-                  size_t& bad_at) {
-  if (!text::Utf8ToCp437Typed(line, scratch.converted, &bad_at)) return false;
+bool ConvertFully(const Coding& coding, Scratch& scratch, std::string_view line,
+                  std::string_view& cp437, size_t& bad_at) {
+  if (!text::Utf8ToCp437Typed(line, scratch.converted, &bad_at, coding.conversion->kept))
+    return false;
   // The coder may read past the end.
   if (scratch.converted.capacity() < scratch.converted.size() + name_stream::Slack)
     scratch.converted.reserve(scratch.converted.size() + name_stream::Slack);
@@ -92,14 +99,17 @@ Fault CodePageText(const Coding& coding, Scratch& scratch, std::string_view line
     cp437 = line;
     return Fault::None;
   }
-  return ConvertFast(scratch, line, cp437) || ConvertFully(scratch, line, cp437, bad_at)
+  return ConvertFast(coding, scratch, line, cp437) ||
+                 ConvertFully(coding, scratch, line, cp437, bad_at)
              ? Fault::None
              : Fault::Utf8;
 }
 
 Fault CheckPart(const Coding& coding, Scratch& scratch, std::string_view part, size_t& bad_at) {
   if (const Fault fault = ControlIn(coding, part, bad_at); fault != Fault::None) return fault;
-  if (coding.utf8 && !text::Utf8ToCp437Typed(part, scratch.converted, &bad_at)) return Fault::Utf8;
+  if (coding.utf8 &&
+      !text::Utf8ToCp437Typed(part, scratch.converted, &bad_at, coding.conversion->kept))
+    return Fault::Utf8;
   return Fault::None;
 }
 
@@ -240,7 +250,7 @@ template <bool FixedRoom, bool Matching>
   // Printable ASCII is its own code page 437 text; the fast conversion takes no control
   // character either.
   if (name_stream::PlainAsciiPadded(bytes, line.size()) ||
-      (coding.utf8 ? ConvertFast(scratch, line, cp437)
+      (coding.utf8 ? ConvertFast(coding, scratch, line, cp437)
                    : name_stream::ControlCharacterAtPadded(bytes, line.size(), false) ==
                          std::string_view::npos)) [[likely]] {
     make_room(cp437.size());
@@ -250,7 +260,7 @@ template <bool FixedRoom, bool Matching>
   size_t bad_at = 0;
   Fault fault = ControlIn(coding, line, bad_at);
   if (fault == Fault::None) {
-    if (ConvertFully(scratch, line, cp437, bad_at)) {
+    if (ConvertFully(coding, scratch, line, cp437, bad_at)) {
       // The full conversion may give more characters than the line has bytes.
       make_room(cp437.size());
       cursor.at = PutLine<Matching>(coding, cp437, line, cursor.at);

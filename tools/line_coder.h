@@ -25,6 +25,8 @@ using NameCoder = size_t (*)(const Coding& coding, const uint8_t* name, size_t n
 
 struct Coding {
   NameCoder code = nullptr;
+  // How UTF-8 names become code page 437 for the coder: ConversionFor(code).
+  const utf8_names::Conversion* conversion = &utf8_names::PlainConversion();
   // The room a code takes: at most code_room bytes and code_room_per_char for each code
   // page 437 character of the name.
   size_t code_room = MaxCodeLength;
@@ -41,6 +43,9 @@ struct Coding {
   bool matching = false;
   std::vector<std::string> match_codes;
 };
+
+// The conversion of the names that CODE codes.
+const utf8_names::Conversion& ConversionFor(NameCoder code);
 
 inline size_t CodeRoom(const Coding& coding, size_t n) {
   return coding.code_room + coding.code_room_per_char * n;

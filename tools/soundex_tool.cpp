@@ -50,6 +50,7 @@ struct Run {
   line_coder::ChunkResult chunk;
   uint64_t skipped = 0;
   std::string first_skipped;
+  bool printed = false;  // a line, or with --match a line that matched, went to the output
 };
 
 using line_coder::Fault;
@@ -75,6 +76,7 @@ Outcome RejectInvalid(Run& run, const std::string& where, Fault fault, size_t ba
 
 void PutBuffer(Run& run, line_coder::Buffer& buffer) {
   const std::string_view bytes(reinterpret_cast<const char*>(buffer.bytes.get()), buffer.size);
+  run.printed = run.printed || !bytes.empty();
   // A chunk's worth goes out as it is rather than through another copy.
   if (bytes.size() >= name_stream::WriteSize / 8) {
     name_stream::PutDirectly(run.out, bytes);
@@ -165,6 +167,7 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
     line_coder::PutCode(run.coding, cp437, run.chunk.out);
     PutBuffer(run, run.chunk.out);
   }
+  run.printed = run.printed || echo;
   uint64_t offset = 0;
   for (;;) {
     if (echo) name_stream::Put(run.out, piece.bytes);
@@ -340,6 +343,7 @@ unsigned AvailableCores() {
 void SetUpCoding(Run& run) {
   const Settings& s = run.settings;
   run.coding.code = s.algorithm->code;
+  run.coding.conversion = &line_coder::ConversionFor(s.algorithm->code);
   run.coding.code_room = s.algorithm->room;
   run.coding.code_room_per_char = s.algorithm->room_per_char;
   run.coding.whole_names = s.algorithm->whole_names;
@@ -392,6 +396,13 @@ int Finish(Run& run, int result) {
   return result;
 }
 
+// The exit status of a run that ends with RESULT: with --match, what grep's would be.
+int ExitStatus(const Run& run, int result) {
+  if (!run.settings.match) return result;
+  if (result != ExitOk) return ExitMatchError;
+  return run.printed ? ExitOk : ExitNoMatch;
+}
+
 int CodeAll(Run& run) {
   uint64_t line_number = 0;
   if (run.settings.names.empty()) run.settings.names.push_back({"-", 0});
@@ -420,8 +431,8 @@ int main(int argc, char** argv) {
         run.out, run.settings.help ? HelpText() : std::string("soundex " QUILMARK_VERSION "\n"));
     return Finish(run, ExitOk);
   }
-  if (!LoadAlphabetTable(run)) return Finish(run, ExitFailure);
+  if (!LoadAlphabetTable(run)) return ExitStatus(run, Finish(run, ExitFailure));
   SetUpCoding(run);
   if (!TakeMatchCodes(run)) return Finish(run, ExitUsage);
-  return Finish(run, CodeAll(run));
+  return ExitStatus(run, Finish(run, CodeAll(run)));
 }

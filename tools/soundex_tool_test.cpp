@@ -265,6 +265,34 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
   ExpectEachOutput(cases);
 }
 
+TEST(SoundexTool, DaitchMokotoffReadsTheChartsOwnLetters) {
+  const OutputCase cases[] = {
+      {"Ą, Ę and Ţ have rows of their own; ß and Æ are read as every peer reads them",
+       {{"--algorithm", "daitch-mokotoff", "Dąbrowski", "Dębski", "Ţuţea", "Weiß", "Ærø"}},
+       "367974|379745\tDąbrowski\n367450|374500\tDębski\n"
+       "330000|340000|430000|440000\tŢuţea\n740000\tWeiß\n090000\tÆrø\n"},
+      {"composed from a letter and its mark, on lines, long and short",
+       {{"--algorithm", "daitch-mokotoff", "--codes-only"},
+        "Da\xCC\xA8"
+        "browski\n" +
+            Repeat("x", 200) + "Ț\n"},
+       "367974|379745\n543000|540000\n"},
+      {"--match finds Dombrowski by Dąbrowski, and Weiß by Weiss",
+       {{"--algorithm", "daitch-mokotoff", "--match", "Dąbrowski"}, "Dombrowski\nDebski\n"},
+       "Dombrowski\n"},
+      {"",
+       {{"--algorithm", "daitch-mokotoff", "--match", "Weiss"}, "Weiß\nWeis\nWeber\n"},
+       "Weiß\nWeis\n"},
+      {"other codes fold them as ever",
+       {{"--algorithm", "cologne", "Dąbrowski", "Dabrowski"}},
+       "217384\tDąbrowski\n217384\tDabrowski\n"},
+      {"",
+       {{"Ţuţea", "Tutea", "Weiß", "Wei"}},
+       "T300\tŢuţea\nT300\tTutea\nW000\tWeiß\nW000\tWei\n"},
+  };
+  ExpectEachOutput(cases);
+}
+
 // --- Errors ----------------------------------------------------------------------------
 
 struct ErrorCase {
@@ -308,9 +336,9 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
        1,
        "862\tSmith\n",
        "line 2: invalid UTF-8 at byte 2"},
-      {"invalid UTF-8 while matching",
+      {"invalid UTF-8 while matching, an error as in grep",
        {{"--match", "Lee"}, latin1},
-       1,
+       2,
        "",
        "line 2: invalid UTF-8 at byte 2"},
       {"missing alphabet file",
@@ -395,6 +423,84 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
   }
 }
 
+// With --match the exit status tells, as grep's does, whether a line was printed: 0 when
+// one was, 1 when none was, 2 for any error, whatever was printed before it.
+TEST(SoundexTool, MatchExitsAsGrepDoes) {
+  const std::string long_lee = "Lee" + std::string(2 * name_stream::ReadSize, 'e');
+  const std::string many = Repeat("Lee\n", 300000);  // for the threads
+  struct Case {
+    const char* what;
+    Invocation call;
+    int exit_code;
+    std::string out;
+    bool complains;  // a line on standard error
+  } cases[] = {
+      {"a line printed", {{"--match", "Smyth"}, "Lee\nSmith\n"}, 0, "Smith\n", false},
+      {"none", {{"--match", "Smyth"}, "Lee\nLoo\n"}, 1, "", false},
+      {"no input at all", {{"--match", "Smyth"}}, 1, "", false},
+      {"a name argument", {{"--match", "Smyth", "Lee", "Smith"}}, 0, "Smith\n", false},
+      {"none among them", {{"--algorithm", "cologne", "--match", "Smyth", "Lee"}}, 1, "", false},
+      {"any of the codes",
+       {{"--algorithm", "daitch-mokotoff", "--match", "Weiss", "Weiß"}},
+       0,
+       "Weiß\n",
+       false},
+      {"an invalid name after a match",
+       {{"--match", "Lee"}, "Lee\nL\xFF\nLee\n"},
+       2,
+       "Lee\n",
+       true},
+      {"an invalid argument", {{"--match", "Lee", "Lee", "\xFF"}}, 2, "Lee\n", true},
+      {"one left out, one printed",
+       {{"--match", "Lee", "--skip-invalid"}, "L\xFF\nLee\n"},
+       0,
+       "Lee\n",
+       true},
+      {"one left out, none printed",
+       {{"--match", "Lee", "--skip-invalid"}, "L\xFF\nX\n"},
+       1,
+       "",
+       true},
+      {"a wrong command line", {{"--match", "Lee", "--bogus"}, "Lee\n"}, 2, "", true},
+      {"a name to match without a letter", {{"--match", "12"}, "Lee\n"}, 2, "", true},
+      {"an unusable alphabet file",
+       {{"--match", "Lee", "--alphabet", "none.dat"}, "Lee\n"},
+       2,
+       "",
+       true},
+      {"a long line printed",
+       {{"--match", "Lee"}, "Smith\n" + long_lee + "\n"},
+       0,
+       long_lee + "\n",
+       false},
+      {"a long line not", {{"--match", "Smith"}, long_lee + "\n"}, 1, "", false},
+      {"threads, one line printed",
+       {{"--match", "Smith", "--jobs", "8"}, many + "Smith\n" + many},
+       0,
+       "Smith\n",
+       false},
+      {"threads, none", {{"--match", "Smith", "--jobs", "8"}, many}, 1, "", false},
+      {"without --match as ever", {{"Lee", "\xFF"}}, 1, "L000\tLee\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Result r = RunTool(c.call);
+    EXPECT_EQ(r.exit_code, c.exit_code);
+    EXPECT_TRUE(r.out == c.out) << r.out.substr(0, 100);
+    EXPECT_EQ(!r.err.empty(), c.complains) << r.err;
+  }
+
+  // A failed read or write.
+  ScratchDir dir;
+  const int directory = ::open(dir.path.c_str(), O_RDONLY | O_DIRECTORY);
+  const int devnull = ::open("/dev/null", O_WRONLY);
+  const int full = ::open("/dev/full", O_WRONLY);
+  ASSERT_GE(full, 0);
+  EXPECT_EQ(RunWithDescriptors(dir.path, {"--match", "Lee"}, directory, devnull).exit_code, 2);
+  EXPECT_EQ(RunWithDescriptors(dir.path, {"--match", "Lee", "Lee"}, devnull, full).exit_code, 2);
+  for (int fd : {directory, devnull, full}) ::close(fd);
+}
+
 TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   const Result help = RunTool({{"--help"}});
   EXPECT_EQ(help.exit_code, 0);
@@ -404,7 +510,8 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
         "--encoding utf-8|cp437", "--skip-invalid", "--algorithm NAME", "--match NAME", "miracode ",
         "russell ", "daitch-mokotoff ", "cologne ", "164600|464600", "65752682"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
-  for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
+  for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB",
+                           "With --match, as grep: 0 when a\nline was printed, 1 when none was"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
   // Every line fits a terminal of 80 columns (the help is ASCII but for the examples).
   std::istringstream lines(help.out);

@@ -197,12 +197,15 @@ std::string HelpText() {
     left.resize(26, ' ');
     t += left + std::string(row.help) + "\n";
   }
-  t += "Daitch-Mokotoff and Cologne read a name of several parts as one word. With\n"
+  t += "Daitch-Mokotoff reads ß as S, Æ as E, and Ą, Ę, Ţ and Ț by its chart's own\n"
+       "rows for them.\n"
+       "Daitch-Mokotoff and Cologne read a name of several parts as one word. With\n"
        "--match NAME the lines themselves are printed, as grep prints them:\n"
        "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
   t += "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
        "FILE or a failed read or write, 2 for a wrong command line (a NAME to --match\n"
-       "that is invalid or has no letter included).\n";
+       "that is invalid or has no letter included). With --match, as grep: 0 when a\n"
+       "line was printed, 1 when none was, 2 for any error.\n";
   return t;
 }
 

@@ -15,6 +15,9 @@ namespace quilmark::tool_options {
 constexpr int ExitOk = 0;
 constexpr int ExitFailure = 1;
 constexpr int ExitUsage = 2;
+// With --match, as grep: 0 when a line was printed, 1 when none was, 2 for any error.
+constexpr int ExitNoMatch = 1;
+constexpr int ExitMatchError = 2;
 
 enum class AlphabetSource : uint8_t { WorkingDirectory, File, None };
 

@@ -12,7 +12,9 @@
  * given, and unless OPTIONS holds QUILMARK_NO_FOLD its accented letters are coded as
  * their base letters (QUILMARK_RUSSELL does not apply); then every character that is not
  * a letter A-Z is left out, so that "Van Dyke" codes as VANDYKE. The Cologne coder reads
- * Ä, Ö, Ü and ß as A, O, U and S in any case.
+ * Ä, Ö, Ü and ß as A, O, U and S in any case. The Daitch-Mokotoff coder reads ß as S and
+ * Æ as E in any case, and Ą, Ę, Ţ and Ț by its chart's own rows for them rather than as
+ * A, E and T ("Dąbrowski" -> "367974|379745").
  *
  * Both write the code to OUT, cut to CAPACITY - 1 bytes, with a NUL after it, as
  * snprintf does, and return its full length: the output is whole when that is below

@@ -93,7 +93,10 @@ bool KeyPressed(KeyWait wait) {
   if (term::KeyQueued()) return true;
   term::WaitForInput(wait);
   term::ServeWaitingSignals();
-  return term::KeyQueued();
+  // A click that came in the same read as the key, before it: the caller polls the
+  // mouse before the keyboard on every pass, so the key waits for the next pass, whose
+  // poll sees the click first. The key is queued then, so that pass answers true.
+  return term::KeyQueued() && !term::ClickBeforeKey();
 }
 
 uint8_t ReadKey() {

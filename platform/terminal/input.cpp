@@ -132,6 +132,11 @@ bool PumpInput(int timeout_ms) {
 
 bool KeyQueued() { return !keys.empty(); }
 
+bool ClickBeforeKey() {
+  return !keys.empty() && keys.front().after_presses != 0 &&
+         keys.front().after_presses == UnseenPresses(mouse);
+}
+
 uint8_t TakeKeyByte() {
   const QueuedByte key = keys.front();
   keys.pop_front();

@@ -31,6 +31,8 @@ void StartInput(const InputCallbacks& callbacks);
 // without more bytes. True when a key or a mouse report arrived.
 bool PumpInput(int timeout_ms);
 bool KeyQueued();
+// The next key came after a press that no mouse poll has seen yet (both in one read).
+bool ClickBeforeKey();
 // The next byte of the keyboard read; the caller makes sure one is queued. Presses that
 // came before it and that no mouse poll has seen yet expire: the key reader was not
 // watching the mouse.

@@ -161,10 +161,10 @@ constexpr ByteTable CsiFinals = [] {
   return t;
 }();
 
-// Final byte of an SS3 key; rxvt sends the Ctrl arrows this way. In keypad-transmit
-// mode rxvt and st send the keypad's digit keys with Num Lock off as SS3 p-y and n
-// (with Num Lock on they send the digits themselves), so these are the PC keypad's
-// cursor keys.
+// Final byte of an SS3 key; rxvt sends the Ctrl arrows this way. SS3 p-y and n are the
+// keypad's digit keys in its application mode, which the program leaves alone; a
+// terminal that another program left in that mode sends them, often whatever Num Lock
+// says. A name holds no digits, so they are the PC keypad's cursor keys.
 constexpr ByteTable Ss3Finals = [] {
   ByteTable t = CommonFinals;
   t['a'] = {KeyId::Up, Ctrl};
@@ -414,9 +414,9 @@ DecodeResult DispatchCsi(uint8_t last, const Params& ps, Level base, size_t n) {
     r.event.kind = InputEvent::Kind::FocusLost;
     return r;
   }
-  // st without keypad-transmit mode: Delete as CSI P (F1 always has a parameter in
-  // the CSI form), Insert as CSI 4 h and Shift-Insert as CSI 4 l, which no terminal
-  // sends for anything else.
+  // st outside the keypad's application mode, the program's mode: Delete as CSI P (F1
+  // always has a parameter in the CSI form), Insert as CSI 4 h and Shift-Insert as
+  // CSI 4 l, which no terminal sends for anything else.
   if (last == 'P' && ps.count == 0) return KeyResult({KeyId::Delete}, base, n);
   if ((last == 'h' || last == 'l') && ps.count == 1 && ps.v[0] == 4)
     return KeyResult({KeyId::Insert, last == 'l' ? Shifted : Plain}, base, n);
@@ -525,19 +525,32 @@ DecodeResult DecodeAltPrefixed(const uint8_t* d, size_t len, bool waited) {
 
 static_assert(MaxFollowingChars + 1 == text::MaxBytesPerCharacter);
 
+// The length of the first character of S with the marks after it that S holds whole:
+// what a cut through a mark leaves of it.
+int WholeMarksLength(std::string_view s, int first) {
+  for (size_t cut = s.size(); cut > static_cast<size_t>(first); --cut) {
+    const int n = text::Utf8CharacterLength(s.substr(0, cut));
+    if (n > 0) return n;
+  }
+  return first;
+}
+
 // A character and the marks after it; D starts with a byte beyond ASCII, or with a
-// printable character that such a byte follows.
+// printable character that such a byte follows. The character is decided by what its
+// first MaxSequence bytes hold, whatever the reads: marks past them come as marks of
+// their own, which are dropped. Bytes that end within a mark, or just after one, may
+// be followed by more marks, and wait for them.
 DecodeResult DecodeText(const uint8_t* d, size_t len, bool waited) {
-  const std::string_view bytes(reinterpret_cast<const char*>(d), len);
+  const std::string_view bytes(reinterpret_cast<const char*>(d), std::min(len, MaxSequence));
   char32_t cp = 0;
   const int first = text::DecodeUtf8(bytes, cp);
   if (first < 0) return waited ? Drop(len) : Partial();
   if (first == 0) return Drop(1);  // invalid UTF-8 goes byte by byte
   int n = text::Utf8CharacterLength(bytes);
-  if (n < 0) {
-    // The bytes end in what may be the start of a mark.
+  const bool marks_may_follow = n < 0 || (static_cast<size_t>(n) == bytes.size() && n > first);
+  if (marks_may_follow) {
     if (!waited && len < MaxSequence) return Partial();
-    n = first;
+    if (n < 0) n = WholeMarksLength(bytes, first);
   }
   std::string chars;
   text::Utf8ToCp437Typed(bytes.substr(0, static_cast<size_t>(n)), chars);

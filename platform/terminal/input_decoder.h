@@ -69,9 +69,12 @@ constexpr int EscWaitMs = 25;
 //   Dropped:  the first `consumed` bytes were an unknown, ignored or malformed sequence,
 //             a key the PC keyboard read never delivers, or text code page 437 lacks.
 // Text is converted as Utf8ToCp437Typed converts it, a character with the combining
-// marks that follow it in DATA at a time (u followed by U+0308 is one ü). A mark that
-// comes in a later read than its letter finds the letter already delivered, and is
-// dropped: waiting after every letter for a mark would delay every keystroke.
+// marks that follow it at a time (u followed by U+0308 is one ü), as far as its first
+// 64 bytes reach; marks beyond are dropped. Bytes that end with a mark wait for more
+// marks, so the answer is the same wherever the reads split the bytes, but for one
+// place: a mark that comes in a later read than a bare letter finds the letter already
+// delivered, and is dropped (waiting after every letter for a mark would delay every
+// keystroke).
 // `consumed` is at least 1 for Complete and Dropped. An empty DATA answers Partial.
 // A sequence is bounded: bytes that are still unfinished at 64 (a string from the
 // terminal at 256) are dropped instead of waited for.

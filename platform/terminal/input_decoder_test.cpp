@@ -45,10 +45,10 @@ std::string Mouse(const char* action, int button, int col, int row) {
          std::to_string(row);
 }
 
-// The caller's loop: bytes arrive CHUNK at a time; decode while events come, wait for more on
-// Partial; when the input ends, decode what is left as after the wait. Checks the contract on
-// every call and that every byte is consumed.
-std::vector<std::string> Feed(std::string_view bytes, size_t chunk) {
+// The caller's loop: bytes arrive in reads that end at READ_ENDS; decode while events come,
+// wait for more on Partial; when the input ends, decode what is left as after the wait.
+// Checks the contract on every call and that every byte is consumed.
+std::vector<std::string> FeedReads(std::string_view bytes, std::vector<size_t> read_ends) {
   std::vector<uint8_t> buf;
   std::vector<std::string> out;
   auto drain = [&](bool waited) {
@@ -70,14 +70,25 @@ std::vector<std::string> Feed(std::string_view bytes, size_t chunk) {
       buf.erase(buf.begin(), buf.begin() + std::clamp<size_t>(r.consumed, 1, buf.size()));
     }
   };
-  for (size_t i = 0; i < bytes.size(); i += chunk) {
-    const std::string_view part = bytes.substr(i, chunk);
+  read_ends.push_back(bytes.size());
+  size_t at = 0;
+  for (size_t end : read_ends) {
+    if (end <= at || end > bytes.size()) continue;
+    const std::string_view part = bytes.substr(at, end - at);
     buf.insert(buf.end(), part.begin(), part.end());
     drain(false);
+    at = end;
   }
   drain(true);
   EXPECT_TRUE(buf.empty());
   return out;
+}
+
+// The bytes CHUNK at a time.
+std::vector<std::string> Feed(std::string_view bytes, size_t chunk) {
+  std::vector<size_t> ends;
+  for (size_t end = chunk; end < bytes.size(); end += chunk) ends.push_back(end);
+  return FeedReads(bytes, ends);
 }
 
 struct Case {
@@ -182,15 +193,15 @@ const std::vector<Case>& Cases() {
        {Sc(0x68), Sc(0x68), Sc(0x71)}},
       {"Alt cursor keys by ESC prefix dropped", "\x1b\x1b[A\x1b\x1b[D\x1b\x1bOB", {}},
       {"Esc then a click", "\x1b\x1b[<0;1;1M", {Ch(27), Mouse("press", 0, 1, 1)}},
-      // Keypad application mode.
+      // The keypad's application mode, as another program may leave it.
       {"keypad characters",
        "\x1bOM\x1bOk\x1bOm\x1bOj\x1bOo",
        {Ch(13), Ch('+'), Ch('-'), Ch('*'), Ch('/')}},
-      {"keypad digit keys with Num Lock off (rxvt, st)",
+      {"keypad digit keys in application mode",
        "\x1bOp\x1bOq\x1bOr\x1bOs\x1bOt\x1bOu\x1bOv\x1bOw\x1bOx\x1bOy\x1bOn",
        {Sc(0x52), Sc(0x4F), Sc(0x50), Sc(0x51), Sc(0x4B), Sc(0x4C), Sc(0x4D), Sc(0x47), Sc(0x48),
         Sc(0x49), Sc(0x53)}},
-      {"keypad digit keys with Num Lock off and Ctrl",
+      {"keypad digit keys in application mode with Ctrl",
        "\x1bO5t\x1bO5w\x1bO5x",
        {Sc(0x73), Sc(0x77)}},
       // Full key reports.
@@ -214,7 +225,7 @@ const std::vector<Case>& Cases() {
        "\x1bP0$r\x1b\\\x1bP1$r7 q\x1b\\"
        "\x1bP1$r12 q\x1b\\\x1bP1$r2 q\x07\x1b]1$r2 q\x1b\\",
        {}},
-      // st without keypad-transmit mode.
+      // st outside the keypad's application mode.
       {"st Delete, Insert, Shift-Insert", "\x1b[P\x1b[4h\x1b[4l", {Sc(0x53), Sc(0x52), Sc(0x52)}},
       // Unknown and malformed sequences.
       {"unknown CSI", "\x1b[99~\x1b[5X\x1b[1;2;3A\x1b[!p\x1b[?25$y", {}},
@@ -288,6 +299,46 @@ TEST(InputDecoder, DecomposedLettersComposeWithinARead) {
             (std::vector<std::string>{Ch('M'), Ch('u'), Ch('l'), Ch('l'), Ch('e'), Ch('r')}));
   EXPECT_EQ(Feed("S\xcc\x8cotra", 20),
             (std::vector<std::string>{Ch('S'), Ch('o'), Ch('t'), Ch('r'), Ch('a')}));
+}
+
+// A letter with many marks, however long, reads the same wherever a read ends, but for
+// a read that ends at the bare letter: the letter is delivered at once. Marks past the
+// first 64 bytes are dropped.
+TEST(InputDecoder, ALetterAndItsMarksReadTheSameWhereverTheReadsSplit) {
+  const std::string diaeresis = "\xcc\x88", acute = "\xcc\x81", circumflex = "\xcc\x82",
+                    dot_below = "\xcc\xa3", arrow_above = "\xe2\x83\x97";
+  const struct {
+    std::string letter;
+    std::vector<std::string> marks;  // repeated in turn
+  } units[] = {
+      {"A", {diaeresis}},
+      {"u", {diaeresis, acute}},
+      {"a", {circumflex, dot_below}},  // reordered when composed: the order of reads matters not
+      {"\xc3\xa9", {arrow_above}},
+      {"\xc3\xa9", {acute, arrow_above, diaeresis}},
+  };
+  for (const auto& unit : units) {
+    for (size_t count : {1, 2, 20, 30, 31, 32, 40}) {
+      for (const std::string after : {"", "b", "\x1b[A", "\xc3\xbc"}) {
+        std::string bytes = unit.letter;
+        for (size_t i = 0; i < count; ++i) bytes += unit.marks[i % unit.marks.size()];
+        bytes += after;
+        const std::vector<std::string> whole = Feed(bytes, bytes.size());
+        for (size_t split = 1; split < bytes.size(); ++split) {
+          if (split == unit.letter.size()) continue;
+          ASSERT_EQ(FeedReads(bytes, {split}), whole)
+              << unit.letter << " with " << count << " marks, split after " << split;
+        }
+      }
+    }
+  }
+  // "A" and 31 diaeresis marks is Ä, however the reads come.
+  std::string a31 = "A";
+  for (int i = 0; i < 31; ++i) a31 += diaeresis;
+  a31 += "b";
+  EXPECT_EQ(Feed(a31, a31.size()), (std::vector<std::string>{Ch(142), Ch('b')}));
+  EXPECT_EQ(FeedReads(a31, {64}), (std::vector<std::string>{Ch(142), Ch('b')}));
+  EXPECT_EQ(Feed(a31, 1), (std::vector<std::string>{Ch('A'), Ch('b')}));  // the bare letter
 }
 
 TEST(InputDecoder, LoneEscWaitsForTheTimeout) {

@@ -3,6 +3,7 @@
 // enter it and the bytes that give the terminal back its own setting. One list serves
 // taking the terminal, every way of giving it back (exit, suspend) and the crash path.
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quilmark::platform::terminal {
@@ -16,6 +17,13 @@ struct TerminalMode {
 };
 
 using ModeList = std::vector<TerminalMode>;
+
+// A keypad-transmit capability (smkx or rmkx) without its keypad part: the keypad's
+// application and numeric modes (DECKPAM ESC =, DECKPNM ESC >) taken out, cursor-key
+// mode kept. In application mode many terminals send the keypad's digit keys as SS3
+// p-y whatever Num Lock says; left numeric, the terminal's own Num Lock decides, as on
+// the PC.
+std::string CursorKeysOnly(std::string_view keypad_transmit);
 
 // The enter bytes of the program's own modes, in list order.
 std::string EnterBytes(const ModeList& modes);

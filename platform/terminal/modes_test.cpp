@@ -6,6 +6,7 @@ using namespace quilmark;
 
 namespace {
 
+using platform::terminal::CursorKeysOnly;
 using platform::terminal::EnterBytes;
 using platform::terminal::LeaveBytes;
 using platform::terminal::ModeList;
@@ -26,3 +27,20 @@ TEST(TerminalModes, EnteredInOrderLeftInReverse) {
 }
 
 }  // namespace
+
+// The keypad stays as the terminal has it; cursor-key mode stays as the entry sets it.
+TEST(TerminalModes, KeypadTransmitWithoutItsKeypadPart) {
+  const struct {
+    const char* cap;
+    const char* kept;
+  } rows[] = {
+      {"\x1b[?1h\x1b=", "\x1b[?1h"},  // xterm, screen, tmux, st, vt100 entering
+      {"\x1b[?1l\x1b>", "\x1b[?1l"},  // and leaving
+      {"\x1b=", ""},                  // rxvt: only the keypad
+      {"\x1b>", ""},
+      {"", ""},  // linux, vt220: nothing
+      {"\x1b=\x1b[?1h", "\x1b[?1h"},
+      {"\x1b[?1h\x1b", "\x1b[?1h\x1b"},  // a lone ESC at the end is not the keypad's
+  };
+  for (const auto& r : rows) EXPECT_EQ(CursorKeysOnly(r.cap), r.kept) << r.cap + 1;
+}

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "platform/emulated_pc.h"
@@ -30,7 +31,7 @@ namespace {
 // What the signal handlers note.
 volatile sig_atomic_t break_requested = 0;
 volatile sig_atomic_t end_signal = 0;
-volatile sig_atomic_t suspend_requested = 0;
+volatile sig_atomic_t suspend_requested = 0;  // the stop signal that came, or 0
 volatile sig_atomic_t continued = 0;
 volatile sig_atomic_t resized = 0;
 // Set while the terminal is ours, so that a crash knows whether to give it back.
@@ -110,8 +111,8 @@ void OnEnd(int sig) {
   end_signal = sig;
   Wake();
 }
-void OnSuspend(int) {
-  suspend_requested = 1;
+void OnSuspend(int sig) {
+  suspend_requested = sig;
   Wake();
 }
 void OnContinue(int) {
@@ -159,12 +160,16 @@ constexpr int CrashSignals[] = {SIGSEGV, SIGBUS,  SIGFPE, SIGILL,  SIGABRT,
 constexpr int EndSignals[] = {SIGTERM,   SIGHUP,  SIGUSR1, SIGUSR2, SIGALRM,
                               SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSTKFLT};
 
+// Ctrl-Z (SIGTSTP), and the stops for a background job's terminal reads and writes,
+// which a user may also send: each gives the terminal back before the program stops.
+constexpr int StopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+
 void InstallHandlers() {
   Install(SIGINT, OnInterrupt);
   for (int sig : EndSignals) Install(sig, OnEnd);
   for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) Install(sig, OnEnd);
   Install(SIGPIPE, SIG_IGN);
-  Install(SIGTSTP, OnSuspend);
+  for (int sig : StopSignals) Install(sig, OnSuspend);
   Install(SIGCONT, OnContinue);
   Install(SIGWINCH, OnResize);
   stack_t stack{};
@@ -237,8 +242,10 @@ ColourDepth ChooseDepth() {
 // and leaves them all at once in endwin.
 void ListModes(bool meta_sends_escape, bool cursor_shapes, bool steady_block_default) {
   modes.clear();
-  // Keypad transmit: keys send what terminfo says (st's Delete is CSI P without it).
-  modes.push_back({Resolved(Capability("smkx")), Resolved(Capability("rmkx")), false});
+  // Cursor-key mode as keypad transmit sets it, so the cursor keys send what terminfo
+  // says; the keypad stays numeric, and the terminal's Num Lock decides what it sends.
+  modes.push_back({CursorKeysOnly(Resolved(Capability("smkx"))),
+                   CursorKeysOnly(Resolved(Capability("rmkx"))), false});
   // Given back once the normal screen is there again: some terminals keep a cursor
   // shape with the cursor that leaving the alternate screen restores.
   if (cursor_shapes) {
@@ -289,20 +296,37 @@ void LeaveModes() {
 
 void RestoreAtExit() { RestoreTerminal(true); }
 
-// Ctrl-Z: give the terminal back, stop, and on fg take it again and redraw.
-void Suspend() {
+// Ctrl-Z or another stop signal SIG: give the terminal back, stop as SIG stops, and on
+// fg take the terminal again and redraw.
+void Suspend(int sig) {
+  // Given back even from the background, where a write or a mode change would stop the
+  // program before the terminal is whole again.
+  sigset_t ttou;
+  sigemptyset(&ttou);
+  sigaddset(&ttou, SIGTTOU);
+  sigset_t before;
+  sigprocmask(SIG_BLOCK, &ttou, &before);
   LeaveModes();
-  signal(SIGTSTP, SIG_DFL);
-  sigset_t tstp;
-  sigemptyset(&tstp);
-  sigaddset(&tstp, SIGTSTP);
-  sigprocmask(SIG_UNBLOCK, &tstp, nullptr);
-  raise(SIGTSTP);
+  // The stops keep their own action until the terminal is taken again: continued in the
+  // background (bg), taking it stops the program once more, until fg.
+  bool handled[std::size(StopSignals)] = {};
+  for (size_t i = 0; i < std::size(StopSignals); ++i) {
+    struct sigaction old {};
+    sigaction(StopSignals[i], nullptr, &old);
+    handled[i] = old.sa_handler == OnSuspend;
+    if (handled[i]) signal(StopSignals[i], SIG_DFL);
+  }
+  sigset_t stop = before;
+  sigdelset(&stop, SIGTTOU);
+  sigdelset(&stop, sig);
+  sigprocmask(SIG_SETMASK, &stop, nullptr);
+  raise(sig);
   // Continued. Ended while stopped (kill %1 sends SIGTERM, then SIGCONT): the terminal is
   // given back already, and taking it from the background would stop the program again.
   if (end_signal != 0) return;
-  Install(SIGTSTP, OnSuspend);
   EnterModes();
+  for (size_t i = 0; i < std::size(StopSignals); ++i)
+    if (handled[i]) Install(StopSignals[i], OnSuspend);
   continued = 1;
 }
 
@@ -414,9 +438,10 @@ void ServeSignals() {
     const int sig = end_signal;
     Finish(128 + sig, sig != SIGHUP);
   }
-  if (suspend_requested) {
+  if (suspend_requested != 0) {
+    const int sig = suspend_requested;
     suspend_requested = 0;
-    Suspend();
+    Suspend(sig);
     if (end_signal != 0) Finish(128 + end_signal, false);
   }
   if (continued) {

@@ -1,0 +1,112 @@
+#!/usr/bin/python3
+"""The quilmark Python module against jellyfish and abydos (Debian's python3-jellyfish
+and python3-abydos) on the 1990 census surname list, one run on one machine. Run by
+hand, not by CI:
+
+    bench/python_bench.py [--build build/default] [--repeat 5]
+
+- Scalar: a Python loop calling each function once a name, as a script that codes
+  names one by one does; the best of REPEAT runs over the list, per name, the rows
+  taking turns. Like with like:
+  jellyfish's soundex and abydos's Soundex() are Russell-Soundex, so quilmark's runs
+  with russell=True; the run checks on the whole list that their codes agree.
+- Column: one call on the whole list (a list, and a pandas Series), per name.
+- The library: quilmark_soundex's own cost a name through the C interface, from
+  soundex_bench (Google Benchmark, PublicC/plain, built by the CMake build), the figure
+  the column call is held to (at most twice it).
+
+The module is taken from the build (BUILD/python) unless it is importable already.
+"""
+
+import argparse
+import json
+import os
+import pathlib
+import subprocess
+import sys
+import time
+import warnings
+
+HERE = pathlib.Path(__file__).resolve().parent
+CENSUS = HERE / "data" / "surnames-1990-census.txt"
+
+
+def time_once(run):
+    start = time.perf_counter()
+    run()
+    return time.perf_counter() - start
+
+
+def library_ns_per_name(build):
+    bench = build / "bench" / "soundex_bench"
+    if not bench.exists():
+        return None
+    done = subprocess.run(
+        [str(bench), "--benchmark_filter=^PublicC/plain$", "--benchmark_format=json",
+         "--benchmark_repetitions=3", "--benchmark_report_aggregates_only=true"],
+        capture_output=True, text=True, check=True, timeout=600,
+    )
+    rows = json.loads(done.stdout)["benchmarks"]
+    # The counter is seconds a name.
+    return min(r["ns_per_name"] for r in rows if r.get("aggregate_name") in ("mean", "median")) * 1e9
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=str(HERE.parent / "build" / "default"))
+    parser.add_argument("--repeat", type=int, default=5)
+    args = parser.parse_args()
+    build = pathlib.Path(args.build)
+    sys.path.insert(0, str(build / "python"))
+    import quilmark
+    import jellyfish
+    import pandas
+
+    warnings.simplefilter("ignore", DeprecationWarning)  # jellyfish 0.8's 'u' format
+    from abydos.phonetic import DaitchMokotoff, Soundex
+
+    names = CENSUS.read_text(encoding="ascii").splitlines()
+    n = len(names)
+    abydos_soundex, abydos_dm = Soundex(), DaitchMokotoff()
+
+    # Like with like, on the whole list.
+    ours = quilmark.soundex(names, russell=True)
+    assert ours == [jellyfish.soundex(x) for x in names], "jellyfish codes differently"
+    assert ours == [abydos_soundex.encode(x) for x in names], "abydos codes differently"
+
+    soundex, dm, jf = quilmark.soundex, quilmark.daitch_mokotoff, jellyfish.soundex
+    rows = [
+        ("quilmark.soundex(name, russell=True)", lambda: [soundex(x, russell=True) for x in names]),
+        ("quilmark.soundex(name)", lambda: [soundex(x) for x in names]),
+        ("jellyfish.soundex(name)", lambda: [jf(x) for x in names]),
+        ("abydos Soundex().encode(name)", lambda: [abydos_soundex.encode(x) for x in names]),
+        ("quilmark.daitch_mokotoff(name)", lambda: [dm(x) for x in names]),
+        ("abydos DaitchMokotoff().encode(name)", lambda: [abydos_dm.encode(x) for x in names[: n // 10]]),
+        ("quilmark.soundex(list)", lambda: soundex(names)),
+        ("quilmark.soundex(Series)", lambda s=pandas.Series(names): soundex(s)),
+        ("quilmark.daitch_mokotoff(list)", lambda: dm(names)),
+    ]
+    # The rows take turns, so that a change in the machine's load meets all of them.
+    best = {label: float("inf") for label, _ in rows}
+    for _ in range(args.repeat):
+        for label, run in rows:
+            best[label] = min(best[label], time_once(run))
+    figures = {}
+    print(f"{n} census surnames, best of {args.repeat}, ns a name")
+    for label, _ in rows:
+        count = n // 10 if "DaitchMokotoff()" in label else n
+        figures[label] = best[label] / count * 1e9
+        print(f"  {label:40} {figures[label]:9.1f}")
+    library = library_ns_per_name(build)
+    if library is not None:
+        print(f"  {'library: quilmark_soundex (C)':40} {library:9.1f}")
+
+    speedup = figures["jellyfish.soundex(name)"] / figures["quilmark.soundex(name, russell=True)"]
+    print(f"scalar Russell-Soundex: {speedup:.1f} times jellyfish (wanted: at least 10)")
+    if library is not None:
+        ratio = figures["quilmark.soundex(list)"] / library
+        print(f"column call: {ratio:.2f} times the library's cost a name (wanted: at most 2)")
+
+
+if __name__ == "__main__":
+    main()

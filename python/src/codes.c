@@ -1,0 +1,58 @@
+#include "codes.h"
+
+#include <string.h>
+
+/* quilmark_soundex_with writes into five bytes; the others into any buffer. */
+static size_t soundex_into(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
+                           unsigned options, char *out, size_t capacity) {
+  char code[5];
+  size_t n;
+  if (capacity >= sizeof code) return quilmark_soundex_with(alphabet, utf8, length, options, out);
+  n = quilmark_soundex_with(alphabet, utf8, length, options, code);
+  if (capacity > 0) {
+    size_t keep = n == QUILMARK_INVALID_UTF8 ? 0 : (n < capacity ? n : capacity - 1);
+    memcpy(out, code, keep);
+    out[keep] = '\0';
+  }
+  return n;
+}
+
+#define COMMON_KEYWORDS "fold=True, alphabet=None, errors='strict'"
+#define COMMON_DOC                                                                          \
+  "NAMES is a str (or UTF-8 bytes), or a list, tuple, NumPy array or pandas Series of\n"    \
+  "them, coded in one call; the result has the same shape (a Series keeps its index and\n"  \
+  "name). None and NaN give None. fold=False codes accented letters as they are instead\n"  \
+  "of as their base letters; alphabet is an Alphabet (a national table) that upper-cases\n" \
+  "the names first. A name with a lone surrogate, or bytes that are not UTF-8, raises\n"    \
+  "ValueError naming its place; with errors='none' it gives None.\n"
+
+const code_kind code_kinds[] = {
+    {"soundex", soundex_into, QUILMARK_RUSSELL, 0, 5,
+     "soundex($module, names, /, *, russell=False, " COMMON_KEYWORDS ")\n--\n\n"
+     "The four-character Soundex code of each name: a letter and three digits, or ''\n"
+     "for a name without a letter.\n\n"
+     "By default the Soundex of the census indexes (Soundex/Miracode: H and W separate\n"
+     "letters of the same digit like vowels); russell=True gives Russell-Soundex, the\n"
+     "variant of jellyfish and most libraries, where they do not.\n\n" COMMON_DOC "\n"
+     ">>> quilmark.soundex('Ashcraft')\n"
+     "'A226'\n"
+     ">>> quilmark.soundex(['Ashcraft', 'Müller', None], russell=True)\n"
+     "['A261', 'M460', None]\n"},
+    {"daitch_mokotoff", quilmark_daitch_mokotoff_with, 0, '|', QUILMARK_DAITCH_MOKOTOFF_MAX + 1,
+     "daitch_mokotoff($module, names, /, *, " COMMON_KEYWORDS ")\n--\n\n"
+     "The Daitch-Mokotoff Soundex codes of each name, as a list: six digits each, one code\n"
+     "for each way the name may sound (at most 32), [] for a name without a letter. A name\n"
+     "of several parts is read as one word.\n\n" COMMON_DOC "\n"
+     ">>> quilmark.daitch_mokotoff('Johnson')\n"
+     "['164600', '464600']\n"
+     ">>> quilmark.daitch_mokotoff(['Van Dyke', 'Schwarz'])\n"
+     "[['763500'], ['474000', '479400']]\n"},
+    {"cologne", quilmark_cologne_with, 0, 0, 64,
+     "cologne($module, names, /, *, " COMMON_KEYWORDS ")\n--\n\n"
+     "The Cologne phonetic code of each name, the German code: digits, with no limit on\n"
+     "their number; '' for a name without a letter. Ä, Ö, Ü and ß are read as A, O, U and S\n"
+     "even with fold=False.\n\n" COMMON_DOC "\n"
+     ">>> quilmark.cologne('Müller-Lüdenscheidt')\n"
+     "'65752682'\n"},
+};
+const size_t code_kind_count = sizeof code_kinds / sizeof code_kinds[0];

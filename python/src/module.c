@@ -1,0 +1,566 @@
+/* The quilmark module: a function for each code of the library's table (codes.c), the
+ * Soundex similarity, and the Alphabet type. A column is read with the interpreter lock
+ * held, coded without it, and turned into Python objects with it again. */
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <stdint.h>
+#include <string.h>
+
+#include <quilmark/soundex.h>
+
+#include "alphabet.h"
+#include "codes.h"
+#include "column.h"
+#include "names.h"
+
+/* The keywords, made once and never changed. */
+static PyObject *keyword_russell, *keyword_fold, *keyword_alphabet, *keyword_errors;
+static PyObject *text_strict, *text_none;
+/* quilmark._shapes.flatten, for NumPy arrays and pandas Series; set once at import. */
+static PyObject *flatten_function;
+
+typedef struct {
+  unsigned options;
+  const quilmark_alphabet *alphabet;
+  int errors_none;
+} call_options;
+
+static int keyword_is(PyObject *name, PyObject *keyword) {
+  return name == keyword || PyUnicode_Compare(name, keyword) == 0;
+}
+
+/* The keyword arguments at VALUES named by KWNAMES; ACCEPTED the option bits the code
+ * reads. */
+static int parse_options(const char *function, unsigned accepted, PyObject *const *values,
+                         PyObject *kwnames, call_options *o) {
+  Py_ssize_t i, count = kwnames == NULL ? 0 : PyTuple_GET_SIZE(kwnames);
+  o->options = 0;
+  o->alphabet = NULL;
+  o->errors_none = 0;
+  for (i = 0; i < count; ++i) {
+    PyObject *name = PyTuple_GET_ITEM(kwnames, i), *value = values[i];
+    if ((accepted & QUILMARK_RUSSELL) && keyword_is(name, keyword_russell)) {
+      int on = PyObject_IsTrue(value);
+      if (on < 0) return -1;
+      if (on) o->options |= QUILMARK_RUSSELL;
+    } else if (keyword_is(name, keyword_fold)) {
+      int on = PyObject_IsTrue(value);
+      if (on < 0) return -1;
+      if (!on) o->options |= QUILMARK_NO_FOLD;
+    } else if (keyword_is(name, keyword_alphabet)) {
+      if (value == Py_None) {
+        o->alphabet = NULL;
+      } else if (PyObject_TypeCheck(value, &alphabet_type)) {
+        o->alphabet = ((alphabet_object *)value)->table;
+      } else {
+        PyErr_Format(PyExc_TypeError, "%s(): alphabet is a quilmark.Alphabet or None, not %.100s",
+                     function, Py_TYPE(value)->tp_name);
+        return -1;
+      }
+    } else if (keyword_is(name, keyword_errors)) {
+      if (PyUnicode_Check(value) && keyword_is(value, text_strict)) {
+        o->errors_none = 0;
+      } else if (PyUnicode_Check(value) && keyword_is(value, text_none)) {
+        o->errors_none = 1;
+      } else {
+        PyErr_Format(PyExc_ValueError, "%s(): errors is 'strict' or 'none', not %R", function,
+                     value);
+        return -1;
+      }
+    } else {
+      PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function, name);
+      return -1;
+    }
+  }
+  return 0;
+}
+
+static PyObject *ascii_text(const char *bytes, size_t length) {
+  PyObject *text = PyUnicode_New((Py_ssize_t)length, 127);
+  if (text != NULL) memcpy(PyUnicode_1BYTE_DATA(text), bytes, length);
+  return text;
+}
+
+/* The str of each short code, made once: a column has few distinct codes (the census
+ * list's 88,799 names about 5,000 Soundex codes), and making a str costs about as much
+ * as coding the name. Codes of up to seven bytes, in a table of fixed size that stops
+ * taking codes when it is three quarters full. The table is only touched with the
+ * interpreter lock held, and its strs are never freed, as interned strs are not. */
+#define CACHE_BITS 13
+#define CACHE_SLOTS (1u << CACHE_BITS)
+typedef struct {
+  uint64_t key;
+  PyObject *text; /* NULL: a free slot */
+} cache_slot;
+static cache_slot *code_texts;
+static size_t code_texts_used;
+
+static PyObject *code_text(const char *bytes, size_t length) {
+  uint64_t key = length;
+  size_t at, i;
+  if (length > 7 || code_texts == NULL) return ascii_text(bytes, length);
+  /* The length and the bytes: one key for each code. */
+  for (i = 0; i < length; ++i) key = key << 8 | (unsigned char)bytes[i];
+  at = (size_t)((key * 0x9E3779B97F4A7C15u) >> (64 - CACHE_BITS));
+  for (;;) {
+    cache_slot *slot = &code_texts[at];
+    if (slot->text == NULL) break;
+    if (slot->key == key) return Py_NewRef(slot->text);
+    at = (at + 1) & (CACHE_SLOTS - 1);
+  }
+  {
+    PyObject *text = ascii_text(bytes, length);
+    if (text != NULL && code_texts_used < CACHE_SLOTS / 4 * 3) {
+      code_texts[at].key = key;
+      code_texts[at].text = Py_NewRef(text);
+      ++code_texts_used;
+    }
+    return text;
+  }
+}
+
+/* A code as the function gives it: a str, or for several codes a list of them. */
+static PyObject *code_object(const code_kind *kind, const char *bytes, size_t length) {
+  PyObject *list;
+  size_t from = 0, count = 0, i;
+  if (!kind->separator) return code_text(bytes, length);
+  if (length > 0) {
+    count = 1;
+    for (i = 0; i < length; ++i) count += bytes[i] == kind->separator;
+  }
+  list = PyList_New((Py_ssize_t)count);
+  if (list == NULL) return NULL;
+  for (i = 0; i < count; ++i) {
+    size_t to = from;
+    PyObject *code;
+    while (to < length && bytes[to] != kind->separator) ++to;
+    code = code_text(bytes + from, to - from);
+    if (code == NULL) {
+      Py_DECREF(list);
+      return NULL;
+    }
+    PyList_SET_ITEM(list, (Py_ssize_t)i, code);
+    from = to + 1;
+  }
+  return list;
+}
+
+static PyObject *code_one(const code_kind *kind, PyObject *name, const call_options *o) {
+  char room[256];
+  char *out = room;
+  size_t length;
+  name_text text;
+  PyObject *result;
+  if (read_name(name, -1, o->errors_none, &text) < 0) return NULL;
+  if (text.utf8 == NULL) Py_RETURN_NONE;
+  length = kind->code(o->alphabet, text.utf8, text.length, o->options, room, sizeof room);
+  if (length == QUILMARK_INVALID_UTF8) {
+    if (o->errors_none) Py_RETURN_NONE;
+    return raise_invalid_utf8(name, -1);
+  }
+  if (length >= sizeof room) {
+    out = PyMem_Malloc(length + 1);
+    if (out == NULL) return PyErr_NoMemory();
+    length = kind->code(o->alphabet, text.utf8, text.length, o->options, out, length + 1);
+  }
+  result = code_object(kind, out, length);
+  if (out != room) PyMem_Free(out);
+  return result;
+}
+
+/* The names of a list or tuple with a reference of their own, so that a list changed by
+ * another thread while the column is coded changes nothing here. */
+static PyObject *hold_items(PyObject *names) {
+  return PyList_Check(names) ? PyList_GetSlice(names, 0, PY_SSIZE_T_MAX) : Py_NewRef(names);
+}
+
+/* Reads every name of HELD; NULL with the exception set. */
+static name_text *read_column(PyObject *held, const call_options *o) {
+  Py_ssize_t count = PySequence_Fast_GET_SIZE(held), i;
+  PyObject **items = PySequence_Fast_ITEMS(held);
+  name_text *texts = PyMem_Malloc(((size_t)count + 1) * sizeof *texts);
+  if (texts == NULL) {
+    PyErr_NoMemory();
+    return NULL;
+  }
+  for (i = 0; i < count; ++i)
+    if (read_name(items[i], i, o->errors_none, &texts[i]) < 0) {
+      PyMem_Free(texts);
+      return NULL;
+    }
+  return texts;
+}
+
+/* A column goes through in blocks of names: their buffers stay small and in the cache,
+ * and the lock is let go for each block. */
+#define BLOCK_NAMES 1024
+
+/* A list or tuple coded into one of the same type. */
+static PyObject *code_column(const code_kind *kind, PyObject *names, const call_options *o) {
+  PyObject *held = hold_items(names), *result = NULL;
+  Py_ssize_t count, from, i;
+  name_text texts[BLOCK_NAMES];
+  coded_column column;
+  int coded;
+  if (held == NULL) return NULL;
+  count = PySequence_Fast_GET_SIZE(held);
+  result = PyList_Check(names) ? PyList_New(count) : PyTuple_New(count);
+  if (result == NULL) {
+    Py_DECREF(held);
+    return NULL;
+  }
+  column_init(&column);
+  for (from = 0; from < count; from += BLOCK_NAMES) {
+    Py_ssize_t block = count - from < BLOCK_NAMES ? count - from : BLOCK_NAMES;
+    for (i = 0; i < block; ++i)
+      if (read_name(PySequence_Fast_GET_ITEM(held, from + i), from + i, o->errors_none, &texts[i]) <
+          0)
+        goto failed;
+    Py_BEGIN_ALLOW_THREADS coded =
+        column_code(kind, o->alphabet, o->options, texts, (size_t)block, &column);
+    Py_END_ALLOW_THREADS if (!coded) {
+      PyErr_NoMemory();
+      goto failed;
+    }
+    for (i = 0; i < block; ++i) {
+      const column_place *place = &column.places[i];
+      PyObject *code;
+      if (place->length == COLUMN_INVALID && !o->errors_none) {
+        raise_invalid_utf8(PySequence_Fast_GET_ITEM(held, from + i), from + i);
+        goto failed;
+      }
+      code = place->length >= COLUMN_NO_NAME
+                 ? Py_NewRef(Py_None)
+                 : code_object(kind, column.bytes + place->start, place->length);
+      if (code == NULL) goto failed;
+      if (PyList_Check(result)) PyList_SET_ITEM(result, from + i, code);
+      else PyTuple_SET_ITEM(result, from + i, code);
+    }
+  }
+  goto done;
+failed:
+  /* The places not yet set are NULL, which the list or tuple leaves alone. */
+  Py_CLEAR(result);
+done:
+  column_free(&column);
+  Py_DECREF(held);
+  return result;
+}
+
+/* Any other column (a NumPy array, a pandas Series) as a list and a function that gives
+ * the list of results its shape: quilmark._shapes.flatten. */
+static PyObject *flatten(PyObject *names, PyObject **rebuild) {
+  PyObject *pair, *list;
+  pair = PyObject_CallOneArg(flatten_function, names);
+  if (pair == NULL) return NULL;
+  if (!PyTuple_Check(pair) || PyTuple_GET_SIZE(pair) != 2 ||
+      !PyList_Check(PyTuple_GET_ITEM(pair, 0))) {
+    Py_DECREF(pair);
+    PyErr_SetString(PyExc_SystemError, "quilmark._shapes.flatten gave no (list, rebuild)");
+    return NULL;
+  }
+  list = Py_NewRef(PyTuple_GET_ITEM(pair, 0));
+  *rebuild = Py_NewRef(PyTuple_GET_ITEM(pair, 1));
+  Py_DECREF(pair);
+  return list;
+}
+
+static PyObject *rebuilt(PyObject *rebuild, PyObject *results) {
+  PyObject *shaped = results == NULL ? NULL : PyObject_CallOneArg(rebuild, results);
+  Py_XDECREF(results);
+  Py_DECREF(rebuild);
+  return shaped;
+}
+
+static PyObject *code_call(const code_kind *kind, PyObject *const *args, Py_ssize_t nargs,
+                           PyObject *kwnames) {
+  call_options o;
+  PyObject *names, *list, *rebuild;
+  if (nargs != 1)
+    return PyErr_Format(PyExc_TypeError,
+                        "%s() takes one positional argument, the names (%zd given)", kind->name,
+                        nargs);
+  if (parse_options(kind->name, kind->options, args + nargs, kwnames, &o) < 0) return NULL;
+  names = args[0];
+  if (PyUnicode_Check(names) || PyBytes_Check(names)) return code_one(kind, names, &o);
+  if (PyList_Check(names) || PyTuple_Check(names)) return code_column(kind, names, &o);
+  if (is_missing(names)) Py_RETURN_NONE;
+  list = flatten(names, &rebuild);
+  if (list == NULL) return NULL;
+  {
+    PyObject *results = code_column(kind, list, &o);
+    Py_DECREF(list);
+    return rebuilt(rebuild, results);
+  }
+}
+
+/* The function of each row of the table: the row's number is all that differs, so that
+ * each function is a module function as help() expects. */
+#define CODE_FUNCTION(i)                                                                        \
+  static PyObject *code_function_##i(PyObject *module, PyObject *const *args, Py_ssize_t nargs, \
+                                     PyObject *kwnames) {                                       \
+    (void)module;                                                                               \
+    return code_call(&code_kinds[i], args, nargs, kwnames);                                     \
+  }
+CODE_FUNCTION(0)
+CODE_FUNCTION(1)
+CODE_FUNCTION(2)
+CODE_FUNCTION(3)
+CODE_FUNCTION(4)
+CODE_FUNCTION(5)
+CODE_FUNCTION(6)
+CODE_FUNCTION(7)
+CODE_FUNCTION(8)
+CODE_FUNCTION(9)
+CODE_FUNCTION(10)
+CODE_FUNCTION(11)
+CODE_FUNCTION(12)
+CODE_FUNCTION(13)
+CODE_FUNCTION(14)
+CODE_FUNCTION(15)
+static const _PyCFunctionFastWithKeywords code_functions[] = {
+    code_function_0,  code_function_1,  code_function_2,  code_function_3,
+    code_function_4,  code_function_5,  code_function_6,  code_function_7,
+    code_function_8,  code_function_9,  code_function_10, code_function_11,
+    code_function_12, code_function_13, code_function_14, code_function_15,
+};
+#define CODE_FUNCTIONS (sizeof code_functions / sizeof code_functions[0])
+
+/* Soundex similarity ------------------------------------------------------------------ */
+
+static PyObject *difference_value(int places) {
+  return places < 0 ? Py_NewRef(Py_None) : PyLong_FromLong(places);
+}
+
+/* Both names read, or one given as a scalar for every place of the other's column. */
+static PyObject *difference_one(PyObject *a, PyObject *b, const call_options *o) {
+  name_text ta, tb;
+  int places;
+  if (read_name(a, -1, o->errors_none, &ta) < 0 || read_name(b, -1, o->errors_none, &tb) < 0)
+    return NULL;
+  if (ta.utf8 == NULL || tb.utf8 == NULL) Py_RETURN_NONE;
+  places =
+      quilmark_difference_with(o->alphabet, ta.utf8, ta.length, tb.utf8, tb.length, o->options);
+  if (places < 0 && !o->errors_none) {
+    int a_bad = quilmark_difference(ta.utf8, ta.length, "a", 1, o->options & QUILMARK_NO_FOLD) < 0;
+    return raise_invalid_utf8(a_bad ? a : b, -1);
+  }
+  return difference_value(places);
+}
+
+static int is_column(PyObject *names) {
+  return !(PyUnicode_Check(names) || PyBytes_Check(names) || is_missing(names));
+}
+
+/* A and B as lists of one length (a scalar repeated); NULL with the exception set. */
+static PyObject *broadcast(PyObject *names, Py_ssize_t count) {
+  PyObject *list;
+  Py_ssize_t i;
+  if (PyList_Check(names) || PyTuple_Check(names)) {
+    if (PySequence_Fast_GET_SIZE(names) != count)
+      return PyErr_Format(PyExc_ValueError,
+                          "difference(): the columns are of different lengths (%zd and %zd)",
+                          PySequence_Fast_GET_SIZE(names), count);
+    return hold_items(names);
+  }
+  list = PyList_New(count);
+  if (list == NULL) return NULL;
+  for (i = 0; i < count; ++i) PyList_SET_ITEM(list, i, Py_NewRef(names));
+  return list;
+}
+
+typedef struct {
+  const name_text *a, *b;
+  int *places;
+  size_t count;
+  const call_options *o;
+} difference_job;
+
+static void difference_loop(const difference_job *job) {
+  size_t i;
+  for (i = 0; i < job->count; ++i)
+    job->places[i] =
+        job->a[i].utf8 == NULL || job->b[i].utf8 == NULL
+            ? -2
+            : quilmark_difference_with(job->o->alphabet, job->a[i].utf8, job->a[i].length,
+                                       job->b[i].utf8, job->b[i].length, job->o->options);
+}
+
+static PyObject *difference_columns(PyObject *a, PyObject *b, const call_options *o, int as_tuple) {
+  Py_ssize_t count = PySequence_Fast_GET_SIZE(a), i;
+  PyObject *result = NULL;
+  name_text *ta = read_column(a, o), *tb = ta == NULL ? NULL : read_column(b, o);
+  int *places = NULL;
+  difference_job job;
+  if (tb == NULL) goto done;
+  places = PyMem_Malloc(((size_t)count + 1) * sizeof *places);
+  if (places == NULL) {
+    PyErr_NoMemory();
+    goto done;
+  }
+  job.a = ta;
+  job.b = tb;
+  job.places = places;
+  job.count = (size_t)count;
+  job.o = o;
+  Py_BEGIN_ALLOW_THREADS difference_loop(&job);
+  Py_END_ALLOW_THREADS result = as_tuple ? PyTuple_New(count) : PyList_New(count);
+  if (result == NULL) goto done;
+  for (i = 0; i < count; ++i) {
+    PyObject *value;
+    if (places[i] == -1 && !o->errors_none) {
+      PyObject *item = PySequence_Fast_GET_ITEM(a, i);
+      if (quilmark_difference(ta[i].utf8, ta[i].length, "a", 1, 0) >= 0)
+        item = PySequence_Fast_GET_ITEM(b, i);
+      raise_invalid_utf8(item, i);
+      Py_CLEAR(result);
+      goto done;
+    }
+    value = difference_value(places[i]);
+    if (value == NULL) {
+      Py_CLEAR(result);
+      goto done;
+    }
+    if (as_tuple) PyTuple_SET_ITEM(result, i, value);
+    else PyList_SET_ITEM(result, i, value);
+  }
+done:
+  PyMem_Free(places);
+  PyMem_Free(ta);
+  PyMem_Free(tb);
+  return result;
+}
+
+static PyObject *difference(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
+                            PyObject *kwnames) {
+  call_options o;
+  PyObject *a, *b, *rebuild = NULL, *la = NULL, *lb = NULL, *result = NULL;
+  Py_ssize_t count;
+  int as_tuple;
+  (void)module;
+  if (nargs != 2)
+    return PyErr_Format(PyExc_TypeError, "difference() takes two positional arguments (%zd given)",
+                        nargs);
+  if (parse_options("difference", QUILMARK_RUSSELL, args + nargs, kwnames, &o) < 0) return NULL;
+  a = args[0];
+  b = args[1];
+  if (!is_column(a) && !is_column(b)) return difference_one(a, b, &o);
+  /* A NumPy array or a Series gives the result its shape; lists and tuples are used as
+   * they are. */
+  if (is_column(a) && !PyList_Check(a) && !PyTuple_Check(a)) {
+    la = flatten(a, &rebuild);
+    if (la == NULL) return NULL;
+    a = la;
+  }
+  if (is_column(b) && !PyList_Check(b) && !PyTuple_Check(b)) {
+    PyObject *rebuild_b = NULL;
+    lb = flatten(b, &rebuild_b);
+    if (lb == NULL) goto done;
+    b = lb;
+    if (rebuild == NULL) rebuild = rebuild_b;
+    else Py_DECREF(rebuild_b);
+  }
+  as_tuple = PyTuple_Check(is_column(a) ? a : b) && rebuild == NULL;
+  count = PySequence_Fast_GET_SIZE(is_column(a) ? a : b);
+  {
+    PyObject *ca = broadcast(a, count), *cb = ca == NULL ? NULL : broadcast(b, count);
+    if (cb != NULL) result = difference_columns(ca, cb, &o, as_tuple);
+    Py_XDECREF(ca);
+    Py_XDECREF(cb);
+  }
+  if (rebuild != NULL) {
+    PyObject *r = rebuild;
+    rebuild = NULL;
+    result = rebuilt(r, result);
+  }
+done:
+  Py_XDECREF(rebuild);
+  Py_XDECREF(la);
+  Py_XDECREF(lb);
+  return result;
+}
+
+static PyMethodDef module_methods[] = {
+    {"difference", (PyCFunction)(void (*)(void))difference, METH_FASTCALL | METH_KEYWORDS,
+     "difference($module, a, b, /, *, russell=False, fold=True, alphabet=None, "
+     "errors='strict')\n--\n\n"
+     "Soundex similarity, as SQL's difference(): the number of places, 0 to 4, at which\n"
+     "the Soundex codes of A and B agree; 0 when either has no letter. Either may be a\n"
+     "column (list, tuple, NumPy array, pandas Series) and the other a single name, or\n"
+     "both columns of one length; None and NaN give None. The options are soundex()'s.\n\n"
+     ">>> quilmark.difference('Smith', 'Schmidt')\n"
+     "4\n"
+     ">>> quilmark.difference(['Smith', 'Smyth', 'Jones'], 'Smith')\n"
+     "[4, 4, 2]\n"},
+    {NULL, NULL, 0, NULL},
+};
+
+static PyModuleDef module_definition = {
+    PyModuleDef_HEAD_INIT,
+    .m_name = "quilmark._quilmark",
+    .m_doc = "The quilmark coders: Soundex, Daitch-Mokotoff and Cologne codes of names.",
+    .m_size = -1,
+    .m_methods = module_methods,
+};
+
+static int add_codes(PyObject *module) {
+  /* The definitions live as long as the process, as functions' definitions must. */
+  static PyMethodDef definitions[CODE_FUNCTIONS];
+  PyObject *name;
+  size_t i;
+  if (code_kind_count > CODE_FUNCTIONS) {
+    PyErr_SetString(PyExc_SystemError, "more codes than CODE_FUNCTION lines in module.c");
+    return -1;
+  }
+  name = PyModule_GetNameObject(module);
+  if (name == NULL) return -1;
+  for (i = 0; i < code_kind_count; ++i) {
+    PyObject *function;
+    int added;
+    definitions[i].ml_name = code_kinds[i].name;
+    definitions[i].ml_meth = (PyCFunction)(void (*)(void))code_functions[i];
+    definitions[i].ml_flags = METH_FASTCALL | METH_KEYWORDS;
+    definitions[i].ml_doc = code_kinds[i].doc;
+    function = PyCFunction_NewEx(&definitions[i], module, name);
+    if (function == NULL) break;
+    added = PyModule_AddObjectRef(module, code_kinds[i].name, function);
+    Py_DECREF(function);
+    if (added < 0) break;
+  }
+  Py_DECREF(name);
+  return i == code_kind_count ? 0 : -1;
+}
+
+PyMODINIT_FUNC PyInit__quilmark(void) {
+  PyObject *module;
+  if (PyType_Ready(&alphabet_type) < 0) return NULL;
+  keyword_russell = PyUnicode_InternFromString("russell");
+  keyword_fold = PyUnicode_InternFromString("fold");
+  keyword_alphabet = PyUnicode_InternFromString("alphabet");
+  keyword_errors = PyUnicode_InternFromString("errors");
+  text_strict = PyUnicode_InternFromString("strict");
+  text_none = PyUnicode_InternFromString("none");
+  if (!keyword_russell || !keyword_fold || !keyword_alphabet || !keyword_errors || !text_strict ||
+      !text_none)
+    return NULL;
+  {
+    PyObject *shapes = PyImport_ImportModule("quilmark._shapes");
+    if (shapes == NULL) return NULL;
+    flatten_function = PyObject_GetAttrString(shapes, "flatten");
+    Py_DECREF(shapes);
+    if (flatten_function == NULL) return NULL;
+  }
+  code_texts = PyMem_Calloc(CACHE_SLOTS, sizeof *code_texts);
+  if (code_texts == NULL) return PyErr_NoMemory();
+  module = PyModule_Create(&module_definition);
+  if (module == NULL) return NULL;
+  if (add_codes(module) < 0 ||
+      PyModule_AddObjectRef(module, "Alphabet", (PyObject *)&alphabet_type) < 0 ||
+      PyModule_AddStringConstant(module, "library_version", quilmark_version()) < 0 ||
+      PyModule_AddStringConstant(module, "header_version", QUILMARK_VERSION_STRING) < 0) {
+    Py_DECREF(module);
+    return NULL;
+  }
+  return module;
+}

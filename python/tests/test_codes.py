@@ -1,0 +1,126 @@
+"""The codes of names, as the library and the soundex tool give them."""
+
+import doctest
+
+import pytest
+
+import quilmark
+
+# name, Soundex/Miracode, Russell-Soundex, Daitch-Mokotoff, Cologne
+NAMES = [
+    ("Ashcraft", "A226", "A261", ["049730", "045973"], "088732"),
+    ("Tymczak", "T522", "T522", ["364500"], "2684"),
+    ("Pfister", "P236", "P236", ["743900"], "13827"),
+    ("Johnson", "J525", "J525", ["164600", "464600"], "0686"),
+    ("Van Dyke", "V532", "V532", ["763500"], "3624"),
+    ("O'Brien", "O165", "O165", ["079600"], "0176"),
+    # Letters beyond ASCII, where the peers fail: folded, or a letter code page 437
+    # lacks as its base letter; ß is a letter to Cologne and Daitch-Mokotoff, not to Soundex.
+    ("Müller", "M460", "M460", ["689000"], "657"),
+    ("Łukasz", "L220", "L220", ["854000"], "548"),
+    ("Ørsted", "O623", "O623", ["043300", "094330"], "07822"),
+    ("ßmith", "M300", "M300", ["463000"], "862"),
+    # A ligature and fullwidth letters as the letters they stand for.
+    ("ﬁsher", "F260", "F260", ["749000"], "387"),
+    ("Ｓｍｉｔｈ", "S530", "S530", ["463000"], "862"),
+    # No letter: the empty code, no code at all for Daitch-Mokotoff.
+    ("", "", "", [], ""),
+    ("1234", "", "", [], ""),
+]
+
+
+@pytest.mark.parametrize("name,miracode,russell,dm,cologne", NAMES)
+def test_codes_of_a_name(name, miracode, russell, dm, cologne):
+    assert quilmark.soundex(name) == miracode
+    assert quilmark.soundex(name, russell=True) == russell
+    assert quilmark.daitch_mokotoff(name) == dm
+    assert quilmark.cologne(name) == cologne
+    # Bytes are the same name in UTF-8.
+    assert quilmark.soundex(name.encode()) == miracode
+
+
+def test_a_column_is_coded_as_each_name():
+    names = [n[0] for n in NAMES]
+    assert quilmark.soundex(names) == [n[1] for n in NAMES]
+    assert quilmark.soundex(names, russell=True) == [n[2] for n in NAMES]
+    assert quilmark.daitch_mokotoff(names) == [n[3] for n in NAMES]
+    assert quilmark.cologne(names) == [n[4] for n in NAMES]
+
+
+@pytest.mark.parametrize(
+    "option,function,joined",
+    [
+        ((), quilmark.soundex, False),
+        (("--russell",), lambda n: quilmark.soundex(n, russell=True), False),
+        (("--algorithm", "daitch-mokotoff"), quilmark.daitch_mokotoff, True),
+        (("--algorithm", "cologne"), quilmark.cologne, False),
+        (("--no-fold",), lambda n: quilmark.soundex(n, fold=False), False),
+    ],
+)
+def test_the_census_list_as_the_tool_codes_it(census_names, tool_codes, option, function, joined):
+    names = census_names + ["Müller", "Çelik", "Ñuñez", "Åberg", "Straße"]
+    got = function(names)
+    if joined:
+        got = ["|".join(codes) for codes in got]
+    assert got == tool_codes(names, *option)
+
+
+def test_fold_off_keeps_accented_letters_out():
+    assert quilmark.soundex("Émile") == "E540"
+    assert quilmark.soundex("Émile", fold=False) == "M400"
+    # Cologne reads the German letters in any case.
+    assert quilmark.cologne("Müller", fold=False) == "657"
+
+
+@pytest.mark.parametrize(
+    "a,b,options,places",
+    [
+        ("Smith", "Smyth", {}, 4),
+        ("Smith", "Jones", {}, 2),
+        ("Ashcraft", "Ashcroft", {}, 4),
+        ("Tymczak", "Pfister", {}, 0),
+        ("Ashcraft", "Ashcraft", {"russell": True}, 4),
+        ("Smith", "", {}, 0),
+        ("Émile", "Emile", {"fold": False}, 1),
+    ],
+)
+def test_difference(a, b, options, places):
+    assert quilmark.difference(a, b, **options) == places
+    assert quilmark.difference(b, a, **options) == places
+
+
+SPANISH = "Spanish\nñÑ\nNN\n"
+
+
+def test_a_national_table_from_text_and_file(tmp_path):
+    spanish = quilmark.Alphabet.from_text(SPANISH)
+    assert quilmark.soundex(["Muñoz", "Ñuñez"], fold=False) == ["M200", "U200"]
+    assert quilmark.soundex(["Muñoz", "Ñuñez"], fold=False, alphabet=spanish) == ["M520", "N520"]
+    assert quilmark.daitch_mokotoff("Muñoz", fold=False, alphabet=spanish) == ["664000"]
+    assert quilmark.difference("Muñoz", "Munoz", fold=False, alphabet=spanish) == 4
+    # The same file, as UTF-8 and as a PC editor writes it in code page 437.
+    (tmp_path / "utf8.dat").write_text(SPANISH, encoding="utf-8")
+    (tmp_path / "cp437.dat").write_bytes(SPANISH.encode("cp437"))
+    for path in (tmp_path / "utf8.dat", str(tmp_path / "cp437.dat")):
+        table = quilmark.Alphabet.from_file(path)
+        assert quilmark.soundex("Muñoz", fold=False, alphabet=table) == "M520"
+    assert quilmark.soundex("Muñoz", fold=False, alphabet=quilmark.Alphabet.from_text(SPANISH.encode("cp437"))) == "M520"
+
+
+@pytest.mark.parametrize(
+    "documented",
+    [quilmark.soundex, quilmark.daitch_mokotoff, quilmark.cologne, quilmark.difference,
+     quilmark.Alphabet.from_file, quilmark.Alphabet.from_text, quilmark],
+    ids=lambda f: f.__name__,
+)
+def test_the_examples_in_the_docstrings_hold(documented):
+    test = doctest.DocTestParser().get_doctest(
+        documented.__doc__, {"quilmark": quilmark}, documented.__name__, None, 0
+    )
+    runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+    assert runner.run(test).failed == 0
+
+
+def test_versions():
+    assert quilmark.__version__ == "2.0.0"
+    assert quilmark.library_version.startswith(quilmark.__version__ + " (Unicode ")

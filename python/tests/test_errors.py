@@ -1,0 +1,78 @@
+"""Names that are not text, wrong arguments and tables that are not tables."""
+
+import pytest
+
+import quilmark
+
+FUNCTIONS = [quilmark.soundex, quilmark.daitch_mokotoff, quilmark.cologne]
+
+
+@pytest.mark.parametrize("function", FUNCTIONS, ids=lambda f: f.__name__)
+@pytest.mark.parametrize(
+    "name,message",
+    [
+        ("Sm\udc80th", "not valid text: a lone surrogate at character 2"),
+        ("\ud800", "not valid text: a lone surrogate at character 0"),
+        (b"Sm\xffth", "not valid UTF-8: byte 2 is not UTF-8"),
+        (b"M\xc3", "not valid UTF-8: byte 1 is not UTF-8"),
+        (b"\xc0\xaf", "not valid UTF-8: byte 0 is not UTF-8"),  # an overlong /
+    ],
+)
+def test_invalid_text_names_its_place(function, name, message):
+    with pytest.raises(ValueError, match=f"^{message}$"):
+        function(name)
+    with pytest.raises(ValueError, match=rf"^names\[2\]: {message}$"):
+        function(["Smith", None, name, "Jones"])
+    assert function(name, errors="none") is None
+    assert function(["Smith", name], errors="none")[1] is None
+
+
+def test_the_codec_error_is_the_cause():
+    with pytest.raises(ValueError) as caught:
+        quilmark.soundex("a\udc80")
+    assert isinstance(caught.value.__cause__, UnicodeEncodeError)
+
+
+def test_difference_names_the_invalid_side():
+    with pytest.raises(ValueError, match="byte 0"):
+        quilmark.difference("Smith", b"\xff")
+    with pytest.raises(ValueError, match=r"names\[1\]: not valid text"):
+        quilmark.difference(["Smith", "x\udc80"], "Smith")
+    assert quilmark.difference(["Smith", b"\xff"], "Smith", errors="none") == [4, None]
+    with pytest.raises(ValueError, match="different lengths"):
+        quilmark.difference(["Smith"], ["Smith", "Jones"])
+
+
+@pytest.mark.parametrize(
+    "call,error,message",
+    [
+        (lambda: quilmark.soundex(42), TypeError, "names are a str, bytes, None, or a list, tuple, NumPy array or pandas Series of them, not int"),
+        (lambda: quilmark.soundex(["Smith", 42]), TypeError, r"names\[1\]: .* not int"),
+        (lambda: quilmark.soundex(1.5), TypeError, "not float"),
+        (lambda: quilmark.soundex(), TypeError, "one positional argument"),
+        (lambda: quilmark.soundex("a", "b"), TypeError, "one positional argument"),
+        (lambda: quilmark.soundex("a", colour=1), TypeError, "unexpected keyword argument 'colour'"),
+        (lambda: quilmark.cologne("a", russell=True), TypeError, "unexpected keyword argument 'russell'"),
+        (lambda: quilmark.soundex("a", errors="ignore"), ValueError, "'strict' or 'none'"),
+        (lambda: quilmark.soundex("a", alphabet="German"), TypeError, "quilmark.Alphabet or None"),
+        (lambda: quilmark.difference("a"), TypeError, "two positional arguments"),
+        (lambda: quilmark.Alphabet(), TypeError, "cannot create"),
+        (lambda: quilmark.Alphabet.from_text(3), TypeError, "str or bytes"),
+        (lambda: quilmark.Alphabet.from_text("German\n"), ValueError, "no alphabet table"),
+        (lambda: quilmark.Alphabet.from_text(""), ValueError, "no alphabet table"),
+        (lambda: quilmark.Alphabet.from_text("a\x00\nb\nc\n"), ValueError, "no alphabet table"),
+    ],
+)
+def test_wrong_calls(call, error, message):
+    with pytest.raises(error, match=message):
+        call()
+
+
+def test_alphabet_files_that_hold_no_table(tmp_path):
+    with pytest.raises(FileNotFoundError):
+        quilmark.Alphabet.from_file(tmp_path / "missing.dat")
+    with pytest.raises(ValueError, match="no alphabet table"):
+        quilmark.Alphabet.from_file(tmp_path)
+    (tmp_path / "empty.dat").write_text("")
+    with pytest.raises(ValueError, match="no alphabet table"):
+        quilmark.Alphabet.from_file(tmp_path / "empty.dat")

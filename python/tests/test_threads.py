@@ -1,0 +1,56 @@
+"""Columns coded on many threads at once, and the interpreter lock let go meanwhile."""
+
+import sys
+import threading
+import time
+from concurrent.futures import ThreadPoolExecutor
+
+import quilmark
+
+GERMAN = quilmark.Alphabet.from_text("German\näöü\nÄÖÜ\n")
+CALLS = [
+    lambda names: quilmark.soundex(names),
+    lambda names: quilmark.soundex(names, russell=True, alphabet=GERMAN),
+    lambda names: quilmark.daitch_mokotoff(names),
+    lambda names: quilmark.cologne(names, fold=False, alphabet=GERMAN),
+    lambda names: quilmark.difference(names, "Smith"),
+]
+
+
+def test_threads_get_what_one_thread_gets(census_names):
+    names = census_names[:20000] + ["Müller", "Öztürk", None]
+    want = [call(names) for call in CALLS]
+    with ThreadPoolExecutor(max_workers=8) as pool:
+        futures = [(i % len(CALLS), pool.submit(CALLS[i % len(CALLS)], names)) for i in range(40)]
+        for which, future in futures:
+            assert future.result(timeout=120) == want[which]
+
+
+def test_the_lock_is_let_go_while_a_column_is_coded(census_names):
+    """With a long switch interval the other thread runs only when this one lets the
+    lock go: it sees `inside` set only if the coder runs without the lock."""
+    names = census_names * 2
+    state = {"inside": False, "seen": 0, "stop": False}
+
+    def watch():
+        while not state["stop"]:
+            if state["inside"]:
+                state["seen"] += 1
+            time.sleep(0)
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(30)
+    watcher = threading.Thread(target=watch)
+    watcher.start()
+    try:
+        deadline = time.monotonic() + 60
+        while state["seen"] == 0 and time.monotonic() < deadline:
+            state["inside"] = True
+            quilmark.soundex(names)
+            state["inside"] = False
+            time.sleep(0.001)  # lets the watcher take the lock, so that it waits for it again
+    finally:
+        state["stop"] = True
+        sys.setswitchinterval(interval)
+        watcher.join(timeout=60)
+    assert state["seen"] > 0
