@@ -4,10 +4,10 @@
 
 #include "app/colour_scheme.h"
 #include "app/main_program.h"
-#include "platform/codepage.h"
 #include "platform/platform.h"
 #include "screen/adapter_detection.h"
 #include "screen/regions.h"
+#include "text/codepage.h"
 
 namespace quilmark::app {
 namespace {
@@ -82,7 +82,7 @@ std::string ClosingPageLine(int row) {
   for (const Piece& p : Pieces) {
     if (p.row != row) continue;
     std::string bytes;
-    platform::Utf8ToCp437Exact(p.text, bytes);
+    text::Utf8ToCp437Exact(p.text, bytes);
     if (line.size() < size_t(p.column - 1)) line.resize(size_t(p.column - 1), ' ');
     line.replace(size_t(p.column - 1), bytes.size(), bytes);
   }

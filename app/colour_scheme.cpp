@@ -6,6 +6,8 @@ namespace quilmark::app {
 
 ColourScheme Colours = MonochromeValues;
 
+void ResetColours() { Colours = MonochromeValues; }
+
 void SelectColourScheme() { Colours = screen::IsColourScreen() ? ColourValues : MonochromeValues; }
 
 }  // namespace quilmark::app

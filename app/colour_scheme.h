@@ -23,6 +23,8 @@ constexpr ColourScheme MonochromeValues{
 };
 
 extern ColourScheme Colours;
+// The colours back at their starting value, the monochrome ones.
+void ResetColours();
 
 // Colour values when the screen writer reports a colour screen, else monochrome ones.
 void SelectColourScheme();

@@ -15,9 +15,9 @@
 
 namespace quilmark::app {
 
-NameText NameEntry;
-VariantText VariantName;
-screen::TextAttribute SavedTextAttr = 0x07;
+MainProgramState Main;
+
+void ResetMainProgram() { Main = {}; }
 
 namespace {
 

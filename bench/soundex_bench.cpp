@@ -174,7 +174,28 @@ void PublicC(benchmark::State& state) {
   CountNames(state);
 }
 
+// The batch entry over every name at once, as a binding codes a column.
+template <bool Accented>
+void PublicCMany(benchmark::State& state) {
+  const auto& names = Accented ? AccentedNames() : Names();
+  std::vector<const char*> pointers;
+  std::vector<size_t> lengths;
+  for (const std::string& name : names) {
+    pointers.push_back(name.data());
+    lengths.push_back(name.size());
+  }
+  std::vector<char> codes(5 * names.size());
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        quilmark_soundex_many(pointers.data(), lengths.data(), names.size(), 0, codes.data()));
+    benchmark::ClobberMemory();
+  }
+  CountNames(state);
+}
+
 BENCHMARK(PublicCpp);
+BENCHMARK(PublicCMany<false>)->Name("PublicCMany/plain");
+BENCHMARK(PublicCMany<true>)->Name("PublicCMany/accented");
 BENCHMARK(PublicUtf8<false>)->Name("PublicUtf8/plain");
 BENCHMARK(PublicUtf8<true>)->Name("PublicUtf8/accented");
 BENCHMARK(PublicC<false>)->Name("PublicC/plain");

@@ -4,7 +4,7 @@
 #include <limits>
 #include <string>
 
-#include "platform/platform.h"
+#include "text/conversions.h"
 #include "text/text_utils.h"
 
 namespace quilmark::forms {
@@ -298,7 +298,7 @@ void ValidateField(uint8_t field, uint8_t& result) {
 uint8_t CheckRange(const FormText& text, int32_t lower, int32_t upper, uint8_t digits,
                    std::string_view largest_text) {
   int32_t value = 0;
-  if (!platform::TextToNumber(text.View(), value)) return FieldInvalid;
+  if (!text::TextToNumber(text.View(), value)) return FieldInvalid;
   if (value < lower || value > upper) return FieldInvalid;
   if (text.Length() > digits && FormText::Compare(text.View(), largest_text) > 0)
     return FieldInvalid;

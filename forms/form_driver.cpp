@@ -8,8 +8,9 @@
 
 namespace quilmark::forms {
 
-input::KeyCode LastKey = 0;
-bool JustEntered = false;
+FormDriverState FormDriver;
+
+void ResetFormDriver() { FormDriver = {}; }
 
 namespace {
 

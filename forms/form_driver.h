@@ -10,12 +10,20 @@
 
 namespace quilmark::forms {
 
-// The key that the latest step handled, as the key hook and a "!" position left it;
-// after EditForm, the key that ended editing.
-extern input::KeyCode LastKey;
-// Set when editing enters a field, cleared by the first character typed and by every
-// step that stays in the field.
-extern bool JustEntered;
+// The editing loop's variables, at the values the program starts with.
+struct FormDriverState {
+  // The key that the latest step handled, as the key hook and a "!" position left it;
+  // after EditForm, the key that ended editing.
+  input::KeyCode LastKey = 0;
+  // Set when editing enters a field, cleared by the first character typed and by every
+  // step that stays in the field.
+  bool JustEntered = false;
+};
+extern FormDriverState FormDriver;
+void ResetFormDriver();
+// The variables by the names the program uses.
+inline input::KeyCode& LastKey = FormDriver.LastKey;
+inline bool& JustEntered = FormDriver.JustEntered;
 
 // The state of one EditForm run.
 struct EditRun {

@@ -11,17 +11,9 @@
 
 namespace quilmark::forms {
 
-FormRecord* FormTable[MaxForms + 1] = {};
-uint8_t CurrentForm = 1;
-bool FormsInitialised = false;
-uint8_t FormCount = 0;
+FormsState Forms;
 
-bool DefaultEmptyAllowed = true;
-bool DefaultBlankWhenZero = true;
-bool DefaultRightJustify = false;
-bool DefaultClearOnFirstKey = false;
-CharSet DefaultAllowedChars = NoCharSet;
-CharSet DefaultForbiddenChars = NoCharSet;
+void ResetForms() { Forms = {}; }
 
 namespace {
 

@@ -128,19 +128,36 @@ struct FormRecord {
   input::KeyCode FinishKey = input::KeyF10;
 };
 
-// Engine state. FormTable slots are 1-8; slot 0 is not used.
-extern FormRecord* FormTable[MaxForms + 1];
-extern uint8_t CurrentForm;
-extern bool FormsInitialised;
-extern uint8_t FormCount;
-
-// Copied into each field when it is defined.
-extern bool DefaultEmptyAllowed;
-extern bool DefaultBlankWhenZero;
-extern bool DefaultRightJustify;
-extern bool DefaultClearOnFirstKey;
-extern CharSet DefaultAllowedChars;
-extern CharSet DefaultForbiddenChars;
+// The engine's variables, at the values the program starts with.
+struct FormsState {
+  // FormTable slots are 1-8; slot 0 is not used.
+  FormRecord* FormTable[MaxForms + 1] = {};
+  uint8_t CurrentForm = 1;
+  bool FormsInitialised = false;
+  uint8_t FormCount = 0;
+  // Copied into each field when it is defined.
+  bool DefaultEmptyAllowed = true;
+  bool DefaultBlankWhenZero = true;
+  bool DefaultRightJustify = false;
+  bool DefaultClearOnFirstKey = false;
+  CharSet DefaultAllowedChars = NoCharSet;
+  CharSet DefaultForbiddenChars = NoCharSet;
+};
+extern FormsState Forms;
+// Every variable back at its starting value; the forms are not released (a fresh PC's
+// heap holds none).
+void ResetForms();
+// The variables by the names the program uses.
+inline FormRecord* (&FormTable)[MaxForms + 1] = Forms.FormTable;
+inline uint8_t& CurrentForm = Forms.CurrentForm;
+inline bool& FormsInitialised = Forms.FormsInitialised;
+inline uint8_t& FormCount = Forms.FormCount;
+inline bool& DefaultEmptyAllowed = Forms.DefaultEmptyAllowed;
+inline bool& DefaultBlankWhenZero = Forms.DefaultBlankWhenZero;
+inline bool& DefaultRightJustify = Forms.DefaultRightJustify;
+inline bool& DefaultClearOnFirstKey = Forms.DefaultClearOnFirstKey;
+inline CharSet& DefaultAllowedChars = Forms.DefaultAllowedChars;
+inline CharSet& DefaultForbiddenChars = Forms.DefaultForbiddenChars;
 
 // FormError codes.
 constexpr uint8_t ErrorFieldCount = 1;   // CreateFields with 0 or more than 42

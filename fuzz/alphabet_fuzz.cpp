@@ -15,9 +15,9 @@
 #include <utf8proc.h>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/codepage.h"
-#include "platform/platform.h"
 #include "text/alphabet.h"
+#include "text/codepage.h"
+#include "text/conversions.h"
 
 using namespace quilmark;
 
@@ -74,7 +74,7 @@ void CheckUpperCasing(const text::AlphabetTable& a) {
     const uint8_t ch = every.At(i), got = upper.At(i);
     Require(got == text::UpperCaseChar(ch), "the text and the character upper-case differently");
     if (ch <= 'z' || !a.AlphabetLoaded) {
-      Require(got == platform::UpCase(ch), "a character outside the table's reach was translated");
+      Require(got == text::UpCase(ch), "a character outside the table's reach was translated");
     } else {
       Require(got == ch || a.AlphabetTo.Pos(got) != 0,
               "a translation that the table does not hold");
@@ -99,7 +99,7 @@ int Utf8Kind(std::string_view s) {
   int kind = 1;
   for (size_t i = 0; i < s.size();) {
     char32_t cp;
-    const int len = platform::DecodeUtf8(s.substr(i), cp);
+    const int len = text::DecodeUtf8(s.substr(i), cp);
     if (len <= 0) return 0;
     if (len > 1) kind = 2;
     i += size_t(len);
@@ -125,8 +125,8 @@ void CheckUtf8Table(const text::AlphabetTable& a, std::string_view file) {
   const std::string from_nfc = Nfc(from), to_nfc = Nfc(to);
   for (size_t i = 1; i <= a.AlphabetCount; ++i) {
     std::string f, t;
-    platform::AppendUtf8(f, platform::Cp437ToUnicode(a.AlphabetFrom.At(i)));
-    platform::AppendUtf8(t, platform::Cp437ToUnicode(a.AlphabetTo.At(i)));
+    text::AppendUtf8(f, text::Cp437ToUnicode(a.AlphabetFrom.At(i)));
+    text::AppendUtf8(t, text::Cp437ToUnicode(a.AlphabetTo.At(i)));
     Require(a.AlphabetFrom.At(i) < 0x80 || from_nfc.find(f) != std::string::npos,
             "a UTF-8 table holds a character that its second line does not");
     Require(a.AlphabetTo.At(i) < 0x80 || to_nfc.find(t) != std::string::npos,

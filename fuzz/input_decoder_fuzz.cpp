@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
-#include "platform/codepage.h"
 #include "platform/terminal/input_decoder.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 
@@ -154,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       return;
     }
     char32_t cp;
-    const int first = platform::DecodeUtf8(
+    const int first = text::DecodeUtf8(
         std::string_view(reinterpret_cast<const char*>(input + start), end - start), cp);
     const size_t letter_end = first > 0 ? start + size_t(first) : end;
     for (size_t k = start + 1; k < end; ++k)

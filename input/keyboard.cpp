@@ -6,10 +6,10 @@
 
 namespace quilmark::input {
 
-namespace {
-
 void NoIdle() {}
-void NoFilter(KeyCode&) {}
+void NoKeyFilter(KeyCode&) {}
+
+namespace {
 
 // Mouse driver functions used here.
 constexpr uint16_t FnButtonsAndPosition = 3, FnTextCursor = 10;
@@ -60,12 +60,9 @@ platform::KeyWait KeyWaitFor(bool key_in_hand, uint8_t mouse_state) {
 
 }  // namespace
 
-bool HighCharKey = false;
-void (*IdleHook)() = NoIdle;
-void (*KeyFilterHook)(KeyCode& key) = NoFilter;
-int32_t LastClickTicks = 0;
-int16_t MouseColumn = 80;
-int16_t MouseRow = 25;
+KeyboardState Keyboard;
+
+void ResetKeyboard() { Keyboard = {}; }
 
 KeyCode GetKey() {
   HighCharKey = true;
@@ -120,7 +117,7 @@ void SetMouseTextCursor(uint8_t ch, uint8_t colour) {
 
 void ResetKeyHooks() {
   IdleHook = NoIdle;
-  KeyFilterHook = NoFilter;
+  KeyFilterHook = NoKeyFilter;
 }
 
 void InitKeyboard() {

@@ -4,8 +4,9 @@
 
 namespace quilmark::input {
 
-bool MousePresent = false;
-bool MouseCursorShown = false;
+MouseState Mouse;
+
+void ResetMouse() { Mouse = {}; }
 
 namespace {
 

@@ -1,8 +1,8 @@
 #pragma once
 // The PC services that the rest of the program is written against: BIOS video and
 // mouse-driver interrupts through a register record, adapter memory by segment, the
-// CGA status port, the tick count, the keyboard, the console, text files, heap, halt
-// and the small conversions. Two backends implement them: the terminal backend that
+// CGA status port, the tick count, the keyboard, the console, heap and halt. Two
+// backends implement them: the terminal backend that
 // the program links, and the fake backend that the tests link.
 #include <cstddef>
 #include <cstdint>
@@ -93,44 +93,10 @@ void ConsoleWriteLn();                     // line end: column 1 of the next row
 // Last row of the console window, counted from 0 (24 on a 25-row screen).
 uint8_t WindowBottomRow();
 
-// --- Text files ----------------------------------------------------------------------
-// A file opened for reading lines. IOResult() reports the last file operation
-// (0 success) and resets to 0, as the DOS runtime does.
-struct TextFile {
-  int fd = -1;
-  bool open = false;
-  bool at_end = false;
-  char name[256] = {};
-  uint8_t buffer[64 * 1024] = {};  // large reads: a huge line is skipped in few calls
-  size_t fill = 0, pos = 0;
-  // At most this many bytes of the file are read; a read that needs more fails. Set it
-  // after AssignText, which resets it.
-  uint64_t byte_limit = UINT64_MAX;
-  uint64_t bytes_read = 0;
-};
-void AssignText(TextFile& file, std::string_view name);
-// Opens without waiting (a FIFO without a writer, a device): only a regular file, also
-// one reached through a symbolic link, opens; anything else is an I/O error.
-void OpenTextForReading(TextFile& file);
-// Reads one line (ended by LF, a CR before it dropped) into OUT, keeping at most
-// CAPACITY bytes and skipping the rest of the line. Past the end: an empty line. A line
-// that has not ended when the byte limit is reached fails.
-void ReadTextLine(TextFile& file, uint8_t* out, size_t capacity, size_t& length);
-void CloseText(TextFile& file);
-int IOResult();
-
-// --- Heap, halt, conversions ---------------------------------------------------------
+// --- Heap and halt -------------------------------------------------------------------
 uint32_t LargestFreeBlock();
 void* Allocate(uint32_t bytes);
 void Release(void* block, uint32_t bytes);
 [[noreturn]] void Halt(uint8_t exit_code);
-
-// Upper case of one character: only a-z change.
-inline uint8_t UpCase(uint8_t ch) { return (ch >= 'a' && ch <= 'z') ? uint8_t(ch - 32) : ch; }
-// Decimal text of VALUE, minus sign first, no blanks. OUT needs 12 bytes; returns the length.
-size_t NumberToText(int32_t value, char* out);
-// Leading blanks, optional sign, decimal digits or "$" and hex digits, nothing after.
-// False for anything else and for a decimal number beyond signed 32 bits.
-bool TextToNumber(std::string_view text, int32_t& value);
 
 }  // namespace quilmark::platform

@@ -8,11 +8,9 @@ namespace quilmark::screen {
 
 // Nothing is addressed until DetectVideo has run: segment 0 holds no adapter memory,
 // so a write made too early goes nowhere.
-uint16_t PhysicalScreenSeg = 0;
-uint16_t ScreenBaseSeg = 0;
-uint16_t ScreenBaseOfs = 0;
-bool AvoidSnow = false;
-bool ColourOff = false;
+AdapterState Adapter;
+
+void ResetAdapter() { Adapter = {}; }
 
 namespace {
 

@@ -5,8 +5,9 @@
 
 namespace quilmark::screen {
 
-// Set by the start-up step; 0 until then, so no row counts as on the screen.
-uint8_t ScreenRows = 0;
+CursorState Cursor;
+
+void ResetCursor() { Cursor = {}; }
 
 namespace {
 

@@ -5,8 +5,6 @@
 
 namespace quilmark::soundex {
 
-bool FoldAccents = false;
-
 void FoldAccent(uint8_t& ch) {
   if (FoldAccents) ch = FoldTable[ch];
 }

@@ -53,7 +53,8 @@ constexpr uint8_t SkippedPlace = '\'';
 // inlined, into such functions only.
 #define QUILMARK_SHORT_NAMES_TARGET gnu::target("avx2,bmi")
 
-// Whether this processor has what the short-name coder is built for.
+// Whether the short-name coder is the kernel in use (soundex/kernels.h): this processor
+// has what it is built for, and the portable code is not forced.
 bool ShortNamesSupported();
 
 #define QUILMARK_LANES_OP [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] static

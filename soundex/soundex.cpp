@@ -10,12 +10,15 @@
 #include <string_view>
 
 #include "soundex/accent_folding.h"
+#include "soundex/kernels.h"
 #include "soundex/short_names.h"
 #include "text/alphabet.h"
 
 namespace quilmark::soundex {
 
-bool UseRussellSoundex = false;
+ProgramCoderState ProgramCoder;
+
+void ResetProgramCoder() { ProgramCoder = {}; }
 
 namespace {
 
@@ -293,10 +296,7 @@ ShortNameTables ShortNameTablesFor(const CoderSettings& settings) {
 }
 
 #if defined(QUILMARK_SHORT_NAMES)
-bool ShortNamesSupported() {
-  static const bool supported = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi");
-  return supported;
-}
+bool ShortNamesSupported() { return ActiveKernel() == Kernel::Avx2; }
 #endif
 
 CoderSettings ProgramSettings() { return {UseRussellSoundex, FoldAccents, &text::Alphabet}; }

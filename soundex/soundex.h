@@ -24,9 +24,16 @@ struct CoderSettings {
   const text::AlphabetTable* alphabet = nullptr;
 };
 
-// The program's own settings, on top of which it codes.
-extern bool UseRussellSoundex;
-extern bool FoldAccents;
+// The program's own settings, on top of which it codes, at their starting values.
+struct ProgramCoderState {
+  bool UseRussellSoundex = false;
+  bool FoldAccents = false;
+};
+extern ProgramCoderState ProgramCoder;
+void ResetProgramCoder();
+// The settings by the names the program uses.
+inline bool& UseRussellSoundex = ProgramCoder.UseRussellSoundex;
+inline bool& FoldAccents = ProgramCoder.FoldAccents;
 // UseRussellSoundex, FoldAccents and the program's alphabet table as they stand.
 CoderSettings ProgramSettings();
 

@@ -5,6 +5,7 @@
 #include <random>
 #include <string>
 
+#include "soundex/kernels.h"
 #include "soundex/reference_coder.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
@@ -221,8 +222,27 @@ TEST_F(SoundexTest, PaddedCoderEqualsThePortableOne) {
 
 // The short-name coder gives the general coder's code for every short name of printable
 // characters, in every setting, and leaves every other name to it.
+// The best kernel, unless QUILMARK_FORCE_PORTABLE is 1, exactly.
+TEST(Kernels, TheBestUnlessThePortableCodeIsForced) {
+  const soundex::Kernel both[] = {soundex::Kernel::Portable, soundex::Kernel::Avx2};
+  const soundex::Kernel portable_only[] = {soundex::Kernel::Portable};
+  const struct {
+    const char* force;
+    std::span<const soundex::Kernel> available;
+    soundex::Kernel chosen;
+  } cases[] = {
+      {nullptr, both, soundex::Kernel::Avx2}, {"1", both, soundex::Kernel::Portable},
+      {"0", both, soundex::Kernel::Avx2},     {"", both, soundex::Kernel::Avx2},
+      {"yes", both, soundex::Kernel::Avx2},   {nullptr, portable_only, soundex::Kernel::Portable},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(soundex::ChooseKernel(c.force, c.available), c.chosen)
+        << (c.force ? c.force : "unset");
+  EXPECT_EQ(soundex::AvailableKernels().front(), soundex::Kernel::Portable);
+}
+
 TEST_F(SoundexTest, ShortNameCoderEqualsTheGeneralOne) {
-  if (!soundex::ShortNamesSupported()) GTEST_SKIP() << "no AVX2 here";
+  if (!soundex::KernelAvailable(soundex::Kernel::Avx2)) GTEST_SKIP() << "no AVX2 here";
   const std::string telling =
       "AEIOUYHWBFPVCGJKQSXZDTLMNRaeiyhwbfcdlmnrs -_'1.{|}~@[`\x80\x81\x8E\x99\xA4\xE1\xFF";
   std::mt19937 random(20261223);

@@ -1,8 +1,5 @@
 #include "tests/fresh_program.h"
 
-#include <algorithm>
-#include <iterator>
-
 #include "app/colour_scheme.h"
 #include "app/main_program.h"
 #include "forms/form_driver.h"
@@ -19,48 +16,21 @@ using namespace quilmark;
 
 namespace quilmark::tests {
 
-// The values are those the modules' definitions give; a variable added to a module
-// belongs here too.
+namespace {
+
+// Each module's reset, which puts its variables back at their starting values; a module
+// with variables of its own belongs here too. The fake PC goes first: its reset releases
+// every block the forms pointed to.
+constexpr void (*Resets[])() = {
+    platform::fake::Reset,  input::ResetMouse,   input::ResetKeyboard,       screen::ResetAdapter,
+    screen::ResetCursor,    text::ResetAlphabet, soundex::ResetProgramCoder, forms::ResetForms,
+    forms::ResetFormDriver, app::ResetColours,   app::ResetMainProgram,
+};
+
+}  // namespace
+
 void FreshProgram() {
-  platform::fake::Reset();
-
-  input::MousePresent = false;
-  input::MouseCursorShown = false;
-  input::HighCharKey = false;
-  input::ResetKeyHooks();
-  input::LastClickTicks = 0;
-  input::MouseColumn = platform::ScreenColumns;
-  input::MouseRow = platform::ScreenRowCount;
-
-  screen::PhysicalScreenSeg = 0;
-  screen::ScreenBaseSeg = 0;
-  screen::ScreenBaseOfs = 0;
-  screen::AvoidSnow = false;
-  screen::ColourOff = false;
-  screen::ScreenRows = 0;
-
-  text::Alphabet = {};
-  soundex::UseRussellSoundex = false;
-  soundex::FoldAccents = false;
-
-  // The fake PC's reset released every block the table pointed to.
-  std::fill(std::begin(forms::FormTable), std::end(forms::FormTable), nullptr);
-  forms::CurrentForm = 1;
-  forms::FormsInitialised = false;
-  forms::FormCount = 0;
-  forms::DefaultEmptyAllowed = true;
-  forms::DefaultBlankWhenZero = true;
-  forms::DefaultRightJustify = false;
-  forms::DefaultClearOnFirstKey = false;
-  forms::DefaultAllowedChars = forms::NoCharSet;
-  forms::DefaultForbiddenChars = forms::NoCharSet;
-  forms::LastKey = 0;
-  forms::JustEntered = false;
-
-  app::Colours = app::MonochromeValues;
-  app::NameEntry = app::NameText();
-  app::VariantName = app::VariantText();
-  app::SavedTextAttr = 0x07;
+  for (void (*reset)() : Resets) reset();
 }
 
 }  // namespace quilmark::tests

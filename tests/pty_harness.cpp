@@ -16,8 +16,8 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "platform/codepage.h"
 #include "tests/test_terminals.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 
@@ -416,7 +416,7 @@ Cell Session::At(int col, int row) const {
     cell.text = " ";
   } else if (vc.chars[0] != static_cast<uint32_t>(-1)) {  // -1: right half of a wide character
     for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && vc.chars[i] != 0; ++i) {
-      platform::AppendUtf8(cell.text, vc.chars[i]);
+      text::AppendUtf8(cell.text, vc.chars[i]);
     }
   }
   cell.fg = ColourIndex(vc.fg, VTERM_COLOR_IS_DEFAULT_FG(&vc.fg));

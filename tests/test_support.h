@@ -37,4 +37,17 @@ struct ScratchDir {
   ScratchDir& operator=(const ScratchDir&) = delete;
 };
 
+// A path of exactly LENGTH bytes for a file under DIR (whose own path is shorter than
+// 200 bytes), the folders on the way made: each name stays within what a folder takes.
+inline std::filesystem::path PathOfLength(const std::filesystem::path& dir, size_t length) {
+  std::string path = dir.string();
+  if (path.size() + 2 > length) throw std::invalid_argument("no room for a file name");
+  while (length - path.size() > 201) {
+    path += "/" + std::string(199, 'd');
+    std::filesystem::create_directory(path);
+  }
+  path += "/" + std::string(length - path.size() - 1, 'f');
+  return path;
+}
+
 }  // namespace quilmark::tests

@@ -8,12 +8,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/codepage.h"
-#include "platform/platform.h"
+#include "text/codepage.h"
+#include "text/conversions.h"
+#include "text/text_files.h"
 
 namespace quilmark::text {
 
 AlphabetTable Alphabet;
+
+void ResetAlphabet() { Alphabet = {}; }
 
 namespace {
 
@@ -38,19 +41,19 @@ using RawLines = RawLine[3];
 
 // False when opening or any read fails; a short file gives empty lines, no failure.
 bool ReadFirstLines(std::string_view file_name, RawLines& lines) {
-  platform::IOResult();  // a result left over from elsewhere is not ours
-  platform::TextFile file;
-  platform::AssignText(file, file_name);
+  IOResult();  // a result left over from elsewhere is not ours
+  TextFile file;
+  AssignText(file, file_name);
   file.byte_limit = ReadLimit;
-  platform::OpenTextForReading(file);
-  bool failed = platform::IOResult() != 0;
+  OpenTextForReading(file);
+  bool failed = IOResult() != 0;
   for (RawLine& line : lines) {
     if (failed) break;  // nothing more to learn, and a closed file is not read
-    platform::ReadTextLine(file, line.bytes, RawLineBytes, line.length);
-    if (platform::IOResult() != 0) failed = true;
+    ReadTextLine(file, line.bytes, RawLineBytes, line.length);
+    if (IOResult() != 0) failed = true;
   }
-  platform::CloseText(file);
-  platform::IOResult();  // a failed close changes nothing
+  CloseText(file);
+  IOResult();  // a failed close changes nothing
   return !failed;
 }
 
@@ -69,7 +72,7 @@ std::string_view WithoutCutCharacter(std::string_view s) {
   while (lead > 0 && s.size() - lead < 3 && (uint8_t(s[lead - 1]) & 0xC0) == 0x80) --lead;
   if (lead == 0) return s;
   char32_t cp;
-  return platform::DecodeUtf8(s.substr(lead - 1), cp) < 0 ? s.substr(0, lead - 1) : s;
+  return DecodeUtf8(s.substr(lead - 1), cp) < 0 ? s.substr(0, lead - 1) : s;
 }
 
 bool BeyondAscii(std::string_view s) {
@@ -90,12 +93,10 @@ bool ReadAsUtf8(const RawLines& lines, AlphabetTable& table) {
   const std::string_view to_line = WithoutCutCharacter(lines[2].View());
   if (!marked && !BeyondAscii(from_line) && !BeyondAscii(to_line)) return false;
   std::vector<int> from, to;
-  if (!platform::Utf8ToCp437Characters(from_line, from) ||
-      !platform::Utf8ToCp437Characters(to_line, to))
-    return false;
+  if (!Utf8ToCp437Characters(from_line, from) || !Utf8ToCp437Characters(to_line, to)) return false;
 
   std::string converted;
-  platform::Utf8ToCp437Typed(name, converted);  // the name is only shown: keep what can be
+  Utf8ToCp437Typed(name, converted);  // the name is only shown: keep what can be
   table.AlphabetName = converted;
   std::string kept_from, kept_to;
   const size_t pairs = std::min({from.size(), to.size(), SignificantLength});
@@ -166,7 +167,7 @@ void LoadAlphabetFrom(std::string_view file_name) { Alphabet = ReadAlphabetFrom(
 void LoadAlphabet() { LoadAlphabetFrom("ALPHABET.DAT"); }
 
 uint8_t UpperCaseChar(uint8_t ch, const AlphabetTable& table) {
-  if (ch <= 'z' || !table.AlphabetLoaded) return platform::UpCase(ch);
+  if (ch <= 'z' || !table.AlphabetLoaded) return UpCase(ch);
   // Entries apply in order, each to the result of the ones before it.
   const size_t count = std::min<size_t>(
       {table.AlphabetCount, table.AlphabetFrom.Length(), table.AlphabetTo.Length()});

@@ -19,6 +19,8 @@ struct AlphabetTable {
 
 // The program's table; the coder library passes tables of its own instead.
 extern AlphabetTable Alphabet;
+// The program's table back at its starting value: none loaded.
+void ResetAlphabet();
 
 // Start-up step: reads ALPHABET.DAT from the current directory, silently.
 void LoadAlphabet();

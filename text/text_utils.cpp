@@ -1,8 +1,8 @@
-// Padding, stripping and number <-> text conversion, on top of the platform's
+// Padding, stripping and number <-> text conversion, on top of the runtime's
 // conversions so that every caller parses and prints numbers the same way.
 #include "text/text_utils.h"
 
-#include "platform/platform.h"
+#include "text/conversions.h"
 
 namespace quilmark::text {
 
@@ -14,7 +14,7 @@ Text PadRight(const Text& source, uint8_t width, uint8_t fill) {
 
 Text StripChar(uint8_t mode, uint8_t ch, const Text& source) {
   const size_t length = source.Length();
-  switch (platform::UpCase(mode)) {
+  switch (UpCase(mode)) {
     case 'L': {
       size_t first = 1;
       while (first <= length && source.At(first) == ch) ++first;
@@ -38,12 +38,12 @@ Text StripChar(uint8_t mode, uint8_t ch, const Text& source) {
 
 Text LongToText(int32_t value) {
   char digits[12];
-  return Text(std::string_view(digits, platform::NumberToText(value, digits)));
+  return Text(std::string_view(digits, NumberToText(value, digits)));
 }
 
 int32_t TextToLong(const Text& source) {
   int32_t value = 0;
-  if (source.Empty() || !platform::TextToNumber(source.View(), value)) return 0;
+  if (source.Empty() || !TextToNumber(source.View(), value)) return 0;
   return value;
 }
 

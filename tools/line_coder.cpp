@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/codepage.h"
+#include "lib/utf8_names.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/short_names.h"
+#include "text/codepage.h"
 #include "tools/name_stream.h"
-#include "tools/utf8_names.h"
 
 namespace quilmark::line_coder {
 
@@ -74,7 +74,7 @@ inline bool ConvertFast(const Coding& coding, Scratch& scratch, std::string_view
 // The full conversion, for what the fast one leaves.
 bool ConvertFully(const Coding& coding, Scratch& scratch, std::string_view line,
                   std::string_view& cp437, size_t& bad_at) {
-  if (!platform::Utf8ToCp437Typed(line, scratch.converted, &bad_at, coding.conversion->kept))
+  if (!text::Utf8ToCp437Typed(line, scratch.converted, &bad_at, coding.conversion->kept))
     return false;
   // The coder may read past the end.
   if (scratch.converted.capacity() < scratch.converted.size() + name_stream::Slack)
@@ -108,7 +108,7 @@ Fault CodePageText(const Coding& coding, Scratch& scratch, std::string_view line
 Fault CheckPart(const Coding& coding, Scratch& scratch, std::string_view part, size_t& bad_at) {
   if (const Fault fault = ControlIn(coding, part, bad_at); fault != Fault::None) return fault;
   if (coding.utf8 &&
-      !platform::Utf8ToCp437Typed(part, scratch.converted, &bad_at, coding.conversion->kept))
+      !text::Utf8ToCp437Typed(part, scratch.converted, &bad_at, coding.conversion->kept))
     return Fault::Utf8;
   return Fault::None;
 }
@@ -390,8 +390,9 @@ template <typename L>
 void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines,
                ChunkResult& result) {
 #if defined(QUILMARK_SHORT_NAMES)
-  if (coding.code == CodeSoundex && coding.short_names && !coding.matching &&
-      soundex::ShortNamesSupported()) {
+  // Soundex codes take the short-name coder where it is the kernel in use; else the
+  // general coder codes every line, as it does elsewhere.
+  if (coding.code == CodeSoundex && !coding.matching && soundex::ShortNamesSupported()) {
     CodeSoundexLines(coding, scratch, lines, result);
     return;
   }

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/utf8_names.h"
 #include "soundex/soundex.h"
-#include "tools/utf8_names.h"
 
 namespace quilmark::line_coder {
 
@@ -38,9 +38,6 @@ struct Coding {
   bool utf8 = true;  // else code page 437 in and out
   bool codes_only = false;
   bool skip_invalid = false;
-  // Soundex codes take the short-name coder where this processor has it; off, the general
-  // coder codes every line, as it does elsewhere.
-  bool short_names = true;
   // With match_codes, only the lines whose name has one of them as its code (or, for a
   // code of several joined by "|", as one of those) are written, as they stand.
   bool matching = false;

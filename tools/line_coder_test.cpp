@@ -1,11 +1,13 @@
 // The soundex tool's coding of runs of lines. Soundex lines have a loop of their own, which
-// takes the short-name coder; it must give what the loop of every other code gives.
+// takes the short-name coder; under every kernel this processor has it must give what the
+// portable code gives, the loop of every other code.
 #include <fstream>
 #include <random>
 #include <string>
 
 #include <gtest/gtest.h>
 
+#include "soundex/kernels.h"
 #include "text/alphabet.h"
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
@@ -22,6 +24,7 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
+// The outcome of LINES under the kernel in use.
 Outcome CodeRun(const line_coder::Coding& coding, const std::string& lines) {
   line_coder::Scratch scratch;
   line_coder::ChunkResult result;
@@ -44,40 +47,60 @@ std::string CensusLines() {
   return lines;
 }
 
-TEST(LineCoder, SoundexLinesAsTheGeneralLoopInEverySetting) {
-  // A table that makes é (82h) an S and "{" a separator.
-  text::AlphabetTable alphabet;
-  alphabet.AlphabetFrom = text::AlphabetText("\x82{");
-  alphabet.AlphabetTo = text::AlphabetText("S-");
-  alphabet.AlphabetCount = 2;
-  alphabet.AlphabetLoaded = true;
-  const std::string pieces[] = {"a",    "B",  "h",        "W",        "t",        " ",
-                                "-",    "'",  "\xC3\xA9", "\xC3\x9C", "\xC5\x82", "\xC3\x9F",
-                                "\x82", "{",  "Smith",    "ov",       "\xCC\x81", "\xE2\x82\xAC",
-                                "\t",   "\r", "\x7F",     "\xC0\x80", "\xC3",     "\xC2\x85"};
-  const std::string census = CensusLines();
-  std::mt19937 random(5);
-  for (int settings = 0; settings < 64; ++settings) {
-    line_coder::Coding coding;
-    coding.code = line_coder::CodeSoundex;
-    coding.soundex = {(settings & 1) != 0, (settings & 2) != 0, settings & 4 ? &alphabet : nullptr};
-    coding.utf8 = (settings & 8) == 0;
-    coding.codes_only = (settings & 16) != 0;
-    coding.skip_invalid = (settings & 32) != 0;
-    line_coder::Coding general = coding;
-    general.short_names = false;
-    ASSERT_EQ(CodeRun(coding, census), CodeRun(general, census)) << "settings " << settings;
-    for (int run = 0; run < 40; ++run) {
-      std::string lines;
-      for (int n = 0; n < 50; ++n) {
-        // Mostly short names; some long ones, and now and then a fault or a CR before the LF.
-        for (size_t k = random() % (random() % 8 ? 8 : 30); k > 0; --k)
-          lines += pieces[random() % (random() % 16 ? 16 : std::size(pieces))];
-        lines += random() % 20 ? "\n" : "\r\n";
+// The outcome under KERNEL, and that under the portable code.
+std::pair<Outcome, Outcome> CodeRunBothWays(soundex::Kernel kernel,
+                                            const line_coder::Coding& coding,
+                                            const std::string& lines) {
+  Outcome portable, fast;
+  {
+    const soundex::ScopedKernel in_use(soundex::Kernel::Portable);
+    portable = CodeRun(coding, lines);
+  }
+  const soundex::ScopedKernel in_use(kernel);
+  fast = CodeRun(coding, lines);
+  return {std::move(fast), std::move(portable)};
+}
+
+TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
+  for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+    SCOPED_TRACE(soundex::KernelName(kernel));
+    // A table that makes é (82h) an S and "{" a separator.
+    text::AlphabetTable alphabet;
+    alphabet.AlphabetFrom = text::AlphabetText("\x82{");
+    alphabet.AlphabetTo = text::AlphabetText("S-");
+    alphabet.AlphabetCount = 2;
+    alphabet.AlphabetLoaded = true;
+    const std::string pieces[] = {"a",    "B",  "h",        "W",        "t",        " ",
+                                  "-",    "'",  "\xC3\xA9", "\xC3\x9C", "\xC5\x82", "\xC3\x9F",
+                                  "\x82", "{",  "Smith",    "ov",       "\xCC\x81", "\xE2\x82\xAC",
+                                  "\t",   "\r", "\x7F",     "\xC0\x80", "\xC3",     "\xC2\x85"};
+    const std::string census = CensusLines();
+    std::mt19937 random(5);
+    for (int settings = 0; settings < 64; ++settings) {
+      line_coder::Coding coding;
+      coding.code = line_coder::CodeSoundex;
+      coding.soundex = {(settings & 1) != 0, (settings & 2) != 0,
+                        settings & 4 ? &alphabet : nullptr};
+      coding.utf8 = (settings & 8) == 0;
+      coding.codes_only = (settings & 16) != 0;
+      coding.skip_invalid = (settings & 32) != 0;
+      {
+        const auto [fast, portable] = CodeRunBothWays(kernel, coding, census);
+        ASSERT_EQ(fast, portable) << "settings " << settings;
       }
-      if (random() % 2) lines += pieces[random() % 16];  // a last line without its LF
-      ASSERT_EQ(CodeRun(coding, lines), CodeRun(general, lines))
-          << "settings " << settings << " lines " << testing::PrintToString(lines);
+      for (int run = 0; run < 40; ++run) {
+        std::string lines;
+        for (int n = 0; n < 50; ++n) {
+          // Mostly short names; some long ones, and now and then a fault or a CR before the LF.
+          for (size_t k = random() % (random() % 8 ? 8 : 30); k > 0; --k)
+            lines += pieces[random() % (random() % 16 ? 16 : std::size(pieces))];
+          lines += random() % 20 ? "\n" : "\r\n";
+        }
+        if (random() % 2) lines += pieces[random() % 16];  // a last line without its LF
+        const auto [fast, portable] = CodeRunBothWays(kernel, coding, lines);
+        ASSERT_EQ(fast, portable) << "settings " << settings << " lines "
+                                  << testing::PrintToString(lines);
+      }
     }
   }
 }

@@ -1,5 +1,7 @@
 #include "tools/name_stream.h"
 
+#include "soundex/kernels.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -65,7 +67,7 @@ void Refill(Input& in) {
 
 // The LFs among the 64 bytes from BLOCK, leaving out those past the data.
 uint64_t LineEndsFrom(const Input& in, size_t block) {
-  const uint64_t ends = FindLineEnds(in.buffer + block);
+  const uint64_t ends = in.find_line_ends(in.buffer + block);
   const size_t data = in.fill - block;
   return data < 64 ? ends & ((uint64_t(1) << data) - 1) : ends;
 }
@@ -79,13 +81,6 @@ uint64_t LineEndsFrom(const Input& in, size_t block) {
          uint64_t(uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, lf)))) << 32;
 }
 #endif
-
-LineEndFinder ChooseLineEndFinder() {
-#if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2")) return FindLineEndsAvx2;
-#endif
-  return FindLineEndsPortably;
-}
 
 // Where the unread bytes start, with the line ends looked for from there on.
 void SkipTo(Input& in, size_t offset) {
@@ -133,7 +128,12 @@ uint64_t FindLineEndsPortably(const uint8_t* p) {
   return ends;
 }
 
-const LineEndFinder FindLineEnds = ChooseLineEndFinder();
+LineEndFinder ActiveLineEndFinder() {
+#if defined(__x86_64__)
+  if (soundex::ActiveKernel() == soundex::Kernel::Avx2) return FindLineEndsAvx2;
+#endif
+  return FindLineEndsPortably;
+}
 
 Lines NextLines(Input& in, size_t at_most, std::string_view& lines) {
   for (;;) {

@@ -27,6 +27,12 @@ constexpr size_t WriteSize = size_t(1) << 20;
 // data, by up to this much.
 constexpr size_t Slack = 64;
 
+// The LFs among the 64 bytes from P, one bit a byte; the bytes may reach past the data.
+using LineEndFinder = uint64_t (*)(const uint8_t* p);
+// The one of the kernel in use (soundex/kernels.h).
+LineEndFinder ActiveLineEndFinder();
+uint64_t FindLineEndsPortably(const uint8_t* p);
+
 struct Input {
   int fd = -1;
   uint8_t* buffer = nullptr;  // ReadSize + Slack bytes
@@ -40,6 +46,7 @@ struct Input {
   int error = 0;                 // errno of a failed read; reading stops there
   size_t read_limit = ReadSize;  // bytes asked of one read
   ssize_t (*read)(int fd, void* into, size_t bytes) = ::read;  // tests feed their own chunks
+  LineEndFinder find_line_ends = ActiveLineEndFinder();
 };
 
 // A whole line without its LF (and without a CR before the LF), or, for a line longer
@@ -148,12 +155,6 @@ inline bool PlainAsciiPadded(const uint8_t* p, size_t n) {
   return (outside & ((uint32_t(1) << n) - 1)) == 0;
 }
 
-// The LFs among the 64 bytes from P, one bit a byte; the bytes may reach past the data.
-using LineEndFinder = uint64_t (*)(const uint8_t* p);
-// The fastest this processor has, chosen once.
-extern const LineEndFinder FindLineEnds;
-uint64_t FindLineEndsPortably(const uint8_t* p);
-
 // The lines of a run of whole lines as NextLines gives it (each ended by LF but perhaps
 // the last), each without its LF and a CR before it.
 struct LineSplitter {
@@ -162,10 +163,11 @@ struct LineSplitter {
   size_t start = 0;        // of the next line
   size_t block = 0;        // line_ends holds the LFs of the 64 bytes from here...
   uint64_t line_ends = 0;  // ...at or after start
+  LineEndFinder find_line_ends = ActiveLineEndFinder();
 
   LineSplitter(std::string_view lines)
       : data(reinterpret_cast<const uint8_t*>(lines.data())), size(lines.size()) {
-    line_ends = size > 0 ? Masked(FindLineEnds(data), 0) : 0;
+    line_ends = size > 0 ? Masked(find_line_ends(data), 0) : 0;
   }
   uint64_t Masked(uint64_t ends, size_t from) const {
     const size_t left = size - from;
@@ -185,7 +187,7 @@ struct LineSplitter {
         return true;
       }
       block += 64;
-      line_ends = Masked(FindLineEnds(data + block), block);
+      line_ends = Masked(find_line_ends(data + block), block);
     }
     const size_t end = block + size_t(std::countr_zero(line_ends));
     line_ends &= line_ends - 1;

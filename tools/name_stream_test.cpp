@@ -9,7 +9,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/codepage.h"
+#include "soundex/kernels.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 
@@ -94,7 +95,7 @@ bool ReferencePlain(std::string_view s) {
 bool ValidUtf8(std::string_view s) {
   while (!s.empty()) {
     char32_t cp;
-    const int n = platform::DecodeUtf8(s, cp);
+    const int n = text::DecodeUtf8(s, cp);
     if (n <= 0) return false;
     s.remove_prefix(size_t(n));
   }
@@ -139,6 +140,28 @@ TEST(NameStream, SplitsLikeTheReferenceWhateverTheReadSizes) {
   for (const auto& chunks : chunkings) {
     SCOPED_TRACE(chunks.empty() ? 0 : chunks[0]);
     ExpectSplitAsReference(source, chunks);
+  }
+}
+
+// Each kernel this processor has finds the line ends the portable code finds, in the
+// reader and in the splitter of a run of whole lines.
+TEST(NameStream, EveryKernelSplitsAsThePortableCode) {
+  const std::string source = MixedLines(5000) + "last line without LF\r";
+  std::string padded = source + std::string(name_stream::Slack + 64, '\n');
+  for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+    SCOPED_TRACE(soundex::KernelName(kernel));
+    const soundex::ScopedKernel in_use(kernel);
+    for (size_t at = 0; at + 64 <= padded.size(); at += 7) {
+      const auto* block = reinterpret_cast<const uint8_t*>(padded.data() + at);
+      ASSERT_EQ(name_stream::ActiveLineEndFinder()(block), name_stream::FindLineEndsPortably(block))
+          << "at " << at;
+    }
+    ExpectSplitAsReference(source, {});
+    ExpectSplitAsReference(source, {63});
+    name_stream::LineSplitter splitter(std::string_view(padded).substr(0, source.size()));
+    std::vector<std::string> lines;
+    for (std::string_view line; splitter.Next(line);) lines.emplace_back(line);
+    ASSERT_EQ(lines, ReferenceLines(source));
   }
 }
 

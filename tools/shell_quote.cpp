@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 namespace quilmark::shell_quote {
 namespace {
@@ -18,7 +18,7 @@ bool Shown(char32_t cp) {
 // The length of the character at the start of S when it is shown as it is, else 0.
 size_t ShownLength(std::string_view s) {
   char32_t cp = 0;
-  const int length = platform::DecodeUtf8(s, cp);
+  const int length = text::DecodeUtf8(s, cp);
   return length > 0 && Shown(cp) ? size_t(length) : 0;
 }
 

@@ -1,19 +1,16 @@
 // soundex: the Soundex codes (or other phonetic codes) of names given as arguments or as
 // lines of standard input, each printed as the code, a tab and the name exactly as given;
-// or, with --match, only the lines whose name sounds like a given one.
+// or, with --match, only the lines whose name sounds like a given one. This is the
+// driver: the command line is read in tool_options, chunks go to threads in chunk_pool.
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <exception>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <string>
@@ -22,13 +19,14 @@
 #include <utility>
 #include <vector>
 
-#include "platform/codepage.h"
+#include "lib/library_alphabet.h"
 #include "quilmark/soundex.hpp"
+#include "text/codepage.h"
+#include "tools/chunk_pool.h"
 #include "tools/file_chunks.h"
-#include "tools/library_alphabet.h"
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
-#include "tools/shell_quote.h"
+#include "tools/tool_options.h"
 #include "tools/whole_line.h"
 
 using namespace quilmark;
@@ -39,263 +37,10 @@ using namespace quilmark;
 
 namespace {
 
-constexpr int ExitOk = 0;
-constexpr int ExitFailure = 1;
-constexpr int ExitUsage = 2;
-// With --match, as grep: 0 when a line was printed, 1 when none was, 2 for any error.
-constexpr int ExitNoMatch = 1;
-constexpr int ExitMatchError = 2;
-
-enum class AlphabetSource : uint8_t { WorkingDirectory, File, None };
-
-// The codes the tool gives: the coder each plugs into the line coder, and the room its
-// codes take.
-struct AlgorithmRow {
-  std::string_view name;
-  line_coder::NameCoder code;
-  bool russell;
-  size_t room, room_per_char;  // as line_coder::Coding has them
-  bool whole_names;            // as line_coder::Coding has it
-  std::string_view help;       // with an example, for --help
-};
-
-constexpr AlgorithmRow Algorithms[] = {
-    {"miracode", line_coder::CodeSoundex, false, line_coder::MaxCodeLength, 0, false,
-     "Soundex/Miracode (the default): Ashcraft A226"},
-    {"russell", line_coder::CodeSoundex, true, line_coder::MaxCodeLength, 0, false,
-     "Russell-Soundex (--russell): Ashcraft A261"},
-    {"daitch-mokotoff", line_coder::CodeDaitchMokotoff, false, line_coder::DaitchMokotoffRoom, 0,
-     true, "Daitch-Mokotoff, every code: Johnson 164600|464600"},
-    {"cologne", line_coder::CodeCologne, false, 0, line_coder::CologneRoomPerChar, true,
-     "Cologne phonetics: Müller-Lüdenscheidt 65752682"},
-};
-
-struct NameArgument {
-  std::string_view bytes;
-  int position;  // in the command line, for messages
-};
-
-struct Settings {
-  const AlgorithmRow* algorithm = &Algorithms[0];
-  std::optional<std::string_view> match;  // --match NAME
-  bool fold_accents = true;
-  AlphabetSource alphabet = AlphabetSource::WorkingDirectory;
-  std::string_view alphabet_file;
-  bool codes_only = false;
-  bool utf8 = true;
-  bool skip_invalid = false;
-  bool help = false;
-  bool version = false;
-  unsigned jobs = 0;  // 0: the cores this process may run on
-  std::vector<NameArgument> names;
-};
-
-// --- Options -------------------------------------------------------------------------
-
-struct OptionRow {
-  std::string_view name;
-  std::string_view value_name;                                // empty: the option takes no value
-  bool (*apply)(Settings& settings, std::string_view value);  // false: a bad value
-  std::string_view help;
-};
-
-bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x + 32);
-    if (y >= 'A' && y <= 'Z') y = char(y + 32);
-    if (x != y) return false;
-  }
-  return true;
-}
-
-bool SetEncoding(Settings& s, std::string_view value) {
-  if (EqualsIgnoringCase(value, "utf-8") || EqualsIgnoringCase(value, "utf8")) {
-    s.utf8 = true;
-  } else if (EqualsIgnoringCase(value, "cp437")) {
-    s.utf8 = false;
-  } else {
-    return false;
-  }
-  return true;
-}
-
-// Switches that only set a flag, by the flag's place in the settings.
-template <bool Settings::*Flag, bool Value>
-bool SetFlag(Settings& s, std::string_view) {
-  s.*Flag = Value;
-  return true;
-}
-
-bool SetAlphabetFile(Settings& s, std::string_view file) {
-  s.alphabet = AlphabetSource::File;
-  s.alphabet_file = file;
-  return true;
-}
-
-bool SetNoAlphabet(Settings& s, std::string_view) {
-  s.alphabet = AlphabetSource::None;
-  return true;
-}
-
-bool SetAlgorithm(Settings& s, std::string_view name) {
-  for (const AlgorithmRow& row : Algorithms) {
-    if (EqualsIgnoringCase(name, row.name)) {
-      s.algorithm = &row;
-      return true;
-    }
-  }
-  return false;
-}
-
-bool SetRussell(Settings& s, std::string_view) { return SetAlgorithm(s, "russell"); }
-
-bool SetMatch(Settings& s, std::string_view name) {
-  s.match = name;
-  return true;
-}
-
-constexpr unsigned MaxJobs = 1024;
-
-bool SetJobs(Settings& s, std::string_view value) {
-  unsigned jobs = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
-  if (error != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > MaxJobs)
-    return false;
-  s.jobs = jobs;
-  return true;
-}
-
-constexpr OptionRow Options[] = {
-    {"--algorithm", "NAME", SetAlgorithm,
-     "the code to give: miracode (the default), russell,\n"
-     "                          daitch-mokotoff or cologne (see below)"},
-    {"--russell", "", SetRussell, "the same as --algorithm russell"},
-    {"--match", "NAME", SetMatch,
-     "print only the lines whose name shares a code with\n"
-     "                          NAME (for daitch-mokotoff, any of their codes)"},
-    {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
-     "do not code accented letters as their base letters"},
-    {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},
-    {"--no-alphabet", "", SetNoAlphabet, "load no alphabet table"},
-    {"--codes-only", "", SetFlag<&Settings::codes_only, true>, "print only the code of each name"},
-    {"--encoding", "utf-8|cp437", SetEncoding, "encoding of the names in and out (default: utf-8)"},
-    {"--skip-invalid", "", SetFlag<&Settings::skip_invalid, true>,
-     "leave out invalid names instead of stopping"},
-    {"--jobs", "N", SetJobs,
-     "code on N threads, output in input order (default:\n"
-     "                          the cores available)"},
-    {"--help", "", SetFlag<&Settings::help, true>, "show this help and exit"},
-    {"--version", "", SetFlag<&Settings::version, true>, "show the version and exit"},
-};
-
-void Complain(const std::string& message) {
-  std::fprintf(stderr, "soundex: %s\n", message.c_str());
-}
-
-// Text from the command line, which may hold anything: never raw bytes to the terminal.
-std::string Quoted(std::string_view s) { return shell_quote::Quoted(s); }
+using namespace tool_options;
+using namespace chunk_pool;
 
 enum class Outcome : uint8_t { Coded, Skipped, Invalid };
-
-const OptionRow* FindOption(std::string_view name) {
-  for (const OptionRow& row : Options)
-    if (row.name == name) return &row;
-  return nullptr;
-}
-
-// Options may stand anywhere before "--"; "-" alone is a name (standard input).
-bool ParseArguments(int argc, char** argv, Settings& s) {
-  bool options_done = false;
-  for (int i = 1; i < argc; ++i) {
-    const std::string_view arg = argv[i];
-    if (options_done || arg.size() < 2 || arg[0] != '-') {
-      s.names.push_back({arg, i});
-      continue;
-    }
-    if (arg == "--") {
-      options_done = true;
-      continue;
-    }
-    const size_t equals = arg.find('=');
-    const std::string_view name = arg.substr(0, equals);
-    const OptionRow* row = FindOption(name);
-    if (row == nullptr) {
-      Complain("unknown option " + Quoted(name) + " (try --help)");
-      return false;
-    }
-    std::string_view value;
-    if (row->value_name.empty()) {
-      if (equals != std::string_view::npos) {
-        Complain("option " + Quoted(name) + " takes no value");
-        return false;
-      }
-    } else if (equals != std::string_view::npos) {
-      value = arg.substr(equals + 1);
-    } else if (i + 1 < argc) {
-      value = argv[++i];
-    } else {
-      Complain("option " + Quoted(name) + " needs a value: " + std::string(row->value_name));
-      return false;
-    }
-    if (!row->apply(s, value)) {
-      Complain("invalid value " + Quoted(value) + " for " + std::string(name) + " (" +
-               std::string(row->value_name) + ")");
-      return false;
-    }
-  }
-  return true;
-}
-
-std::string HelpText() {
-  std::string t =
-      "Usage: soundex [OPTION]... [NAME]...\n"
-      "Print the Soundex code (or the one --algorithm names) of each NAME, or of each\n"
-      "line of standard input when there is no NAME and for a NAME of -: the code, a\n"
-      "tab, then the name as given.\n"
-      "A name without a letter has an empty code. In UTF-8, letters written\n"
-      "decomposed are composed first, and ligatures, fullwidth letters, small\n"
-      "capitals and letter digraphs are coded as the Latin letters they stand for.\n"
-      "A name is invalid when it is not valid UTF-8 (with --encoding utf-8) or holds\n"
-      "a tab, NUL or other control character, which would break the two columns: an\n"
-      "error that names its line or argument, or with --skip-invalid a name left out\n"
-      "and counted. In UTF-8, the line and paragraph separators and the bidirectional\n"
-      "embeddings, overrides and isolates (U+2028-202E, U+2066-2069) count as control\n"
-      "characters; the joiners and direction marks U+200C-200F do not.\n\n"
-      "ALPHABET.DAT in the current directory is loaded when it is there, as the\n"
-      "quilmark program does, and silently ignored when it is unusable; a FILE given to\n"
-      "--alphabet must be usable. The table is three lines: a name, the characters to\n"
-      "replace, their replacements at the same places. It is read as UTF-8 when its\n"
-      "second and third lines are valid UTF-8 with a character beyond ASCII (or it\n"
-      "starts with a byte order mark), then leaving out each pair that code page 437\n"
-      "lacks, else as code page 437. Only a regular file is read, and no more of it\n"
-      "than three lines of 255 characters and 1 MiB: lines that have not ended by\n"
-      "then make no table.\n\n";
-  for (const OptionRow& row : Options) {
-    std::string left = "  " + std::string(row.name);
-    if (!row.value_name.empty()) left += " " + std::string(row.value_name);
-    if (left.size() < 26) left.resize(26, ' ');
-    else left += "\n" + std::string(26, ' ');
-    t += left + std::string(row.help) + "\n";
-  }
-  t += "\nAlgorithms, each with the code of an example:\n";
-  for (const AlgorithmRow& row : Algorithms) {
-    std::string left = "  " + std::string(row.name);
-    left.resize(26, ' ');
-    t += left + std::string(row.help) + "\n";
-  }
-  t += "Daitch-Mokotoff reads ß as S, Æ as E, and Ą, Ę, Ţ and Ț by its chart's own\n"
-       "rows for them.\n"
-       "Daitch-Mokotoff and Cologne read a name of several parts as one word. With\n"
-       "--match NAME the lines themselves are printed, as grep prints them:\n"
-       "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
-  t += "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
-       "FILE, a failed read or write or too little memory, 2 for a wrong command line (a\n"
-       "NAME to --match that is invalid or has no letter included). With --match, as\n"
-       "grep: 0 when a line was printed, 1 when none was, 2 for any error.\n";
-  return t;
-}
 
 // --- Coding --------------------------------------------------------------------------
 
@@ -460,160 +205,7 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
   return Outcome::Coded;
 }
 
-// A chunk of lines: large enough that handing it over costs little beside its coding,
-// small enough that every thread gets work and that memory stays low.
-constexpr size_t ChunkBytes = size_t(128) << 10;
-// What the threads get at a time: fewer, larger chunks cost the main thread fewer reads
-// and wake-ups, which it would otherwise not keep up with on many cores.
-constexpr size_t PoolChunkBytes = size_t(256) << 10;
-// The longest line, without its LF, that is coded whole; a longer one streams through.
-constexpr size_t MaxWholeLine = name_stream::ReadSize - 1;
-// Input up to this size is coded on the main thread alone, however many jobs there are.
-constexpr uint64_t InlineBytes = uint64_t(256) << 10;
-
-// Chunks coded on worker threads and written out in input order. The threads start with
-// the first chunk given to them, so that a short input never pays for them.
-class ChunkPool {
- public:
-  ChunkPool(const line_coder::Coding& coding, unsigned jobs) : coding_(coding), jobs_(jobs) {}
-  ~ChunkPool() {
-    {
-      std::lock_guard lock(mutex_);
-      stopping_ = true;
-    }
-    work_.notify_all();
-    for (std::thread& t : threads_) t.join();
-  }
-  ChunkPool(const ChunkPool&) = delete;
-  ChunkPool& operator=(const ChunkPool&) = delete;
-
-  // Gives the next slot for a worker the buffer of IN that holds LINES, which NextLines
-  // has just given, and IN a free buffer in its place: the lines are not copied. First
-  // delivers, in order, what is done, waiting for the oldest when every slot is in use.
-  // False when DELIVER stopped the run.
-  template <typename Deliver>
-  bool Submit(name_stream::Input& in, std::string_view lines, Deliver&& deliver) {
-    if (threads_.empty()) Start();
-    in.read_limit = PoolChunkBytes;  // reads of a chunk's size, each handed on whole
-    if (!DeliverDone(deliver, slots_.size() - 1)) return false;
-    Slot& slot = slots_[submitted_ % slots_.size()];
-    if (!slot.buffer) slot.buffer.reset(new uint8_t[name_stream::ReadSize + name_stream::Slack]);
-    slot.buffer.reset(name_stream::SwapBuffer(in, slot.buffer.release()));
-    slot.lines = lines;
-    slot.by_range = false;
-    {
-      std::lock_guard lock(mutex_);
-      slot.done = false;
-      ++submitted_;
-    }
-    work_.notify_one();
-    return true;
-  }
-
-  bool Running() const { return !threads_.empty(); }
-
-  // Gives the next slot the range of SIZE bytes at OFFSET of standard input, a regular
-  // file, which the worker reads itself up to LIMIT. As Submit otherwise.
-  template <typename Deliver>
-  bool SubmitRange(uint64_t offset, size_t size, uint64_t limit, Deliver&& deliver) {
-    if (threads_.empty()) Start();
-    if (!DeliverDone(deliver, slots_.size() - 1)) return false;
-    Slot& slot = slots_[submitted_ % slots_.size()];
-    slot.by_range = true;
-    slot.range = {};
-    slot.range.offset = offset;
-    slot.range.size = size;
-    slot.limit = limit;
-    {
-      std::lock_guard lock(mutex_);
-      slot.done = false;
-      ++submitted_;
-    }
-    work_.notify_one();
-    return true;
-  }
-
-  // Delivers everything submitted. False when DELIVER stopped the run.
-  template <typename Deliver>
-  bool Drain(Deliver&& deliver) {
-    return DeliverDone(deliver, 0);
-  }
-
- private:
-  struct Slot {
-    std::unique_ptr<uint8_t[]> buffer;  // an input buffer, ReadSize + Slack bytes
-    std::string_view lines;             // in it
-    bool by_range = false;              // else the lines were handed over
-    file_chunks::Range range;
-    uint64_t limit = 0;
-    line_coder::Buffer range_buffer;
-    line_coder::ChunkResult result;
-    std::exception_ptr failure;  // what coding threw
-    bool done = true;
-  };
-
-  void Start() {
-    // Enough chunks in flight that no thread waits while the main one reads and writes.
-    slots_.resize(size_t(jobs_) + std::min(jobs_, 2u));
-    for (unsigned i = 0; i < jobs_; ++i) threads_.emplace_back([this] { Work(); });
-  }
-
-  // Delivers in order until at most PENDING slots are still being coded; the ones already
-  // done go out whatever PENDING is.
-  template <typename Deliver>
-  bool DeliverDone(Deliver& deliver, size_t pending) {
-    for (;;) {
-      if (delivered_ == submitted_) return true;
-      Slot& slot = slots_[delivered_ % slots_.size()];
-      {
-        std::unique_lock lock(mutex_);
-        if (!slot.done && submitted_ - delivered_ <= pending) return true;
-        done_.wait(lock, [&] { return slot.done; });
-      }
-      ++delivered_;
-      if (slot.failure) std::rethrow_exception(std::exchange(slot.failure, nullptr));
-      if (!deliver(slot.result, slot.by_range ? &slot.range : nullptr)) return false;
-    }
-  }
-
-  void Work() {
-    line_coder::Scratch scratch;
-    for (;;) {
-      Slot* slot;
-      {
-        std::unique_lock lock(mutex_);
-        work_.wait(lock, [&] { return stopping_ || next_to_code_ < submitted_; });
-        if (stopping_) return;
-        slot = &slots_[next_to_code_++ % slots_.size()];
-      }
-      try {
-        if (slot->by_range) {
-          file_chunks::ReadRange(STDIN_FILENO, slot->range, slot->range_buffer, MaxWholeLine,
-                                 slot->limit);
-          slot->lines = slot->range.lines;
-        }
-        line_coder::CodeChunk(coding_, scratch, slot->lines, slot->result);
-      } catch (...) {  // out of memory: the main thread reports it when the chunk's turn comes
-        slot->failure = std::current_exception();
-      }
-      {
-        std::lock_guard lock(mutex_);
-        slot->done = true;
-      }
-      done_.notify_one();
-    }
-  }
-
-  const line_coder::Coding& coding_;
-  const unsigned jobs_;
-  std::vector<Slot> slots_;
-  std::vector<std::thread> threads_;
-  std::mutex mutex_;
-  std::condition_variable work_, done_;
-  uint64_t submitted_ = 0, delivered_ = 0, next_to_code_ = 0;  // chunk counts
-  bool stopping_ = false;
-};
-
+// Returns the exit code, or -1 to go on.
 // A line too long for a buffer, at OFFSET of standard input, a regular file, streamed
 // through as one thread does it. END gets the offset after it.
 Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& read_error,
@@ -854,10 +446,6 @@ int CodeAll(Run& run) {
   }
   return ExitOk;
 }
-
-}  // namespace
-
-namespace {
 
 int RunTool(int argc, char** argv) {
   Run run;

@@ -581,6 +581,28 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   EXPECT_EQ(help.err + version.err, "");
 }
 
+// A table is read from any path the system opens; one it cannot open is refused with the
+// system's reason.
+TEST(SoundexTool, AlphabetFilesAtPathsOfAnyLength) {
+  ScratchDir dir;
+  for (const size_t length : {255u, 256u, 300u, 4000u}) {
+    SCOPED_TRACE(length);
+    const fs::path path = tests::PathOfLength(dir.path, length);
+    WriteFile(path, UmlautTable);
+    const Result r = RunTool({{"--alphabet", path.string(), "Müller"}});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "M246\tMüller\n");
+    EXPECT_EQ(r.err, "");
+  }
+  const std::string too_long = (dir.path / Repeat("n", 300)).string();
+  const Result r = RunTool({{"--alphabet", too_long, "Müller"}});
+  EXPECT_EQ(r.exit_code, 1);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("cannot read alphabet file '" + too_long + "': File name too long"),
+            std::string::npos)
+      << r.err;
+}
+
 // Files that would never end, never answer or take for ever: the default ALPHABET.DAT
 // is passed over in silence, a file named with --alphabet is an error; both at once.
 TEST(SoundexTool, UnusableAlphabetFilesNeverHoldItUp) {

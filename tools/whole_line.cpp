@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/codepage.h"
+#include "lib/utf8_names.h"
 #include "soundex/name_letters.h"
-#include "tools/utf8_names.h"
+#include "text/codepage.h"
 
 namespace quilmark::whole_line {
 namespace {
@@ -23,7 +23,7 @@ size_t LastCharacterAt(std::string_view utf8) {
   while (at < utf8.size() && (uint8_t(utf8[at]) & 0xC0) == 0x80) ++at;
   const size_t first = at;
   while (at < utf8.size()) {
-    const int length = platform::Utf8CharacterLength(utf8.substr(at));
+    const int length = text::Utf8CharacterLength(utf8.substr(at));
     if (length <= 0) return utf8.size();  // invalid: the conversion says where
     if (at + size_t(length) >= utf8.size()) return at == first && first != 0 ? utf8.size() : at;
     at += size_t(length);
@@ -56,10 +56,10 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
   std::string& converted = line.scratch->converted;
   size_t at = 0;
   // Daitch-Mokotoff keeps the chart's own letters apart, as on a short line.
-  const platform::KeptLetters kept = IsCologne(*line.coding)
-                                         ? utf8_names::PlainConversion().kept
-                                         : utf8_names::DaitchMokotoffConversion().kept;
-  if (!platform::Utf8ToCp437Typed(utf8, converted, &at, kept)) {
+  const text::KeptLetters kept = IsCologne(*line.coding)
+                                     ? utf8_names::PlainConversion().kept
+                                     : utf8_names::DaitchMokotoffConversion().kept;
+  if (!text::Utf8ToCp437Typed(utf8, converted, &at, kept)) {
     bad_at = size_t(base + at);
     return line_coder::Fault::Utf8;
   }

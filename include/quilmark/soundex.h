@@ -79,6 +79,18 @@ QUILMARK_API size_t quilmark_soundex(const char *utf8, size_t length, unsigned o
 QUILMARK_API size_t quilmark_soundex_with(const quilmark_alphabet *alphabet, const char *utf8,
                                           size_t length, unsigned options, char code[5]);
 
+/* The codes of COUNT names at once, for callers that code a column: name K is the
+ * LENGTHS[K] bytes of UTF-8 at NAMES[K], and its code goes to the 5 bytes at
+ * CODES + 5 * K, NUL-terminated, as quilmark_soundex writes it (only the NUL for a name
+ * without a letter or one that is not valid UTF-8). Returns how many names were not valid
+ * UTF-8; quilmark_soundex tells which, should that matter. With NAMES, LENGTHS or CODES
+ * NULL nothing is coded and COUNT is returned. */
+QUILMARK_API size_t quilmark_soundex_many(const char *const *names, const size_t *lengths,
+                                          size_t count, unsigned options, char *codes);
+QUILMARK_API size_t quilmark_soundex_many_with(const quilmark_alphabet *alphabet,
+                                               const char *const *names, const size_t *lengths,
+                                               size_t count, unsigned options, char *codes);
+
 /* Soundex similarity, as SQL's difference(): the number of places, 0 to 4, at which the
  * Soundex codes of the two names agree (Smith and Smyth 4, Smith and Snyder 3). A name
  * without a letter has no code and agrees with nothing: 0. -1 when either name is not

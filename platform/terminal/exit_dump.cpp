@@ -1,7 +1,7 @@
 #include "platform/terminal/exit_dump.h"
 
-#include "platform/codepage.h"
 #include "platform/emulated_pc.h"
+#include "text/codepage.h"
 
 namespace quilmark::platform::terminal {
 namespace {
@@ -91,7 +91,7 @@ std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth dept
         out += SgrFor(style, depth == ColourDepth::Direct);
         current = style;
       }
-      AppendUtf8(out, style.invisible ? U' ' : Cp437ToUnicode(cell[0]));
+      text::AppendUtf8(out, style.invisible ? U' ' : text::Cp437ToUnicode(cell[0]));
     }
     if (!(current == plain)) out += "\x1b[0m";
     // The terminal is back in the user's modes, which turn a line feed into CR LF.

@@ -30,14 +30,12 @@ struct QueuedByte {
 };
 std::deque<QueuedByte> keys;
 MouseDriver mouse;
-int wake_fd = -1;
-
-void NoCursorStyle(uint8_t) {}
+InputCallbacks callbacks;
 
 // Nothing is left to read from: the session's handler ends the program; without one, so
 // does this, as a hang-up would.
 [[noreturn]] void LoseTerminal() {
-  TerminalGoneHandler();
+  callbacks.terminal_gone();
   std::_Exit(128 + SIGHUP);
 }
 
@@ -53,11 +51,11 @@ void Deliver(const InputEvent& event) {
       keys.push_back({event.key.scan, presses});
     }
   } else if (event.kind == InputEvent::Kind::CursorStyle) {
-    CursorStyleHandler(event.cursor_style);
+    callbacks.cursor_style(event.cursor_style);
   } else {
     InputEvent on_screen = event;  // a short terminal leaves screen rows out
     if (event.mouse.row > 0)
-      on_screen.mouse.row = uint16_t(ScreenRowOnTerminalRow(event.mouse.row));
+      on_screen.mouse.row = uint16_t(callbacks.screen_row_on_terminal_row(event.mouse.row));
     FeedMouse(mouse, on_screen);
   }
 }
@@ -82,7 +80,7 @@ bool Decode(bool waited) {
 
 void DrainWakePipe() {
   char buf[64];
-  while (::read(wake_fd, buf, sizeof buf) > 0) {
+  while (::read(callbacks.wake_fd, buf, sizeof buf) > 0) {
   }
 }
 
@@ -109,11 +107,7 @@ bool ReadTerminal() {
 
 }  // namespace
 
-void (*TerminalGoneHandler)() = [] {};
-void (*CursorStyleHandler)(uint8_t style) = NoCursorStyle;
-int (*ScreenRowOnTerminalRow)(int terminal_row) = [](int terminal_row) { return terminal_row; };
-
-void WatchWakePipe(int fd) { wake_fd = fd; }
+void StartInput(const InputCallbacks& given) { callbacks = given; }
 
 bool PumpInput(int timeout_ms) {
   if (pending_len > 0) {
@@ -123,7 +117,8 @@ bool PumpInput(int timeout_ms) {
   }
   // Standard output is watched too: its hang-up ends the program even when standard
   // input is another terminal.
-  pollfd fds[3] = {{STDIN_FILENO, POLLIN, 0}, {wake_fd, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
+  pollfd fds[3] = {
+      {STDIN_FILENO, POLLIN, 0}, {callbacks.wake_fd, POLLIN, 0}, {STDOUT_FILENO, 0, 0}};
   const int rc = ::poll(fds, 3, timeout_ms);
   if (rc < 0) return false;  // a signal: the caller serves it
   if (fds[1].revents & POLLIN) DrainWakePipe();

@@ -8,16 +8,23 @@
 
 namespace quilmark::platform::terminal {
 
-// What the input side learns but the session acts on, set by the session when it takes
-// the terminal: the terminal went away (the handler does not return), and the terminal
-// answered the query of its cursor style with STYLE (as DECSCUSR takes it).
-extern void (*TerminalGoneHandler)();
-extern void (*CursorStyleHandler)(uint8_t style);
-// The screen row shown on TERMINAL_ROW (1-based; a short terminal leaves screen rows
-// out), which mouse reports are taken to. Set by the session to the presenter's table.
-extern int (*ScreenRowOnTerminalRow)(int terminal_row);
-// The read end of the pipe that wakes the key wait (signal handlers write to it).
-void WatchWakePipe(int fd);
+// What the input side learns but the session acts on, and what it watches besides the
+// terminal. The session gives them when it takes the terminal; until then they do
+// nothing and mouse rows are the terminal's own.
+struct InputCallbacks {
+  // The terminal went away; the handler does not return.
+  void (*terminal_gone)() = [] {};
+  // The terminal answered the query of its cursor style with STYLE (as DECSCUSR takes it).
+  void (*cursor_style)(uint8_t style) = [](uint8_t) {};
+  // The screen row shown on TERMINAL_ROW (1-based; a short terminal leaves screen rows
+  // out), which mouse reports are taken to.
+  int (*screen_row_on_terminal_row)(int terminal_row) = [](int terminal_row) {
+    return terminal_row;
+  };
+  // The read end of the pipe that wakes the key wait (signal handlers write to it), or -1.
+  int wake_fd = -1;
+};
+void StartInput(const InputCallbacks& callbacks);
 
 // Waits up to TIMEOUT_MS (0: no wait, negative: no limit) for input or a wake-up, then
 // reads and decodes what came. A lone Esc becomes a key once EscWaitMs have passed

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 namespace quilmark::platform::terminal {
 namespace {
@@ -267,7 +267,7 @@ DecodeResult KeyFromCodePoint(uint32_t cp, Level level, size_t n) {
   if (level == Ctrl) return Char(n, cp < 128 ? CtrlChars[cp] : 0);
   if (cp == 9 && level == Shifted) return KeyResult({KeyId::BackTab}, Plain, n);
   if (cp < 128) return Char(n, AsciiChars[cp]);
-  const int b = UnicodeToCp437Typed(static_cast<char32_t>(cp));
+  const int b = text::UnicodeToCp437Typed(static_cast<char32_t>(cp));
   return b > 0 && b < 256 ? Char(n, static_cast<uint8_t>(b)) : Drop(n);
 }
 
@@ -523,13 +523,13 @@ DecodeResult DecodeAltPrefixed(const uint8_t* d, size_t len, bool waited) {
   return r;
 }
 
-static_assert(MaxFollowingChars + 1 == MaxBytesPerCharacter);
+static_assert(MaxFollowingChars + 1 == text::MaxBytesPerCharacter);
 
 // The length of the first character of S with the marks after it that S holds whole:
 // what a cut through a mark leaves of it.
 int WholeMarksLength(std::string_view s, int first) {
   for (size_t cut = s.size(); cut > static_cast<size_t>(first); --cut) {
-    const int n = Utf8CharacterLength(s.substr(0, cut));
+    const int n = text::Utf8CharacterLength(s.substr(0, cut));
     if (n > 0) return n;
   }
   return first;
@@ -543,17 +543,17 @@ int WholeMarksLength(std::string_view s, int first) {
 DecodeResult DecodeText(const uint8_t* d, size_t len, bool waited) {
   const std::string_view bytes(reinterpret_cast<const char*>(d), std::min(len, MaxSequence));
   char32_t cp = 0;
-  const int first = DecodeUtf8(bytes, cp);
+  const int first = text::DecodeUtf8(bytes, cp);
   if (first < 0) return waited ? Drop(len) : Partial();
   if (first == 0) return Drop(1);  // invalid UTF-8 goes byte by byte
-  int n = Utf8CharacterLength(bytes);
+  int n = text::Utf8CharacterLength(bytes);
   const bool marks_may_follow = n < 0 || (static_cast<size_t>(n) == bytes.size() && n > first);
   if (marks_may_follow) {
     if (!waited && len < MaxSequence) return Partial();
     if (n < 0) n = WholeMarksLength(bytes, first);
   }
   std::string chars;
-  Utf8ToCp437Typed(bytes.substr(0, static_cast<size_t>(n)), chars);
+  text::Utf8ToCp437Typed(bytes.substr(0, static_cast<size_t>(n)), chars);
   if (chars.empty()) return Drop(static_cast<size_t>(n));
   DecodeResult r = Char(static_cast<size_t>(n), static_cast<uint8_t>(chars[0]));
   r.event.key.following_count = static_cast<uint8_t>(std::min(chars.size() - 1, MaxFollowingChars));
@@ -578,7 +578,8 @@ DecodeResult DecodeEscape(const uint8_t* d, size_t len, bool waited) {
   }
   if (c >= 0x80) {  // Alt + a character beyond ASCII: no such key
     char32_t cp = 0;
-    const int n = DecodeUtf8(std::string_view(reinterpret_cast<const char*>(d + 1), len - 1), cp);
+    const int n =
+        text::DecodeUtf8(std::string_view(reinterpret_cast<const char*>(d + 1), len - 1), cp);
     if (n < 0) return waited ? Drop(len) : Partial();
     return Drop(n == 0 ? 1 : 1 + static_cast<size_t>(n));
   }

@@ -10,12 +10,12 @@
 #include <memory>
 #include <string>
 
-#include "platform/codepage.h"
 #include "platform/emulated_pc.h"
 #include "platform/terminal/input.h"
 #include "platform/terminal/output.h"
 #include "platform/terminal/row_fit.h"
 #include "platform/terminal/sequences.h"
+#include "text/codepage.h"
 
 namespace quilmark::platform::terminal {
 namespace {
@@ -87,7 +87,7 @@ void DrawCell(int row, int col, uint16_t cell) {
   const CellStyle style = LiveStyleFor(uint8_t(cell >> 8), p.depth);
   MoveTo(row, col);
   UseStyle(style);
-  AppendUtf8(p.out, style.invisible ? U' ' : Cp437ToUnicode(uint8_t(cell)));
+  text::AppendUtf8(p.out, style.invisible ? U' ' : text::Cp437ToUnicode(uint8_t(cell)));
   // At the last column the cursor waits to wrap: where it is then differs by terminal.
   if (++p.at_col >= COLS) p.at_row = p.at_col = -1;
 }

@@ -370,10 +370,7 @@ bool SetUpSession() {
     std::perror("quilmark: pipe");
     return false;
   }
-  WatchWakePipe(wake_pipe[0]);
-  TerminalGoneHandler = TerminalGone;
-  CursorStyleHandler = NoteCursorStyle;
-  ScreenRowOnTerminalRow = ScreenRowAt;
+  StartInput({TerminalGone, NoteCursorStyle, ScreenRowAt, wake_pipe[0]});
   have_shell_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
   // Before ncurses: it leaves alone the signals that already have a handler.
   InstallHandlers();

@@ -7,10 +7,11 @@
 #include <unistd.h>
 #include <cerrno>
 #include <cstring>
+#include <new>
 
-#include "platform/platform.h"
+#include "text/text_files.h"
 
-namespace quilmark::platform {
+namespace quilmark::text {
 namespace {
 
 // Per thread: the coder library loads tables from any thread at once.
@@ -32,9 +33,9 @@ bool Refill(TextFile& file) {
     return false;
   }
   const uint64_t allowed = file.byte_limit - file.bytes_read;
-  const size_t want = allowed < sizeof file.buffer ? size_t(allowed) : sizeof file.buffer;
+  const size_t want = allowed < TextFile::BufferSize ? size_t(allowed) : TextFile::BufferSize;
   for (;;) {
-    ssize_t got = ::read(file.fd, file.buffer, want);
+    ssize_t got = ::read(file.fd, file.buffer.get(), want);
     if (got > 0) {
       file.bytes_read += uint64_t(got);
       file.fill = size_t(got);
@@ -53,16 +54,26 @@ bool Refill(TextFile& file) {
 void AssignText(TextFile& file, std::string_view name) {
   if (file.open) CloseText(file);
   file = TextFile{};
-  size_t n = name.size() < sizeof file.name - 1 ? name.size() : sizeof file.name - 1;
-  std::memcpy(file.name, name.data(), n);
-  file.name[n] = '\0';
+  file.name = name;
 }
 
 void OpenTextForReading(TextFile& file) {
   if (file.open) CloseText(file);
+  // The system would open the name up to its first NUL: another file.
+  if (file.name.find('\0') != std::string::npos) {
+    SetResult(ENOENT);
+    return;
+  }
+  if (file.buffer == nullptr) {
+    file.buffer.reset(new (std::nothrow) uint8_t[TextFile::BufferSize]);
+    if (file.buffer == nullptr) {
+      SetResult(ENOMEM);
+      return;
+    }
+  }
   int fd;
   do {
-    fd = ::open(file.name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    fd = ::open(file.name.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     SetResult(errno ? errno : 2);
@@ -97,12 +108,12 @@ void ReadTextLine(TextFile& file, uint8_t* out, size_t capacity, size_t& length)
     if (length == capacity) {
       // Nothing more is kept: the rest of the line is only searched for its end, a
       // buffer at a time, so that a huge line costs little more than reading it.
-      const void* lf = std::memchr(file.buffer + file.pos, '\n', file.fill - file.pos);
+      const void* lf = std::memchr(file.buffer.get() + file.pos, '\n', file.fill - file.pos);
       if (lf == nullptr) {
         file.pos = file.fill;
         continue;
       }
-      file.pos = size_t(static_cast<const uint8_t*>(lf) - file.buffer) + 1;
+      file.pos = size_t(static_cast<const uint8_t*>(lf) - file.buffer.get()) + 1;
       break;
     }
     uint8_t ch = file.buffer[file.pos++];
@@ -138,4 +149,4 @@ int IOResult() {
   return result;
 }
 
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

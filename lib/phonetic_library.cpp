@@ -5,12 +5,12 @@
 #include <cstring>
 #include <string>
 
+#include "lib/library_alphabet.h"
+#include "lib/utf8_names.h"
 #include "quilmark/phonetic.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/soundex.h"
-#include "tools/library_alphabet.h"
-#include "tools/utf8_names.h"
 
 using namespace quilmark;
 

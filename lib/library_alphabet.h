@@ -7,11 +7,11 @@
 #include <string>
 #include <string_view>
 
-#include "platform/codepage.h"
+#include "lib/utf8_names.h"
 #include "quilmark/soundex.hpp"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
-#include "tools/utf8_names.h"
+#include "text/codepage.h"
 
 struct quilmark::Alphabet::Table {
   text::AlphabetTable table;
@@ -46,7 +46,7 @@ struct Cp437Name {
       text = {reinterpret_cast<const char*>(fast), length};
       return true;
     }
-    if (!platform::Utf8ToCp437Typed(utf8, converted, nullptr, conversion.kept)) return false;
+    if (!text::Utf8ToCp437Typed(utf8, converted, nullptr, conversion.kept)) return false;
     text = converted;
     return true;
   }

@@ -1,7 +1,7 @@
 // Number <-> text conversions with the DOS runtime's rules.
-#include "platform/platform.h"
+#include "text/conversions.h"
 
-namespace quilmark::platform {
+namespace quilmark::text {
 
 size_t NumberToText(int32_t value, char* out) {
   char digits[12];
@@ -58,4 +58,4 @@ bool TextToNumber(std::string_view text, int32_t& value) {
   return true;
 }
 
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

@@ -5,11 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/codepage.h"
+#include "lib/utf8_names.h"
+#include "soundex/kernels.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
-#include "tools/utf8_names.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 
@@ -29,7 +30,7 @@ bool FastAgrees(const std::string& name,
   EXPECT_EQ(fast, fast_padded) << testing::PrintToString(name);
   if (!fast) return false;
   std::string full;
-  EXPECT_TRUE(platform::Utf8ToCp437Typed(name, full, nullptr, conversion.kept))
+  EXPECT_TRUE(text::Utf8ToCp437Typed(name, full, nullptr, conversion.kept))
       << testing::PrintToString(name);
   EXPECT_EQ(std::string(out.begin(), out.begin() + long(length)), full)
       << testing::PrintToString(name);
@@ -42,7 +43,7 @@ TEST(Utf8Names, EveryTwoByteCharacterInContextAsTheFullConversion) {
   size_t taken = 0;
   for (unsigned cp = 0x80; cp < 0x800; ++cp) {
     std::string c;
-    platform::AppendUtf8(c, char32_t(cp));
+    text::AppendUtf8(c, char32_t(cp));
     for (const std::string& name :
          {c, "a" + c + "b", "Smith" + c, c + c + "\xC3\xA9", c + "\xCC\x88"})
       FastAgrees(name);
@@ -54,7 +55,7 @@ TEST(Utf8Names, EveryTwoByteCharacterInContextAsTheFullConversion) {
 TEST(Utf8Names, TheDaitchMokotoffConversionKeepsTheChartsLettersFastAsFully) {
   for (unsigned cp = 0x80; cp < 0x800; ++cp) {
     std::string c;
-    platform::AppendUtf8(c, char32_t(cp));
+    text::AppendUtf8(c, char32_t(cp));
     for (const std::string& name : {"a" + c, c + "b\xC4\x85", c + "\xCC\xA8"})
       FastAgrees(name, utf8_names::DaitchMokotoffConversion());
   }
@@ -122,7 +123,7 @@ TEST(Utf8Names, GeneratedNamesAsTheFullConversion) {
 // every setting, or are left to it: every two-byte character in a few places, and names
 // made of pieces.
 TEST(Utf8Names, ShortNamesCodeAsTheirFullConversion) {
-  if (!soundex::ShortNamesSupported()) GTEST_SKIP() << "no AVX2 here";
+  if (!soundex::KernelAvailable(soundex::Kernel::Avx2)) GTEST_SKIP() << "no AVX2 here";
   // A table that makes é (82h) an S.
   text::AlphabetTable alphabet;
   alphabet.AlphabetFrom = text::AlphabetText("\x82");
@@ -146,14 +147,14 @@ TEST(Utf8Names, ShortNamesCodeAsTheirFullConversion) {
       if (code == soundex::NotShort) return;
       ++taken;
       std::string full;
-      ASSERT_TRUE(platform::Utf8ToCp437Typed(name, full)) << testing::PrintToString(name);
+      ASSERT_TRUE(text::Utf8ToCp437Typed(name, full)) << testing::PrintToString(name);
       ASSERT_EQ(code, soundex::SoundexCharacters(reinterpret_cast<const uint8_t*>(full.data()),
                                                  full.size(), coder))
           << testing::PrintToString(name) << " settings " << settings;
     };
     for (unsigned cp = 0x80; cp < 0x800; ++cp) {
       std::string c;
-      platform::AppendUtf8(c, char32_t(cp));
+      text::AppendUtf8(c, char32_t(cp));
       for (const std::string& name : {c, "b" + c + "b", "P" + c + "f", c + "Ross", "Sm" + c + c})
         check(name);
     }

@@ -1,7 +1,7 @@
 #pragma once
 // A fast path for the UTF-8 to code page 437 conversion of names, as the soundex tool and
 // the library meet them: ASCII and two-byte characters (the accented Latin letters)
-// through a table made once from the conversion itself, platform::Utf8ToCp437Typed, so
+// through a table made once from the conversion itself, text::Utf8ToCp437Typed, so
 // that it gives what that gives whatever rules it comes to have.
 //
 // The table holds what each two-byte character converts to on its own: one byte or none.
@@ -17,8 +17,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/codepage.h"
 #include "soundex/short_names.h"
+#include "text/codepage.h"
 
 namespace quilmark::utf8_names {
 
@@ -45,7 +45,7 @@ const Table& TheTable();
 // letters, and the fast path's table made with them.
 struct Conversion {
   const Table* table;
-  platform::KeptLetters kept;
+  text::KeptLetters kept;
 };
 // What every code reads but Daitch-Mokotoff: nothing kept; its table is TheTable().
 const Conversion& PlainConversion();

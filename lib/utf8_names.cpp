@@ -1,4 +1,4 @@
-#include "tools/utf8_names.h"
+#include "lib/utf8_names.h"
 
 #include <array>
 #include <bit>
@@ -7,8 +7,8 @@
 
 #include <utf8proc.h>
 
-#include "platform/codepage.h"
 #include "soundex/daitch_mokotoff_rules.h"
+#include "text/codepage.h"
 
 namespace quilmark::utf8_names {
 
@@ -27,7 +27,7 @@ bool JoinsBackwards(char32_t cp) {
   return n > 0 && n <= 8 && utf8proc_get_property(parts[0])->combining_class != 0;
 }
 
-Table MakeTable(platform::KeptLetters kept) {
+Table MakeTable(text::KeptLetters kept) {
   Table table;
   std::string converted;
   for (unsigned lead = FirstLead; lead <= LastLead; ++lead) {
@@ -37,7 +37,7 @@ Table MakeTable(platform::KeptLetters kept) {
       Entry& entry = table.entries[(lead - FirstLead) * 64 + (next - 0x80)];
       const bool control = utf8proc_category(utf8proc_int32_t(cp)) == UTF8PROC_CATEGORY_CC;
       if (control || JoinsBackwards(cp) ||
-          !platform::Utf8ToCp437Typed({bytes, 2}, converted, nullptr, kept) || converted.size() > 1)
+          !text::Utf8ToCp437Typed({bytes, 2}, converted, nullptr, kept) || converted.size() > 1)
         continue;  // Unsafe
       entry =
           converted.empty() ? Entry{Kind::Dropped, 0} : Entry{Kind::Byte, uint8_t(converted[0])};
@@ -88,7 +88,7 @@ constexpr uint8_t ByteOf(char chart_letter) {
   return 0;
 }
 
-constexpr platform::KeptLetter DaitchMokotoffLetters[] = {
+constexpr text::KeptLetter DaitchMokotoffLetters[] = {
     {0x0104, ByteOf(soundex::ChartOgonekA)},  {0x0105, ByteOf(soundex::ChartOgonekA)},
     {0x0118, ByteOf(soundex::ChartOgonekE)},  {0x0119, ByteOf(soundex::ChartOgonekE)},
     {0x0162, ByteOf(soundex::ChartCedillaT)}, {0x0163, ByteOf(soundex::ChartCedillaT)},

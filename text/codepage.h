@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace quilmark::platform {
+namespace quilmark::text {
 
 // The code point that shows byte B. 0 is a blank (U+0020); 1-31 and 127 are the PC's
 // graphic glyphs (1 is U+263A, 4 the diamond U+2666, 127 U+2302).
@@ -93,4 +93,4 @@ bool Utf8ToCp437Exact(std::string_view in, std::string& out);
 // (4 is a diamond).
 std::string Cp437ToUtf8(std::string_view in);
 
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

@@ -1,10 +1,10 @@
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 #include <gtest/gtest.h>
 
 using namespace quilmark;
 
-namespace quilmark::platform {
+namespace quilmark::text {
 namespace {
 
 TEST(Codepage, TrickyRowsShowTheirGlyph) {
@@ -313,4 +313,4 @@ TEST(Codepage, Cp437ToUtf8ShowsGlyphsForEveryByte) {
 }
 
 }  // namespace
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

@@ -1,5 +1,6 @@
 // The public interfaces, C++ and C, as other programs call them: settings in each call,
 // tables as objects, and calls from many threads at once.
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@
 
 #include "quilmark/phonetic.h"
 #include "quilmark/soundex.hpp"
+#include "tests/test_support.h"
 
 using namespace quilmark;
 
@@ -118,6 +120,53 @@ TEST(SoundexLibrary, RejectsWhatIsNotUtf8OrNotATable) {
   }
   EXPECT_EQ(quilmark_alphabet_load(nullptr), nullptr);
   quilmark_alphabet_free(nullptr);
+}
+
+TEST(SoundexLibrary, TablesLoadFromPathsOfAnyLengthTheSystemOpens) {
+  tests::ScratchDir dir;
+  for (const size_t length : {255u, 256u, 300u, 4000u}) {
+    SCOPED_TRACE(length);
+    const fs::path path = tests::PathOfLength(dir.path, length);
+    ASSERT_EQ(path.string().size(), length);
+    std::ofstream(path, std::ios::binary) << UmlautTable;
+    quilmark_alphabet* table = quilmark_alphabet_load(path.c_str());
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(CCode(table, "Müller", 0), "M246");
+    quilmark_alphabet_free(table);
+    const std::optional<quilmark::Alphabet> cpp = quilmark::Alphabet::Load(path.string());
+    ASSERT_TRUE(cpp.has_value());
+    EXPECT_EQ(quilmark::SoundexUtf8("Müller", {.alphabet = cpp}), "M246");
+  }
+  // A name with a NUL in it is not the file up to the NUL.
+  const fs::path good = tests::PathOfLength(dir.path, 100);
+  std::ofstream(good, std::ios::binary) << UmlautTable;
+  EXPECT_FALSE(quilmark::Alphabet::Load(good.string() + std::string(1, '\0') + "x").has_value());
+}
+
+// Any thread may load a table, also one with the small stack a pool or a database gives.
+TEST(SoundexLibrary, TablesLoadOnAThreadWithA64KiBStack) {
+  TableFile file(UmlautTable);
+  struct Work {
+    std::string path;
+    std::string code;
+  } work{file.path.string(), ""};
+  pthread_attr_t attr;
+  ASSERT_EQ(pthread_attr_init(&attr), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
+  pthread_t thread;
+  auto run = [](void* arg) -> void* {
+    Work& w = *static_cast<Work*>(arg);
+    quilmark_alphabet* table = quilmark_alphabet_load(w.path.c_str());
+    char code[5] = "";
+    if (table != nullptr) quilmark_soundex_with(table, "M\xC3\xBCller", 7, 0, code);
+    w.code = table != nullptr ? code : "no table";
+    quilmark_alphabet_free(table);
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, &work), 0);
+  ASSERT_EQ(pthread_join(thread, nullptr), 0);
+  pthread_attr_destroy(&attr);
+  EXPECT_EQ(work.code, "M246");
 }
 
 // A table given as text is the table the same bytes give as a file, whatever their

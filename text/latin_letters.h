@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace quilmark::platform {
+namespace quilmark::text {
 
 struct LatinLetter {
   char32_t cp;
@@ -45,4 +45,4 @@ inline constexpr LatinLetter LatinLetters[] = {
     {0xA7A9, "s"},  {0xA7AA, "H"},
 };
 
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

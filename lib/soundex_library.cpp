@@ -7,13 +7,13 @@
 #include <cstring>
 #include <new>
 
-#include "platform/codepage.h"
-#include "platform/platform.h"
+#include "lib/library_alphabet.h"
+#include "lib/library_codes.h"
+#include "lib/utf8_names.h"
 #include "quilmark/soundex.hpp"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
-#include "tools/library_alphabet.h"
-#include "tools/utf8_names.h"
+#include "text/codepage.h"
 
 using namespace quilmark;
 
@@ -25,11 +25,7 @@ constexpr size_t CodeLength = soundex::CodeText::Capacity;
 
 // The table in FILE_NAME, or none.
 bool ReadTable(std::string_view file_name, text::AlphabetTable& table) {
-  // The file layer keeps a name of limited length; a longer one would open another file.
-  constexpr size_t MaxNameLength = sizeof(platform::TextFile{}.name) - 1;
-  if (file_name.empty() || file_name.size() > MaxNameLength ||
-      file_name.find('\0') != std::string_view::npos)
-    return false;
+  if (file_name.empty()) return false;
   table = text::ReadAlphabetFrom(file_name);
   return table.AlphabetLoaded;
 }
@@ -40,24 +36,14 @@ soundex::CoderSettings SettingsOf(const SoundexOptions& options) {
 }
 
 uint32_t CodeOf(std::string_view cp437, const soundex::CoderSettings& settings) {
-  return soundex::SoundexCharacters(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
-                                    settings);
+  return library_codes::SoundexCp437(cp437, settings);
 }
 
-// The characters of a packed code, the first in the low byte; CODE then holds a NUL.
-size_t Unpack(uint32_t characters, char* code) {
-  size_t length = 0;
-  for (; characters != 0; characters >>= 8) code[length++] = char(characters & 0xFF);
-  code[length] = '\0';
-  return length;
-}
+using library_codes::Unpack;
 
 // The code of UTF8, or false for invalid UTF-8.
 bool CodeUtf8(std::string_view utf8, const soundex::CoderSettings& settings, uint32_t& code) {
-  Cp437Name name;
-  if (!name.From(utf8)) return false;
-  code = CodeOf(name.text, settings);
-  return true;
+  return library_codes::SoundexUtf8(utf8, settings, code);
 }
 
 // The places at which two packed codes agree; a name without a letter agrees with none.
@@ -92,18 +78,22 @@ std::optional<Alphabet> Alphabet::FromText(std::string_view text) {
 
 std::string Alphabet::Name() const { return table_->table.AlphabetName.Str(); }
 
-std::string Soundex(std::string_view name, const SoundexOptions& options) {
+// The text of a packed code; the length is a constant, so that no call copies it.
+std::string CodeString(uint32_t characters) {
+  if (characters == 0) return {};
   char code[CodeLength + 1];
-  const size_t length = Unpack(CodeOf(name, SettingsOf(options)), code);
-  return std::string(code, length);
+  Unpack(characters, code);
+  return std::string(code, CodeLength);
+}
+
+std::string Soundex(std::string_view name, const SoundexOptions& options) {
+  return CodeString(CodeOf(name, SettingsOf(options)));
 }
 
 std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
   uint32_t characters = 0;
   if (!CodeUtf8(name, SettingsOf(options), characters)) return std::nullopt;
-  char code[CodeLength + 1];
-  const size_t length = Unpack(characters, code);
-  return std::string(code, length);
+  return CodeString(characters);
 }
 
 std::optional<int> DifferenceUtf8(std::string_view a, std::string_view b,
@@ -175,14 +165,35 @@ size_t quilmark_soundex(const char* utf8, size_t length, unsigned options, char 
   return quilmark_soundex_with(nullptr, utf8, length, options, code);
 }
 
+size_t quilmark_soundex_many_with(const quilmark_alphabet* alphabet, const char* const* names,
+                                  const size_t* lengths, size_t count, unsigned options,
+                                  char* codes) {
+  if (count == 0) return 0;
+  if (names == nullptr || lengths == nullptr || codes == nullptr) return count;
+  try {
+    return quilmark::library_codes::SoundexUtf8Many(names, lengths, count,
+                                                    quilmark::SettingsOf(alphabet, options), codes);
+  } catch (...) {  // out of memory for a long name: no exception may cross into C
+    for (size_t i = 0; i < count; ++i) codes[5 * i] = '\0';
+    return count;
+  }
+}
+
+size_t quilmark_soundex_many(const char* const* names, const size_t* lengths, size_t count,
+                             unsigned options, char* codes) {
+  return quilmark_soundex_many_with(nullptr, names, lengths, count, options, codes);
+}
+
 quilmark_alphabet* quilmark_alphabet_load(const char* path) {
   if (path == nullptr) return nullptr;
   auto* alphabet = new (std::nothrow) quilmark_alphabet;
-  if (alphabet != nullptr && !quilmark::ReadTable(path, alphabet->table)) {
-    delete alphabet;
-    return nullptr;
+  if (alphabet == nullptr) return nullptr;
+  try {
+    if (quilmark::ReadTable(path, alphabet->table)) return alphabet;
+  } catch (...) {  // out of memory: no exception may cross into C
   }
-  return alphabet;
+  delete alphabet;
+  return nullptr;
 }
 
 void quilmark_alphabet_free(quilmark_alphabet* alphabet) { delete alphabet; }

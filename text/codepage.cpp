@@ -1,4 +1,4 @@
-#include "platform/codepage.h"
+#include "text/codepage.h"
 
 #include <algorithm>
 #include <array>
@@ -6,9 +6,9 @@
 
 #include <utf8proc.h>
 
-#include "platform/latin_letters.h"
+#include "text/latin_letters.h"
 
-namespace quilmark::platform {
+namespace quilmark::text {
 namespace {
 
 // What each code page 437 byte shows. 0 is a blank; 1-31 and 127 are the PC glyphs.
@@ -488,4 +488,4 @@ std::string Cp437ToUtf8(std::string_view in) {
   return out;
 }
 
-}  // namespace quilmark::platform
+}  // namespace quilmark::text

@@ -1,0 +1,36 @@
+#pragma once
+// The library's Soundex codes at the speed of the soundex tool: a name of up to 32 bytes
+// goes to the short-name coder, with the tables for its settings made once, and only the
+// names that coder leaves take the conversion to code page 437 and the general coder.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "soundex/soundex.h"
+
+namespace quilmark::library_codes {
+
+// The packed code of NAME (the first character in the low byte, 0 for a name without a
+// letter), in UTF-8; false for invalid UTF-8.
+bool SoundexUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code);
+// The same for a NAME in code page 437.
+uint32_t SoundexCp437(std::string_view name, const soundex::CoderSettings& settings);
+
+// The codes of COUNT names in UTF-8, each into 5 bytes of CODES: the code and a NUL, or
+// only the NUL for a name without a letter or an invalid one. Returns how many were
+// invalid.
+size_t SoundexUtf8Many(const char* const* names, const size_t* lengths, size_t count,
+                       const soundex::CoderSettings& settings, char* codes);
+
+// The code's characters and a NUL into CODE; returns the length, 4 or 0.
+inline size_t Unpack(uint32_t characters, char* code) {
+  static_assert(soundex::CodeText::Capacity == 4);
+  // The first character is the low byte: stored as it stands on this machine, which the
+  // fast conversion already requires.
+  __builtin_memcpy(code, &characters, 4);
+  code[4] = '\0';
+  if (characters == 0) code[0] = '\0';
+  return characters != 0 ? 4 : 0;
+}
+
+}  // namespace quilmark::library_codes

@@ -1,0 +1,217 @@
+#include "tools/tool_options.h"
+
+#include <charconv>
+#include <cstdio>
+
+#include "tools/shell_quote.h"
+
+namespace quilmark::tool_options {
+
+namespace {
+
+// --- Options -------------------------------------------------------------------------
+
+struct OptionRow {
+  std::string_view name;
+  std::string_view value_name;                                // empty: the option takes no value
+  bool (*apply)(Settings& settings, std::string_view value);  // false: a bad value
+  std::string_view help;
+};
+
+bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x + 32);
+    if (y >= 'A' && y <= 'Z') y = char(y + 32);
+    if (x != y) return false;
+  }
+  return true;
+}
+
+bool SetEncoding(Settings& s, std::string_view value) {
+  if (EqualsIgnoringCase(value, "utf-8") || EqualsIgnoringCase(value, "utf8")) {
+    s.utf8 = true;
+  } else if (EqualsIgnoringCase(value, "cp437")) {
+    s.utf8 = false;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// Switches that only set a flag, by the flag's place in the settings.
+template <bool Settings::*Flag, bool Value>
+bool SetFlag(Settings& s, std::string_view) {
+  s.*Flag = Value;
+  return true;
+}
+
+bool SetAlphabetFile(Settings& s, std::string_view file) {
+  s.alphabet = AlphabetSource::File;
+  s.alphabet_file = file;
+  return true;
+}
+
+bool SetNoAlphabet(Settings& s, std::string_view) {
+  s.alphabet = AlphabetSource::None;
+  return true;
+}
+
+bool SetAlgorithm(Settings& s, std::string_view name) {
+  for (const AlgorithmRow& row : Algorithms) {
+    if (EqualsIgnoringCase(name, row.name)) {
+      s.algorithm = &row;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool SetRussell(Settings& s, std::string_view) { return SetAlgorithm(s, "russell"); }
+
+bool SetMatch(Settings& s, std::string_view name) {
+  s.match = name;
+  return true;
+}
+
+bool SetJobs(Settings& s, std::string_view value) {
+  unsigned jobs = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), jobs);
+  if (error != std::errc() || end != value.data() + value.size() || jobs < 1 || jobs > MaxJobs)
+    return false;
+  s.jobs = jobs;
+  return true;
+}
+
+constexpr OptionRow Options[] = {
+    {"--algorithm", "NAME", SetAlgorithm,
+     "the code to give: miracode (the default), russell,\n"
+     "                          daitch-mokotoff or cologne (see below)"},
+    {"--russell", "", SetRussell, "the same as --algorithm russell"},
+    {"--match", "NAME", SetMatch,
+     "print only the lines whose name shares a code with\n"
+     "                          NAME (for daitch-mokotoff, any of their codes)"},
+    {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
+     "do not code accented letters as their base letters"},
+    {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},
+    {"--no-alphabet", "", SetNoAlphabet, "load no alphabet table"},
+    {"--codes-only", "", SetFlag<&Settings::codes_only, true>, "print only the code of each name"},
+    {"--encoding", "utf-8|cp437", SetEncoding, "encoding of the names in and out (default: utf-8)"},
+    {"--skip-invalid", "", SetFlag<&Settings::skip_invalid, true>,
+     "leave out invalid names instead of stopping"},
+    {"--jobs", "N", SetJobs,
+     "code on N threads, output in input order (default:\n"
+     "                          the cores available)"},
+    {"--help", "", SetFlag<&Settings::help, true>, "show this help and exit"},
+    {"--version", "", SetFlag<&Settings::version, true>, "show the version and exit"},
+};
+
+const OptionRow* FindOption(std::string_view name) {
+  for (const OptionRow& row : Options)
+    if (row.name == name) return &row;
+  return nullptr;
+}
+
+}  // namespace
+
+void Complain(const std::string& message) {
+  std::fprintf(stderr, "soundex: %s\n", message.c_str());
+}
+
+// Text from the command line, which may hold anything: never raw bytes to the terminal.
+std::string Quoted(std::string_view s) { return shell_quote::Quoted(s); }
+
+// Options may stand anywhere before "--"; "-" alone is a name (standard input).
+bool ParseArguments(int argc, char** argv, Settings& s) {
+  bool options_done = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (options_done || arg.size() < 2 || arg[0] != '-') {
+      s.names.push_back({arg, i});
+      continue;
+    }
+    if (arg == "--") {
+      options_done = true;
+      continue;
+    }
+    const size_t equals = arg.find('=');
+    const std::string_view name = arg.substr(0, equals);
+    const OptionRow* row = FindOption(name);
+    if (row == nullptr) {
+      Complain("unknown option " + Quoted(name) + " (try --help)");
+      return false;
+    }
+    std::string_view value;
+    if (row->value_name.empty()) {
+      if (equals != std::string_view::npos) {
+        Complain("option " + Quoted(name) + " takes no value");
+        return false;
+      }
+    } else if (equals != std::string_view::npos) {
+      value = arg.substr(equals + 1);
+    } else if (i + 1 < argc) {
+      value = argv[++i];
+    } else {
+      Complain("option " + Quoted(name) + " needs a value: " + std::string(row->value_name));
+      return false;
+    }
+    if (!row->apply(s, value)) {
+      Complain("invalid value " + Quoted(value) + " for " + std::string(name) + " (" +
+               std::string(row->value_name) + ")");
+      return false;
+    }
+  }
+  return true;
+}
+
+std::string HelpText() {
+  std::string t =
+      "Usage: soundex [OPTION]... [NAME]...\n"
+      "Print the Soundex code (or the one --algorithm names) of each NAME, or of each\n"
+      "line of standard input when there is no NAME and for a NAME of -: the code, a\n"
+      "tab, then the name as given.\n"
+      "A name without a letter has an empty code. In UTF-8, letters written\n"
+      "decomposed are composed first, and ligatures, fullwidth letters, small\n"
+      "capitals and letter digraphs are coded as the Latin letters they stand for.\n"
+      "A name is invalid when it is not valid UTF-8 (with --encoding utf-8) or holds\n"
+      "a tab, NUL or other control character, which would break the two columns: an\n"
+      "error that names its line or argument, or with --skip-invalid a name left out\n"
+      "and counted. In UTF-8, the line and paragraph separators and the bidirectional\n"
+      "embeddings, overrides and isolates (U+2028-202E, U+2066-2069) count as control\n"
+      "characters; the joiners and direction marks U+200C-200F do not.\n\n"
+      "ALPHABET.DAT in the current directory is loaded when it is there, as the\n"
+      "quilmark program does, and silently ignored when it is unusable; a FILE given to\n"
+      "--alphabet must be usable. The table is three lines: a name, the characters to\n"
+      "replace, their replacements at the same places. It is read as UTF-8 when its\n"
+      "second and third lines are valid UTF-8 with a character beyond ASCII (or it\n"
+      "starts with a byte order mark), then leaving out each pair that code page 437\n"
+      "lacks, else as code page 437. Only a regular file is read, and no more of it\n"
+      "than three lines of 255 characters and 1 MiB: lines that have not ended by\n"
+      "then make no table.\n\n";
+  for (const OptionRow& row : Options) {
+    std::string left = "  " + std::string(row.name);
+    if (!row.value_name.empty()) left += " " + std::string(row.value_name);
+    if (left.size() < 26) left.resize(26, ' ');
+    else left += "\n" + std::string(26, ' ');
+    t += left + std::string(row.help) + "\n";
+  }
+  t += "\nAlgorithms, each with the code of an example:\n";
+  for (const AlgorithmRow& row : Algorithms) {
+    std::string left = "  " + std::string(row.name);
+    left.resize(26, ' ');
+    t += left + std::string(row.help) + "\n";
+  }
+  t += "Daitch-Mokotoff reads ß as S, Æ as E, and Ą, Ę, Ţ and Ț by its chart's own\n"
+       "rows for them.\n"
+       "Daitch-Mokotoff and Cologne read a name of several parts as one word. With\n"
+       "--match NAME the lines themselves are printed, as grep prints them:\n"
+       "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
+  t += "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
+       "FILE, a failed read or write or too little memory, 2 for a wrong command line (a\n"
+       "NAME to --match that is invalid or has no letter included). With --match, as\n"
+       "grep: 0 when a line was printed, 1 when none was, 2 for any error.\n";
+  return t;
+}
+
+}  // namespace quilmark::tool_options

@@ -1,0 +1,78 @@
+#pragma once
+// The soundex tool's command line: its settings, the table of its options and their
+// help, and its messages.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tools/line_coder.h"
+
+namespace quilmark::tool_options {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailure = 1;
+constexpr int ExitUsage = 2;
+// With --match, as grep: 0 when a line was printed, 1 when none was, 2 for any error.
+constexpr int ExitNoMatch = 1;
+constexpr int ExitMatchError = 2;
+
+enum class AlphabetSource : uint8_t { WorkingDirectory, File, None };
+
+// The codes the tool gives: the coder each plugs into the line coder, and the room its
+// codes take.
+struct AlgorithmRow {
+  std::string_view name;
+  line_coder::NameCoder code;
+  bool russell;
+  size_t room, room_per_char;  // as line_coder::Coding has them
+  bool whole_names;            // as line_coder::Coding has it
+  std::string_view help;       // with an example, for --help
+};
+
+inline constexpr AlgorithmRow Algorithms[] = {
+    {"miracode", line_coder::CodeSoundex, false, line_coder::MaxCodeLength, 0, false,
+     "Soundex/Miracode (the default): Ashcraft A226"},
+    {"russell", line_coder::CodeSoundex, true, line_coder::MaxCodeLength, 0, false,
+     "Russell-Soundex (--russell): Ashcraft A261"},
+    {"daitch-mokotoff", line_coder::CodeDaitchMokotoff, false, line_coder::DaitchMokotoffRoom, 0,
+     true, "Daitch-Mokotoff, every code: Johnson 164600|464600"},
+    {"cologne", line_coder::CodeCologne, false, 0, line_coder::CologneRoomPerChar, true,
+     "Cologne phonetics: Müller-Lüdenscheidt 65752682"},
+};
+
+struct NameArgument {
+  std::string_view bytes;
+  int position;  // in the command line, for messages
+};
+
+struct Settings {
+  const AlgorithmRow* algorithm = &Algorithms[0];
+  std::optional<std::string_view> match;  // --match NAME
+  bool fold_accents = true;
+  AlphabetSource alphabet = AlphabetSource::WorkingDirectory;
+  std::string_view alphabet_file;
+  bool codes_only = false;
+  bool utf8 = true;
+  bool skip_invalid = false;
+  bool help = false;
+  bool version = false;
+  unsigned jobs = 0;  // 0: the cores this process may run on
+  std::vector<NameArgument> names;
+};
+
+// The most threads --jobs takes.
+constexpr unsigned MaxJobs = 1024;
+
+// Reads the options and names of ARGV into S; false, with a message, for a wrong command
+// line.
+bool ParseArguments(int argc, char** argv, Settings& s);
+std::string HelpText();
+
+// A message on standard error, after the tool's name.
+void Complain(const std::string& message);
+std::string Quoted(std::string_view s);
+
+}  // namespace quilmark::tool_options
