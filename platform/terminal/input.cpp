@@ -52,6 +52,8 @@ void Deliver(const InputEvent& event) {
     }
   } else if (event.kind == InputEvent::Kind::CursorStyle) {
     callbacks.cursor_style(event.cursor_style);
+  } else if (event.kind == InputEvent::Kind::Foreground) {
+    callbacks.foreground(event.foreground);
   } else {
     InputEvent on_screen = event;  // a short terminal leaves screen rows out
     if (event.mouse.row > 0)

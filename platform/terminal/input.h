@@ -16,6 +16,8 @@ struct InputCallbacks {
   void (*terminal_gone)() = [] {};
   // The terminal answered the query of its cursor style with STYLE (as DECSCUSR takes it).
   void (*cursor_style)(uint8_t style) = [](uint8_t) {};
+  // The terminal answered the query of its default foreground with COLOUR (rgb:R/G/B).
+  void (*foreground)(const char* colour) = [](const char*) {};
   // The screen row shown on TERMINAL_ROW (1-based; a short terminal leaves screen rows
   // out), which mouse reports are taken to.
   int (*screen_row_on_terminal_row)(int terminal_row) = [](int terminal_row) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <string>
 #include <string_view>
 
@@ -484,6 +485,32 @@ DecodeResult DeviceControlString(const uint8_t* body, size_t len, size_t n) {
   return r;
 }
 
+// The body of an OSC string, N bytes in all. Only the answer to a query of the default
+// foreground means anything here: 10 ; rgb:R/G/B, each one to four hex digits.
+DecodeResult OperatingSystemCommand(const uint8_t* body, size_t len, size_t n) {
+  constexpr std::string_view Valid = "10;rgb:";
+  const std::string_view s(reinterpret_cast<const char*>(body), len);
+  if (!s.starts_with(Valid)) return Drop(n);
+  int groups = 1, digits = 0;
+  for (const char c : s.substr(Valid.size())) {
+    if (c == '/' && digits > 0 && groups < 3) {
+      ++groups;
+      digits = 0;
+    } else if (std::isxdigit(static_cast<unsigned char>(c)) && digits < 4) {
+      ++digits;
+    } else {
+      return Drop(n);
+    }
+  }
+  if (groups != 3 || digits == 0) return Drop(n);
+  DecodeResult r{DecodeStatus::Complete, n, {}};
+  r.event.kind = InputEvent::Kind::Foreground;
+  const std::string_view colour = s.substr(Valid.size() - 4);  // from "rgb:"
+  colour.copy(r.event.foreground, colour.size());
+  r.event.foreground[colour.size()] = '\0';
+  return r;
+}
+
 // D starts with ESC P (DCS), ESC ] (OSC), ESC _ (APC) or ESC ^ (PM): a string from the
 // terminal, up to BEL or ST (ESC \). CAN and SUB cancel it; any other control byte or
 // ESC cuts it, and decoding resumes there. ESC P alone after the wait, or before a
@@ -493,11 +520,15 @@ DecodeResult DecodeString(const uint8_t* d, size_t len, bool waited) {
   size_t i = 2;
   for (; i < len; ++i) {
     const uint8_t c = d[i];
-    if (c == Bel || c == Can || c == Sub) return Drop(i + 1);
+    if (c == Bel) return d[1] == ']' ? OperatingSystemCommand(d + 2, i - 2, i + 1) : Drop(i + 1);
+    if (c == Can || c == Sub) return Drop(i + 1);
     if (c == Esc) {
       if (i + 1 == len) break;
-      if (d[i + 1] == '\\')
-        return d[1] == 'P' ? DeviceControlString(d + 2, i - 2, i + 2) : Drop(i + 2);
+      if (d[i + 1] == '\\') {
+        if (d[1] == 'P') return DeviceControlString(d + 2, i - 2, i + 2);
+        if (d[1] == ']') return OperatingSystemCommand(d + 2, i - 2, i + 2);
+        return Drop(i + 2);
+      }
     }
     if (c < 0x20) return i == 2 ? Scan(2, AltScans[d[1]]) : Drop(i);
   }

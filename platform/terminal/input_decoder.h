@@ -43,10 +43,14 @@ struct InputEvent {
   // happens elsewhere is never reported, so the caller lets go of every button.
   // CursorStyle: the terminal's answer to a query of its cursor style (DECRQSS for
   // DECSCUSR: DCS 1 $ r Ps SP q ST), Ps in `cursor_style`.
-  enum class Kind : uint8_t { Key, Mouse, FocusLost, CursorStyle } kind;
+  // Foreground: the terminal's answer to a query of its default foreground (OSC 10 ; ?),
+  // in `foreground` as rgb:R/G/B with one to four hex digits each, NUL-terminated;
+  // nothing else gets through, so that it can be sent back as it is.
+  enum class Kind : uint8_t { Key, Mouse, FocusLost, CursorStyle, Foreground } kind;
   KeyEvent key;
   MouseEvent mouse;
   uint8_t cursor_style;
+  char foreground[20];
 };
 
 enum class DecodeStatus : uint8_t { Complete, Partial, Dropped };

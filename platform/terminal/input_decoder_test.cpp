@@ -30,6 +30,7 @@ std::string Describe(const InputEvent& ev) {
     }
     case InputEvent::Kind::FocusLost: return "focus lost";
     case InputEvent::Kind::CursorStyle: return "cursor style " + std::to_string(ev.cursor_style);
+    case InputEvent::Kind::Foreground: return std::string("foreground ") + ev.foreground;
   }
   return "?";
 }
@@ -216,6 +217,15 @@ const std::vector<Case>& Cases() {
       {"cursor reports", "\x1b[12;40R\x1b[1;1R", {}},
       {"OSC to BEL and to ST",
        "\x1b]11;rgb:0000/0000/0000\x07\x1b]11;rgb:ffff/ffff/ffff\x1b\\",
+       {}},
+      {"foreground answers to BEL and to ST",
+       "\x1b]10;rgb:0000/0000/0000\x07\x1b]10;rgb:e5/Ab/0\x1b\\",
+       {"foreground rgb:0000/0000/0000", "foreground rgb:e5/Ab/0"}},
+      // Anything else could carry bytes the terminal would take as more than a colour.
+      {"foreground answers that mean nothing",
+       "\x1b]10;rgb:00/00\x07\x1b]10;rgb:0/0/0/0\x07\x1b]10;rgb:00000/0/0\x07"
+       "\x1b]10;rgb:0//0\x07\x1b]10;rgb:0/0/\x07\x1b]10;#ffffff\x07\x1b]10;rgb:0/0/0;2\x07"
+       "\x1b]110;rgb:0/0/0\x07\x1b]10;rgb:0/0/g\x1b\\",
        {}},
       {"DCS and APC strings", "\x1bP1$r0m\x1b\\\x1b_Gi=1;OK\x1b\\", {}},
       {"cursor style answers",

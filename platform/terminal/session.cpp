@@ -51,6 +51,9 @@ bool alt_screen_kept = false;
 std::string clear_bytes;              // terminfo clear, for where the page may still be there
 ModeList modes;                       // what the program turns on while the terminal is taken
 size_t cursor_shape_mode = SIZE_MAX;  // the entry that gives the cursor shape back
+// The entry kept for the foreground that some cursor shapes take, filled once the
+// terminal has said what its foreground is.
+size_t foreground_mode = SIZE_MAX;
 
 // Written by the crash handler as it stands: the leave bytes of every mode. Filled at
 // set-up from the same list, so the handler only calls write(), and filled again when
@@ -275,6 +278,11 @@ void ListModes(bool meta_sends_escape, bool cursor_shapes, bool steady_block_def
   modes.push_back({"", Resolved(Capability("sgr0")), true});   // attributes
   if (meta_sends_escape) modes.push_back({MetaSendsEscapeOn, MetaSendsEscapeBack, false});
   if (!cursor_colour.on.empty()) modes.push_back({cursor_colour.on, cursor_colour.back, false});
+  foreground_mode = SIZE_MAX;
+  if (!cursor_colour.query.empty()) {
+    foreground_mode = modes.size();
+    modes.push_back({"", "", false});
+  }
   if (mouse_reporting) modes.push_back({MouseOn, MouseOff, false});
 }
 
@@ -357,6 +365,18 @@ void NoteCursorStyle(uint8_t style) {
   PrepareCrashReset();
 }
 
+// The terminal answered the query of its default foreground: the cursor shapes that take
+// it show from now on, and it is given back as it was. Only the first answer counts; a
+// later one could be the light grey itself.
+void NoteForeground(const char* colour) {
+  if (foreground_mode >= modes.size() || !modes[foreground_mode].leave.empty()) return;
+  const CursorColourMode m = ForegroundCursor(colour);
+  if (m.on.empty()) return;
+  modes[foreground_mode] = {m.on, m.back, false};
+  PrepareCrashReset();
+  if (terminal_taken) WriteTerminal(m.on);
+}
+
 }  // namespace
 
 bool SetUpSession() {
@@ -370,7 +390,7 @@ bool SetUpSession() {
     std::perror("quilmark: pipe");
     return false;
   }
-  StartInput({TerminalGone, NoteCursorStyle, ScreenRowAt, wake_pipe[0]});
+  StartInput({TerminalGone, NoteCursorStyle, NoteForeground, ScreenRowAt, wake_pipe[0]});
   have_shell_modes = tcgetattr(STDIN_FILENO, &shell_modes) == 0;
   // Before ncurses: it leaves alone the signals that already have a handler.
   InstallHandlers();
@@ -410,12 +430,16 @@ bool SetUpSession() {
   // The same terminals as the presenter sends cursor shapes to.
   const bool cursor_shapes = Capability("Ss") != nullptr || xterm_like;
   InitPresenter(depth, xterm_like);
+  CursorColourMode cursor_colour =
+      xterm_like ? CursorColourFor(term, std::getenv("COLORFGBG")) : CursorColourMode{};
+  // Without colours the page is in the terminal's default ones, which must stay its own.
+  if (depth == ColourDepth::Mono) cursor_colour.query.clear();
   ListModes(!fallback && InFamily(term, MetaSendsEscapeFamilies), cursor_shapes,
-            !fallback && InFamily(term, SteadyBlockByDefault),
-            xterm_like ? CursorColourFor(term, std::getenv("COLORFGBG")) : CursorColourMode{});
+            !fallback && InFamily(term, SteadyBlockByDefault), cursor_colour);
   PrepareCrashReset();
-  // Asked before the presenter sets a shape of its own; the answer comes as input.
+  // Asked before the presenter sets a shape of its own; the answers come as input.
   if (cursor_shapes) WriteTerminal(CursorStyleQuery);
+  if (!cursor_colour.query.empty()) WriteTerminal(cursor_colour.query);
   EnterModes();
 
   emu::BreakPending = BreakRequested;
