@@ -171,6 +171,10 @@ bool XServer::Focus(pid_t pid) const {
   return Run({xdotool_, "search", "--sync", "--pid", std::to_string(pid), "windowfocus"}, Env());
 }
 
+bool XServer::Click(int x, int y) const {
+  return Run({xdotool_, "mousemove", std::to_string(x), std::to_string(y), "click", "1"}, Env());
+}
+
 bool XServer::Screenshot(Image& image) const {
   std::string name = (fs::temp_directory_path() / "quilmark_xwd.XXXXXX").string();
   const int fd = mkstemp(name.data());

@@ -53,6 +53,9 @@ class XServer {
   // Gives the keyboard focus to the windows of the process PID, as a click on a window
   // does; a terminal draws its cursor hollow without it.
   bool Focus(pid_t pid) const;
+  // A left click at (X, Y) on the screen: for a terminal that takes the focus only so
+  // (mlterm, which names no process on its window either).
+  bool Click(int x, int y) const;
   // The whole screen; false when it cannot be read.
   bool Screenshot(Image& image) const;
 
