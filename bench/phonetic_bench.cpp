@@ -1,4 +1,4 @@
-// Time per name of the Daitch-Mokotoff and Cologne coders over the census surname list,
+// Time per name of the phonetic coders beside Soundex over the census surname list,
 // as bench/soundex_bench.cpp times the Soundex coder: the names go through in blocks that
 // stay in the cache, and only the coding of each block is timed.
 #include <benchmark/benchmark.h>
@@ -10,6 +10,8 @@
 #include "census_blocks.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/nysiis.h"
+#include "soundex/refined_soundex.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
@@ -56,9 +58,34 @@ void Cologne(benchmark::State& state) {
   });
 }
 
+void RefinedSoundex(benchmark::State& state) {
+  uint8_t out[256 + 1];
+  CodeEveryName(state, [&](const std::string& name) {
+    const size_t length = std::min(name.size(), sizeof out - 1);
+    benchmark::DoNotOptimize(soundex::RefinedSoundexCode(
+        Bytes(name), length, soundex::ProgramSettings(), out, sizeof out));
+    benchmark::DoNotOptimize(out);
+  });
+}
+
+// A coder of codes of at most MAX characters.
+template <size_t (*Code)(const uint8_t*, size_t, const soundex::CoderSettings&, uint8_t*),
+          size_t Max>
+void Fixed(benchmark::State& state) {
+  uint8_t out[Max];
+  CodeEveryName(state, [&](const std::string& name) {
+    benchmark::DoNotOptimize(Code(Bytes(name), name.size(), soundex::ProgramSettings(), out));
+    benchmark::DoNotOptimize(out);
+  });
+}
+
+void Nysiis(benchmark::State& state) { Fixed<soundex::NysiisCode, soundex::NysiisLength>(state); }
+
 BENCHMARK(DaitchMokotoff)->UseManualTime();
 BENCHMARK(DaitchMokotoffJoined)->UseManualTime();
 BENCHMARK(Cologne)->UseManualTime();
+BENCHMARK(RefinedSoundex)->UseManualTime();
+BENCHMARK(Nysiis)->UseManualTime();
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Daitch-Mokotoff and Cologne coders against commons-codec 1.15 (Debian
+# The phonetic coders beside Soundex against commons-codec 1.15 (Debian
 # libcommons-codec-java), the independent peer. Run by hand, not by CI:
 #
 #   bench/phonetic_peer_check.sh [PHONETIC_CODES_BINARY]
@@ -7,12 +7,13 @@
 # PHONETIC_CODES_BINARY defaults to build/default/bench/phonetic_codes.
 #
 # - The census surname list (bench/data/surnames-1990-census.txt, plain A-Z): every code
-#   of both coders must equal the peer's, Daitch-Mokotoff codes in the same order. The
-#   run fails when any differs.
+#   of every coder must equal the peer's, Daitch-Mokotoff codes in the same order, but
+#   for the names listed in KNOWN below, where our reading of the rules is a choice
+#   documented in the README. The run fails when any other name differs.
 # - Names with each letter of code page 437 beyond A-Z, and names with blanks, hyphens,
 #   apostrophes and digits: where the two read a name differently. Listed, not judged.
 # - The peer's time per name over the census list: the encode loop alone, after warm-up
-#   (bench/CommonsCodecPhonetic.java). Our own figures come from bench/soundex_bench.
+#   (bench/CommonsCodecPhonetic.java). Our own figures come from bench/phonetic_bench.
 #
 # Needs: bash, awk, iconv, javac/java (default-jdk), libcommons-codec-java. Everything it
 # makes goes to a directory from mktemp -d, removed at exit. COMMONS_CODEC_JAR overrides
@@ -49,18 +50,33 @@ echo "Coding the census list..."
 peer "$census" "$work/peer_census.txt" >"$work/peer_times.txt"
 "$ours" <"$census" >"$work/ours_census.txt"
 
+# The codes in the order both programs write them.
+labels=("Daitch-Mokotoff (all codes, in order)" "Cologne phonetics" "Refined Soundex" "NYSIIS")
+# Census names where we differ from the peer on purpose: "column name", one a line.
+# NYSIIS: the key keeps the name's first letter, where the peer's last-A rule takes it.
+known="4 Ash
+4 Asch
+4 Aus
+4 Aas"
+
 ok=0
 agree() {  # label, column
   local differ
   differ=$(paste "$census" "$work/ours_census.txt" "$work/peer_census.txt" |
-    awk -F'\t' -v c="$2" '$(1 + c) "" != $(3 + c) "" { n++; if (n <= 10) print "    " $1 ": ours " $(1 + c) ", peer " $(3 + c) > "/dev/stderr" } END { print n + 0 }')
+    awk -F'\t' -v c="$2" -v n_codes="${#labels[@]}" -v known="$known" '
+      BEGIN { split(known, k, "\n"); for (i in k) skip[k[i]] = 1 }
+      $(1 + c) "" != $(1 + n_codes + c) "" {
+        if ((c " " $1) in skip) { expected++; next }
+        n++
+        if (n <= 10) print "    " $1 ": ours " $(1 + c) ", peer " $(1 + n_codes + c) > "/dev/stderr"
+      }
+      END { print n + 0 " (and " expected + 0 " known)" }')
   printf '  %-40s %s of %s names differ\n' "$1" "$differ" "$(wc -l <"$census")"
-  ((differ == 0)) || ok=1
+  [[ $differ == "0 "* ]] || ok=1
 }
 echo
 echo "Agreement with commons-codec 1.15 on the census surnames:"
-agree "Daitch-Mokotoff (all codes, in order)" 1
-agree "Cologne phonetics" 2
+for ((c = 1; c <= ${#labels[@]}; c++)); do agree "${labels[c - 1]}" "$c"; done
 
 # --- Beyond A-Z ---------------------------------------------------------------------
 # Codes compare as strings: as numbers, 056 would equal 56.
@@ -72,14 +88,20 @@ for code in $(seq 128 255); do
 done >"$work/probe.txt"
 printf '%s\n' "Van Dyke" "Smith-Jones" "D'Souza" "O'Brien" "Al-Lee" "Mc_Donald" "Smith2" "123" \
   "Hcr" "Amnn" "Sjs" >>"$work/probe.txt"
-peer "$work/probe.txt" "$work/peer_probe.txt" >/dev/null
+peer "$work/probe.txt" "$work/peer_probe.txt" --no-times
 "$ours" <"$work/probe.txt" >"$work/ours_probe.txt"
 echo
 echo "Names beyond plain A-Z that the two code differently (name: ours / peer):"
 paste "$work/probe.txt" "$work/ours_probe.txt" "$work/peer_probe.txt" |
-  awk -F'\t' '
-    $2 "" != $4 "" { printf "  Daitch-Mokotoff  %-14s %-22s / %s\n", $1, ($2 == "" ? "(none)" : $2), $4 }
-    $3 "" != $5 "" { printf "  Cologne          %-14s %-22s / %s\n", $1, ($3 == "" ? "(none)" : $3), $5 }'
+  awk -F'\t' -v names="$(IFS='|'; echo "${labels[*]}")" '
+    BEGIN { n_codes = split(names, label, "|") }
+    {
+      for (c = 1; c <= n_codes; c++) {
+        ours = $(1 + c); peer = $(1 + n_codes + c)
+        if (ours "" != peer "")
+          printf "  %-22.22s %-14s %-22s / %s\n", label[c], $1, (ours == "" ? "(none)" : ours), peer
+      }
+    }'
 
 # --- The peer's time ----------------------------------------------------------------
 echo

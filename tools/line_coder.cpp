@@ -6,6 +6,8 @@
 #include "platform/codepage.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/nysiis.h"
+#include "soundex/refined_soundex.h"
 #include "soundex/short_names.h"
 #include "tools/name_stream.h"
 #include "tools/utf8_names.h"
@@ -31,6 +33,18 @@ size_t CodeCologne(const Coding& coding, const uint8_t* name, size_t n, uint8_t*
   return soundex::CologneCode(name, n, coding.soundex, out, soundex::CologneMaxLength(n));
 }
 static_assert(soundex::CologneMaxLength(1) == CologneRoomPerChar);
+
+size_t CodeRefinedSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  return soundex::RefinedSoundexCode(name, n, coding.soundex, out,
+                                     soundex::RefinedSoundexMaxLength(n));
+}
+static_assert(soundex::RefinedSoundexMaxLength(1) <=
+              RefinedSoundexRoom + RefinedSoundexRoomPerChar);
+
+size_t CodeNysiis(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  return soundex::NysiisCode(name, n, coding.soundex, out);
+}
+static_assert(soundex::NysiisLength <= MaxCodeLength);
 
 bool SharesCode(const Coding& coding, std::string_view code) {
   for (size_t from = 0; from < code.size();) {

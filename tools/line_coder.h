@@ -53,8 +53,11 @@ inline size_t CodeRoom(const Coding& coding, size_t n) {
 size_t CodeSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 size_t CodeDaitchMokotoff(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 size_t CodeCologne(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeRefinedSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeNysiis(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 constexpr size_t DaitchMokotoffRoom = 223;
 constexpr size_t CologneRoomPerChar = 2;
+constexpr size_t RefinedSoundexRoom = 1, RefinedSoundexRoomPerChar = 1;
 
 // Whether CODE, of codes joined by "|", holds one of CODING's match codes.
 bool SharesCode(const Coding& coding, std::string_view code);

@@ -42,6 +42,12 @@ int main(void) {
          quilmark_cologne("Breschnew", 9, QUILMARK_RUSSELL, code, sizeof code), code, 5, "17863");
   expect("ligature", quilmark_daitch_mokotoff("\xEF\xAC\x81scher", 8, 0, codes, sizeof codes),
          codes, 6, "749000");
+  expect("Refined Soundex", quilmark_refined_soundex("Br\xC3\xA1z", 5, 0, code, sizeof code), code,
+         5, "B1905");
+  expect("Refined Soundex cut", quilmark_refined_soundex("Testing", 7, 0, small, sizeof small),
+         small, 8, "T603");
+  expect("NYSIIS", quilmark_nysiis("Macintosh", 9, 0, code, sizeof code), code, 5, "MCANT");
+  expect("NYSIIS cut", quilmark_nysiis("Frazier", 7, 0, small, sizeof small), small, 6, "FRAS");
 
   strcpy(code, "junk");
   expect("invalid UTF-8", quilmark_cologne("M\xFCller", 6, 0, code, sizeof code), code,

@@ -1,5 +1,5 @@
-// The C interface of the Daitch-Mokotoff and Cologne coders: UTF-8 and settings in, the
-// coder called, the result copied out as snprintf would; nothing kept between calls.
+// The C interface of the phonetic coders beside Soundex: UTF-8 and settings in, the coder
+// called, the result copied out as snprintf would; nothing kept between calls.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -8,12 +8,15 @@
 #include "quilmark/phonetic.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/nysiis.h"
+#include "soundex/refined_soundex.h"
 #include "soundex/soundex.h"
 #include "tools/library_alphabet.h"
 
 using namespace quilmark;
 
 static_assert(QUILMARK_DAITCH_MOKOTOFF_MAX == soundex::DaitchMokotoffJoinedMax);
+static_assert(QUILMARK_NYSIIS_MAX == soundex::NysiisLength);
 
 namespace {
 
@@ -39,6 +42,45 @@ size_t WithName(const quilmark_alphabet* alphabet, const char* utf8, size_t leng
   }
 }
 
+// Copies the LENGTH bytes of a code at CODE to OUT, as far as CAPACITY leaves room, and
+// ends it.
+size_t CopyOut(char* out, size_t capacity, const uint8_t* code, size_t length) {
+  if (capacity > 0) std::memcpy(out, code, std::min(length, capacity - 1));
+  return Terminate(out, capacity, length);
+}
+
+// A coder that writes at most as much of its code as it is given room for, and returns
+// the code's full length, as the Cologne coder does.
+using CodeUpTo = size_t (*)(const uint8_t* chars, size_t length,
+                            const soundex::CoderSettings& settings, uint8_t* out, size_t capacity);
+
+template <CodeUpTo Code>
+size_t CodedUpTo(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                 unsigned options, char* out, size_t capacity) {
+  return WithName(alphabet, utf8, length, options, out, capacity,
+                  [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
+                    const size_t room = capacity > 0 ? capacity - 1 : 0;
+                    return Terminate(out, capacity,
+                                     Code(name.Bytes(), name.text.size(), settings,
+                                          reinterpret_cast<uint8_t*>(out), room));
+                  });
+}
+
+// A coder of codes of at most MAX characters.
+using CodeFixed = size_t (*)(const uint8_t* chars, size_t length,
+                             const soundex::CoderSettings& settings, uint8_t* out);
+
+template <CodeFixed Code, size_t Max>
+size_t CodedFixed(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                  unsigned options, char* out, size_t capacity) {
+  return WithName(alphabet, utf8, length, options, out, capacity,
+                  [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
+                    uint8_t code[Max];
+                    return CopyOut(out, capacity, code,
+                                   Code(name.Bytes(), name.text.size(), settings, code));
+                  });
+}
+
 }  // namespace
 
 extern "C" {
@@ -50,10 +92,7 @@ size_t quilmark_daitch_mokotoff_with(const quilmark_alphabet* alphabet, const ch
                     soundex::DaitchMokotoffCodes codes;
                     soundex::DaitchMokotoffCode(name.Bytes(), name.text.size(), settings, codes);
                     uint8_t joined[soundex::DaitchMokotoffJoinedMax];
-                    const size_t joined_length = soundex::JoinCodes(codes, joined);
-                    if (capacity > 0)
-                      std::memcpy(out, joined, std::min(joined_length, capacity - 1));
-                    return Terminate(out, capacity, joined_length);
+                    return CopyOut(out, capacity, joined, soundex::JoinCodes(codes, joined));
                   });
 }
 
@@ -77,6 +116,27 @@ size_t quilmark_cologne_with(const quilmark_alphabet* alphabet, const char* utf8
 size_t quilmark_cologne(const char* utf8, size_t length, unsigned options, char* out,
                         size_t capacity) {
   return quilmark_cologne_with(nullptr, utf8, length, options, out, capacity);
+}
+
+size_t quilmark_refined_soundex_with(const quilmark_alphabet* alphabet, const char* utf8,
+                                     size_t length, unsigned options, char* out, size_t capacity) {
+  return CodedUpTo<soundex::RefinedSoundexCode>(alphabet, utf8, length, options, out, capacity);
+}
+
+size_t quilmark_refined_soundex(const char* utf8, size_t length, unsigned options, char* out,
+                                size_t capacity) {
+  return quilmark_refined_soundex_with(nullptr, utf8, length, options, out, capacity);
+}
+
+size_t quilmark_nysiis_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                            unsigned options, char* out, size_t capacity) {
+  return CodedFixed<soundex::NysiisCode, soundex::NysiisLength>(alphabet, utf8, length, options,
+                                                                out, capacity);
+}
+
+size_t quilmark_nysiis(const char* utf8, size_t length, unsigned options, char* out,
+                       size_t capacity) {
+  return quilmark_nysiis_with(nullptr, utf8, length, options, out, capacity);
 }
 
 }  // extern "C"

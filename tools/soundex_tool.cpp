@@ -60,6 +60,10 @@ constexpr AlgorithmRow Algorithms[] = {
      true, "Daitch-Mokotoff, every code: Johnson 164600|464600"},
     {"cologne", line_coder::CodeCologne, false, 0, line_coder::CologneRoomPerChar, true,
      "Cologne phonetics: Müller-Lüdenscheidt 65752682"},
+    {"refined-soundex", line_coder::CodeRefinedSoundex, false, line_coder::RefinedSoundexRoom,
+     line_coder::RefinedSoundexRoomPerChar, true, "Refined Soundex: Braz B1905"},
+    {"nysiis", line_coder::CodeNysiis, false, line_coder::MaxCodeLength, 0, true,
+     "NYSIIS, six letters at most: Macintosh MCANT"},
 };
 
 struct NameArgument {
@@ -161,8 +165,8 @@ bool SetJobs(Settings& s, std::string_view value) {
 
 constexpr OptionRow Options[] = {
     {"--algorithm", "NAME", SetAlgorithm,
-     "the code to give: miracode (the default), russell,\n"
-     "                          daitch-mokotoff or cologne (see below)"},
+     "the code to give: miracode (the default) or another\n"
+     "                          of the algorithms below"},
     {"--russell", "", SetRussell, "the same as --algorithm russell"},
     {"--match", "NAME", SetMatch,
      "print only the lines whose name shares a code with\n"
@@ -274,7 +278,7 @@ std::string HelpText() {
     left.resize(26, ' ');
     t += left + std::string(row.help) + "\n";
   }
-  t += "Daitch-Mokotoff and Cologne read a name of several parts as one word. With\n"
+  t += "All but Soundex read a name of several parts as one word. With\n"
        "--match NAME the lines themselves are printed, as grep prints them:\n"
        "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
   t += "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"

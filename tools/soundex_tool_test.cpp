@@ -258,6 +258,16 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
       {"Cologne",
        {{"--algorithm", "cologne", "--match", "Maier", "Meyer", "Mayr", "Müller"}},
        "Meyer\nMayr\n"},
+      {"Refined Soundex, no length limit",
+       {{"--algorithm", "refined-soundex", "Braz", "Testing", "123"}},
+       "B1905\tBraz\nT6036084\tTesting\n\t123\n"},
+      {"Refined Soundex: Smyth sounds as Smith, Schmidt no more",
+       {{"--algorithm", "refined-soundex", "--match", "Smyth", "Schmidt", "-"}, names},
+       "Smith\n"},
+      {"NYSIIS",
+       {{"--algorithm", "nysiis", "Macintosh", "Knight", "-"}, "Frazier\n"},
+       "MCANT\tMacintosh\nNAGT\tKnight\nFRASAR\tFrazier\n"},
+      {"NYSIIS matching", {{"--algorithm", "nysiis", "--match", "Jonsen"}, names}, "Johnson\n"},
       {"lines as given, whatever --codes-only says",
        {{"--match", "Lee", "--codes-only"}, "Lee\r\nLeigh\nLoo\n"},
        "Lee\nLoo\n"},
@@ -402,7 +412,8 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   for (const char* option :
        {"--russell", "--no-fold", "--alphabet FILE", "--no-alphabet", "--codes-only",
         "--encoding utf-8|cp437", "--skip-invalid", "--algorithm NAME", "--match NAME", "miracode ",
-        "russell ", "daitch-mokotoff ", "cologne ", "164600|464600", "65752682"})
+        "russell ", "daitch-mokotoff ", "cologne ", "164600|464600", "65752682", "refined-soundex ",
+        "B1905", "nysiis ", "MCANT"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
@@ -795,6 +806,14 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
        long_codes,
        0,
        ""},
+      {"Refined Soundex", {"--algorithm", "refined-soundex"}, names, 0, ""},
+      {"Refined Soundex codes longer than their lines",
+       {"--algorithm", "refined-soundex"},
+       long_codes,
+       0,
+       ""},
+      {"NYSIIS", {"--algorithm", "nysiis"}, names, 0, ""},
+      {"NYSIIS of long lines", {"--algorithm", "nysiis"}, long_codes, 0, ""},
       {"matching long codes",
        {"--algorithm", "daitch-mokotoff", "--match", "Kaka"},
        long_codes,
@@ -925,25 +944,30 @@ TEST(SoundexTool, AgreesWithTheLibraryOnAGeneratedList) {
 TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
   const std::vector<std::string> names = GeneratedNames();
   const std::string input = Joined(names);
+  using Coder =
+      size_t (*)(const char* utf8, size_t length, unsigned options, char* out, size_t capacity);
+  const std::pair<const char*, Coder> coders[] = {
+      {"daitch-mokotoff", quilmark_daitch_mokotoff},
+      {"cologne", quilmark_cologne},
+      {"refined-soundex", quilmark_refined_soundex},
+      {"nysiis", quilmark_nysiis},
+  };
   for (unsigned options : {0u, unsigned(QUILMARK_NO_FOLD)}) {
-    std::string daitch_mokotoff, cologne;
-    for (const std::string& n : names) {
-      char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
-      const size_t d = quilmark_daitch_mokotoff(n.data(), n.size(), options, codes, sizeof codes);
-      std::string code(2 * n.size() + 1, '\0');
-      const size_t c = quilmark_cologne(n.data(), n.size(), options, code.data(), code.size());
-      ASSERT_TRUE(d != QUILMARK_INVALID_UTF8 && c < code.size()) << n;
-      daitch_mokotoff += std::string(codes, d) + "\t" + n + "\n";
-      cologne += code.substr(0, c) + "\t" + n + "\n";
-    }
-    for (const auto& [algorithm, expected] :
-         {std::pair{"daitch-mokotoff", &daitch_mokotoff}, std::pair{"cologne", &cologne}}) {
+    for (const auto& [algorithm, coder] : coders) {
       SCOPED_TRACE(std::string(algorithm) + (options != 0 ? " --no-fold" : ""));
+      std::string expected;
+      for (const std::string& n : names) {
+        // Room for the longest code of any of them.
+        std::string code(2 * n.size() + QUILMARK_DAITCH_MOKOTOFF_MAX + 1, '\0');
+        const size_t length = coder(n.data(), n.size(), options, code.data(), code.size());
+        ASSERT_TRUE(length < code.size()) << n;
+        expected += code.substr(0, length) + "\t" + n + "\n";
+      }
       std::vector<std::string> args{"--algorithm", algorithm};
       if (options != 0) args.push_back("--no-fold");
       const Result r = RunTool({args, input});
       EXPECT_EQ(r.exit_code, 0);
-      ExpectSameLines(r.out, *expected);
+      ExpectSameLines(r.out, expected);
     }
   }
 }

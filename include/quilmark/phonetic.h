@@ -1,6 +1,7 @@
-/* The quilmark Daitch-Mokotoff and Cologne coders, for C and C++ programs: the coders
- * that the soundex tool runs, in the same library as the Soundex coder and called the
- * same way (see quilmark/soundex.h).
+/* The quilmark phonetic coders beside Soundex, for C and C++ programs: Daitch-Mokotoff,
+ * Cologne, Refined Soundex, NYSIIS, Caverphone 2, the Match Rating Approach, Metaphone
+ * and Double Metaphone, the coders that the soundex tool runs, in the same library as
+ * the Soundex coder and called the same way (see quilmark/soundex.h).
  *
  *   char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
  *   quilmark_daitch_mokotoff("Johnson", 7, 0, codes, sizeof codes);   -> 13, "164600|464600"
@@ -14,7 +15,7 @@
  * a letter A-Z is left out, so that "Van Dyke" codes as VANDYKE. The Cologne coder reads
  * Ä, Ö, Ü and ß as A, O, U and S in any case.
  *
- * Both write the code to OUT, cut to CAPACITY - 1 bytes, with a NUL after it, as
+ * Each writes the code to OUT, cut to CAPACITY - 1 bytes, with a NUL after it, as
  * snprintf does, and return its full length: the output is whole when that is below
  * CAPACITY. A name without a letter has the empty code. For a name that is not valid
  * UTF-8 they return QUILMARK_INVALID_UTF8, with OUT empty.
@@ -49,6 +50,20 @@ size_t quilmark_cologne(const char *utf8, size_t length, unsigned options, char 
                         size_t capacity);
 size_t quilmark_cologne_with(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
                              unsigned options, char *out, size_t capacity);
+
+/* The Refined Soundex code: the first letter, then a digit for each letter, runs of one
+ * digit written once, with no limit on their number (Braz: "B1905"). */
+size_t quilmark_refined_soundex(const char *utf8, size_t length, unsigned options, char *out,
+                                size_t capacity);
+size_t quilmark_refined_soundex_with(const quilmark_alphabet *alphabet, const char *utf8,
+                                     size_t length, unsigned options, char *out, size_t capacity);
+
+/* The NYSIIS code: at most six letters, the first the name's own (Macintosh: "MCANT"). */
+#define QUILMARK_NYSIIS_MAX 6
+size_t quilmark_nysiis(const char *utf8, size_t length, unsigned options, char *out,
+                       size_t capacity);
+size_t quilmark_nysiis_with(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
+                            unsigned options, char *out, size_t capacity);
 
 #ifdef __cplusplus
 }

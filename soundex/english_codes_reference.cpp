@@ -1,0 +1,106 @@
+// The codes that record linkage uses beside Soundex, each step of its published rules
+// on a whole string, as simply as the rules read.
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "soundex/phonetic_reference.h"
+#include "soundex/soundex.h"
+#include "text/alphabet.h"
+
+namespace quilmark::soundex::reference {
+namespace {
+
+// Upper-case through the alphabet table, fold, and keep the letters A-Z.
+std::string Letters(std::string_view name) {
+  std::string letters;
+  for (char c : name) {
+    uint8_t ch = text::UpperCaseChar(uint8_t(c));
+    if (ch > 127) FoldAccent(ch);
+    if (ch >= 'A' && ch <= 'Z') letters += char(ch);
+  }
+  return letters;
+}
+
+bool In(char c, std::string_view set) { return c != 0 && set.find(c) != set.npos; }
+
+// Runs of one character to one.
+std::string Squeezed(std::string_view s) {
+  std::string out;
+  for (char c : s)
+    if (out.empty() || out.back() != c) out += c;
+  return out;
+}
+
+}  // namespace
+
+std::string RefinedSoundexCode(std::string_view name) {
+  const std::string s = Letters(name);
+  if (s.empty()) return "";
+  // 1. Each letter to the digit of its group.
+  constexpr struct {
+    std::string_view letters;
+    char digit;
+  } groups[] = {{"AEHIOUWY", '0'}, {"BP", '1'}, {"FV", '2'}, {"CKS", '3'}, {"GJ", '4'},
+                {"QXZ", '5'},      {"DT", '6'}, {"L", '7'},  {"MN", '8'},  {"R", '9'}};
+  std::string digits;
+  for (char c : s)
+    for (const auto& group : groups)
+      if (In(c, group.letters)) digits += group.digit;
+  // 2. Runs of one digit to one; 3. the first letter in front.
+  return s[0] + Squeezed(digits);
+}
+
+std::string NysiisCode(std::string_view name) {
+  std::string s = Letters(name);
+  if (s.empty()) return "";
+  auto starts = [&](std::string_view p) { return s.starts_with(p); };
+  auto ends = [&](std::string_view p) { return s.ends_with(p); };
+  // 1. The first letters.
+  constexpr std::pair<std::string_view, std::string_view> first[] = {
+      {"MAC", "MCC"}, {"KN", "NN"}, {"K", "C"}, {"PH", "FF"}, {"PF", "FF"}, {"SCH", "SSS"}};
+  for (const auto& [from, to] : first)
+    if (starts(from)) {
+      s.replace(0, from.size(), to);
+      break;
+    }
+  // 2. The last letters.
+  constexpr std::pair<std::string_view, std::string_view> last[] = {
+      {"EE", "Y"}, {"IE", "Y"}, {"DT", "D"}, {"RT", "D"}, {"RD", "D"}, {"NT", "D"}, {"ND", "D"}};
+  for (const auto& [from, to] : last)
+    if (ends(from)) {
+      s.replace(s.size() - 2, 2, to);
+      break;
+    }
+  // 3. The key begins with the first letter; 4. each later letter is translated by the
+  // first rule that fits, the translation written into the name, and added to the key
+  // unless it repeats the letter before.
+  auto vowel = [](char c) { return In(c, "AEIOU"); };
+  std::string key(1, s[0]);
+  for (size_t i = 1; i < s.size(); ++i) {
+    const std::string_view rest = std::string_view(s).substr(i);
+    const char prev = s[i - 1], next = i + 1 < s.size() ? s[i + 1] : 0;
+    std::string to(1, s[i]);
+    if (rest.starts_with("EV")) to = "AF";
+    else if (vowel(s[i])) to = "A";
+    else if (s[i] == 'Q') to = "G";
+    else if (s[i] == 'Z') to = "S";
+    else if (s[i] == 'M') to = "N";
+    else if (rest.starts_with("KN")) to = "N";
+    else if (s[i] == 'K') to = "C";
+    else if (rest.starts_with("SCH")) to = "SSS";
+    else if (rest.starts_with("PH")) to = "FF";
+    else if (s[i] == 'H' && (!vowel(prev) || !vowel(next))) to = std::string(1, prev);
+    else if (s[i] == 'W' && vowel(prev)) to = std::string(1, prev);
+    s.replace(i, to.size(), to);
+    if (s[i] != prev) key += s[i];
+  }
+  // 5. A last S goes; 6. a last AY becomes Y; 7. a last A goes. Never the first letter.
+  if (key.size() > 1 && key.back() == 'S') key.pop_back();
+  if (key.size() > 2 && key.ends_with("AY")) key.replace(key.size() - 2, 2, "Y");
+  else if (key.size() > 1 && key.back() == 'A') key.pop_back();
+  // 8. At most six letters.
+  return key.substr(0, 6);
+}
+
+}  // namespace quilmark::soundex::reference

@@ -1,0 +1,93 @@
+// One pass over the name: a table look-up a character, and each digit stored and kept by
+// moving on past it only when it differs from the one before (vowels, H, W and Y
+// included: their 0 parts equal digits, and is written as any other). Without branches
+// on the letters, which are too varied for a predictor.
+#include "soundex/refined_soundex.h"
+
+#include <array>
+
+#include "soundex/name_letters.h"
+
+namespace quilmark::soundex {
+namespace {
+
+constexpr char ByLetter[] = "01360240043788015936020505";  // A to Z
+
+// The digit of each byte as typed, by folding: 0 for a byte that is no letter.
+const std::array<uint8_t, 256>& TypedDigits(bool fold) {
+  static const auto tables = [] {
+    std::array<std::array<uint8_t, 256>, 2> digits{};
+    for (bool f : {false, true})
+      for (size_t ch = 0; ch < 256; ++ch)
+        if (const uint8_t letter = LetterMapFor(f, false).typed[ch]; letter != 0)
+          digits[f][ch] = uint8_t(ByLetter[letter - 'A']);
+    return digits;
+  }();
+  return tables[fold];
+}
+
+struct Output {
+  uint8_t* out;
+  size_t capacity;
+  size_t written = 0;
+  uint8_t last = 0;   // the digit before
+  uint8_t spill = 0;  // where characters past the capacity go
+
+  uint8_t* Slot() { return written < capacity ? out + written : &spill; }
+  void PutLetter(uint8_t letter) {
+    *Slot() = letter;
+    ++written;
+  }
+  void PutDigit(uint8_t digit) {
+    *Slot() = digit;
+    written += digit != last;
+    last = digit;
+  }
+};
+
+// Upper-casing through an alphabet table: the letters as the other coders read them.
+template <typename Letters>
+size_t CodeLetters(Letters letters, Output output) {
+  uint8_t letter = letters.Current();
+  if (letter == 0) return 0;
+  output.PutLetter(letter);
+  for (; letter != 0; letters.Skip(1), letter = letters.Current())
+    output.PutDigit(uint8_t(ByLetter[letter - 'A']));
+  return output.written;
+}
+
+}  // namespace
+
+size_t RefinedSoundexCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                          uint8_t* out, size_t capacity) {
+  Output output{out, capacity};
+  if (TableOf(settings) != nullptr)
+    return WithLetters(chars, length, settings, false,
+                       [&](auto letters) { return CodeLetters(letters, output); });
+  const std::array<uint8_t, 256>& typed = LetterMapFor(settings.fold_accents, false).typed;
+  size_t i = 0;
+  while (i < length && typed[chars[i]] == 0) ++i;
+  if (i == length) return 0;
+  if (capacity < RefinedSoundexMaxLength(length)) {  // seldom: a short buffer
+    output.PutLetter(typed[chars[i]]);
+    for (; i < length; ++i)
+      if (const uint8_t letter = typed[chars[i]]; letter != 0)
+        output.PutDigit(uint8_t(ByLetter[letter - 'A']));
+    return output.written;
+  }
+  // Room for every digit: plain locals, which stay in registers.
+  out[0] = typed[chars[i]];
+  size_t written = 1;
+  uint8_t last = 0;
+  const std::array<uint8_t, 256>& digits = TypedDigits(settings.fold_accents);
+  for (; i < length; ++i) {
+    const uint8_t digit = digits[chars[i]];
+    if (digit == 0) continue;  // no letter: seldom
+    out[written] = digit;
+    written += digit != last;
+    last = digit;
+  }
+  return written;
+}
+
+}  // namespace quilmark::soundex
