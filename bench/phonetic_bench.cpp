@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "census_blocks.h"
+#include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/nysiis.h"
@@ -81,11 +82,16 @@ void Fixed(benchmark::State& state) {
 
 void Nysiis(benchmark::State& state) { Fixed<soundex::NysiisCode, soundex::NysiisLength>(state); }
 
+void Caverphone(benchmark::State& state) {
+  Fixed<soundex::CaverphoneCode, soundex::CaverphoneLength>(state);
+}
+
 BENCHMARK(DaitchMokotoff)->UseManualTime();
 BENCHMARK(DaitchMokotoffJoined)->UseManualTime();
 BENCHMARK(Cologne)->UseManualTime();
 BENCHMARK(RefinedSoundex)->UseManualTime();
 BENCHMARK(Nysiis)->UseManualTime();
+BENCHMARK(Caverphone)->UseManualTime();
 
 }  // namespace
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/codepage.h"
+#include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/nysiis.h"
@@ -51,6 +52,7 @@ std::string (*const Coders[])(Chars, size_t) = {
     UpTo<soundex::CologneCode, CologneMax>,
     UpTo<soundex::RefinedSoundexCode, RefinedMax>,
     Fixed<soundex::NysiisCode, soundex::NysiisLength>,
+    Fixed<soundex::CaverphoneCode, soundex::CaverphoneLength>,
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "fuzz/coder_fuzz_input.h"
 #include "fuzz/fuzz_check.h"
+#include "soundex/caverphone.h"
 #include "soundex/nysiis.h"
 #include "soundex/phonetic_reference.h"
 #include "soundex/refined_soundex.h"
@@ -62,5 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckRefinedSoundex(name);
   CheckFixed<soundex::NysiisCode, soundex::NysiisLength>(
       name, soundex::reference::NysiisCode, Letters, "NYSIIS: a bad code, or not the steps'");
+  CheckFixed<soundex::CaverphoneCode, soundex::CaverphoneLength>(
+      name, soundex::reference::CaverphoneCode, "ASTPKFMNWYRL1",
+      "Caverphone 2: a bad code, or not the steps'");
   return 0;
 }

@@ -1,8 +1,10 @@
 // The codes that record linkage uses beside Soundex, each step of its published rules
 // on a whole string, as simply as the rules read.
+#include <regex>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "soundex/phonetic_reference.h"
 #include "soundex/soundex.h"
@@ -101,6 +103,79 @@ std::string NysiisCode(std::string_view name) {
   else if (key.size() > 1 && key.back() == 'A') key.pop_back();
   // 8. At most six letters.
   return key.substr(0, 6);
+}
+
+std::string CaverphoneCode(std::string_view name) {
+  std::string s = Letters(name);
+  if (s.empty()) return "";
+  // 1. To lower case; 2. only the letters (done). The rules as published, in their order.
+  for (char& c : s) c = char(c - 'A' + 'a');
+  static const std::vector<std::pair<std::regex, std::string>> rules = [] {
+    const char* const published[][2] = {
+        {"e$", ""},
+        {"^cough", "cou2f"},
+        {"^rough", "rou2f"},
+        {"^tough", "tou2f"},
+        {"^enough", "enou2f"},
+        {"^trough", "trou2f"},
+        {"^gn", "2n"},
+        {"mb$", "m2"},
+        {"cq", "2q"},
+        {"ci", "si"},
+        {"ce", "se"},
+        {"cy", "sy"},
+        {"tch", "2ch"},
+        {"c", "k"},
+        {"q", "k"},
+        {"x", "k"},
+        {"v", "f"},
+        {"dg", "2g"},
+        {"tio", "sio"},
+        {"tia", "sia"},
+        {"d", "t"},
+        {"ph", "fh"},
+        {"b", "p"},
+        {"sh", "s2"},
+        {"z", "s"},
+        {"^[aeiou]", "A"},
+        {"[aeiou]", "3"},
+        {"j", "y"},
+        {"^y3", "Y3"},
+        {"^y", "A"},
+        {"y", "3"},
+        {"3gh3", "3kh3"},
+        {"gh", "22"},
+        {"g", "k"},
+        {"s+", "S"},
+        {"t+", "T"},
+        {"p+", "P"},
+        {"k+", "K"},
+        {"f+", "F"},
+        {"m+", "M"},
+        {"n+", "N"},
+        {"w3", "W3"},
+        {"wh3", "Wh3"},
+        {"w$", "3"},
+        {"w", "2"},
+        {"^h", "A"},
+        {"h", "2"},
+        {"r3", "R3"},
+        {"r$", "3"},
+        {"r", "2"},
+        {"l3", "L3"},
+        {"l$", "3"},
+        {"l", "2"},
+        {"2", ""},
+        {"3$", "A"},
+        {"3", ""},
+    };
+    std::vector<std::pair<std::regex, std::string>> compiled;
+    for (const auto& [from, to] : published) compiled.emplace_back(std::regex(from), to);
+    return compiled;
+  }();
+  for (const auto& [from, to] : rules) s = std::regex_replace(s, from, to);
+  // 3. Padded with ten 1s and cut to ten.
+  return (s + "1111111111").substr(0, 10);
 }
 
 }  // namespace quilmark::soundex::reference

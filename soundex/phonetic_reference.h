@@ -15,5 +15,6 @@ std::string CologneCode(std::string_view name);
 // Each of these reads the letters as the Daitch-Mokotoff coder does; empty for no letter.
 std::string RefinedSoundexCode(std::string_view name);
 std::string NysiisCode(std::string_view name);
+std::string CaverphoneCode(std::string_view name);
 
 }  // namespace quilmark::soundex::reference

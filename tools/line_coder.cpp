@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/codepage.h"
+#include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/nysiis.h"
@@ -45,6 +46,11 @@ size_t CodeNysiis(const Coding& coding, const uint8_t* name, size_t n, uint8_t* 
   return soundex::NysiisCode(name, n, coding.soundex, out);
 }
 static_assert(soundex::NysiisLength <= MaxCodeLength);
+
+size_t CodeCaverphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  return soundex::CaverphoneCode(name, n, coding.soundex, out);
+}
+static_assert(soundex::CaverphoneLength <= MaxCodeLength);
 
 bool SharesCode(const Coding& coding, std::string_view code) {
   for (size_t from = 0; from < code.size();) {

@@ -48,6 +48,9 @@ int main(void) {
          small, 8, "T603");
   expect("NYSIIS", quilmark_nysiis("Macintosh", 9, 0, code, sizeof code), code, 5, "MCANT");
   expect("NYSIIS cut", quilmark_nysiis("Frazier", 7, 0, small, sizeof small), small, 6, "FRAS");
+  expect("Caverphone", quilmark_caverphone("Thompson", 8, 0, code, sizeof code), code, 10,
+         "TMPSN11111");
+  expect("Caverphone, no letter", quilmark_caverphone("12", 2, 0, code, sizeof code), code, 0, "");
 
   strcpy(code, "junk");
   expect("invalid UTF-8", quilmark_cologne("M\xFCller", 6, 0, code, sizeof code), code,

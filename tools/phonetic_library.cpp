@@ -6,6 +6,7 @@
 #include <string>
 
 #include "quilmark/phonetic.h"
+#include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/nysiis.h"
@@ -17,6 +18,7 @@ using namespace quilmark;
 
 static_assert(QUILMARK_DAITCH_MOKOTOFF_MAX == soundex::DaitchMokotoffJoinedMax);
 static_assert(QUILMARK_NYSIIS_MAX == soundex::NysiisLength);
+static_assert(QUILMARK_CAVERPHONE_MAX == soundex::CaverphoneLength);
 
 namespace {
 
@@ -137,6 +139,17 @@ size_t quilmark_nysiis_with(const quilmark_alphabet* alphabet, const char* utf8,
 size_t quilmark_nysiis(const char* utf8, size_t length, unsigned options, char* out,
                        size_t capacity) {
   return quilmark_nysiis_with(nullptr, utf8, length, options, out, capacity);
+}
+
+size_t quilmark_caverphone_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                                unsigned options, char* out, size_t capacity) {
+  return CodedFixed<soundex::CaverphoneCode, soundex::CaverphoneLength>(alphabet, utf8, length,
+                                                                        options, out, capacity);
+}
+
+size_t quilmark_caverphone(const char* utf8, size_t length, unsigned options, char* out,
+                           size_t capacity) {
+  return quilmark_caverphone_with(nullptr, utf8, length, options, out, capacity);
 }
 
 }  // extern "C"

@@ -64,6 +64,8 @@ constexpr AlgorithmRow Algorithms[] = {
      line_coder::RefinedSoundexRoomPerChar, true, "Refined Soundex: Braz B1905"},
     {"nysiis", line_coder::CodeNysiis, false, line_coder::MaxCodeLength, 0, true,
      "NYSIIS, six letters at most: Macintosh MCANT"},
+    {"caverphone", line_coder::CodeCaverphone, false, line_coder::MaxCodeLength, 0, true,
+     "Caverphone 2, ten characters: Thompson TMPSN11111"},
 };
 
 struct NameArgument {

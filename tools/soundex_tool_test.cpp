@@ -268,6 +268,12 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
        {{"--algorithm", "nysiis", "Macintosh", "Knight", "-"}, "Frazier\n"},
        "MCANT\tMacintosh\nNAGT\tKnight\nFRASAR\tFrazier\n"},
       {"NYSIIS matching", {{"--algorithm", "nysiis", "--match", "Jonsen"}, names}, "Johnson\n"},
+      {"Caverphone 2",
+       {{"--algorithm", "caverphone", "Thompson", "123", "Stevenson"}},
+       "TMPSN11111\tThompson\n\t123\nSTFNSN1111\tStevenson\n"},
+      {"Caverphone 2 matching",
+       {{"--algorithm", "caverphone", "--match", "Jonson", "-"}, names},
+       "Johnson\n"},
       {"lines as given, whatever --codes-only says",
        {{"--match", "Lee", "--codes-only"}, "Lee\r\nLeigh\nLoo\n"},
        "Lee\nLoo\n"},
@@ -409,11 +415,17 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   const Result help = RunTool({{"--help"}});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: soundex ")) << help.out;
-  for (const char* option :
-       {"--russell", "--no-fold", "--alphabet FILE", "--no-alphabet", "--codes-only",
-        "--encoding utf-8|cp437", "--skip-invalid", "--algorithm NAME", "--match NAME", "miracode ",
-        "russell ", "daitch-mokotoff ", "cologne ", "164600|464600", "65752682", "refined-soundex ",
-        "B1905", "nysiis ", "MCANT"})
+  for (const char* option : {"--russell",       "--no-fold",
+                             "--alphabet FILE", "--no-alphabet",
+                             "--codes-only",    "--encoding utf-8|cp437",
+                             "--skip-invalid",  "--algorithm NAME",
+                             "--match NAME",    "miracode ",
+                             "russell ",        "daitch-mokotoff ",
+                             "cologne ",        "164600|464600",
+                             "65752682",        "refined-soundex ",
+                             "B1905",           "nysiis ",
+                             "MCANT",           "caverphone ",
+                             "TMPSN11111"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
@@ -814,6 +826,8 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
        ""},
       {"NYSIIS", {"--algorithm", "nysiis"}, names, 0, ""},
       {"NYSIIS of long lines", {"--algorithm", "nysiis"}, long_codes, 0, ""},
+      {"Caverphone 2", {"--algorithm", "caverphone"}, names, 0, ""},
+      {"Caverphone 2 of long lines", {"--algorithm", "caverphone"}, long_codes, 0, ""},
       {"matching long codes",
        {"--algorithm", "daitch-mokotoff", "--match", "Kaka"},
        long_codes,
@@ -947,10 +961,9 @@ TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
   using Coder =
       size_t (*)(const char* utf8, size_t length, unsigned options, char* out, size_t capacity);
   const std::pair<const char*, Coder> coders[] = {
-      {"daitch-mokotoff", quilmark_daitch_mokotoff},
-      {"cologne", quilmark_cologne},
-      {"refined-soundex", quilmark_refined_soundex},
-      {"nysiis", quilmark_nysiis},
+      {"daitch-mokotoff", quilmark_daitch_mokotoff}, {"cologne", quilmark_cologne},
+      {"refined-soundex", quilmark_refined_soundex}, {"nysiis", quilmark_nysiis},
+      {"caverphone", quilmark_caverphone},
   };
   for (unsigned options : {0u, unsigned(QUILMARK_NO_FOLD)}) {
     for (const auto& [algorithm, coder] : coders) {

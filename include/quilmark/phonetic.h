@@ -65,6 +65,14 @@ size_t quilmark_nysiis(const char *utf8, size_t length, unsigned options, char *
 size_t quilmark_nysiis_with(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
                             unsigned options, char *out, size_t capacity);
 
+/* The Caverphone 2 code: ten characters, padded with 1s (Thompson: "TMSN111111"); a
+ * name without a letter has the empty code, not ten 1s. */
+#define QUILMARK_CAVERPHONE_MAX 10
+size_t quilmark_caverphone(const char *utf8, size_t length, unsigned options, char *out,
+                           size_t capacity);
+size_t quilmark_caverphone_with(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
+                                unsigned options, char *out, size_t capacity);
+
 #ifdef __cplusplus
 }
 #endif
