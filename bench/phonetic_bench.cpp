@@ -11,6 +11,7 @@
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/match_rating.h"
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "soundex/soundex.h"
@@ -86,12 +87,17 @@ void Caverphone(benchmark::State& state) {
   Fixed<soundex::CaverphoneCode, soundex::CaverphoneLength>(state);
 }
 
+void MatchRating(benchmark::State& state) {
+  Fixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>(state);
+}
+
 BENCHMARK(DaitchMokotoff)->UseManualTime();
 BENCHMARK(DaitchMokotoffJoined)->UseManualTime();
 BENCHMARK(Cologne)->UseManualTime();
 BENCHMARK(RefinedSoundex)->UseManualTime();
 BENCHMARK(Nysiis)->UseManualTime();
 BENCHMARK(Caverphone)->UseManualTime();
+BENCHMARK(MatchRating)->UseManualTime();
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/match_rating.h"
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "soundex/soundex.h"
@@ -53,6 +54,7 @@ std::string (*const Coders[])(Chars, size_t) = {
     UpTo<soundex::RefinedSoundexCode, RefinedMax>,
     Fixed<soundex::NysiisCode, soundex::NysiisLength>,
     Fixed<soundex::CaverphoneCode, soundex::CaverphoneLength>,
+    Fixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>,
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "fuzz/coder_fuzz_input.h"
 #include "fuzz/fuzz_check.h"
 #include "soundex/caverphone.h"
+#include "soundex/match_rating.h"
 #include "soundex/nysiis.h"
 #include "soundex/phonetic_reference.h"
 #include "soundex/refined_soundex.h"
@@ -66,5 +67,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckFixed<soundex::CaverphoneCode, soundex::CaverphoneLength>(
       name, soundex::reference::CaverphoneCode, "ASTPKFMNWYRL1",
       "Caverphone 2: a bad code, or not the steps'");
+  CheckFixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>(
+      name, soundex::reference::MatchRatingCodex, Letters,
+      "Match Rating: a bad codex, or not the steps'");
+  // The name's codex against that of each of its halves: alike as the steps say.
+  uint8_t whole[soundex::MatchRatingLength], half[soundex::MatchRatingLength];
+  const auto settings = soundex::ProgramSettings();
+  const size_t n = soundex::MatchRatingCodex(Bytes(name), name.size(), settings, whole);
+  for (const std::string_view part :
+       {name.substr(0, name.size() / 2), name.substr(name.size() / 2)}) {
+    const size_t m = soundex::MatchRatingCodex(Bytes(part), part.size(), settings, half);
+    fuzz::Require(
+        soundex::MatchRatingSimilar(whole, n, half, m) ==
+            soundex::reference::MatchRatingSimilar({reinterpret_cast<const char*>(whole), n},
+                                                   {reinterpret_cast<const char*>(half), m}),
+        "Match Rating: alike where the steps say not, or not where they say so");
+  }
   return 0;
 }

@@ -1,5 +1,6 @@
 // The codes that record linkage uses beside Soundex, each step of its published rules
 // on a whole string, as simply as the rules read.
+#include <algorithm>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -176,6 +177,53 @@ std::string CaverphoneCode(std::string_view name) {
   for (const auto& [from, to] : rules) s = std::regex_replace(s, from, to);
   // 3. Padded with ten 1s and cut to ten.
   return (s + "1111111111").substr(0, 10);
+}
+
+std::string MatchRatingCodex(std::string_view name) {
+  const std::string s = Letters(name);
+  if (s.empty()) return "";
+  // 1. Every vowel goes, unless it begins the name.
+  std::string codex(1, s[0]);
+  for (char c : s.substr(1))
+    if (!In(c, "AEIOU")) codex += c;
+  // 2. The second consonant of each double consonant goes.
+  for (char c = 'A'; c <= 'Z'; ++c) {
+    const std::string twice(2, c);
+    for (size_t at = 0; (at = codex.find(twice, at)) != codex.npos; ++at) codex.erase(at, 1);
+  }
+  // 3. Longer than six: the first three and the last three.
+  return codex.size() > 6 ? codex.substr(0, 3) + codex.substr(codex.size() - 3) : codex;
+}
+
+bool MatchRatingSimilar(std::string_view a, std::string_view b) {
+  if (a.empty() || b.empty()) return false;
+  // 1. Lengths that differ by 3 or more: no similarity worth reckoning.
+  if (std::max(a.size(), b.size()) - std::min(a.size(), b.size()) >= 3) return false;
+  // 2. The rating to reach, by the sum of the lengths.
+  const size_t sum = a.size() + b.size();
+  const size_t minimum = sum <= 4 ? 5 : sum <= 7 ? 4 : sum <= 11 ? 3 : 2;
+  // 3. From the left, identical characters at the same places are removed from both.
+  std::string x, y;
+  for (size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+    const char p = i < a.size() ? a[i] : 0, q = i < b.size() ? b[i] : 0;
+    if (p != q) {
+      if (p != 0) x += p;
+      if (q != 0) y += q;
+    }
+  }
+  // 4. Then from the right, among the characters left.
+  std::reverse(x.begin(), x.end());
+  std::reverse(y.begin(), y.end());
+  size_t left_x = 0, left_y = 0;
+  for (size_t i = 0; i < std::max(x.size(), y.size()); ++i) {
+    const char p = i < x.size() ? x[i] : 0, q = i < y.size() ? y[i] : 0;
+    if (p != q) {
+      left_x += p != 0;
+      left_y += q != 0;
+    }
+  }
+  // 5. The similarity: 6 less the characters left unmatched in the longer.
+  return 6 - std::max(left_x, left_y) >= minimum;
 }
 
 }  // namespace quilmark::soundex::reference

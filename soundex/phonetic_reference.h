@@ -16,5 +16,8 @@ std::string CologneCode(std::string_view name);
 std::string RefinedSoundexCode(std::string_view name);
 std::string NysiisCode(std::string_view name);
 std::string CaverphoneCode(std::string_view name);
+std::string MatchRatingCodex(std::string_view name);
+// Whether two codexes are alike by the Match Rating Approach's own rule.
+bool MatchRatingSimilar(std::string_view a, std::string_view b);
 
 }  // namespace quilmark::soundex::reference

@@ -7,6 +7,7 @@
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/match_rating.h"
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "soundex/short_names.h"
@@ -51,6 +52,18 @@ size_t CodeCaverphone(const Coding& coding, const uint8_t* name, size_t n, uint8
   return soundex::CaverphoneCode(name, n, coding.soundex, out);
 }
 static_assert(soundex::CaverphoneLength <= MaxCodeLength);
+
+size_t CodeMatchRating(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  return soundex::MatchRatingCodex(name, n, coding.soundex, out);
+}
+static_assert(soundex::MatchRatingLength <= MaxCodeLength);
+
+bool MatchRatingAlike(const Coding& coding, std::string_view code) {
+  const std::string& wanted = coding.match_codes.front();
+  return soundex::MatchRatingSimilar(reinterpret_cast<const uint8_t*>(code.data()), code.size(),
+                                     reinterpret_cast<const uint8_t*>(wanted.data()),
+                                     wanted.size());
+}
 
 bool SharesCode(const Coding& coding, std::string_view code) {
   for (size_t from = 0; from < code.size();) {
@@ -151,7 +164,7 @@ Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Bu
     uint8_t* at = out.bytes.get() + out.size;
     const size_t n =
         coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
-    if (!SharesCode(coding, {reinterpret_cast<const char*>(at), n})) return Fault::None;
+    if (!coding.matches(coding, {reinterpret_cast<const char*>(at), n})) return Fault::None;
   } else {
     PutCode(coding, cp437, out);
     if (coding.codes_only) return Fault::None;
@@ -199,7 +212,7 @@ inline uint8_t* PutLine(const Coding& coding, std::string_view cp437, std::strin
       coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
   if constexpr (Matching) {
     // The code was written where the line goes.
-    if (!SharesCode(coding, {reinterpret_cast<const char*>(at), n})) return at;
+    if (!coding.matches(coding, {reinterpret_cast<const char*>(at), n})) return at;
   } else {
     at += n;
     if (coding.codes_only) {

@@ -51,6 +51,15 @@ int main(void) {
   expect("Caverphone", quilmark_caverphone("Thompson", 8, 0, code, sizeof code), code, 10,
          "TMPSN11111");
   expect("Caverphone, no letter", quilmark_caverphone("12", 2, 0, code, sizeof code), code, 0, "");
+  expect("Match Rating", quilmark_match_rating("Catherine", 9, 0, code, sizeof code), code, 5,
+         "CTHRN");
+  if (quilmark_match_rating_similar("Catherine", 9, "Kathryn", 7, 0) != 1 ||
+      quilmark_match_rating_similar("Smith", 5, "Schmidt", 7, 0) != 0 ||
+      quilmark_match_rating_similar("12", 2, "12", 2, 0) != 0 ||
+      quilmark_match_rating_similar("Smith", 5, "\xC3", 1, 0) != QUILMARK_INVALID_SIMILARITY) {
+    fprintf(stderr, "Match Rating similarity\n");
+    ++failures;
+  }
 
   strcpy(code, "junk");
   expect("invalid UTF-8", quilmark_cologne("M\xFCller", 6, 0, code, sizeof code), code,

@@ -9,6 +9,7 @@
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/match_rating.h"
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "soundex/soundex.h"
@@ -19,6 +20,7 @@ using namespace quilmark;
 static_assert(QUILMARK_DAITCH_MOKOTOFF_MAX == soundex::DaitchMokotoffJoinedMax);
 static_assert(QUILMARK_NYSIIS_MAX == soundex::NysiisLength);
 static_assert(QUILMARK_CAVERPHONE_MAX == soundex::CaverphoneLength);
+static_assert(QUILMARK_MATCH_RATING_MAX == soundex::MatchRatingLength);
 
 namespace {
 
@@ -150,6 +152,36 @@ size_t quilmark_caverphone_with(const quilmark_alphabet* alphabet, const char* u
 size_t quilmark_caverphone(const char* utf8, size_t length, unsigned options, char* out,
                            size_t capacity) {
   return quilmark_caverphone_with(nullptr, utf8, length, options, out, capacity);
+}
+
+size_t quilmark_match_rating_with(const quilmark_alphabet* alphabet, const char* utf8,
+                                  size_t length, unsigned options, char* out, size_t capacity) {
+  return CodedFixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>(alphabet, utf8, length,
+                                                                           options, out, capacity);
+}
+
+size_t quilmark_match_rating(const char* utf8, size_t length, unsigned options, char* out,
+                             size_t capacity) {
+  return quilmark_match_rating_with(nullptr, utf8, length, options, out, capacity);
+}
+
+int quilmark_match_rating_similar_with(const quilmark_alphabet* alphabet, const char* utf8_a,
+                                       size_t length_a, const char* utf8_b, size_t length_b,
+                                       unsigned options) {
+  char a[soundex::MatchRatingLength + 1], b[soundex::MatchRatingLength + 1];
+  const size_t na = quilmark_match_rating_with(alphabet, utf8_a, length_a, options, a, sizeof a);
+  const size_t nb = quilmark_match_rating_with(alphabet, utf8_b, length_b, options, b, sizeof b);
+  if (na == QUILMARK_INVALID_UTF8 || nb == QUILMARK_INVALID_UTF8)
+    return QUILMARK_INVALID_SIMILARITY;
+  return soundex::MatchRatingSimilar(reinterpret_cast<const uint8_t*>(a), na,
+                                     reinterpret_cast<const uint8_t*>(b), nb)
+             ? 1
+             : 0;
+}
+
+int quilmark_match_rating_similar(const char* utf8_a, size_t length_a, const char* utf8_b,
+                                  size_t length_b, unsigned options) {
+  return quilmark_match_rating_similar_with(nullptr, utf8_a, length_a, utf8_b, length_b, options);
 }
 
 }  // extern "C"

@@ -46,9 +46,10 @@ struct AlgorithmRow {
   std::string_view name;
   line_coder::NameCoder code;
   bool russell;
-  size_t room, room_per_char;  // as line_coder::Coding has them
-  bool whole_names;            // as line_coder::Coding has it
-  std::string_view help;       // with an example, for --help
+  size_t room, room_per_char;                                // as line_coder::Coding has them
+  bool whole_names;                                          // as line_coder::Coding has it
+  std::string_view help;                                     // with an example, for --help
+  line_coder::CodeMatcher matches = line_coder::SharesCode;  // for --match
 };
 
 constexpr AlgorithmRow Algorithms[] = {
@@ -66,6 +67,8 @@ constexpr AlgorithmRow Algorithms[] = {
      "NYSIIS, six letters at most: Macintosh MCANT"},
     {"caverphone", line_coder::CodeCaverphone, false, line_coder::MaxCodeLength, 0, true,
      "Caverphone 2, ten characters: Thompson TMPSN11111"},
+    {"match-rating", line_coder::CodeMatchRating, false, line_coder::MaxCodeLength, 0, true,
+     "Match Rating Approach codex: Byrne BYRN", line_coder::MatchRatingAlike},
 };
 
 struct NameArgument {
@@ -172,7 +175,8 @@ constexpr OptionRow Options[] = {
     {"--russell", "", SetRussell, "the same as --algorithm russell"},
     {"--match", "NAME", SetMatch,
      "print only the lines whose name shares a code with\n"
-     "                          NAME (for daitch-mokotoff, any of their codes)"},
+     "                          NAME (any of their codes; for match-rating, whose\n"
+     "                          codexes are alike by its own rule)"},
     {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},
@@ -409,7 +413,7 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
   }
   bool echo = !run.settings.codes_only;
   if (run.coding.matching) {
-    echo = line_coder::SharesCode(run.coding, line_coder::CodeOf(run.coding, cp437, run.chunk.out));
+    echo = run.coding.matches(run.coding, line_coder::CodeOf(run.coding, cp437, run.chunk.out));
     run.chunk.out.size = 0;
   } else {
     line_coder::PutCode(run.coding, cp437, run.chunk.out);
@@ -738,6 +742,7 @@ void SetUpCoding(Run& run) {
   run.coding.code_room = s.algorithm->room;
   run.coding.code_room_per_char = s.algorithm->room_per_char;
   run.coding.whole_names = s.algorithm->whole_names;
+  run.coding.matches = s.algorithm->matches;
   run.coding.soundex = {s.algorithm->russell, s.fold_accents,
                         run.alphabet ? &run.alphabet->table().table : nullptr};
   run.coding.utf8 = s.utf8;

@@ -274,6 +274,13 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
       {"Caverphone 2 matching",
        {{"--algorithm", "caverphone", "--match", "Jonson", "-"}, names},
        "Johnson\n"},
+      {"Match Rating Approach codexes",
+       {{"--algorithm", "match-rating", "Byrne", "Franciszek"}},
+       "BYRN\tByrne\nFRNSZK\tFranciszek\n"},
+      {"Match Rating Approach: alike by its rule, not by equal codexes",
+       {{"--algorithm", "match-rating", "--match", "Boern", "Byrne", "Brown", "Smith", "-"},
+        "Bjorn\nBurns\nBernstein\n"},
+       "Byrne\nBrown\nBjorn\nBurns\n"},
       {"lines as given, whatever --codes-only says",
        {{"--match", "Lee", "--codes-only"}, "Lee\r\nLeigh\nLoo\n"},
        "Lee\nLoo\n"},
@@ -415,17 +422,29 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   const Result help = RunTool({{"--help"}});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: soundex ")) << help.out;
-  for (const char* option : {"--russell",       "--no-fold",
-                             "--alphabet FILE", "--no-alphabet",
-                             "--codes-only",    "--encoding utf-8|cp437",
-                             "--skip-invalid",  "--algorithm NAME",
-                             "--match NAME",    "miracode ",
-                             "russell ",        "daitch-mokotoff ",
-                             "cologne ",        "164600|464600",
-                             "65752682",        "refined-soundex ",
-                             "B1905",           "nysiis ",
-                             "MCANT",           "caverphone ",
-                             "TMPSN11111"})
+  for (const char* option : {"--russell",
+                             "--no-fold",
+                             "--alphabet FILE",
+                             "--no-alphabet",
+                             "--codes-only",
+                             "--encoding utf-8|cp437",
+                             "--skip-invalid",
+                             "--algorithm NAME",
+                             "--match NAME",
+                             "miracode ",
+                             "russell ",
+                             "daitch-mokotoff ",
+                             "cologne ",
+                             "164600|464600",
+                             "65752682",
+                             "refined-soundex ",
+                             "B1905",
+                             "nysiis ",
+                             "MCANT",
+                             "caverphone ",
+                             "TMPSN11111",
+                             "match-rating ",
+                             "BYRN"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
@@ -828,6 +847,12 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
       {"NYSIIS of long lines", {"--algorithm", "nysiis"}, long_codes, 0, ""},
       {"Caverphone 2", {"--algorithm", "caverphone"}, names, 0, ""},
       {"Caverphone 2 of long lines", {"--algorithm", "caverphone"}, long_codes, 0, ""},
+      {"Match Rating Approach", {"--algorithm", "match-rating"}, names, 0, ""},
+      {"matching by the Match Rating Approach",
+       {"--algorithm", "match-rating", "--match", "Smyth"},
+       names,
+       0,
+       ""},
       {"matching long codes",
        {"--algorithm", "daitch-mokotoff", "--match", "Kaka"},
        long_codes,
@@ -963,7 +988,7 @@ TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
   const std::pair<const char*, Coder> coders[] = {
       {"daitch-mokotoff", quilmark_daitch_mokotoff}, {"cologne", quilmark_cologne},
       {"refined-soundex", quilmark_refined_soundex}, {"nysiis", quilmark_nysiis},
-      {"caverphone", quilmark_caverphone},
+      {"caverphone", quilmark_caverphone},           {"match-rating", quilmark_match_rating},
   };
   for (unsigned options : {0u, unsigned(QUILMARK_NO_FOLD)}) {
     for (const auto& [algorithm, coder] : coders) {

@@ -73,6 +73,26 @@ size_t quilmark_caverphone(const char *utf8, size_t length, unsigned options, ch
 size_t quilmark_caverphone_with(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
                                 unsigned options, char *out, size_t capacity);
 
+/* The Match Rating Approach codex: at most six letters (Byrne: "BYRN"). */
+#define QUILMARK_MATCH_RATING_MAX 6
+size_t quilmark_match_rating(const char *utf8, size_t length, unsigned options, char *out,
+                             size_t capacity);
+size_t quilmark_match_rating_with(const quilmark_alphabet *alphabet, const char *utf8,
+                                  size_t length, unsigned options, char *out, size_t capacity);
+
+/* Whether two names sound alike by the Match Rating Approach's own rule: their codexes
+ * differ in length by less than 3, and their similarity (6 less the letters left
+ * unmatched, left to right and then right to left) reaches what the sum of their lengths
+ * asks (5 up to a sum of 4, 4 to 7, 3 to 11, 2 for 12). 1 when they do, 0 when not (a
+ * name without a letter is like no other), QUILMARK_INVALID_SIMILARITY when either is not
+ * valid UTF-8. */
+#define QUILMARK_INVALID_SIMILARITY (-1)
+int quilmark_match_rating_similar(const char *utf8_a, size_t length_a, const char *utf8_b,
+                                  size_t length_b, unsigned options);
+int quilmark_match_rating_similar_with(const quilmark_alphabet *alphabet, const char *utf8_a,
+                                       size_t length_a, const char *utf8_b, size_t length_b,
+                                       unsigned options);
+
 #ifdef __cplusplus
 }
 #endif
