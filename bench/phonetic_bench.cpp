@@ -12,6 +12,7 @@
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/match_rating.h"
+#include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "soundex/soundex.h"
@@ -91,6 +92,10 @@ void MatchRating(benchmark::State& state) {
   Fixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>(state);
 }
 
+void Metaphone(benchmark::State& state) {
+  Fixed<soundex::MetaphoneCode, soundex::MetaphoneLength>(state);
+}
+
 BENCHMARK(DaitchMokotoff)->UseManualTime();
 BENCHMARK(DaitchMokotoffJoined)->UseManualTime();
 BENCHMARK(Cologne)->UseManualTime();
@@ -98,6 +103,7 @@ BENCHMARK(RefinedSoundex)->UseManualTime();
 BENCHMARK(Nysiis)->UseManualTime();
 BENCHMARK(Caverphone)->UseManualTime();
 BENCHMARK(MatchRating)->UseManualTime();
+BENCHMARK(Metaphone)->UseManualTime();
 
 }  // namespace
 

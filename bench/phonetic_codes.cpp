@@ -12,6 +12,7 @@
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/match_rating.h"
+#include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "soundex/soundex.h"
@@ -55,6 +56,7 @@ std::string (*const Coders[])(Chars, size_t) = {
     Fixed<soundex::NysiisCode, soundex::NysiisLength>,
     Fixed<soundex::CaverphoneCode, soundex::CaverphoneLength>,
     Fixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>,
+    Fixed<soundex::MetaphoneCode, soundex::MetaphoneLength>,
 };
 
 }  // namespace

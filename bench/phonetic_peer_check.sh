@@ -52,7 +52,8 @@ peer "$census" "$work/peer_census.txt" >"$work/peer_times.txt"
 
 # The codes in the order both programs write them.
 labels=("Daitch-Mokotoff (all codes, in order)" "Cologne phonetics" "Refined Soundex" "NYSIIS"
-  "Caverphone 2" "Match Rating Approach codex")
+  "Caverphone 2" "Match Rating Approach codex"
+  "Metaphone")
 # Census names where we differ from the peer on purpose: "column name", one a line.
 # NYSIIS: the key keeps the name's first letter, where the peer's last-A rule takes it.
 known="4 Ash

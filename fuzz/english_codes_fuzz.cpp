@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_check.h"
 #include "soundex/caverphone.h"
 #include "soundex/match_rating.h"
+#include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
 #include "soundex/phonetic_reference.h"
 #include "soundex/refined_soundex.h"
@@ -70,6 +71,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckFixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>(
       name, soundex::reference::MatchRatingCodex, Letters,
       "Match Rating: a bad codex, or not the steps'");
+  CheckFixed<soundex::MetaphoneCode, soundex::MetaphoneLength>(
+      name, soundex::reference::MetaphoneCode, "0BFHJKLMNPRSTWXYAEIOU",
+      "Metaphone: a bad code, or not the steps'");
   // The name's codex against that of each of its halves: alike as the steps say.
   uint8_t whole[soundex::MatchRatingLength], half[soundex::MatchRatingLength];
   const auto settings = soundex::ProgramSettings();

@@ -226,4 +226,57 @@ bool MatchRatingSimilar(std::string_view a, std::string_view b) {
   return 6 - std::max(left_x, left_y) >= minimum;
 }
 
+std::string MetaphoneCode(std::string_view name) {
+  std::string w = Letters(name);
+  if (w.size() <= 1) return w;  // a letter alone is its own code
+  // 1. The first letters: KN, GN, PN, AE, WR lose the first; WH becomes W; X becomes S.
+  for (std::string_view silent : {"KN", "GN", "PN", "AE", "WR"})
+    if (w.starts_with(silent)) w.erase(0, 1);
+  if (w.starts_with("WH")) w.erase(1, 1);
+  if (w.starts_with("X")) w[0] = 'S';
+  auto at = [&](size_t i) { return i < w.size() ? w[i] : char(0); };
+  auto here = [&](size_t i, std::string_view s) { return w.compare(i, s.size(), s) == 0; };
+  auto vowel = [](char c) { return In(c, "AEIOU"); };
+  auto front = [](char c) { return In(c, "EIY"); };
+  // 2. Letter by letter, until four characters: a letter the same as the one before is
+  // passed over (but C); the others code by the first of their rules that fits.
+  std::string code;
+  for (size_t i = 0; i < w.size() && code.size() < 4; ++i) {
+    const char c = w[i], prev = i > 0 ? w[i - 1] : 0, next = at(i + 1);
+    const bool last = i + 1 == w.size();
+    if (c != 'C' && c == prev) continue;
+    std::string sound;
+    if (vowel(c)) sound = i == 0 ? std::string(1, c) : "";
+    else if (c == 'B') sound = prev == 'M' && last ? "" : "B";
+    else if (c == 'C' && prev == 'S' && front(next)) sound = "";
+    else if (c == 'C' && here(i, "CIA")) sound = "X";
+    else if (c == 'C' && front(next)) sound = "S";
+    else if (c == 'C' && prev == 'S' && next == 'H') sound = "K";
+    else if (c == 'C' && next == 'H') sound = i == 0 && vowel(at(2)) ? "K" : "X";
+    else if (c == 'C') sound = "K";
+    else if (c == 'D' && here(i, "DG") && front(at(i + 2))) {
+      sound = "J";
+      i += 2;
+    } else if (c == 'D') sound = "T";
+    else if (c == 'G' && next == 'H' && !vowel(at(i + 2))) sound = "";
+    else if (c == 'G' && i > 0 && next == 'N') sound = "";
+    else if (c == 'G') sound = front(next) ? "J" : "K";
+    else if (c == 'H') sound = !last && !In(prev, "CSPTG") && vowel(next) ? "H" : "";
+    else if (In(c, "FJLMNR")) sound = std::string(1, c);
+    else if (c == 'K') sound = prev == 'C' ? "" : "K";
+    else if (c == 'P') sound = next == 'H' ? "F" : "P";
+    else if (c == 'Q') sound = "K";
+    else if (c == 'S') sound = here(i, "SH") || here(i, "SIO") || here(i, "SIA") ? "X" : "S";
+    else if (c == 'T' && (here(i, "TIA") || here(i, "TIO"))) sound = "X";
+    else if (c == 'T' && here(i, "TCH")) sound = "";
+    else if (c == 'T') sound = next == 'H' ? "0" : "T";
+    else if (c == 'V') sound = "F";
+    else if (In(c, "WY")) sound = vowel(next) ? std::string(1, c) : "";
+    else if (c == 'X') sound = "KS";
+    else if (c == 'Z') sound = "S";
+    code += sound;
+  }
+  return code.substr(0, 4);
+}
+
 }  // namespace quilmark::soundex::reference

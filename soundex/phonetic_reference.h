@@ -17,6 +17,7 @@ std::string RefinedSoundexCode(std::string_view name);
 std::string NysiisCode(std::string_view name);
 std::string CaverphoneCode(std::string_view name);
 std::string MatchRatingCodex(std::string_view name);
+std::string MetaphoneCode(std::string_view name);
 // Whether two codexes are alike by the Match Rating Approach's own rule.
 bool MatchRatingSimilar(std::string_view a, std::string_view b);
 

@@ -8,6 +8,7 @@
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/match_rating.h"
+#include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "soundex/short_names.h"
@@ -57,6 +58,11 @@ size_t CodeMatchRating(const Coding& coding, const uint8_t* name, size_t n, uint
   return soundex::MatchRatingCodex(name, n, coding.soundex, out);
 }
 static_assert(soundex::MatchRatingLength <= MaxCodeLength);
+
+size_t CodeMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  return soundex::MetaphoneCode(name, n, coding.soundex, out);
+}
+static_assert(soundex::MetaphoneLength <= MaxCodeLength);
 
 bool MatchRatingAlike(const Coding& coding, std::string_view code) {
   const std::string& wanted = coding.match_codes.front();

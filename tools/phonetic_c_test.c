@@ -60,6 +60,8 @@ int main(void) {
     fprintf(stderr, "Match Rating similarity\n");
     ++failures;
   }
+  expect("Metaphone", quilmark_metaphone("Thompson", 8, 0, code, sizeof code), code, 4, "0MPS");
+  expect("Metaphone cut", quilmark_metaphone("Knight", 6, 0, small, 2), small, 2, "N");
 
   strcpy(code, "junk");
   expect("invalid UTF-8", quilmark_cologne("M\xFCller", 6, 0, code, sizeof code), code,

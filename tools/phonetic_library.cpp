@@ -10,6 +10,7 @@
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/match_rating.h"
+#include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "soundex/soundex.h"
@@ -21,6 +22,7 @@ static_assert(QUILMARK_DAITCH_MOKOTOFF_MAX == soundex::DaitchMokotoffJoinedMax);
 static_assert(QUILMARK_NYSIIS_MAX == soundex::NysiisLength);
 static_assert(QUILMARK_CAVERPHONE_MAX == soundex::CaverphoneLength);
 static_assert(QUILMARK_MATCH_RATING_MAX == soundex::MatchRatingLength);
+static_assert(QUILMARK_METAPHONE_MAX == soundex::MetaphoneLength);
 
 namespace {
 
@@ -182,6 +184,17 @@ int quilmark_match_rating_similar_with(const quilmark_alphabet* alphabet, const 
 int quilmark_match_rating_similar(const char* utf8_a, size_t length_a, const char* utf8_b,
                                   size_t length_b, unsigned options) {
   return quilmark_match_rating_similar_with(nullptr, utf8_a, length_a, utf8_b, length_b, options);
+}
+
+size_t quilmark_metaphone_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                               unsigned options, char* out, size_t capacity) {
+  return CodedFixed<soundex::MetaphoneCode, soundex::MetaphoneLength>(alphabet, utf8, length,
+                                                                      options, out, capacity);
+}
+
+size_t quilmark_metaphone(const char* utf8, size_t length, unsigned options, char* out,
+                          size_t capacity) {
+  return quilmark_metaphone_with(nullptr, utf8, length, options, out, capacity);
 }
 
 }  // extern "C"

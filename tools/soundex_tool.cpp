@@ -69,6 +69,8 @@ constexpr AlgorithmRow Algorithms[] = {
      "Caverphone 2, ten characters: Thompson TMPSN11111"},
     {"match-rating", line_coder::CodeMatchRating, false, line_coder::MaxCodeLength, 0, true,
      "Match Rating Approach codex: Byrne BYRN", line_coder::MatchRatingAlike},
+    {"metaphone", line_coder::CodeMetaphone, false, line_coder::MaxCodeLength, 0, true,
+     "Metaphone, four characters at most: Thompson 0MPS"},
 };
 
 struct NameArgument {

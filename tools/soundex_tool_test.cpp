@@ -281,6 +281,12 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
        {{"--algorithm", "match-rating", "--match", "Boern", "Byrne", "Brown", "Smith", "-"},
         "Bjorn\nBurns\nBernstein\n"},
        "Byrne\nBrown\nBjorn\nBurns\n"},
+      {"Metaphone",
+       {{"--algorithm", "metaphone", "Thompson", "Knight", "Hy"}},
+       "0MPS\tThompson\nNT\tKnight\n\tHy\n"},
+      {"Metaphone matching",
+       {{"--algorithm", "metaphone", "--match", "Schwartz", "-"}, names},
+       "Schwarz\n"},
       {"lines as given, whatever --codes-only says",
        {{"--match", "Lee", "--codes-only"}, "Lee\r\nLeigh\nLoo\n"},
        "Lee\nLoo\n"},
@@ -444,7 +450,9 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
                              "caverphone ",
                              "TMPSN11111",
                              "match-rating ",
-                             "BYRN"})
+                             "BYRN",
+                             "metaphone ",
+                             "0MPS"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
@@ -853,6 +861,8 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
        names,
        0,
        ""},
+      {"Metaphone", {"--algorithm", "metaphone"}, names, 0, ""},
+      {"Metaphone of long lines", {"--algorithm", "metaphone"}, long_codes, 0, ""},
       {"matching long codes",
        {"--algorithm", "daitch-mokotoff", "--match", "Kaka"},
        long_codes,
@@ -986,9 +996,13 @@ TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
   using Coder =
       size_t (*)(const char* utf8, size_t length, unsigned options, char* out, size_t capacity);
   const std::pair<const char*, Coder> coders[] = {
-      {"daitch-mokotoff", quilmark_daitch_mokotoff}, {"cologne", quilmark_cologne},
-      {"refined-soundex", quilmark_refined_soundex}, {"nysiis", quilmark_nysiis},
-      {"caverphone", quilmark_caverphone},           {"match-rating", quilmark_match_rating},
+      {"daitch-mokotoff", quilmark_daitch_mokotoff},
+      {"cologne", quilmark_cologne},
+      {"refined-soundex", quilmark_refined_soundex},
+      {"nysiis", quilmark_nysiis},
+      {"caverphone", quilmark_caverphone},
+      {"match-rating", quilmark_match_rating},
+      {"metaphone", quilmark_metaphone},
   };
   for (unsigned options : {0u, unsigned(QUILMARK_NO_FOLD)}) {
     for (const auto& [algorithm, coder] : coders) {

@@ -93,6 +93,14 @@ int quilmark_match_rating_similar_with(const quilmark_alphabet *alphabet, const 
                                        size_t length_a, const char *utf8_b, size_t length_b,
                                        unsigned options);
 
+/* The Metaphone code: at most four characters, 0 for TH (Thompson: "0MPS"); empty for a
+ * name whose letters are all silent (Hy). */
+#define QUILMARK_METAPHONE_MAX 4
+size_t quilmark_metaphone(const char *utf8, size_t length, unsigned options, char *out,
+                          size_t capacity);
+size_t quilmark_metaphone_with(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
+                               unsigned options, char *out, size_t capacity);
+
 #ifdef __cplusplus
 }
 #endif
