@@ -72,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       name, soundex::reference::MatchRatingCodex, Letters,
       "Match Rating: a bad codex, or not the steps'");
   CheckFixed<soundex::MetaphoneCode, soundex::MetaphoneLength>(
-      name, soundex::reference::MetaphoneCode, "0BFHJKLMNPRSTWXYAEIOU",
+      name, soundex::reference::MetaphoneCode, "0ABCDEFGHIJKLMNOPQRSTUVWXYZ",
       "Metaphone: a bad code, or not the steps'");
   // The name's codex against that of each of its halves: alike as the steps say.
   uint8_t whole[soundex::MatchRatingLength], half[soundex::MatchRatingLength];

@@ -67,7 +67,7 @@ size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& s
   size_t k = 0;
   auto put = [&](uint8_t ch) { code[k++] = ch; };
   for (size_t i = 0; k < MetaphoneLength && i < n; ++i) {
-    const uint8_t c = s[i], prev = s[i - 1], next = s[i + 1];
+    const uint8_t c = s[i], prev = s[ptrdiff_t(i) - 1], next = s[i + 1];
     const bool last = i + 1 == n;
     if (c != 'C' && prev == c) continue;  // a letter twice is coded once, but C
     switch (c) {
