@@ -11,6 +11,7 @@
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/double_metaphone.h"
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
@@ -96,6 +97,17 @@ void Metaphone(benchmark::State& state) {
   Fixed<soundex::MetaphoneCode, soundex::MetaphoneLength>(state);
 }
 
+// Joined as the tool prints them.
+void DoubleMetaphone(benchmark::State& state) {
+  soundex::DoubleMetaphoneCodes codes;
+  uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
+  CodeEveryName(state, [&](const std::string& name) {
+    soundex::DoubleMetaphoneCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
+    benchmark::DoNotOptimize(soundex::JoinCodes(codes, joined));
+    benchmark::DoNotOptimize(joined);
+  });
+}
+
 BENCHMARK(DaitchMokotoff)->UseManualTime();
 BENCHMARK(DaitchMokotoffJoined)->UseManualTime();
 BENCHMARK(Cologne)->UseManualTime();
@@ -104,6 +116,7 @@ BENCHMARK(Nysiis)->UseManualTime();
 BENCHMARK(Caverphone)->UseManualTime();
 BENCHMARK(MatchRating)->UseManualTime();
 BENCHMARK(Metaphone)->UseManualTime();
+BENCHMARK(DoubleMetaphone)->UseManualTime();
 
 }  // namespace
 

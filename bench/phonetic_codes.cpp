@@ -11,6 +11,7 @@
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/double_metaphone.h"
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
@@ -27,6 +28,13 @@ std::string DaitchMokotoff(Chars chars, size_t n) {
   soundex::DaitchMokotoffCodes codes;
   soundex::DaitchMokotoffCode(chars, n, soundex::ProgramSettings(), codes);
   uint8_t joined[soundex::DaitchMokotoffJoinedMax];
+  return {reinterpret_cast<const char*>(joined), soundex::JoinCodes(codes, joined)};
+}
+
+std::string DoubleMetaphone(Chars chars, size_t n) {
+  soundex::DoubleMetaphoneCodes codes;
+  soundex::DoubleMetaphoneCode(chars, n, soundex::ProgramSettings(), codes);
+  uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
   return {reinterpret_cast<const char*>(joined), soundex::JoinCodes(codes, joined)};
 }
 
@@ -57,6 +65,7 @@ std::string (*const Coders[])(Chars, size_t) = {
     Fixed<soundex::CaverphoneCode, soundex::CaverphoneLength>,
     Fixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>,
     Fixed<soundex::MetaphoneCode, soundex::MetaphoneLength>,
+    DoubleMetaphone,
 };
 
 }  // namespace

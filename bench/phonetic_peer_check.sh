@@ -53,22 +53,28 @@ peer "$census" "$work/peer_census.txt" >"$work/peer_times.txt"
 # The codes in the order both programs write them.
 labels=("Daitch-Mokotoff (all codes, in order)" "Cologne phonetics" "Refined Soundex" "NYSIIS"
   "Caverphone 2" "Match Rating Approach codex"
-  "Metaphone")
+  "Metaphone" "Double Metaphone (primary|alternate)")
 # Census names where we differ from the peer on purpose: "column name", one a line.
 # NYSIIS: the key keeps the name's first letter, where the peer's last-A rule takes it.
 known="4 Ash
 4 Asch
 4 Aus
 4 Aas"
+# Double Metaphone: for a J at the end, silent in the alternate, the peer writes a space
+# into the code (Raj: RJ|"R "); ours writes nothing. Every such name is counted as known.
+space_column=8
 
 ok=0
 agree() {  # label, column
   local differ
   differ=$(paste "$census" "$work/ours_census.txt" "$work/peer_census.txt" |
-    awk -F'\t' -v c="$2" -v n_codes="${#labels[@]}" -v known="$known" '
+    awk -F'\t' -v c="$2" -v n_codes="${#labels[@]}" -v known="$known" -v space="$space_column" '
       BEGIN { split(known, k, "\n"); for (i in k) skip[k[i]] = 1 }
       $(1 + c) "" != $(1 + n_codes + c) "" {
-        if ((c " " $1) in skip) { expected++; next }
+        if ((c " " $1) in skip || (c == space && $(1 + n_codes + c) == $(1 + c) " ")) {
+          expected++
+          next
+        }
         n++
         if (n <= 10) print "    " $1 ": ours " $(1 + c) ", peer " $(1 + n_codes + c) > "/dev/stderr"
       }
@@ -95,8 +101,8 @@ peer "$work/probe.txt" "$work/peer_probe.txt" --no-times
 echo
 echo "Names beyond plain A-Z that the two code differently (name: ours / peer):"
 paste "$work/probe.txt" "$work/ours_probe.txt" "$work/peer_probe.txt" |
-  awk -F'\t' -v names="$(IFS='|'; echo "${labels[*]}")" '
-    BEGIN { n_codes = split(names, label, "|") }
+  awk -F'\t' -v names="$(IFS=';'; echo "${labels[*]}")" '
+    BEGIN { n_codes = split(names, label, ";") }
     {
       for (c = 1; c <= n_codes; c++) {
         ours = $(1 + c); peer = $(1 + n_codes + c)

@@ -9,6 +9,7 @@
 #include "fuzz/coder_fuzz_input.h"
 #include "fuzz/fuzz_check.h"
 #include "soundex/caverphone.h"
+#include "soundex/double_metaphone.h"
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
@@ -74,6 +75,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckFixed<soundex::MetaphoneCode, soundex::MetaphoneLength>(
       name, soundex::reference::MetaphoneCode, "0ABCDEFGHIJKLMNOPQRSTUVWXYZ",
       "Metaphone: a bad code, or not the steps'");
+  soundex::DoubleMetaphoneCodes codes;
+  soundex::DoubleMetaphoneCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
+  uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
+  const std::string both(reinterpret_cast<const char*>(joined), soundex::JoinCodes(codes, joined));
+  fuzz::Require(codes.primary_length <= soundex::DoubleMetaphoneLength &&
+                    codes.alternate_length <= soundex::DoubleMetaphoneLength &&
+                    both == soundex::reference::DoubleMetaphoneCodes(name),
+                "Double Metaphone: a bad code, or not the steps'");
   // The name's codex against that of each of its halves: alike as the steps say.
   uint8_t whole[soundex::MatchRatingLength], half[soundex::MatchRatingLength];
   const auto settings = soundex::ProgramSettings();

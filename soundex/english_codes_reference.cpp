@@ -1,6 +1,7 @@
 // The codes that record linkage uses beside Soundex, each step of its published rules
 // on a whole string, as simply as the rules read.
 #include <algorithm>
+#include <initializer_list>
 #include <regex>
 #include <string>
 #include <string_view>
@@ -277,6 +278,229 @@ std::string MetaphoneCode(std::string_view name) {
     code += sound;
   }
   return code.substr(0, 4);
+}
+
+std::string DoubleMetaphoneCodes(std::string_view name) {
+  const std::string w = Letters(name);
+  if (w.empty()) return "";
+  const long n = long(w.size());
+  auto at = [&](long i) { return i < 0 || i >= n ? char(0) : w[size_t(i)]; };
+  // Whether one of TEXTS stands at START, whole.
+  auto has = [&](long start, std::initializer_list<std::string_view> texts) {
+    for (std::string_view t : texts)
+      if (start >= 0 && start + long(t.size()) <= n && w.compare(size_t(start), t.size(), t) == 0)
+        return true;
+    return false;
+  };
+  auto vowel = [&](long i) { return In(at(i), "AEIOUY"); };
+  const bool slavo = w.find_first_of("WK") != w.npos || w.find("CZ") != w.npos;
+  // Both codes in full; cut to four at the end.
+  std::string primary, alternate;
+  auto add = [&](std::string_view p, std::string_view a) {
+    primary += p;
+    alternate += a;
+  };
+  auto both = [&](std::string_view s) { add(s, s); };
+  long i = has(0, {"GN", "KN", "PN", "WR", "PS"}) ? 1 : 0;
+  while (i < n) {
+    const char c = w[size_t(i)], next = at(i + 1);
+    const bool last = i == n - 1;
+    long step = 1;
+    if (vowel(i)) {
+      if (i == 0) both("A");
+    } else if (In(c, "BFKNQV")) {  // one sound, once for a double letter
+      both(c == 'B' ? "P" : c == 'Q' ? "K" : c == 'V' ? "F" : std::string_view(&c, 1));
+      step = next == c ? 2 : 1;
+    } else if (c == 'C') {
+      step = 2;
+      if (has(i, {"CHIA"}) ||
+          (i > 1 && !vowel(i - 2) && has(i - 1, {"ACH"}) &&
+           ((at(i + 2) != 'I' && at(i + 2) != 'E') || has(i - 2, {"BACHER", "MACHER"})))) {
+        both("K");
+      } else if (i == 0 && has(i, {"CAESAR"})) {
+        both("S");
+      } else if (has(i, {"CH"})) {
+        if (i > 0 && has(i, {"CHAE"})) add("K", "X");
+        else if (i == 0 && has(i + 1, {"HARAC", "HARIS", "HOR", "HYM", "HIA", "HEM"}) &&
+                 !has(0, {"CHORE"}))
+          both("K");
+        else if (has(0, {"SCH"}) || has(i - 2, {"ORCHES", "ARCHIT", "ORCHID"}) ||
+                 has(i + 2, {"T", "S"}) ||
+                 ((has(i - 1, {"A", "O", "U", "E"}) || i == 0) &&
+                  (has(i + 2, {"L", "R", "N", "M", "B", "H", "F", "V", "W"}) || i + 1 == n - 1)))
+          both("K");
+        else if (i > 0) has(0, {"MC"}) ? both("K") : add("X", "K");
+        else both("X");
+      } else if (has(i, {"CZ"}) && !has(i - 2, {"WICZ"})) {
+        add("S", "X");
+      } else if (has(i + 1, {"CIA"})) {
+        both("X");
+        step = 3;
+      } else if (has(i, {"CC"}) && !(i == 1 && at(0) == 'M')) {
+        if (has(i + 2, {"I", "E", "H"}) && !has(i + 2, {"HU"})) {
+          both((i == 1 && at(0) == 'A') || has(i - 1, {"UCCEE", "UCCES"}) ? "KS" : "X");
+          step = 3;
+        } else {
+          both("K");
+        }
+      } else if (has(i, {"CK", "CG", "CQ"})) {
+        both("K");
+      } else if (has(i, {"CI", "CE", "CY"})) {
+        has(i, {"CIO", "CIE", "CIA"}) ? add("S", "X") : both("S");
+      } else {
+        both("K");
+        step = has(i + 1, {"C", "K", "Q"}) && !has(i + 1, {"CE", "CI"}) ? 2 : 1;
+      }
+    } else if (c == 'D') {
+      if (has(i, {"DG"}) && has(i + 2, {"I", "E", "Y"})) {
+        both("J");
+        step = 3;
+      } else if (has(i, {"DG"})) {
+        both("TK");
+        step = 2;
+      } else {
+        both("T");
+        step = has(i, {"DT", "DD"}) ? 2 : 1;
+      }
+    } else if (c == 'G') {
+      step = 2;
+      if (next == 'H') {
+        if (i > 0 && !vowel(i - 1)) both("K");
+        else if (i == 0) both(at(i + 2) == 'I' ? "J" : "K");
+        else if ((i > 1 && has(i - 2, {"B", "H", "D"})) || (i > 2 && has(i - 3, {"B", "H", "D"})) ||
+                 (i > 3 && has(i - 4, {"B", "H"}))) {
+          // silent
+        } else if (i > 2 && at(i - 1) == 'U' && has(i - 3, {"C", "G", "L", "R", "T"})) both("F");
+        else if (at(i - 1) != 'I') both("K");
+      } else if (next == 'N') {
+        if (i == 1 && vowel(0) && !slavo) add("KN", "N");
+        else if (!has(i + 2, {"EY"}) && !slavo) add("N", "KN");
+        else both("KN");
+      } else if (has(i + 1, {"LI"}) && !slavo) {
+        add("KL", "L");
+      } else if (i == 0 && (next == 'Y' || has(i + 1, {"ES", "EP", "EB", "EL", "EY", "IB", "IL",
+                                                       "IN", "IE", "EI", "ER"}))) {
+        add("K", "J");
+      } else if ((has(i + 1, {"ER"}) || next == 'Y') && !has(0, {"DANGER", "RANGER", "MANGER"}) &&
+                 !has(i - 1, {"E", "I", "RGY", "OGY"})) {
+        add("K", "J");
+      } else if (has(i + 1, {"E", "I", "Y"}) || has(i - 1, {"AGGI", "OGGI"})) {
+        if (has(0, {"SCH"}) || has(i + 1, {"ET"})) both("K");
+        else if (has(i + 1, {"IER"})) both("J");
+        else add("J", "K");
+      } else {
+        both("K");
+        step = next == 'G' ? 2 : 1;
+      }
+    } else if (c == 'H') {
+      if ((i == 0 || vowel(i - 1)) && vowel(i + 1)) {
+        both("H");
+        step = 2;
+      }
+    } else if (c == 'J') {
+      if (has(i, {"JOSE"})) {
+        n == 4 ? both("H") : add("J", "H");
+      } else {
+        if (i == 0) add("J", "A");
+        else if (vowel(i - 1) && !slavo && (next == 'A' || next == 'O')) add("J", "H");
+        else if (last) add("J", "");
+        else if (!has(i + 1, {"L", "T", "K", "S", "N", "M", "B", "Z"}) &&
+                 !has(i - 1, {"S", "K", "L"}))
+          both("J");
+        step = next == 'J' ? 2 : 1;
+      }
+    } else if (c == 'L') {
+      if (next == 'L') {
+        const bool spanish =
+            (i == n - 3 && has(i - 1, {"ILLO", "ILLA", "ALLE"})) ||
+            ((has(n - 2, {"AS", "OS"}) || has(n - 1, {"A", "O"})) && has(i - 1, {"ALLE"}));
+        spanish ? add("L", "") : both("L");
+        step = 2;
+      } else {
+        both("L");
+      }
+    } else if (c == 'M') {
+      both("M");
+      step = next == 'M' || (has(i - 1, {"UMB"}) && (i + 1 == n - 1 || has(i + 2, {"ER"}))) ? 2 : 1;
+    } else if (c == 'P') {
+      both(next == 'H' ? "F" : "P");
+      step = next == 'H' || has(i + 1, {"P", "B"}) ? 2 : 1;
+    } else if (c == 'R') {
+      last && !slavo && has(i - 2, {"IE"}) && !has(i - 4, {"ME", "MA"}) ? add("", "R") : both("R");
+      step = next == 'R' ? 2 : 1;
+    } else if (c == 'S') {
+      if (has(i - 1, {"ISL", "YSL"})) {
+      } else if (i == 0 && has(i, {"SUGAR"})) {
+        add("X", "S");
+      } else if (has(i, {"SH"})) {
+        both(has(i + 1, {"HEIM", "HOEK", "HOLM", "HOLZ"}) ? "S" : "X");
+        step = 2;
+      } else if (has(i, {"SIO", "SIA", "SIAN"})) {
+        slavo ? both("S") : add("S", "X");
+        step = 3;
+      } else if ((i == 0 && has(i + 1, {"M", "N", "L", "W"})) || next == 'Z') {
+        add("S", "X");
+        step = next == 'Z' ? 2 : 1;
+      } else if (has(i, {"SC"})) {
+        if (at(i + 2) == 'H') {
+          if (has(i + 3, {"ER", "EN"})) add("X", "SK");
+          else if (has(i + 3, {"OO", "UY", "ED", "EM"})) both("SK");
+          else if (i == 0 && !vowel(3) && at(3) != 'W') add("X", "S");
+          else both("X");
+        } else {
+          both(has(i + 2, {"I", "E", "Y"}) ? "S" : "SK");
+        }
+        step = 3;
+      } else {
+        last&& has(i - 2, {"AI", "OI"}) ? add("", "S") : both("S");
+        step = next == 'S' || next == 'Z' ? 2 : 1;
+      }
+    } else if (c == 'T') {
+      if (has(i, {"TION", "TIA", "TCH"})) {
+        both("X");
+        step = 3;
+      } else if (has(i, {"TH", "TTH"})) {
+        has(i + 2, {"OM", "AM"}) || has(0, {"SCH"}) ? both("T") : add("0", "T");
+        step = 2;
+      } else {
+        both("T");
+        step = next == 'T' || next == 'D' ? 2 : 1;
+      }
+    } else if (c == 'W') {
+      if (has(i, {"WR"})) {
+        both("R");
+        step = 2;
+      } else if (i == 0 && vowel(i + 1)) {
+        add("A", "F");
+      } else if (i == 0 && next == 'H') {
+        both("A");
+      } else if ((last && vowel(i - 1)) || has(i - 1, {"EWSKI", "EWSKY", "OWSKI", "OWSKY"}) ||
+                 has(0, {"SCH"})) {
+        add("", "F");
+      } else if (has(i, {"WICZ", "WITZ"})) {
+        add("TS", "FX");
+        step = 4;
+      }
+    } else if (c == 'X') {
+      if (i == 0) {
+        both("S");
+      } else {
+        if (!(last && (has(i - 3, {"IAU", "EAU"}) || has(i - 2, {"AU", "OU"})))) both("KS");
+        step = next == 'C' || next == 'X' ? 2 : 1;
+      }
+    } else if (c == 'Z') {
+      if (next == 'H') {
+        both("J");
+        step = 2;
+      } else {
+        has(i + 1, {"ZO", "ZI", "ZA"}) || (slavo && i > 0 && at(i - 1) != 'T') ? add("S", "TS")
+                                                                               : both("S");
+        step = next == 'Z' ? 2 : 1;
+      }
+    }
+    i += step;
+  }
+  return primary.substr(0, 4) + "|" + alternate.substr(0, 4);
 }
 
 }  // namespace quilmark::soundex::reference

@@ -18,6 +18,8 @@ std::string NysiisCode(std::string_view name);
 std::string CaverphoneCode(std::string_view name);
 std::string MatchRatingCodex(std::string_view name);
 std::string MetaphoneCode(std::string_view name);
+// "primary|alternate"; empty for no letter.
+std::string DoubleMetaphoneCodes(std::string_view name);
 // Whether two codexes are alike by the Match Rating Approach's own rule.
 bool MatchRatingSimilar(std::string_view a, std::string_view b);
 

@@ -7,6 +7,7 @@
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/double_metaphone.h"
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
@@ -63,6 +64,13 @@ size_t CodeMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_
   return soundex::MetaphoneCode(name, n, coding.soundex, out);
 }
 static_assert(soundex::MetaphoneLength <= MaxCodeLength);
+
+size_t CodeDoubleMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  soundex::DoubleMetaphoneCodes codes;
+  soundex::DoubleMetaphoneCode(name, n, coding.soundex, codes);
+  return soundex::JoinCodes(codes, out);
+}
+static_assert(soundex::DoubleMetaphoneJoinedMax <= MaxCodeLength);
 
 bool MatchRatingAlike(const Coding& coding, std::string_view code) {
   const std::string& wanted = coding.match_codes.front();

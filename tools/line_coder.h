@@ -67,6 +67,7 @@ size_t CodeNysiis(const Coding& coding, const uint8_t* name, size_t n, uint8_t* 
 size_t CodeCaverphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 size_t CodeMatchRating(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 size_t CodeMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeDoubleMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 constexpr size_t DaitchMokotoffRoom = 223;
 constexpr size_t CologneRoomPerChar = 2;
 constexpr size_t RefinedSoundexRoom = 1, RefinedSoundexRoomPerChar = 1;

@@ -62,6 +62,10 @@ int main(void) {
   }
   expect("Metaphone", quilmark_metaphone("Thompson", 8, 0, code, sizeof code), code, 4, "0MPS");
   expect("Metaphone cut", quilmark_metaphone("Knight", 6, 0, small, 2), small, 2, "N");
+  expect("Double Metaphone", quilmark_double_metaphone("Smith", 5, 0, code, sizeof code), code, 7,
+         "SM0|XMT");
+  expect("Double Metaphone cut", quilmark_double_metaphone("Smith", 5, 0, small, sizeof small),
+         small, 7, "SM0|");
 
   strcpy(code, "junk");
   expect("invalid UTF-8", quilmark_cologne("M\xFCller", 6, 0, code, sizeof code), code,

@@ -9,6 +9,7 @@
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/double_metaphone.h"
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
@@ -23,6 +24,7 @@ static_assert(QUILMARK_NYSIIS_MAX == soundex::NysiisLength);
 static_assert(QUILMARK_CAVERPHONE_MAX == soundex::CaverphoneLength);
 static_assert(QUILMARK_MATCH_RATING_MAX == soundex::MatchRatingLength);
 static_assert(QUILMARK_METAPHONE_MAX == soundex::MetaphoneLength);
+static_assert(QUILMARK_DOUBLE_METAPHONE_MAX == soundex::DoubleMetaphoneJoinedMax);
 
 namespace {
 
@@ -195,6 +197,22 @@ size_t quilmark_metaphone_with(const quilmark_alphabet* alphabet, const char* ut
 size_t quilmark_metaphone(const char* utf8, size_t length, unsigned options, char* out,
                           size_t capacity) {
   return quilmark_metaphone_with(nullptr, utf8, length, options, out, capacity);
+}
+
+size_t quilmark_double_metaphone_with(const quilmark_alphabet* alphabet, const char* utf8,
+                                      size_t length, unsigned options, char* out, size_t capacity) {
+  return WithName(alphabet, utf8, length, options, out, capacity,
+                  [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
+                    soundex::DoubleMetaphoneCodes codes;
+                    soundex::DoubleMetaphoneCode(name.Bytes(), name.text.size(), settings, codes);
+                    uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
+                    return CopyOut(out, capacity, joined, soundex::JoinCodes(codes, joined));
+                  });
+}
+
+size_t quilmark_double_metaphone(const char* utf8, size_t length, unsigned options, char* out,
+                                 size_t capacity) {
+  return quilmark_double_metaphone_with(nullptr, utf8, length, options, out, capacity);
 }
 
 }  // extern "C"

@@ -71,6 +71,8 @@ constexpr AlgorithmRow Algorithms[] = {
      "Match Rating Approach codex: Byrne BYRN", line_coder::MatchRatingAlike},
     {"metaphone", line_coder::CodeMetaphone, false, line_coder::MaxCodeLength, 0, true,
      "Metaphone, four characters at most: Thompson 0MPS"},
+    {"double-metaphone", line_coder::CodeDoubleMetaphone, false, line_coder::MaxCodeLength, 0, true,
+     "Double Metaphone, primary|alternate: Smith SM0|XMT"},
 };
 
 struct NameArgument {

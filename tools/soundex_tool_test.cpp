@@ -287,6 +287,13 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
       {"Metaphone matching",
        {{"--algorithm", "metaphone", "--match", "Schwartz", "-"}, names},
        "Schwarz\n"},
+      {"Double Metaphone: primary|alternate",
+       {{"--algorithm", "double-metaphone", "Smith", "Thomas", "-"}, "Schmidt\n"},
+       "SM0|XMT\tSmith\nTMS|TMS\tThomas\nXMT|SMT\tSchmidt\n"},
+      {"Double Metaphone matching on either code",
+       {{"--algorithm", "double-metaphone", "--match", "Schmidt", "Smith", "Schmitt", "Smyth",
+         "Schwarz"}},
+       "Smith\nSchmitt\nSmyth\n"},
       {"lines as given, whatever --codes-only says",
        {{"--match", "Lee", "--codes-only"}, "Lee\r\nLeigh\nLoo\n"},
        "Lee\nLoo\n"},
@@ -452,7 +459,9 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
                              "match-rating ",
                              "BYRN",
                              "metaphone ",
-                             "0MPS"})
+                             "0MPS",
+                             "double-metaphone ",
+                             "SM0|XMT"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB"})
     EXPECT_NE(help.out.find(rule), std::string::npos) << rule;
@@ -863,6 +872,12 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
        ""},
       {"Metaphone", {"--algorithm", "metaphone"}, names, 0, ""},
       {"Metaphone of long lines", {"--algorithm", "metaphone"}, long_codes, 0, ""},
+      {"Double Metaphone", {"--algorithm", "double-metaphone"}, names, 0, ""},
+      {"matching by Double Metaphone",
+       {"--algorithm", "double-metaphone", "--match", "Smyth"},
+       names,
+       0,
+       ""},
       {"matching long codes",
        {"--algorithm", "daitch-mokotoff", "--match", "Kaka"},
        long_codes,
@@ -1003,6 +1018,7 @@ TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
       {"caverphone", quilmark_caverphone},
       {"match-rating", quilmark_match_rating},
       {"metaphone", quilmark_metaphone},
+      {"double-metaphone", quilmark_double_metaphone},
   };
   for (unsigned options : {0u, unsigned(QUILMARK_NO_FOLD)}) {
     for (const auto& [algorithm, coder] : coders) {

@@ -101,6 +101,14 @@ size_t quilmark_metaphone(const char *utf8, size_t length, unsigned options, cha
 size_t quilmark_metaphone_with(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
                                unsigned options, char *out, size_t capacity);
 
+/* The Double Metaphone codes: the primary and the alternate, at most four characters
+ * each, joined by "|" (Smith: "SM0|XMT"); both are given even when they are the same. */
+#define QUILMARK_DOUBLE_METAPHONE_MAX 9
+size_t quilmark_double_metaphone(const char *utf8, size_t length, unsigned options, char *out,
+                                 size_t capacity);
+size_t quilmark_double_metaphone_with(const quilmark_alphabet *alphabet, const char *utf8,
+                                      size_t length, unsigned options, char *out, size_t capacity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,418 @@
+// The rules letter by letter, each looking around it in the letters' own buffer, which
+// has no letter (0) on either side; both codes stop growing at four characters, and the
+// coding stops when both have them.
+#include "soundex/double_metaphone.h"
+
+#include <cstring>
+#include <initializer_list>
+#include <string_view>
+
+#include "soundex/letter_buffer.h"
+
+namespace quilmark::soundex {
+namespace {
+
+struct Word {
+  const uint8_t* s;
+  long n;
+
+  uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
+  // Whether the letters from START are one of TEXTS, all of one length.
+  bool Has(long start, std::initializer_list<std::string_view> texts) const {
+    const long length = long(texts.begin()->size());
+    if (start < 0 || start + length > n) return false;
+    for (std::string_view text : texts)
+      if (std::memcmp(s + start, text.data(), size_t(length)) == 0) return true;
+    return false;
+  }
+  bool IsVowel(long i) const {
+    const uint8_t c = At(i);
+    return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
+  }
+  bool Last(long i) const { return i == n - 1; }
+};
+
+struct Result {
+  DoubleMetaphoneCodes& codes;
+
+  void Primary(std::string_view text) {
+    for (char c : text)
+      if (codes.primary_length < DoubleMetaphoneLength)
+        codes.primary[codes.primary_length++] = uint8_t(c);
+  }
+  void Alternate(std::string_view text) {
+    for (char c : text)
+      if (codes.alternate_length < DoubleMetaphoneLength)
+        codes.alternate[codes.alternate_length++] = uint8_t(c);
+  }
+  void Add(std::string_view both) {
+    Primary(both);
+    Alternate(both);
+  }
+  void Add(std::string_view primary, std::string_view alternate) {
+    Primary(primary);
+    Alternate(alternate);
+  }
+  bool Complete() const {
+    return codes.primary_length >= DoubleMetaphoneLength &&
+           codes.alternate_length >= DoubleMetaphoneLength;
+  }
+};
+
+bool SlavoGermanic(const Word& w) {
+  for (long i = 0; i < w.n; ++i)
+    if (w.s[i] == 'W' || w.s[i] == 'K' || w.Has(i, {"CZ"})) return true;  // WITZ has W
+  return false;
+}
+
+// The coding of each letter returns where the next begins.
+long CodeC(const Word& w, Result& r, long i) {
+  // C in ACH not before I or E but in BACHER, MACHER; and CHIA.
+  const bool ach =
+      w.Has(i, {"CHIA"}) ||
+      (i > 1 && !w.IsVowel(i - 2) && w.Has(i - 1, {"ACH"}) &&
+       ((w.At(i + 2) != 'I' && w.At(i + 2) != 'E') || w.Has(i - 2, {"BACHER", "MACHER"})));
+  if (ach) {
+    r.Add("K");
+    return i + 2;
+  }
+  if (i == 0 && w.Has(i, {"CAESAR"})) {
+    r.Add("S");
+    return i + 2;
+  }
+  if (w.Has(i, {"CH"})) {
+    if (i > 0 && w.Has(i, {"CHAE"})) {  // Michael
+      r.Add("K", "X");
+    } else if (i == 0 &&
+               (w.Has(i + 1, {"HARAC", "HARIS"}) || w.Has(i + 1, {"HOR", "HYM", "HIA", "HEM"})) &&
+               !w.Has(0, {"CHORE"})) {  // Greek roots
+      r.Add("K");
+    } else if (w.Has(0, {"SCH"}) || w.Has(i - 2, {"ORCHES", "ARCHIT", "ORCHID"}) ||
+               w.Has(i + 2, {"T", "S"}) ||
+               ((w.Has(i - 1, {"A", "O", "U", "E"}) || i == 0) &&
+                (w.Has(i + 2, {"L", "R", "N", "M", "B", "H", "F", "V", "W"}) ||
+                 i + 1 == w.n - 1))) {  // CH as KH
+      r.Add("K");
+    } else if (i > 0) {
+      if (w.Has(0, {"MC"})) r.Add("K");
+      else r.Add("X", "K");
+    } else {
+      r.Add("X");
+    }
+    return i + 2;
+  }
+  if (w.Has(i, {"CZ"}) && !w.Has(i - 2, {"WICZ"})) {  // Czerny
+    r.Add("S", "X");
+    return i + 2;
+  }
+  if (w.Has(i + 1, {"CIA"})) {  // focaccia
+    r.Add("X");
+    return i + 3;
+  }
+  if (w.Has(i, {"CC"}) && !(i == 1 && w.At(0) == 'M')) {  // but McClelland
+    if (w.Has(i + 2, {"I", "E", "H"}) && !w.Has(i + 2, {"HU"})) {
+      if ((i == 1 && w.At(i - 1) == 'A') || w.Has(i - 1, {"UCCEE", "UCCES"})) r.Add("KS");
+      else r.Add("X");  // bacci, bertucci
+      return i + 3;
+    }
+    r.Add("K");
+    return i + 2;
+  }
+  if (w.Has(i, {"CK", "CG", "CQ"})) {
+    r.Add("K");
+    return i + 2;
+  }
+  if (w.Has(i, {"CI", "CE", "CY"})) {
+    if (w.Has(i, {"CIO", "CIE", "CIA"})) r.Add("S", "X");
+    else r.Add("S");
+    return i + 2;
+  }
+  r.Add("K");
+  if (w.Has(i + 1, {"C", "K", "Q"}) && !w.Has(i + 1, {"CE", "CI"})) return i + 2;
+  return i + 1;
+}
+
+long CodeD(const Word& w, Result& r, long i) {
+  if (w.Has(i, {"DG"})) {
+    if (w.Has(i + 2, {"I", "E", "Y"})) {  // edge
+      r.Add("J");
+      return i + 3;
+    }
+    r.Add("TK");  // Edgar
+    return i + 2;
+  }
+  r.Add("T");
+  return w.Has(i, {"DT", "DD"}) ? i + 2 : i + 1;
+}
+
+long CodeGH(const Word& w, Result& r, long i) {
+  if (i > 0 && !w.IsVowel(i - 1)) {
+    r.Add("K");
+  } else if (i == 0) {
+    r.Add(w.At(i + 2) == 'I' ? "J" : "K");
+  } else if ((i > 1 && w.Has(i - 2, {"B", "H", "D"})) || (i > 2 && w.Has(i - 3, {"B", "H", "D"})) ||
+             (i > 3 && w.Has(i - 4, {"B", "H"}))) {
+    // silent: Hugh
+  } else if (i > 2 && w.At(i - 1) == 'U' && w.Has(i - 3, {"C", "G", "L", "R", "T"})) {
+    r.Add("F");  // laugh, cough, tough
+  } else if (w.At(i - 1) != 'I') {
+    r.Add("K");
+  }
+  return i + 2;
+}
+
+long CodeG(const Word& w, Result& r, long i, bool slavo_germanic) {
+  const uint8_t next = w.At(i + 1);
+  if (next == 'H') return CodeGH(w, r, i);
+  if (next == 'N') {
+    if (i == 1 && w.IsVowel(0) && !slavo_germanic) r.Add("KN", "N");
+    else if (!w.Has(i + 2, {"EY"}) && !slavo_germanic) r.Add("N", "KN");
+    else r.Add("KN");
+    return i + 2;
+  }
+  if (w.Has(i + 1, {"LI"}) && !slavo_germanic) {
+    r.Add("KL", "L");
+    return i + 2;
+  }
+  if (i == 0 && (next == 'Y' || w.Has(i + 1, {"ES", "EP", "EB", "EL", "EY", "IB", "IL", "IN", "IE",
+                                              "EI", "ER"}))) {
+    r.Add("K", "J");
+    return i + 2;
+  }
+  if ((w.Has(i + 1, {"ER"}) || next == 'Y') && !w.Has(0, {"DANGER", "RANGER", "MANGER"}) &&
+      !w.Has(i - 1, {"E", "I"}) && !w.Has(i - 1, {"RGY", "OGY"})) {
+    r.Add("K", "J");
+    return i + 2;
+  }
+  if (w.Has(i + 1, {"E", "I", "Y"}) || w.Has(i - 1, {"AGGI", "OGGI"})) {
+    if (w.Has(0, {"SCH"}) || w.Has(i + 1, {"ET"})) r.Add("K");  // Germanic
+    else if (w.Has(i + 1, {"IER"})) r.Add("J");
+    else r.Add("J", "K");
+    return i + 2;
+  }
+  r.Add("K");
+  return next == 'G' ? i + 2 : i + 1;
+}
+
+long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
+  if (w.Has(i, {"JOSE"})) {  // Spanish
+    if (w.n == 4) r.Add("H");
+    else r.Add("J", "H");
+    return i + 1;
+  }
+  if (i == 0) {
+    r.Add("J", "A");
+  } else if (w.IsVowel(i - 1) && !slavo_germanic && (w.At(i + 1) == 'A' || w.At(i + 1) == 'O')) {
+    r.Add("J", "H");
+  } else if (w.Last(i)) {
+    r.Add("J", "");  // silent in the alternate
+  } else if (!w.Has(i + 1, {"L", "T", "K", "S", "N", "M", "B", "Z"}) &&
+             !w.Has(i - 1, {"S", "K", "L"})) {
+    r.Add("J");
+  }
+  return w.At(i + 1) == 'J' ? i + 2 : i + 1;
+}
+
+long CodeL(const Word& w, Result& r, long i) {
+  if (w.At(i + 1) != 'L') {
+    r.Add("L");
+    return i + 1;
+  }
+  // Spanish LL: Cabrillo, Gallegos.
+  const bool spanish =
+      (i == w.n - 3 && w.Has(i - 1, {"ILLO", "ILLA", "ALLE"})) ||
+      ((w.Has(w.n - 2, {"AS", "OS"}) || w.Has(w.n - 1, {"A", "O"})) && w.Has(i - 1, {"ALLE"}));
+  if (spanish) r.Primary("L");
+  else r.Add("L");
+  return i + 2;
+}
+
+long CodeS(const Word& w, Result& r, long i, bool slavo_germanic) {
+  if (w.Has(i - 1, {"ISL", "YSL"})) return i + 1;  // island, carlisle
+  if (i == 0 && w.Has(i, {"SUGAR"})) {
+    r.Add("X", "S");
+    return i + 1;
+  }
+  if (w.Has(i, {"SH"})) {
+    r.Add(w.Has(i + 1, {"HEIM", "HOEK", "HOLM", "HOLZ"}) ? "S" : "X");  // Germanic
+    return i + 2;
+  }
+  if (w.Has(i, {"SIO", "SIA"}) || w.Has(i, {"SIAN"})) {  // Italian, Armenian
+    if (slavo_germanic) r.Add("S");
+    else r.Add("S", "X");
+    return i + 3;
+  }
+  if ((i == 0 && w.Has(i + 1, {"M", "N", "L", "W"})) || w.Has(i + 1, {"Z"})) {
+    r.Add("S", "X");  // Smith and Schmidt, Snider and Schneider
+    return w.Has(i + 1, {"Z"}) ? i + 2 : i + 1;
+  }
+  if (w.Has(i, {"SC"})) {
+    if (w.At(i + 2) == 'H') {
+      if (w.Has(i + 3, {"OO", "ER", "EN", "UY", "ED", "EM"})) {  // Dutch: school
+        if (w.Has(i + 3, {"ER", "EN"})) r.Add("X", "SK");
+        else r.Add("SK");
+      } else if (i == 0 && !w.IsVowel(3) && w.At(3) != 'W') {
+        r.Add("X", "S");
+      } else {
+        r.Add("X");
+      }
+    } else if (w.Has(i + 2, {"I", "E", "Y"})) {
+      r.Add("S");
+    } else {
+      r.Add("SK");
+    }
+    return i + 3;
+  }
+  if (w.Last(i) && w.Has(i - 2, {"AI", "OI"})) r.Alternate("S");  // French: Artois
+  else r.Add("S");
+  return w.Has(i + 1, {"S", "Z"}) ? i + 2 : i + 1;
+}
+
+long CodeT(const Word& w, Result& r, long i) {
+  if (w.Has(i, {"TION"}) || w.Has(i, {"TIA", "TCH"})) {
+    r.Add("X");
+    return i + 3;
+  }
+  if (w.Has(i, {"TH"}) || w.Has(i, {"TTH"})) {
+    if (w.Has(i + 2, {"OM", "AM"}) || w.Has(0, {"SCH"})) r.Add("T");  // Thomas, Thames
+    else r.Add("0", "T");
+    return i + 2;
+  }
+  r.Add("T");
+  return w.Has(i + 1, {"T", "D"}) ? i + 2 : i + 1;
+}
+
+long CodeW(const Word& w, Result& r, long i) {
+  if (w.Has(i, {"WR"})) {
+    r.Add("R");
+    return i + 2;
+  }
+  if (i == 0 && (w.IsVowel(i + 1) || w.Has(i, {"WH"}))) {
+    if (w.IsVowel(i + 1)) r.Add("A", "F");  // Wasserman and Vasserman
+    else r.Add("A");
+    return i + 1;
+  }
+  if ((w.Last(i) && w.IsVowel(i - 1)) || w.Has(i - 1, {"EWSKI", "EWSKY", "OWSKI", "OWSKY"}) ||
+      w.Has(0, {"SCH"})) {
+    r.Alternate("F");  // Arnow and Arnoff
+    return i + 1;
+  }
+  if (w.Has(i, {"WICZ", "WITZ"})) {  // Polish
+    r.Add("TS", "FX");
+    return i + 4;
+  }
+  return i + 1;
+}
+
+long CodeX(const Word& w, Result& r, long i) {
+  if (i == 0) {
+    r.Add("S");
+    return i + 1;
+  }
+  if (!(w.Last(i) && (w.Has(i - 3, {"IAU", "EAU"}) || w.Has(i - 2, {"AU", "OU"}))))
+    r.Add("KS");  // but French: Breaux
+  return w.Has(i + 1, {"C", "X"}) ? i + 2 : i + 1;
+}
+
+long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
+  if (w.At(i + 1) == 'H') {  // Chinese: Zhao
+    r.Add("J");
+    return i + 2;
+  }
+  if (w.Has(i + 1, {"ZO", "ZI", "ZA"}) || (slavo_germanic && i > 0 && w.At(i - 1) != 'T'))
+    r.Add("S", "TS");
+  else r.Add("S");
+  return w.At(i + 1) == 'Z' ? i + 2 : i + 1;
+}
+
+// A letter that codes as one sound, or as nothing, once however often it is doubled.
+long CodeSimply(const Word& w, Result& r, long i, std::string_view sound) {
+  r.Add(sound);
+  return w.At(i + 1) == w.At(i) ? i + 2 : i + 1;
+}
+
+}  // namespace
+
+void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                         DoubleMetaphoneCodes& codes) {
+  LetterBuffer buffer;
+  ReadLetters(chars, length, settings, buffer);
+  codes.primary_length = codes.alternate_length = 0;
+  codes.any_letter = buffer.count > 0;
+  const Word w{buffer.letters, long(buffer.count)};
+  const bool slavo_germanic = SlavoGermanic(w);
+  Result r{codes};
+  long i = w.Has(0, {"GN", "KN", "PN", "WR", "PS"}) ? 1 : 0;
+  while (!r.Complete() && i < w.n) {
+    switch (w.s[i]) {
+      case 'A':
+      case 'E':
+      case 'I':
+      case 'O':
+      case 'U':
+      case 'Y':
+        if (i == 0) r.Add("A");
+        ++i;
+        break;
+      case 'B': i = CodeSimply(w, r, i, "P"); break;
+      case 'C': i = CodeC(w, r, i); break;
+      case 'D': i = CodeD(w, r, i); break;
+      case 'F': i = CodeSimply(w, r, i, "F"); break;
+      case 'G': i = CodeG(w, r, i, slavo_germanic); break;
+      case 'H':
+        // Only first or after a vowel, and before a vowel.
+        if ((i == 0 || w.IsVowel(i - 1)) && w.IsVowel(i + 1)) {
+          r.Add("H");
+          i += 2;
+        } else {
+          ++i;
+        }
+        break;
+      case 'J': i = CodeJ(w, r, i, slavo_germanic); break;
+      case 'K': i = CodeSimply(w, r, i, "K"); break;
+      case 'L': i = CodeL(w, r, i); break;
+      case 'M':
+        r.Add("M");
+        i += w.At(i + 1) == 'M' ||
+                     (w.Has(i - 1, {"UMB"}) && (i + 1 == w.n - 1 || w.Has(i + 2, {"ER"})))
+                 ? 2
+                 : 1;  // MM, and MB in dumb, thumber
+        break;
+      case 'N': i = CodeSimply(w, r, i, "N"); break;
+      case 'P':
+        if (w.At(i + 1) == 'H') {
+          r.Add("F");
+          i += 2;
+        } else {
+          r.Add("P");
+          i += w.Has(i + 1, {"P", "B"}) ? 2 : 1;
+        }
+        break;
+      case 'Q': i = CodeSimply(w, r, i, "K"); break;
+      case 'R':
+        // French: Rogier; but not in Meier, Maier.
+        if (w.Last(i) && !slavo_germanic && w.Has(i - 2, {"IE"}) && !w.Has(i - 4, {"ME", "MA"}))
+          r.Alternate("R");
+        else r.Add("R");
+        i += w.At(i + 1) == 'R' ? 2 : 1;
+        break;
+      case 'S': i = CodeS(w, r, i, slavo_germanic); break;
+      case 'T': i = CodeT(w, r, i); break;
+      case 'V': i = CodeSimply(w, r, i, "F"); break;
+      case 'W': i = CodeW(w, r, i); break;
+      case 'X': i = CodeX(w, r, i); break;
+      case 'Z': i = CodeZ(w, r, i, slavo_germanic); break;
+      default: ++i; break;
+    }
+  }
+}
+
+size_t JoinCodes(const DoubleMetaphoneCodes& codes, uint8_t* out) {
+  if (!codes.any_letter) return 0;
+  std::memcpy(out, codes.primary, codes.primary_length);
+  out[codes.primary_length] = '|';
+  std::memcpy(out + codes.primary_length + 1, codes.alternate, codes.alternate_length);
+  return codes.primary_length + 1 + codes.alternate_length;
+}
+
+}  // namespace quilmark::soundex
