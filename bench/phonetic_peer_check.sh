@@ -13,7 +13,9 @@
 # - Names with each letter of code page 437 beyond A-Z, and names with blanks, hyphens,
 #   apostrophes and digits: where the two read a name differently. Listed, not judged.
 # - The peer's time per name over the census list: the encode loop alone, after warm-up
-#   (bench/CommonsCodecPhonetic.java). Our own figures come from bench/phonetic_bench.
+#   (bench/CommonsCodecPhonetic.java), then ours from bench/phonetic_bench (built beside
+#   PHONETIC_CODES_BINARY with QUILMARK_BENCH), run right after it so that both see the
+#   same machine, and how many times the peer's rate ours is.
 #
 # Needs: bash, awk, iconv, javac/java (default-jdk), libcommons-codec-java. Everything it
 # makes goes to a directory from mktemp -d, removed at exit. COMMONS_CODEC_JAR overrides
@@ -111,8 +113,26 @@ paste "$work/probe.txt" "$work/ours_probe.txt" "$work/peer_probe.txt" |
       }
     }'
 
-# --- The peer's time ----------------------------------------------------------------
+# --- The peer's time, and ours beside it --------------------------------------------
 echo
-echo "commons-codec 1.15, ns per name over the census list (encode loop, best of 5):"
-awk '{ printf "  %-40s %8.1f\n", $1, $3 / $2 * 1e9 }' "$work/peer_times.txt"
+echo "ns per name over the census list: commons-codec 1.15 (encode loop, best of 5) and"
+echo "bench/phonetic_bench (the coder alone), timed one after the other:"
+bench=$(dirname "$ours")/phonetic_bench
+if [[ -x $bench ]]; then
+  # Our benchmark by the peer's encoder, in the order the peer times them.
+  ours_names=(DaitchMokotoffJoined Cologne RefinedSoundex Nysiis Caverphone MatchRating Metaphone
+    DoubleMetaphone)
+  "$bench" --benchmark_filter="^($(IFS='|'; echo "${ours_names[*]}"))/" 2>/dev/null |
+    sed -n 's|^\([A-Za-z]*\)/manual_time.*ns_per_name=\([0-9.]*\)ns.*|\1 \2|p' >"$work/ours_times.txt"
+fi
+awk -v names="${ours_names[*]:-}" '
+  BEGIN { n = split(names, name, " ") }
+  NR == FNR { ours[$1] = $2; next }
+  {
+    peer = $3 / $2 * 1e9
+    mine = ours[name[FNR]]
+    if (mine > 0) printf "  %-28s %9.1f  ours %7.1f  %5.1f times the rate\n", $1, peer, mine, peer / mine
+    else printf "  %-28s %9.1f\n", $1, peer
+  }' "${work}/ours_times.txt" "$work/peer_times.txt" 2>/dev/null ||
+  awk '{ printf "  %-28s %9.1f\n", $1, $3 / $2 * 1e9 }' "$work/peer_times.txt"
 exit "$ok"

@@ -17,12 +17,16 @@ struct Word {
   long n;
 
   uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
-  // Whether the letters from START are one of TEXTS, all of one length.
+  // Whether the letters from START are one of TEXTS, all of one length. Compared a byte
+  // at a time: the texts are short, and a call of memcmp would cost more than the compare.
   bool Has(long start, std::initializer_list<std::string_view> texts) const {
     const long length = long(texts.begin()->size());
     if (start < 0 || start + length > n) return false;
-    for (std::string_view text : texts)
-      if (std::memcmp(s + start, text.data(), size_t(length)) == 0) return true;
+    for (std::string_view text : texts) {
+      long k = 0;
+      while (k < length && s[start + k] == uint8_t(text[size_t(k)])) ++k;
+      if (k == length) return true;
+    }
     return false;
   }
   bool IsVowel(long i) const {
@@ -60,8 +64,9 @@ struct Result {
 };
 
 bool SlavoGermanic(const Word& w) {
-  for (long i = 0; i < w.n; ++i)
-    if (w.s[i] == 'W' || w.s[i] == 'K' || w.Has(i, {"CZ"})) return true;  // WITZ has W
+  for (long i = 0; i < w.n; ++i)  // the letter after the last is 0
+    if (w.s[i] == 'W' || w.s[i] == 'K' || (w.s[i] == 'C' && w.s[i + 1] == 'Z'))
+      return true;  // WITZ has W
   return false;
 }
 
@@ -409,9 +414,10 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
 
 size_t JoinCodes(const DoubleMetaphoneCodes& codes, uint8_t* out) {
   if (!codes.any_letter) return 0;
-  std::memcpy(out, codes.primary, codes.primary_length);
+  // Fixed-size copies, which are single stores; each is then cut by what follows it.
+  std::memcpy(out, codes.primary, DoubleMetaphoneLength);
   out[codes.primary_length] = '|';
-  std::memcpy(out + codes.primary_length + 1, codes.alternate, codes.alternate_length);
+  std::memcpy(out + codes.primary_length + 1, codes.alternate, DoubleMetaphoneLength);
   return codes.primary_length + 1 + codes.alternate_length;
 }
 

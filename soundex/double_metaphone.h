@@ -12,8 +12,8 @@ constexpr size_t DoubleMetaphoneLength = 4;
 constexpr size_t DoubleMetaphoneJoinedMax = 2 * DoubleMetaphoneLength + 1;
 
 struct DoubleMetaphoneCodes {
-  uint8_t primary[DoubleMetaphoneLength];
-  uint8_t alternate[DoubleMetaphoneLength];
+  uint8_t primary[DoubleMetaphoneLength] = {};
+  uint8_t alternate[DoubleMetaphoneLength] = {};
   size_t primary_length = 0, alternate_length = 0;
   bool any_letter = false;  // false: no code at all
 };

@@ -41,7 +41,7 @@ size_t MatchRatingCodex(const uint8_t* chars, size_t length, const CoderSettings
   }
   // The first three and the last three.
   if (m <= MatchRatingLength) {
-    std::memcpy(out, s, m);
+    std::memcpy(out, s, MatchRatingLength);  // all of OUT: one store; the margin has zeros
     return m;
   }
   std::memcpy(out, s, 3);

@@ -12,8 +12,9 @@ namespace quilmark::soundex {
 constexpr size_t MatchRatingLength = 6;
 
 // CHARS are LENGTH bytes of code page 437, of any length, read as the Daitch-Mokotoff
-// coder reads them. Writes the codex, at most MatchRatingLength letters, to OUT and
-// returns its length, 0 for a name without a letter.
+// coder reads them. Writes the codex, at most MatchRatingLength letters, to OUT (which
+// has room for MatchRatingLength, all of it written) and returns its length, 0 for a name without a
+// letter.
 size_t MatchRatingCodex(const uint8_t* chars, size_t length, const CoderSettings& settings,
                         uint8_t* out);
 

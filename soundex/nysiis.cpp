@@ -109,8 +109,8 @@ size_t NysiisCode(const uint8_t* chars, size_t length, const CoderSettings& sett
     if (last == 'A' && k > 1) --k;
   }
   k = std::min(k, NysiisLength);
-  std::memcpy(out, s, k);
-  return k;
+  std::memcpy(out, s, NysiisLength);  // all of OUT: one store, not a call; the margin
+  return k;                           // has zeros past the letters
 }
 
 }  // namespace quilmark::soundex

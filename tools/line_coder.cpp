@@ -83,8 +83,9 @@ bool SharesCode(const Coding& coding, std::string_view code) {
   for (size_t from = 0; from < code.size();) {
     const size_t to = std::min(code.find('|', from), code.size());
     const std::string_view one = code.substr(from, to - from);
+    // An empty part (a Double Metaphone code of silent letters) is no sound to share.
     for (const std::string& wanted : coding.match_codes)
-      if (one == wanted) return true;
+      if (one == wanted && !one.empty()) return true;
     from = to + 1;
   }
   return false;
