@@ -120,7 +120,12 @@ constexpr Classes AfterNext = MakeClasses({"A", "O", "EI", "U", "Y", "H"});
 // A Sound packed in 16 bits: two 5-bit characters (by their place in Characters, 0 for
 // none), their count, and whether the rule took two more letters.
 constexpr std::string_view Characters("\0BFHJKLMNPRSTWXY0AEIOU", 23);
-constexpr uint16_t Index(uint8_t ch) { return uint16_t(Characters.find(char(ch))); }
+constexpr std::array<uint8_t, 256> IndexOf = [] {
+  std::array<uint8_t, 256> index{};
+  for (size_t k = 0; k < Characters.size(); ++k) index[uint8_t(Characters[k])] = uint8_t(k);
+  return index;
+}();
+constexpr uint16_t Index(uint8_t ch) { return IndexOf[ch]; }
 
 constexpr uint16_t Pack(const Sound& sound) {
   return uint16_t(Index(sound.chars[0]) | Index(sound.chars[1]) << 5 | sound.length << 10 |
