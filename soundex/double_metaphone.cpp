@@ -70,6 +70,16 @@ bool SlavoGermanic(const Word& w) {
   return false;
 }
 
+// Where the next letter is, one or two on: as a branch, which is predicted, rather than a
+// conditional move, which would make the next letter wait for all this one looked at.
+inline long Next(long i, bool two) {
+  if (two) {
+    asm volatile("");  // keeps the branch
+    return i + 2;
+  }
+  return i + 1;
+}
+
 // The coding of each letter returns where the next begins.
 long CodeC(const Word& w, Result& r, long i) {
   // C in ACH not before I or E but in BACHER, MACHER; and CHIA.
@@ -147,7 +157,7 @@ long CodeD(const Word& w, Result& r, long i) {
     return i + 2;
   }
   r.Add("T");
-  return w.Has(i, {"DT", "DD"}) ? i + 2 : i + 1;
+  return Next(i, w.Has(i, {"DT", "DD"}));
 }
 
 long CodeGH(const Word& w, Result& r, long i) {
@@ -196,7 +206,7 @@ long CodeG(const Word& w, Result& r, long i, bool slavo_germanic) {
     return i + 2;
   }
   r.Add("K");
-  return next == 'G' ? i + 2 : i + 1;
+  return Next(i, next == 'G');
 }
 
 long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
@@ -215,7 +225,7 @@ long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
              !w.Has(i - 1, {"S", "K", "L"})) {
     r.Add("J");
   }
-  return w.At(i + 1) == 'J' ? i + 2 : i + 1;
+  return Next(i, w.At(i + 1) == 'J');
 }
 
 long CodeL(const Word& w, Result& r, long i) {
@@ -249,7 +259,7 @@ long CodeS(const Word& w, Result& r, long i, bool slavo_germanic) {
   }
   if ((i == 0 && w.Has(i + 1, {"M", "N", "L", "W"})) || w.Has(i + 1, {"Z"})) {
     r.Add("S", "X");  // Smith and Schmidt, Snider and Schneider
-    return w.Has(i + 1, {"Z"}) ? i + 2 : i + 1;
+    return Next(i, w.Has(i + 1, {"Z"}));
   }
   if (w.Has(i, {"SC"})) {
     if (w.At(i + 2) == 'H') {
@@ -270,7 +280,7 @@ long CodeS(const Word& w, Result& r, long i, bool slavo_germanic) {
   }
   if (w.Last(i) && w.Has(i - 2, {"AI", "OI"})) r.Alternate("S");  // French: Artois
   else r.Add("S");
-  return w.Has(i + 1, {"S", "Z"}) ? i + 2 : i + 1;
+  return Next(i, w.Has(i + 1, {"S", "Z"}));
 }
 
 long CodeT(const Word& w, Result& r, long i) {
@@ -284,7 +294,7 @@ long CodeT(const Word& w, Result& r, long i) {
     return i + 2;
   }
   r.Add("T");
-  return w.Has(i + 1, {"T", "D"}) ? i + 2 : i + 1;
+  return Next(i, w.Has(i + 1, {"T", "D"}));
 }
 
 long CodeW(const Word& w, Result& r, long i) {
@@ -316,7 +326,7 @@ long CodeX(const Word& w, Result& r, long i) {
   }
   if (!(w.Last(i) && (w.Has(i - 3, {"IAU", "EAU"}) || w.Has(i - 2, {"AU", "OU"}))))
     r.Add("KS");  // but French: Breaux
-  return w.Has(i + 1, {"C", "X"}) ? i + 2 : i + 1;
+  return Next(i, w.Has(i + 1, {"C", "X"}));
 }
 
 long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
@@ -327,13 +337,13 @@ long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (w.Has(i + 1, {"ZO", "ZI", "ZA"}) || (slavo_germanic && i > 0 && w.At(i - 1) != 'T'))
     r.Add("S", "TS");
   else r.Add("S");
-  return w.At(i + 1) == 'Z' ? i + 2 : i + 1;
+  return Next(i, w.At(i + 1) == 'Z');
 }
 
 // A letter that codes as one sound, or as nothing, once however often it is doubled.
 long CodeSimply(const Word& w, Result& r, long i, std::string_view sound) {
   r.Add(sound);
-  return w.At(i + 1) == w.At(i) ? i + 2 : i + 1;
+  return Next(i, w.At(i + 1) == w.At(i));
 }
 
 }  // namespace
@@ -378,10 +388,9 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
       case 'L': i = CodeL(w, r, i); break;
       case 'M':
         r.Add("M");
-        i += w.At(i + 1) == 'M' ||
-                     (w.Has(i - 1, {"UMB"}) && (i + 1 == w.n - 1 || w.Has(i + 2, {"ER"})))
-                 ? 2
-                 : 1;  // MM, and MB in dumb, thumber
+        i = Next(i, w.At(i + 1) == 'M' ||
+                        (w.Has(i - 1, {"UMB"}) && (i + 1 == w.n - 1 || w.Has(i + 2, {"ER"}))));
+        // MM, and MB in dumb, thumber
         break;
       case 'N': i = CodeSimply(w, r, i, "N"); break;
       case 'P':
@@ -390,7 +399,7 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
           i += 2;
         } else {
           r.Add("P");
-          i += w.Has(i + 1, {"P", "B"}) ? 2 : 1;
+          i = Next(i, w.Has(i + 1, {"P", "B"}));
         }
         break;
       case 'Q': i = CodeSimply(w, r, i, "K"); break;
@@ -399,7 +408,7 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
         if (w.Last(i) && !slavo_germanic && w.Has(i - 2, {"IE"}) && !w.Has(i - 4, {"ME", "MA"}))
           r.Alternate("R");
         else r.Add("R");
-        i += w.At(i + 1) == 'R' ? 2 : 1;
+        i = Next(i, w.At(i + 1) == 'R');
         break;
       case 'S': i = CodeS(w, r, i, slavo_germanic); break;
       case 'T': i = CodeT(w, r, i); break;
