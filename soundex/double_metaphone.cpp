@@ -4,7 +4,6 @@
 #include "soundex/double_metaphone.h"
 
 #include <cstring>
-#include <initializer_list>
 #include <string_view>
 
 #include "soundex/letter_buffer.h"
@@ -17,14 +16,14 @@ struct Word {
   long n;
 
   uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
-  // Whether the letters from START are one of TEXTS, all of one length. Compared a byte
-  // at a time: the texts are short, and a call of memcmp would cost more than the compare.
-  bool Has(long start, std::initializer_list<std::string_view> texts) const {
-    const long length = long(texts.begin()->size());
+  // Whether the letters from START are one of the texts of LENGTH letters that
+  // ALTERNATIVES holds one after another. Compared a byte at a time: the texts are short,
+  // and a call of memcmp would cost more than the compare.
+  bool Has(long start, std::string_view alternatives, long length) const {
     if (start < 0 || start + length > n) return false;
-    for (std::string_view text : texts) {
+    for (size_t at = 0; at < alternatives.size(); at += size_t(length)) {
       long k = 0;
-      while (k < length && s[start + k] == uint8_t(text[size_t(k)])) ++k;
+      while (k < length && s[start + k] == uint8_t(alternatives[at + size_t(k)])) ++k;
       if (k == length) return true;
     }
     return false;
@@ -84,72 +83,70 @@ inline long Next(long i, bool two) {
 long CodeC(const Word& w, Result& r, long i) {
   // C in ACH not before I or E but in BACHER, MACHER; and CHIA.
   const bool ach =
-      w.Has(i, {"CHIA"}) ||
-      (i > 1 && !w.IsVowel(i - 2) && w.Has(i - 1, {"ACH"}) &&
-       ((w.At(i + 2) != 'I' && w.At(i + 2) != 'E') || w.Has(i - 2, {"BACHER", "MACHER"})));
+      w.Has(i, "CHIA", 4) ||
+      (i > 1 && !w.IsVowel(i - 2) && w.Has(i - 1, "ACH", 3) &&
+       ((w.At(i + 2) != 'I' && w.At(i + 2) != 'E') || w.Has(i - 2, "BACHERMACHER", 6)));
   if (ach) {
     r.Add("K");
     return i + 2;
   }
-  if (i == 0 && w.Has(i, {"CAESAR"})) {
+  if (i == 0 && w.Has(i, "CAESAR", 6)) {
     r.Add("S");
     return i + 2;
   }
-  if (w.Has(i, {"CH"})) {
-    if (i > 0 && w.Has(i, {"CHAE"})) {  // Michael
+  if (w.Has(i, "CH", 2)) {
+    if (i > 0 && w.Has(i, "CHAE", 4)) {  // Michael
       r.Add("K", "X");
-    } else if (i == 0 &&
-               (w.Has(i + 1, {"HARAC", "HARIS"}) || w.Has(i + 1, {"HOR", "HYM", "HIA", "HEM"})) &&
-               !w.Has(0, {"CHORE"})) {  // Greek roots
+    } else if (i == 0 && (w.Has(i + 1, "HARACHARIS", 5) || w.Has(i + 1, "HORHYMHIAHEM", 3)) &&
+               !w.Has(0, "CHORE", 5)) {  // Greek roots
       r.Add("K");
-    } else if (w.Has(0, {"SCH"}) || w.Has(i - 2, {"ORCHES", "ARCHIT", "ORCHID"}) ||
-               w.Has(i + 2, {"T", "S"}) ||
-               ((w.Has(i - 1, {"A", "O", "U", "E"}) || i == 0) &&
-                (w.Has(i + 2, {"L", "R", "N", "M", "B", "H", "F", "V", "W"}) ||
-                 i + 1 == w.n - 1))) {  // CH as KH
+    } else if (w.Has(0, "SCH", 3) || w.Has(i - 2, "ORCHESARCHITORCHID", 6) ||
+               w.Has(i + 2, "TS", 1) ||
+               ((w.Has(i - 1, "AOUE", 1) || i == 0) &&
+                (w.Has(i + 2, "LRNMBHFVW", 1) || i + 1 == w.n - 1))) {  // CH as KH
       r.Add("K");
     } else if (i > 0) {
-      if (w.Has(0, {"MC"})) r.Add("K");
+      if (w.Has(0, "MC", 2)) r.Add("K");
       else r.Add("X", "K");
     } else {
       r.Add("X");
     }
     return i + 2;
   }
-  if (w.Has(i, {"CZ"}) && !w.Has(i - 2, {"WICZ"})) {  // Czerny
+  if (w.Has(i, "CZ", 2) && !w.Has(i - 2, "WICZ", 4)) {  // Czerny
     r.Add("S", "X");
     return i + 2;
   }
-  if (w.Has(i + 1, {"CIA"})) {  // focaccia
+  if (w.Has(i + 1, "CIA", 3)) {  // focaccia
     r.Add("X");
     return i + 3;
   }
-  if (w.Has(i, {"CC"}) && !(i == 1 && w.At(0) == 'M')) {  // but McClelland
-    if (w.Has(i + 2, {"I", "E", "H"}) && !w.Has(i + 2, {"HU"})) {
-      if ((i == 1 && w.At(i - 1) == 'A') || w.Has(i - 1, {"UCCEE", "UCCES"})) r.Add("KS");
+  if (w.Has(i, "CC", 2) && !(i == 1 && w.At(0) == 'M')) {  // but McClelland
+    if (w.Has(i + 2, "IEH", 1) && !w.Has(i + 2, "HU", 2)) {
+      if ((i == 1 && w.At(i - 1) == 'A') || w.Has(i - 1, "UCCEEUCCES", 5)) r.Add("KS");
       else r.Add("X");  // bacci, bertucci
       return i + 3;
     }
     r.Add("K");
     return i + 2;
   }
-  if (w.Has(i, {"CK", "CG", "CQ"})) {
+  if (w.Has(i, "CKCGCQ", 2)) {
     r.Add("K");
     return i + 2;
   }
-  if (w.Has(i, {"CI", "CE", "CY"})) {
-    if (w.Has(i, {"CIO", "CIE", "CIA"})) r.Add("S", "X");
+  if (w.Has(i, "CICECY", 2)) {
+    if (w.Has(i, "CIOCIECIA", 3)) r.Add("S", "X");
     else r.Add("S");
     return i + 2;
   }
   r.Add("K");
-  if (w.Has(i + 1, {"C", "K", "Q"}) && !w.Has(i + 1, {"CE", "CI"})) return i + 2;
+  if (w.Has(i + 1, "CKQ", 1) && !w.Has(i + 1, "CECI", 2)) return i + 2;
   return i + 1;
 }
 
 long CodeD(const Word& w, Result& r, long i) {
-  if (w.Has(i, {"DG"})) {
-    if (w.Has(i + 2, {"I", "E", "Y"})) {  // edge
+  if (w.Has(i, "DG", 2)) {
+    if (w.Has(i + 2, "IEY", 1)) {  // edge
       r.Add("J");
       return i + 3;
     }
@@ -157,7 +154,7 @@ long CodeD(const Word& w, Result& r, long i) {
     return i + 2;
   }
   r.Add("T");
-  return Next(i, w.Has(i, {"DT", "DD"}));
+  return Next(i, w.Has(i, "DTDD", 2));
 }
 
 long CodeGH(const Word& w, Result& r, long i) {
@@ -165,10 +162,10 @@ long CodeGH(const Word& w, Result& r, long i) {
     r.Add("K");
   } else if (i == 0) {
     r.Add(w.At(i + 2) == 'I' ? "J" : "K");
-  } else if ((i > 1 && w.Has(i - 2, {"B", "H", "D"})) || (i > 2 && w.Has(i - 3, {"B", "H", "D"})) ||
-             (i > 3 && w.Has(i - 4, {"B", "H"}))) {
+  } else if ((i > 1 && w.Has(i - 2, "BHD", 1)) || (i > 2 && w.Has(i - 3, "BHD", 1)) ||
+             (i > 3 && w.Has(i - 4, "BH", 1))) {
     // silent: Hugh
-  } else if (i > 2 && w.At(i - 1) == 'U' && w.Has(i - 3, {"C", "G", "L", "R", "T"})) {
+  } else if (i > 2 && w.At(i - 1) == 'U' && w.Has(i - 3, "CGLRT", 1)) {
     r.Add("F");  // laugh, cough, tough
   } else if (w.At(i - 1) != 'I') {
     r.Add("K");
@@ -181,27 +178,26 @@ long CodeG(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (next == 'H') return CodeGH(w, r, i);
   if (next == 'N') {
     if (i == 1 && w.IsVowel(0) && !slavo_germanic) r.Add("KN", "N");
-    else if (!w.Has(i + 2, {"EY"}) && !slavo_germanic) r.Add("N", "KN");
+    else if (!w.Has(i + 2, "EY", 2) && !slavo_germanic) r.Add("N", "KN");
     else r.Add("KN");
     return i + 2;
   }
-  if (w.Has(i + 1, {"LI"}) && !slavo_germanic) {
+  if (w.Has(i + 1, "LI", 2) && !slavo_germanic) {
     r.Add("KL", "L");
     return i + 2;
   }
-  if (i == 0 && (next == 'Y' || w.Has(i + 1, {"ES", "EP", "EB", "EL", "EY", "IB", "IL", "IN", "IE",
-                                              "EI", "ER"}))) {
+  if (i == 0 && (next == 'Y' || w.Has(i + 1, "ESEPEBELEYIBILINIEEIER", 2))) {
     r.Add("K", "J");
     return i + 2;
   }
-  if ((w.Has(i + 1, {"ER"}) || next == 'Y') && !w.Has(0, {"DANGER", "RANGER", "MANGER"}) &&
-      !w.Has(i - 1, {"E", "I"}) && !w.Has(i - 1, {"RGY", "OGY"})) {
+  if ((w.Has(i + 1, "ER", 2) || next == 'Y') && !w.Has(0, "DANGERRANGERMANGER", 6) &&
+      !w.Has(i - 1, "EI", 1) && !w.Has(i - 1, "RGYOGY", 3)) {
     r.Add("K", "J");
     return i + 2;
   }
-  if (w.Has(i + 1, {"E", "I", "Y"}) || w.Has(i - 1, {"AGGI", "OGGI"})) {
-    if (w.Has(0, {"SCH"}) || w.Has(i + 1, {"ET"})) r.Add("K");  // Germanic
-    else if (w.Has(i + 1, {"IER"})) r.Add("J");
+  if (w.Has(i + 1, "EIY", 1) || w.Has(i - 1, "AGGIOGGI", 4)) {
+    if (w.Has(0, "SCH", 3) || w.Has(i + 1, "ET", 2)) r.Add("K");  // Germanic
+    else if (w.Has(i + 1, "IER", 3)) r.Add("J");
     else r.Add("J", "K");
     return i + 2;
   }
@@ -210,7 +206,7 @@ long CodeG(const Word& w, Result& r, long i, bool slavo_germanic) {
 }
 
 long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
-  if (w.Has(i, {"JOSE"})) {  // Spanish
+  if (w.Has(i, "JOSE", 4)) {  // Spanish
     if (w.n == 4) r.Add("H");
     else r.Add("J", "H");
     return i + 1;
@@ -221,8 +217,7 @@ long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
     r.Add("J", "H");
   } else if (w.Last(i)) {
     r.Add("J", "");  // silent in the alternate
-  } else if (!w.Has(i + 1, {"L", "T", "K", "S", "N", "M", "B", "Z"}) &&
-             !w.Has(i - 1, {"S", "K", "L"})) {
+  } else if (!w.Has(i + 1, "LTKSNMBZ", 1) && !w.Has(i - 1, "SKL", 1)) {
     r.Add("J");
   }
   return Next(i, w.At(i + 1) == 'J');
@@ -235,84 +230,84 @@ long CodeL(const Word& w, Result& r, long i) {
   }
   // Spanish LL: Cabrillo, Gallegos.
   const bool spanish =
-      (i == w.n - 3 && w.Has(i - 1, {"ILLO", "ILLA", "ALLE"})) ||
-      ((w.Has(w.n - 2, {"AS", "OS"}) || w.Has(w.n - 1, {"A", "O"})) && w.Has(i - 1, {"ALLE"}));
+      (i == w.n - 3 && w.Has(i - 1, "ILLOILLAALLE", 4)) ||
+      ((w.Has(w.n - 2, "ASOS", 2) || w.Has(w.n - 1, "AO", 1)) && w.Has(i - 1, "ALLE", 4));
   if (spanish) r.Primary("L");
   else r.Add("L");
   return i + 2;
 }
 
 long CodeS(const Word& w, Result& r, long i, bool slavo_germanic) {
-  if (w.Has(i - 1, {"ISL", "YSL"})) return i + 1;  // island, carlisle
-  if (i == 0 && w.Has(i, {"SUGAR"})) {
+  if (w.Has(i - 1, "ISLYSL", 3)) return i + 1;  // island, carlisle
+  if (i == 0 && w.Has(i, "SUGAR", 5)) {
     r.Add("X", "S");
     return i + 1;
   }
-  if (w.Has(i, {"SH"})) {
-    r.Add(w.Has(i + 1, {"HEIM", "HOEK", "HOLM", "HOLZ"}) ? "S" : "X");  // Germanic
+  if (w.Has(i, "SH", 2)) {
+    r.Add(w.Has(i + 1, "HEIMHOEKHOLMHOLZ", 4) ? "S" : "X");  // Germanic
     return i + 2;
   }
-  if (w.Has(i, {"SIO", "SIA"}) || w.Has(i, {"SIAN"})) {  // Italian, Armenian
+  if (w.Has(i, "SIOSIA", 3) || w.Has(i, "SIAN", 4)) {  // Italian, Armenian
     if (slavo_germanic) r.Add("S");
     else r.Add("S", "X");
     return i + 3;
   }
-  if ((i == 0 && w.Has(i + 1, {"M", "N", "L", "W"})) || w.Has(i + 1, {"Z"})) {
+  if ((i == 0 && w.Has(i + 1, "MNLW", 1)) || w.Has(i + 1, "Z", 1)) {
     r.Add("S", "X");  // Smith and Schmidt, Snider and Schneider
-    return Next(i, w.Has(i + 1, {"Z"}));
+    return Next(i, w.Has(i + 1, "Z", 1));
   }
-  if (w.Has(i, {"SC"})) {
+  if (w.Has(i, "SC", 2)) {
     if (w.At(i + 2) == 'H') {
-      if (w.Has(i + 3, {"OO", "ER", "EN", "UY", "ED", "EM"})) {  // Dutch: school
-        if (w.Has(i + 3, {"ER", "EN"})) r.Add("X", "SK");
+      if (w.Has(i + 3, "OOERENUYEDEM", 2)) {  // Dutch: school
+        if (w.Has(i + 3, "EREN", 2)) r.Add("X", "SK");
         else r.Add("SK");
       } else if (i == 0 && !w.IsVowel(3) && w.At(3) != 'W') {
         r.Add("X", "S");
       } else {
         r.Add("X");
       }
-    } else if (w.Has(i + 2, {"I", "E", "Y"})) {
+    } else if (w.Has(i + 2, "IEY", 1)) {
       r.Add("S");
     } else {
       r.Add("SK");
     }
     return i + 3;
   }
-  if (w.Last(i) && w.Has(i - 2, {"AI", "OI"})) r.Alternate("S");  // French: Artois
+  if (w.Last(i) && w.Has(i - 2, "AIOI", 2)) r.Alternate("S");  // French: Artois
   else r.Add("S");
-  return Next(i, w.Has(i + 1, {"S", "Z"}));
+  return Next(i, w.Has(i + 1, "SZ", 1));
 }
 
 long CodeT(const Word& w, Result& r, long i) {
-  if (w.Has(i, {"TION"}) || w.Has(i, {"TIA", "TCH"})) {
+  if (w.Has(i, "TION", 4) || w.Has(i, "TIATCH", 3)) {
     r.Add("X");
     return i + 3;
   }
-  if (w.Has(i, {"TH"}) || w.Has(i, {"TTH"})) {
-    if (w.Has(i + 2, {"OM", "AM"}) || w.Has(0, {"SCH"})) r.Add("T");  // Thomas, Thames
+  if (w.Has(i, "TH", 2) || w.Has(i, "TTH", 3)) {
+    if (w.Has(i + 2, "OMAM", 2) || w.Has(0, "SCH", 3)) r.Add("T");  // Thomas, Thames
     else r.Add("0", "T");
     return i + 2;
   }
   r.Add("T");
-  return Next(i, w.Has(i + 1, {"T", "D"}));
+  return Next(i, w.Has(i + 1, "TD", 1));
 }
 
 long CodeW(const Word& w, Result& r, long i) {
-  if (w.Has(i, {"WR"})) {
+  if (w.Has(i, "WR", 2)) {
     r.Add("R");
     return i + 2;
   }
-  if (i == 0 && (w.IsVowel(i + 1) || w.Has(i, {"WH"}))) {
+  if (i == 0 && (w.IsVowel(i + 1) || w.Has(i, "WH", 2))) {
     if (w.IsVowel(i + 1)) r.Add("A", "F");  // Wasserman and Vasserman
     else r.Add("A");
     return i + 1;
   }
-  if ((w.Last(i) && w.IsVowel(i - 1)) || w.Has(i - 1, {"EWSKI", "EWSKY", "OWSKI", "OWSKY"}) ||
-      w.Has(0, {"SCH"})) {
+  if ((w.Last(i) && w.IsVowel(i - 1)) || w.Has(i - 1, "EWSKIEWSKYOWSKIOWSKY", 5) ||
+      w.Has(0, "SCH", 3)) {
     r.Alternate("F");  // Arnow and Arnoff
     return i + 1;
   }
-  if (w.Has(i, {"WICZ", "WITZ"})) {  // Polish
+  if (w.Has(i, "WICZWITZ", 4)) {  // Polish
     r.Add("TS", "FX");
     return i + 4;
   }
@@ -324,9 +319,9 @@ long CodeX(const Word& w, Result& r, long i) {
     r.Add("S");
     return i + 1;
   }
-  if (!(w.Last(i) && (w.Has(i - 3, {"IAU", "EAU"}) || w.Has(i - 2, {"AU", "OU"}))))
+  if (!(w.Last(i) && (w.Has(i - 3, "IAUEAU", 3) || w.Has(i - 2, "AUOU", 2))))
     r.Add("KS");  // but French: Breaux
-  return Next(i, w.Has(i + 1, {"C", "X"}));
+  return Next(i, w.Has(i + 1, "CX", 1));
 }
 
 long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
@@ -334,7 +329,7 @@ long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
     r.Add("J");
     return i + 2;
   }
-  if (w.Has(i + 1, {"ZO", "ZI", "ZA"}) || (slavo_germanic && i > 0 && w.At(i - 1) != 'T'))
+  if (w.Has(i + 1, "ZOZIZA", 2) || (slavo_germanic && i > 0 && w.At(i - 1) != 'T'))
     r.Add("S", "TS");
   else r.Add("S");
   return Next(i, w.At(i + 1) == 'Z');
@@ -357,7 +352,7 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
   const Word w{buffer.letters, long(buffer.count)};
   const bool slavo_germanic = SlavoGermanic(w);
   Result r{codes};
-  long i = w.Has(0, {"GN", "KN", "PN", "WR", "PS"}) ? 1 : 0;
+  long i = w.Has(0, "GNKNPNWRPS", 2) ? 1 : 0;
   while (!r.Complete() && i < w.n) {
     switch (w.s[i]) {
       case 'A':
@@ -389,7 +384,7 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
       case 'M':
         r.Add("M");
         i = Next(i, w.At(i + 1) == 'M' ||
-                        (w.Has(i - 1, {"UMB"}) && (i + 1 == w.n - 1 || w.Has(i + 2, {"ER"}))));
+                        (w.Has(i - 1, "UMB", 3) && (i + 1 == w.n - 1 || w.Has(i + 2, "ER", 2))));
         // MM, and MB in dumb, thumber
         break;
       case 'N': i = CodeSimply(w, r, i, "N"); break;
@@ -399,13 +394,13 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
           i += 2;
         } else {
           r.Add("P");
-          i = Next(i, w.Has(i + 1, {"P", "B"}));
+          i = Next(i, w.Has(i + 1, "PB", 1));
         }
         break;
       case 'Q': i = CodeSimply(w, r, i, "K"); break;
       case 'R':
         // French: Rogier; but not in Meier, Maier.
-        if (w.Last(i) && !slavo_germanic && w.Has(i - 2, {"IE"}) && !w.Has(i - 4, {"ME", "MA"}))
+        if (w.Last(i) && !slavo_germanic && w.Has(i - 2, "IE", 2) && !w.Has(i - 4, "MEMA", 2))
           r.Alternate("R");
         else r.Add("R");
         i = Next(i, w.At(i + 1) == 'R');

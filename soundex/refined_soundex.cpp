@@ -6,6 +6,7 @@
 
 #include <array>
 
+#include "soundex/accent_folding.h"
 #include "soundex/name_letters.h"
 
 namespace quilmark::soundex {
@@ -13,18 +14,27 @@ namespace {
 
 constexpr char ByLetter[] = "01360240043788015936020505";  // A to Z
 
-// The digit of each byte as typed, by folding: 0 for a byte that is no letter.
-const std::array<uint8_t, 256>& TypedDigits(bool fold) {
-  static const auto tables = [] {
-    std::array<std::array<uint8_t, 256>, 2> digits{};
-    for (bool f : {false, true})
-      for (size_t ch = 0; ch < 256; ++ch)
-        if (const uint8_t letter = LetterMapFor(f, false).typed[ch]; letter != 0)
-          digits[f][ch] = uint8_t(ByLetter[letter - 'A']);
-    return digits;
-  }();
-  return tables[fold];
+// Each byte as typed: its letter, as the letter maps read it (upper-cased, and folded as
+// Soundex folds accented letters), and that letter's digit; 0 for a byte that is no
+// letter. Built at compile time, so that a call pays no look-up of the maps.
+struct Typed {
+  std::array<uint8_t, 256> letter{}, digit{};
+};
+
+constexpr Typed MakeTyped(bool fold) {
+  Typed typed;
+  for (size_t ch = 0; ch < 256; ++ch) {
+    uint8_t c = uint8_t(ch);
+    if (c >= 'a' && c <= 'z') c = uint8_t(c - 'a' + 'A');
+    if (c > 127) c = fold ? FoldTable[c] : 0;
+    if (c < 'A' || c > 'Z') continue;
+    typed.letter[ch] = c;
+    typed.digit[ch] = uint8_t(ByLetter[c - 'A']);
+  }
+  return typed;
 }
+
+constexpr Typed TypedBy[2] = {MakeTyped(false), MakeTyped(true)};
 
 struct Output {
   uint8_t* out;
@@ -64,7 +74,7 @@ size_t RefinedSoundexCode(const uint8_t* chars, size_t length, const CoderSettin
   if (TableOf(settings) != nullptr)
     return WithLetters(chars, length, settings, false,
                        [&](auto letters) { return CodeLetters(letters, output); });
-  const std::array<uint8_t, 256>& typed = LetterMapFor(settings.fold_accents, false).typed;
+  const std::array<uint8_t, 256>& typed = TypedBy[settings.fold_accents].letter;
   size_t i = 0;
   while (i < length && typed[chars[i]] == 0) ++i;
   if (i == length) return 0;
@@ -79,7 +89,7 @@ size_t RefinedSoundexCode(const uint8_t* chars, size_t length, const CoderSettin
   out[0] = typed[chars[i]];
   size_t written = 1;
   uint8_t last = 0;
-  const std::array<uint8_t, 256>& digits = TypedDigits(settings.fold_accents);
+  const std::array<uint8_t, 256>& digits = TypedBy[settings.fold_accents].digit;
   for (; i < length; ++i) {
     const uint8_t digit = digits[chars[i]];
     if (digit == 0) continue;  // no letter: seldom
