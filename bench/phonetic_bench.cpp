@@ -25,7 +25,10 @@ namespace {
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-// With the program's settings and no alphabet table.
+// Folding on and no alphabet table, made once, as a caller that codes many names makes
+// its settings.
+constexpr soundex::CoderSettings Settings{false, true, nullptr};
+
 template <typename CodeOne>
 void CodeEveryName(benchmark::State& state, CodeOne code_one) {
   soundex::FoldAccents = true;
@@ -36,7 +39,7 @@ void CodeEveryName(benchmark::State& state, CodeOne code_one) {
 void DaitchMokotoff(benchmark::State& state) {
   soundex::DaitchMokotoffCodes codes;
   CodeEveryName(state, [&](const std::string& name) {
-    soundex::DaitchMokotoffCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
+    soundex::DaitchMokotoffCode(Bytes(name), name.size(), Settings, codes);
     benchmark::DoNotOptimize(codes);
   });
 }
@@ -46,7 +49,7 @@ void DaitchMokotoffJoined(benchmark::State& state) {
   soundex::DaitchMokotoffCodes codes;
   uint8_t joined[soundex::DaitchMokotoffJoinedMax];
   CodeEveryName(state, [&](const std::string& name) {
-    soundex::DaitchMokotoffCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
+    soundex::DaitchMokotoffCode(Bytes(name), name.size(), Settings, codes);
     benchmark::DoNotOptimize(soundex::JoinCodes(codes, joined));
     benchmark::DoNotOptimize(joined);
   });
@@ -56,8 +59,7 @@ void Cologne(benchmark::State& state) {
   uint8_t out[2 * 256];
   CodeEveryName(state, [&](const std::string& name) {
     const size_t length = std::min(name.size(), sizeof out / 2);
-    benchmark::DoNotOptimize(
-        soundex::CologneCode(Bytes(name), length, soundex::ProgramSettings(), out, sizeof out));
+    benchmark::DoNotOptimize(soundex::CologneCode(Bytes(name), length, Settings, out, sizeof out));
     benchmark::DoNotOptimize(out);
   });
 }
@@ -66,8 +68,8 @@ void RefinedSoundex(benchmark::State& state) {
   uint8_t out[256 + 1];
   CodeEveryName(state, [&](const std::string& name) {
     const size_t length = std::min(name.size(), sizeof out - 1);
-    benchmark::DoNotOptimize(soundex::RefinedSoundexCode(
-        Bytes(name), length, soundex::ProgramSettings(), out, sizeof out));
+    benchmark::DoNotOptimize(
+        soundex::RefinedSoundexCode(Bytes(name), length, Settings, out, sizeof out));
     benchmark::DoNotOptimize(out);
   });
 }
@@ -78,7 +80,7 @@ template <size_t (*Code)(const uint8_t*, size_t, const soundex::CoderSettings&, 
 void Fixed(benchmark::State& state) {
   uint8_t out[Max];
   CodeEveryName(state, [&](const std::string& name) {
-    benchmark::DoNotOptimize(Code(Bytes(name), name.size(), soundex::ProgramSettings(), out));
+    benchmark::DoNotOptimize(Code(Bytes(name), name.size(), Settings, out));
     benchmark::DoNotOptimize(out);
   });
 }
@@ -102,7 +104,7 @@ void DoubleMetaphone(benchmark::State& state) {
   soundex::DoubleMetaphoneCodes codes;
   uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
   CodeEveryName(state, [&](const std::string& name) {
-    soundex::DoubleMetaphoneCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
+    soundex::DoubleMetaphoneCode(Bytes(name), name.size(), Settings, codes);
     benchmark::DoNotOptimize(soundex::JoinCodes(codes, joined));
     benchmark::DoNotOptimize(joined);
   });

@@ -35,8 +35,10 @@ struct Word {
   bool Last(long i) const { return i == n - 1; }
 };
 
+// The codes as they grow, kept apart from the caller's until the end: written through a
+// reference, every byte stored could be the length, which would then be read back.
 struct Result {
-  DoubleMetaphoneCodes& codes;
+  DoubleMetaphoneCodes codes;
 
   void Primary(std::string_view text) {
     for (char c : text)
@@ -63,10 +65,12 @@ struct Result {
 };
 
 bool SlavoGermanic(const Word& w) {
-  for (long i = 0; i < w.n; ++i)  // the letter after the last is 0
-    if (w.s[i] == 'W' || w.s[i] == 'K' || (w.s[i] == 'C' && w.s[i + 1] == 'Z'))
-      return true;  // WITZ has W
-  return false;
+  // Every letter, without a branch on each: names are short, and which of them have one
+  // of these letters is too varied to predict. The letter after the last is 0.
+  bool found = false;
+  for (long i = 0; i < w.n; ++i)
+    found |= (w.s[i] == 'W') | (w.s[i] == 'K') | ((w.s[i] == 'C') & (w.s[i + 1] == 'Z'));
+  return found;  // WITZ has W
 }
 
 // Where the next letter is, one or two on: as a branch, which is predicted, rather than a
@@ -80,7 +84,7 @@ inline long Next(long i, bool two) {
 }
 
 // The coding of each letter returns where the next begins.
-long CodeC(const Word& w, Result& r, long i) {
+[[gnu::always_inline]] inline long CodeC(const Word& w, Result& r, long i) {
   // C in ACH not before I or E but in BACHER, MACHER; and CHIA.
   const bool ach =
       w.Has(i, "CHIA", 4) ||
@@ -144,7 +148,7 @@ long CodeC(const Word& w, Result& r, long i) {
   return i + 1;
 }
 
-long CodeD(const Word& w, Result& r, long i) {
+[[gnu::always_inline]] inline long CodeD(const Word& w, Result& r, long i) {
   if (w.Has(i, "DG", 2)) {
     if (w.Has(i + 2, "IEY", 1)) {  // edge
       r.Add("J");
@@ -157,7 +161,7 @@ long CodeD(const Word& w, Result& r, long i) {
   return Next(i, w.Has(i, "DTDD", 2));
 }
 
-long CodeGH(const Word& w, Result& r, long i) {
+[[gnu::always_inline]] inline long CodeGH(const Word& w, Result& r, long i) {
   if (i > 0 && !w.IsVowel(i - 1)) {
     r.Add("K");
   } else if (i == 0) {
@@ -173,7 +177,7 @@ long CodeGH(const Word& w, Result& r, long i) {
   return i + 2;
 }
 
-long CodeG(const Word& w, Result& r, long i, bool slavo_germanic) {
+[[gnu::always_inline]] inline long CodeG(const Word& w, Result& r, long i, bool slavo_germanic) {
   const uint8_t next = w.At(i + 1);
   if (next == 'H') return CodeGH(w, r, i);
   if (next == 'N') {
@@ -205,7 +209,7 @@ long CodeG(const Word& w, Result& r, long i, bool slavo_germanic) {
   return Next(i, next == 'G');
 }
 
-long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
+[[gnu::always_inline]] inline long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (w.Has(i, "JOSE", 4)) {  // Spanish
     if (w.n == 4) r.Add("H");
     else r.Add("J", "H");
@@ -223,7 +227,7 @@ long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
   return Next(i, w.At(i + 1) == 'J');
 }
 
-long CodeL(const Word& w, Result& r, long i) {
+[[gnu::always_inline]] inline long CodeL(const Word& w, Result& r, long i) {
   if (w.At(i + 1) != 'L') {
     r.Add("L");
     return i + 1;
@@ -237,7 +241,7 @@ long CodeL(const Word& w, Result& r, long i) {
   return i + 2;
 }
 
-long CodeS(const Word& w, Result& r, long i, bool slavo_germanic) {
+[[gnu::always_inline]] inline long CodeS(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (w.Has(i - 1, "ISLYSL", 3)) return i + 1;  // island, carlisle
   if (i == 0 && w.Has(i, "SUGAR", 5)) {
     r.Add("X", "S");
@@ -278,7 +282,7 @@ long CodeS(const Word& w, Result& r, long i, bool slavo_germanic) {
   return Next(i, w.Has(i + 1, "SZ", 1));
 }
 
-long CodeT(const Word& w, Result& r, long i) {
+[[gnu::always_inline]] inline long CodeT(const Word& w, Result& r, long i) {
   if (w.Has(i, "TION", 4) || w.Has(i, "TIATCH", 3)) {
     r.Add("X");
     return i + 3;
@@ -292,7 +296,7 @@ long CodeT(const Word& w, Result& r, long i) {
   return Next(i, w.Has(i + 1, "TD", 1));
 }
 
-long CodeW(const Word& w, Result& r, long i) {
+[[gnu::always_inline]] inline long CodeW(const Word& w, Result& r, long i) {
   if (w.Has(i, "WR", 2)) {
     r.Add("R");
     return i + 2;
@@ -314,7 +318,7 @@ long CodeW(const Word& w, Result& r, long i) {
   return i + 1;
 }
 
-long CodeX(const Word& w, Result& r, long i) {
+[[gnu::always_inline]] inline long CodeX(const Word& w, Result& r, long i) {
   if (i == 0) {
     r.Add("S");
     return i + 1;
@@ -324,7 +328,7 @@ long CodeX(const Word& w, Result& r, long i) {
   return Next(i, w.Has(i + 1, "CX", 1));
 }
 
-long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
+[[gnu::always_inline]] inline long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (w.At(i + 1) == 'H') {  // Chinese: Zhao
     r.Add("J");
     return i + 2;
@@ -336,7 +340,8 @@ long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
 }
 
 // A letter that codes as one sound, or as nothing, once however often it is doubled.
-long CodeSimply(const Word& w, Result& r, long i, std::string_view sound) {
+[[gnu::always_inline]] inline long CodeSimply(const Word& w, Result& r, long i,
+                                              std::string_view sound) {
   r.Add(sound);
   return Next(i, w.At(i + 1) == w.At(i));
 }
@@ -347,11 +352,10 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
                          DoubleMetaphoneCodes& codes) {
   LetterBuffer buffer;
   ReadLetters(chars, length, settings, buffer);
-  codes.primary_length = codes.alternate_length = 0;
-  codes.any_letter = buffer.count > 0;
   const Word w{buffer.letters, long(buffer.count)};
   const bool slavo_germanic = SlavoGermanic(w);
-  Result r{codes};
+  Result r{};
+  r.codes.any_letter = buffer.count > 0;
   long i = w.Has(0, "GNKNPNWRPS", 2) ? 1 : 0;
   while (!r.Complete() && i < w.n) {
     switch (w.s[i]) {
@@ -414,6 +418,7 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
       default: ++i; break;
     }
   }
+  codes = r.codes;
 }
 
 size_t JoinCodes(const DoubleMetaphoneCodes& codes, uint8_t* out) {
