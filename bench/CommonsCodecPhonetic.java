@@ -1,19 +1,29 @@
-// The commons-codec Daitch-Mokotoff (soundex(), with branching) and Cologne encoders over
-// a list of names, for bench/phonetic_peer_check.sh: writes the codes of every name, then
-// times the encode loop alone over the same list (each encoder warmed up first so that
-// the JIT has compiled it; the best of several passes).
+// The commons-codec phonetic encoders over a list of names, for bench/phonetic_peer_check.sh:
+// writes the codes of every name, then times the encode loop alone over the same list
+// (each encoder warmed up first so that the JIT has compiled it; the best of several
+// passes).
 //
-//   java -cp <classes>:commons-codec.jar CommonsCodecPhonetic NAMES OUT
+//   java -cp <classes>:commons-codec.jar CommonsCodecPhonetic NAMES OUT [--no-times]
 //
-// OUT gets "<codes>\t<code>" a name. Prints one line per encoder: "<name> <names> <seconds>".
+// OUT gets one line a name, the codes tab-separated in the order of ENCODERS below
+// (Double Metaphone as "primary|alternate"). Prints one line per encoder:
+// "<name> <names> <seconds>", unless --no-times (for names some encoders throw on).
 import java.io.BufferedWriter;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
 import java.nio.file.Files;
 import java.nio.file.Path;
+import java.util.LinkedHashMap;
+import java.util.Map;
 import java.util.function.Function;
+import org.apache.commons.codec.language.Caverphone2;
 import org.apache.commons.codec.language.ColognePhonetic;
 import org.apache.commons.codec.language.DaitchMokotoffSoundex;
+import org.apache.commons.codec.language.DoubleMetaphone;
+import org.apache.commons.codec.language.MatchRatingApproachEncoder;
+import org.apache.commons.codec.language.Metaphone;
+import org.apache.commons.codec.language.Nysiis;
+import org.apache.commons.codec.language.RefinedSoundex;
 
 public final class CommonsCodecPhonetic {
   private static final int WARM_UP_PASSES = 5;
@@ -38,27 +48,55 @@ public final class CommonsCodecPhonetic {
     return sum;
   }
 
+  // An encoder that throws on a name (some take only A-Z) gives "!" there.
+  private static String safely(Function<String, String> encoder, String name) {
+    try {
+      return encoder.apply(name);
+    } catch (RuntimeException e) {
+      return "!";
+    }
+  }
+
   public static void main(String[] args) throws IOException {
-    if (args.length != 2) {
-      System.err.println("usage: CommonsCodecPhonetic NAMES OUT");
+    if (args.length < 2 || args.length > 3 || (args.length == 3 && !args[2].equals("--no-times"))) {
+      System.err.println("usage: CommonsCodecPhonetic NAMES OUT [--no-times]");
       System.exit(2);
     }
     final String[] names =
         Files.readAllLines(Path.of(args[0]), StandardCharsets.UTF_8).toArray(new String[0]);
     final DaitchMokotoffSoundex dm = new DaitchMokotoffSoundex();
     final ColognePhonetic cologne = new ColognePhonetic();
-    final Function<String, String> dmCodes = dm::soundex;
-    final Function<String, String> cologneCode = cologne::colognePhonetic;
+    final RefinedSoundex refined = new RefinedSoundex();
+    final Nysiis nysiis = new Nysiis();  // strict: at most six characters
+    final Caverphone2 caverphone = new Caverphone2();
+    final MatchRatingApproachEncoder mra = new MatchRatingApproachEncoder();
+    final Metaphone metaphone = new Metaphone();  // four characters
+    final DoubleMetaphone doubleMetaphone = new DoubleMetaphone();  // four characters
+    final Map<String, Function<String, String>> encoders = new LinkedHashMap<>();
+    encoders.put("DaitchMokotoffSoundex", dm::soundex);
+    encoders.put("ColognePhonetic", cologne::colognePhonetic);
+    encoders.put("RefinedSoundex", refined::soundex);
+    encoders.put("Nysiis", nysiis::nysiis);
+    encoders.put("Caverphone2", caverphone::encode);
+    encoders.put("MatchRatingApproachEncoder", mra::encode);
+    encoders.put("Metaphone", metaphone::metaphone);
+    encoders.put("DoubleMetaphone",
+        name -> doubleMetaphone.doubleMetaphone(name, false) + "|"
+            + doubleMetaphone.doubleMetaphone(name, true));
 
     try (BufferedWriter w = Files.newBufferedWriter(Path.of(args[1]), StandardCharsets.UTF_8)) {
       for (String name : names) {
-        w.write(dmCodes.apply(name));
-        w.write('\t');
-        w.write(cologneCode.apply(name));
+        boolean first = true;
+        for (Function<String, String> encoder : encoders.values()) {
+          if (!first) w.write('\t');
+          w.write(safely(encoder, name));
+          first = false;
+        }
         w.write('\n');
       }
     }
-    System.out.printf("DaitchMokotoffSoundex %d %.6f%n", names.length, bestSeconds(dmCodes, names));
-    System.out.printf("ColognePhonetic %d %.6f%n", names.length, bestSeconds(cologneCode, names));
+    if (args.length == 3) return;
+    for (Map.Entry<String, Function<String, String>> e : encoders.entrySet())
+      System.out.printf("%s %d %.6f%n", e.getKey(), names.length, bestSeconds(e.getValue(), names));
   }
 }

@@ -1,4 +1,4 @@
-// Time per name of the Daitch-Mokotoff and Cologne coders over the census surname list,
+// Time per name of the phonetic coders beside Soundex over the census surname list,
 // as bench/soundex_bench.cpp times the Soundex coder: the names go through in blocks that
 // stay in the cache, and only the coding of each block is timed.
 #include <benchmark/benchmark.h>
@@ -8,8 +8,14 @@
 #include <vector>
 
 #include "census_blocks.h"
+#include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/double_metaphone.h"
+#include "soundex/match_rating.h"
+#include "soundex/metaphone.h"
+#include "soundex/nysiis.h"
+#include "soundex/refined_soundex.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
@@ -19,7 +25,10 @@ namespace {
 
 const uint8_t* Bytes(const std::string& s) { return reinterpret_cast<const uint8_t*>(s.data()); }
 
-// With the program's settings and no alphabet table.
+// Folding on and no alphabet table, made once, as a caller that codes many names makes
+// its settings.
+constexpr soundex::CoderSettings Settings{false, true, nullptr};
+
 template <typename CodeOne>
 void CodeEveryName(benchmark::State& state, CodeOne code_one) {
   soundex::FoldAccents = true;
@@ -30,7 +39,7 @@ void CodeEveryName(benchmark::State& state, CodeOne code_one) {
 void DaitchMokotoff(benchmark::State& state) {
   soundex::DaitchMokotoffCodes codes;
   CodeEveryName(state, [&](const std::string& name) {
-    soundex::DaitchMokotoffCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
+    soundex::DaitchMokotoffCode(Bytes(name), name.size(), Settings, codes);
     benchmark::DoNotOptimize(codes);
   });
 }
@@ -40,7 +49,7 @@ void DaitchMokotoffJoined(benchmark::State& state) {
   soundex::DaitchMokotoffCodes codes;
   uint8_t joined[soundex::DaitchMokotoffJoinedMax];
   CodeEveryName(state, [&](const std::string& name) {
-    soundex::DaitchMokotoffCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
+    soundex::DaitchMokotoffCode(Bytes(name), name.size(), Settings, codes);
     benchmark::DoNotOptimize(soundex::JoinCodes(codes, joined));
     benchmark::DoNotOptimize(joined);
   });
@@ -50,15 +59,66 @@ void Cologne(benchmark::State& state) {
   uint8_t out[2 * 256];
   CodeEveryName(state, [&](const std::string& name) {
     const size_t length = std::min(name.size(), sizeof out / 2);
-    benchmark::DoNotOptimize(
-        soundex::CologneCode(Bytes(name), length, soundex::ProgramSettings(), out, sizeof out));
+    benchmark::DoNotOptimize(soundex::CologneCode(Bytes(name), length, Settings, out, sizeof out));
     benchmark::DoNotOptimize(out);
+  });
+}
+
+void RefinedSoundex(benchmark::State& state) {
+  uint8_t out[256 + 1];
+  CodeEveryName(state, [&](const std::string& name) {
+    const size_t length = std::min(name.size(), sizeof out - 1);
+    benchmark::DoNotOptimize(
+        soundex::RefinedSoundexCode(Bytes(name), length, Settings, out, sizeof out));
+    benchmark::DoNotOptimize(out);
+  });
+}
+
+// A coder of codes of at most MAX characters.
+template <size_t (*Code)(const uint8_t*, size_t, const soundex::CoderSettings&, uint8_t*),
+          size_t Max>
+void Fixed(benchmark::State& state) {
+  uint8_t out[Max];
+  CodeEveryName(state, [&](const std::string& name) {
+    benchmark::DoNotOptimize(Code(Bytes(name), name.size(), Settings, out));
+    benchmark::DoNotOptimize(out);
+  });
+}
+
+void Nysiis(benchmark::State& state) { Fixed<soundex::NysiisCode, soundex::NysiisLength>(state); }
+
+void Caverphone(benchmark::State& state) {
+  Fixed<soundex::CaverphoneCode, soundex::CaverphoneLength>(state);
+}
+
+void MatchRating(benchmark::State& state) {
+  Fixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>(state);
+}
+
+void Metaphone(benchmark::State& state) {
+  Fixed<soundex::MetaphoneCode, soundex::MetaphoneLength>(state);
+}
+
+// Joined as the tool prints them.
+void DoubleMetaphone(benchmark::State& state) {
+  soundex::DoubleMetaphoneCodes codes;
+  uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
+  CodeEveryName(state, [&](const std::string& name) {
+    soundex::DoubleMetaphoneCode(Bytes(name), name.size(), Settings, codes);
+    benchmark::DoNotOptimize(soundex::JoinCodes(codes, joined));
+    benchmark::DoNotOptimize(joined);
   });
 }
 
 BENCHMARK(DaitchMokotoff)->UseManualTime();
 BENCHMARK(DaitchMokotoffJoined)->UseManualTime();
 BENCHMARK(Cologne)->UseManualTime();
+BENCHMARK(RefinedSoundex)->UseManualTime();
+BENCHMARK(Nysiis)->UseManualTime();
+BENCHMARK(Caverphone)->UseManualTime();
+BENCHMARK(MatchRating)->UseManualTime();
+BENCHMARK(Metaphone)->UseManualTime();
+BENCHMARK(DoubleMetaphone)->UseManualTime();
 
 }  // namespace
 

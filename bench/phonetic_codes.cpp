@@ -1,33 +1,46 @@
-// The Daitch-Mokotoff codes and the Cologne code of each line of standard input, for the
-// peer check in bench/phonetic_peer_check.sh: "<codes>\t<code>" a line. The names are
-// UTF-8, coded through the library's C interface as users get them: folding on, no
-// alphabet table.
+// The codes of each line of standard input by every phonetic coder beside Soundex, for
+// the peer check in bench/phonetic_peer_check.sh: the codes tab-separated, one line a
+// name, in the order of Coders below (the order CommonsCodecPhonetic.java writes). The
+// names are UTF-8, coded through the library's C interface as users get them: folding
+// on, no alphabet table.
 #include <iostream>
 #include <string>
 #include <vector>
 
 #include "quilmark/phonetic.h"
 
+namespace {
+
+using Coder = size_t (*)(const char*, size_t, unsigned, char*, size_t);
+
+constexpr Coder Coders[] = {
+    quilmark_daitch_mokotoff, quilmark_cologne,          quilmark_refined_soundex,
+    quilmark_nysiis,          quilmark_caverphone,       quilmark_match_rating,
+    quilmark_metaphone,       quilmark_double_metaphone,
+};
+
+}  // namespace
+
 int main() {
   std::string line;
-  std::vector<char> cologne;
-  char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
+  std::vector<char> code(64);
   while (std::getline(std::cin, line)) {
-    const size_t length =
-        quilmark_daitch_mokotoff(line.data(), line.size(), 0, codes, sizeof codes);
-    size_t cologne_length = cologne.size();
-    while (cologne_length != QUILMARK_INVALID_UTF8 && cologne_length >= cologne.size()) {
-      cologne.resize(cologne_length + 1);
-      cologne_length =
-          quilmark_cologne(line.data(), line.size(), 0, cologne.data(), cologne.size());
+    bool first = true;
+    for (const Coder coder : Coders) {
+      // Codes without a limit on their length are written again with room for all of it.
+      size_t length = coder(line.data(), line.size(), 0, code.data(), code.size());
+      if (length != QUILMARK_INVALID_UTF8 && length >= code.size()) {
+        code.resize(length + 1);
+        length = coder(line.data(), line.size(), 0, code.data(), code.size());
+      }
+      if (length == QUILMARK_INVALID_UTF8) {
+        std::cerr << "phonetic_codes: invalid UTF-8: " << line << "\n";
+        return 1;
+      }
+      if (!first) std::cout << '\t';
+      std::cout.write(code.data(), long(length));
+      first = false;
     }
-    if (length == QUILMARK_INVALID_UTF8 || cologne_length == QUILMARK_INVALID_UTF8) {
-      std::cerr << "phonetic_codes: invalid UTF-8: " << line << "\n";
-      return 1;
-    }
-    std::cout.write(codes, long(length));
-    std::cout << '\t';
-    std::cout.write(cologne.data(), long(cologne_length));
     std::cout << '\n';
   }
   return std::cout ? 0 : 1;

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# The Daitch-Mokotoff and Cologne coders against commons-codec 1.15 (Debian
+# The phonetic coders beside Soundex against commons-codec 1.15 (Debian
 # libcommons-codec-java), the independent peer. Run by hand, not by CI:
 #
 #   bench/phonetic_peer_check.sh [PHONETIC_CODES_BINARY]
@@ -7,14 +7,17 @@
 # PHONETIC_CODES_BINARY defaults to build/default/bench/phonetic_codes.
 #
 # - The census surname list (bench/data/surnames-1990-census.txt, plain A-Z): every code
-#   of both coders must equal the peer's, Daitch-Mokotoff codes in the same order, but
+#   of every coder must equal the peer's, Daitch-Mokotoff codes in the same order, but
 #   for the Daitch-Mokotoff codes that differ on purpose, each listed with its reason in
-#   bench/data/daitch-mokotoff-peer-differences.txt. The run fails when any other
-#   differs, or a listed one no longer does.
+#   bench/data/daitch-mokotoff-peer-differences.txt, and the names listed in KNOWN below,
+#   where our reading of the rules is a choice documented in the README. The run fails
+#   when any other differs, or a listed Daitch-Mokotoff code no longer does.
 # - Names with each letter of code page 437 beyond A-Z, and names with blanks, hyphens,
 #   apostrophes and digits: where the two read a name differently. Listed, not judged.
 # - The peer's time per name over the census list: the encode loop alone, after warm-up
-#   (bench/CommonsCodecPhonetic.java). Our own figures come from bench/soundex_bench.
+#   (bench/CommonsCodecPhonetic.java), then ours from bench/phonetic_bench (built beside
+#   PHONETIC_CODES_BINARY with QUILMARK_BENCH), run right after it so that both see the
+#   same machine, and how many times the peer's rate ours is.
 #
 # Needs: bash, awk, iconv, javac/java (default-jdk), libcommons-codec-java. Everything it
 # makes goes to a directory from mktemp -d, removed at exit. COMMONS_CODEC_JAR overrides
@@ -53,15 +56,33 @@ echo "Coding the census list..."
 peer "$census" "$work/peer_census.txt" >"$work/peer_times.txt"
 "$ours" <"$census" >"$work/ours_census.txt"
 
+# The codes in the order both programs write them.
+labels=("Daitch-Mokotoff (all codes, in order)" "Cologne phonetics" "Refined Soundex" "NYSIIS"
+  "Caverphone 2" "Match Rating Approach codex"
+  "Metaphone" "Double Metaphone (primary|alternate)")
+# Census names where we differ from the peer on purpose: "column name", one a line.
+# NYSIIS: the key keeps the name's first letter, where the peer's last-A rule takes it.
+known="4 Ash
+4 Asch
+4 Aus
+4 Aas"
+# Double Metaphone: for a J at the end, silent in the alternate, the peer writes a space
+# into the code (Raj: RJ|"R "); ours writes nothing. Every such name is counted as known.
+space_column=8
+
 ok=0
-agree() {  # label, column, the differences intended ("name<TAB>ours<TAB>peer" lines)
+agree() {  # label, column, [the differences intended: "name<TAB>ours<TAB>peer" lines]
   local differ unintended
   paste "$census" "$work/ours_census.txt" "$work/peer_census.txt" |
-    awk -F'\t' -v c="$2" '$(1 + c) "" != $(3 + c) "" { print $1 "\t" $(1 + c) "\t" $(3 + c) }' |
-    sort >"$work/differ.txt"
+    awk -F'\t' -v c="$2" -v n_codes="${#labels[@]}" -v known="$known" -v space="$space_column" '
+      BEGIN { split(known, k, "\n"); for (i in k) skip[k[i]] = 1 }
+      $(1 + c) "" != $(1 + n_codes + c) "" {
+        if ((c " " $1) in skip || (c == space && $(1 + n_codes + c) == $(1 + c) " ")) next
+        print $1 "\t" $(1 + c) "\t" $(1 + n_codes + c)
+      }' | sort >"$work/differ.txt"
   differ=$(wc -l <"$work/differ.txt")
-  unintended=$(comm -3 "$work/differ.txt" "$3" | wc -l)
-  comm -3 "$work/differ.txt" "$3" | head -10 |
+  unintended=$(comm -3 "$work/differ.txt" "${3:-/dev/null}" | wc -l)
+  comm -3 "$work/differ.txt" "${3:-/dev/null}" | head -10 |
     awk -F'\t' '{ print "    unlisted or no longer so: " $0 }' >&2
   printf '  %-40s %s of %s names differ, %s not as listed\n' "$1" "$differ" \
     "$(wc -l <"$census")" "$unintended"
@@ -70,8 +91,8 @@ agree() {  # label, column, the differences intended ("name<TAB>ours<TAB>peer" l
 grep -v '^#' "$intended" | cut -f1-3 | sort >"$work/intended.txt"
 echo
 echo "Agreement with commons-codec 1.15 on the census surnames:"
-agree "Daitch-Mokotoff (all codes, in order)" 1 "$work/intended.txt"
-agree "Cologne phonetics" 2 /dev/null
+agree "${labels[0]}" 1 "$work/intended.txt"
+for ((c = 2; c <= ${#labels[@]}; c++)); do agree "${labels[c - 1]}" "$c"; done
 
 # --- Beyond A-Z ---------------------------------------------------------------------
 # Codes compare as strings: as numbers, 056 would equal 56.
@@ -83,17 +104,41 @@ for code in $(seq 128 255); do
 done >"$work/probe.txt"
 printf '%s\n' "Van Dyke" "Smith-Jones" "D'Souza" "O'Brien" "Al-Lee" "Mc_Donald" "Smith2" "123" \
   "Hcr" "Amnn" "Sjs" >>"$work/probe.txt"
-peer "$work/probe.txt" "$work/peer_probe.txt" >/dev/null
+peer "$work/probe.txt" "$work/peer_probe.txt" --no-times
 "$ours" <"$work/probe.txt" >"$work/ours_probe.txt"
 echo
 echo "Names beyond plain A-Z that the two code differently (name: ours / peer):"
 paste "$work/probe.txt" "$work/ours_probe.txt" "$work/peer_probe.txt" |
-  awk -F'\t' '
-    $2 "" != $4 "" { printf "  Daitch-Mokotoff  %-14s %-22s / %s\n", $1, ($2 == "" ? "(none)" : $2), $4 }
-    $3 "" != $5 "" { printf "  Cologne          %-14s %-22s / %s\n", $1, ($3 == "" ? "(none)" : $3), $5 }'
+  awk -F'\t' -v names="$(IFS=';'; echo "${labels[*]}")" '
+    BEGIN { n_codes = split(names, label, ";") }
+    {
+      for (c = 1; c <= n_codes; c++) {
+        ours = $(1 + c); peer = $(1 + n_codes + c)
+        if (ours "" != peer "")
+          printf "  %-22.22s %-14s %-22s / %s\n", label[c], $1, (ours == "" ? "(none)" : ours), peer
+      }
+    }'
 
-# --- The peer's time ----------------------------------------------------------------
+# --- The peer's time, and ours beside it --------------------------------------------
 echo
-echo "commons-codec 1.15, ns per name over the census list (encode loop, best of 5):"
-awk '{ printf "  %-40s %8.1f\n", $1, $3 / $2 * 1e9 }' "$work/peer_times.txt"
+echo "ns per name over the census list: commons-codec 1.15 (encode loop, best of 5) and"
+echo "bench/phonetic_bench (the coder alone), timed one after the other:"
+bench=$(dirname "$ours")/phonetic_bench
+if [[ -x $bench ]]; then
+  # Our benchmark by the peer's encoder, in the order the peer times them.
+  ours_names=(DaitchMokotoffJoined Cologne RefinedSoundex Nysiis Caverphone MatchRating Metaphone
+    DoubleMetaphone)
+  "$bench" --benchmark_filter="^($(IFS='|'; echo "${ours_names[*]}"))/" 2>/dev/null |
+    sed -n 's|^\([A-Za-z]*\)/manual_time.*ns_per_name=\([0-9.]*\)ns.*|\1 \2|p' >"$work/ours_times.txt"
+fi
+awk -v names="${ours_names[*]:-}" '
+  BEGIN { n = split(names, name, " ") }
+  NR == FNR { ours[$1] = $2; next }
+  {
+    peer = $3 / $2 * 1e9
+    mine = ours[name[FNR]]
+    if (mine > 0) printf "  %-28s %9.1f  ours %7.1f  %5.1f times the rate\n", $1, peer, mine, peer / mine
+    else printf "  %-28s %9.1f\n", $1, peer
+  }' "${work}/ours_times.txt" "$work/peer_times.txt" 2>/dev/null ||
+  awk '{ printf "  %-28s %9.1f\n", $1, $3 / $2 * 1e9 }' "$work/peer_times.txt"
 exit "$ok"

@@ -65,6 +65,30 @@ int main(void) {
            quilmark_daitch_mokotoff(name, sizeof name, 0, codes, sizeof codes), codes, 13,
            "367974|379745");
   }
+  expect("Refined Soundex", quilmark_refined_soundex("Br\xC3\xA1z", 5, 0, code, sizeof code), code,
+         5, "B1905");
+  expect("Refined Soundex cut", quilmark_refined_soundex("Testing", 7, 0, small, sizeof small),
+         small, 8, "T603");
+  expect("NYSIIS", quilmark_nysiis("Macintosh", 9, 0, code, sizeof code), code, 5, "MCANT");
+  expect("NYSIIS cut", quilmark_nysiis("Frazier", 7, 0, small, sizeof small), small, 6, "FRAS");
+  expect("Caverphone", quilmark_caverphone("Thompson", 8, 0, code, sizeof code), code, 10,
+         "TMPSN11111");
+  expect("Caverphone, no letter", quilmark_caverphone("12", 2, 0, code, sizeof code), code, 0, "");
+  expect("Match Rating", quilmark_match_rating("Catherine", 9, 0, code, sizeof code), code, 5,
+         "CTHRN");
+  if (quilmark_match_rating_similar("Catherine", 9, "Kathryn", 7, 0) != 1 ||
+      quilmark_match_rating_similar("Smith", 5, "Schmidt", 7, 0) != 0 ||
+      quilmark_match_rating_similar("12", 2, "12", 2, 0) != 0 ||
+      quilmark_match_rating_similar("Smith", 5, "\xC3", 1, 0) != QUILMARK_INVALID_SIMILARITY) {
+    fprintf(stderr, "Match Rating similarity\n");
+    ++failures;
+  }
+  expect("Metaphone", quilmark_metaphone("Thompson", 8, 0, code, sizeof code), code, 4, "0MPS");
+  expect("Metaphone cut", quilmark_metaphone("Knight", 6, 0, small, 2), small, 2, "N");
+  expect("Double Metaphone", quilmark_double_metaphone("Smith", 5, 0, code, sizeof code), code, 7,
+         "SM0|XMT");
+  expect("Double Metaphone cut", quilmark_double_metaphone("Smith", 5, 0, small, sizeof small),
+         small, 7, "SM0|");
 
   strcpy(code, "junk");
   expect("invalid UTF-8", quilmark_cologne("M\xFCller", 6, 0, code, sizeof code), code,

@@ -29,27 +29,30 @@ constexpr LetterMap MakeLetterMap(bool fold, NameReading reading) {
     map.upper_cased[ch] = c >= 'A' && c <= 'Z' ? c : 0;
   }
   const bool german = reading == NameReading::Cologne;
-  for (const ByteLetter& b : german ? std::span<const ByteLetter>(GermanLetters)
-                                    : std::span<const ByteLetter>(TransliteratedLetters))
-    map.upper_cased[b.code] = b.letter;
+  if (reading != NameReading::Plain)
+    for (const ByteLetter& b : german ? std::span<const ByteLetter>(GermanLetters)
+                                      : std::span<const ByteLetter>(TransliteratedLetters))
+      map.upper_cased[b.code] = b.letter;
   map.typed = map.upper_cased;
   for (uint8_t ch = 'a'; ch <= 'z'; ++ch) map.typed[ch] = uint8_t(ch - 'a' + 'A');
   // Only as typed: what an alphabet table gives is a character of code page 437.
-  if (!german)
+  if (reading == NameReading::DaitchMokotoff)
     for (const ChartLetterByte& b : ChartLetterBytes) map.typed[b.byte] = uint8_t(b.letter);
   return map;
 }
 
 // By folding, then by the reading.
-constexpr LetterMap Maps[2][2] = {
-    {MakeLetterMap(false, NameReading::DaitchMokotoff), MakeLetterMap(false, NameReading::Cologne)},
-    {MakeLetterMap(true, NameReading::DaitchMokotoff), MakeLetterMap(true, NameReading::Cologne)},
+constexpr LetterMap Maps[2][3] = {
+    {MakeLetterMap(false, NameReading::DaitchMokotoff), MakeLetterMap(false, NameReading::Cologne),
+     MakeLetterMap(false, NameReading::Plain)},
+    {MakeLetterMap(true, NameReading::DaitchMokotoff), MakeLetterMap(true, NameReading::Cologne),
+     MakeLetterMap(true, NameReading::Plain)},
 };
 
 }  // namespace
 
 const LetterMap& LetterMapFor(bool fold, NameReading reading) {
-  return Maps[fold][reading == NameReading::Cologne];
+  return Maps[fold][size_t(reading)];
 }
 
 LetterReader StartLetters(const uint8_t* chars, size_t length, const CoderSettings& settings,

@@ -28,6 +28,7 @@ enum class NameReading : uint8_t {
   // that stand for the chart's own letters (ChartLetterBytes), as typed.
   DaitchMokotoff,
   Cologne,  // the German umlauts and the sharp s as A, O, U and S, as its rules want
+  Plain,    // folding's letters only, as Soundex reads them: the English codes
 };
 
 // FOLD: accented letters become their base letters.

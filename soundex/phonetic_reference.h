@@ -1,6 +1,7 @@
 #pragma once
-// The Daitch-Mokotoff and Cologne codes worked out step by step, the slow way the rules
-// read, on strings: what the tests and fuzz targets hold the fast coders to.
+// The Daitch-Mokotoff and Cologne codes, and the codes of english_codes_reference.cpp,
+// worked out step by step, the slow way the rules read, on strings: what the tests and
+// fuzz targets hold the fast coders to.
 #include <string>
 #include <string_view>
 
@@ -10,5 +11,16 @@ namespace quilmark::soundex::reference {
 std::string DaitchMokotoffCodes(std::string_view name);
 // The digits; empty for no letter.
 std::string CologneCode(std::string_view name);
+
+// Each of these reads the letters as the Daitch-Mokotoff coder does; empty for no letter.
+std::string RefinedSoundexCode(std::string_view name);
+std::string NysiisCode(std::string_view name);
+std::string CaverphoneCode(std::string_view name);
+std::string MatchRatingCodex(std::string_view name);
+std::string MetaphoneCode(std::string_view name);
+// "primary|alternate"; empty for no letter.
+std::string DoubleMetaphoneCodes(std::string_view name);
+// Whether two codexes are alike by the Match Rating Approach's own rule.
+bool MatchRatingSimilar(std::string_view a, std::string_view b);
 
 }  // namespace quilmark::soundex::reference

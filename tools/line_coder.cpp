@@ -4,8 +4,14 @@
 #include <cstring>
 
 #include "lib/utf8_names.h"
+#include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/double_metaphone.h"
+#include "soundex/match_rating.h"
+#include "soundex/metaphone.h"
+#include "soundex/nysiis.h"
+#include "soundex/refined_soundex.h"
 #include "soundex/short_names.h"
 #include "text/codepage.h"
 #include "tools/name_stream.h"
@@ -32,6 +38,47 @@ size_t CodeCologne(const Coding& coding, const uint8_t* name, size_t n, uint8_t*
 }
 static_assert(soundex::CologneMaxLength(1) == CologneRoomPerChar);
 
+size_t CodeRefinedSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  return soundex::RefinedSoundexCode(name, n, coding.soundex, out,
+                                     soundex::RefinedSoundexMaxLength(n));
+}
+static_assert(soundex::RefinedSoundexMaxLength(1) <=
+              RefinedSoundexRoom + RefinedSoundexRoomPerChar);
+
+size_t CodeNysiis(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  return soundex::NysiisCode(name, n, coding.soundex, out);
+}
+static_assert(soundex::NysiisLength <= MaxCodeLength);
+
+size_t CodeCaverphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  return soundex::CaverphoneCode(name, n, coding.soundex, out);
+}
+static_assert(soundex::CaverphoneLength <= MaxCodeLength);
+
+size_t CodeMatchRating(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  return soundex::MatchRatingCodex(name, n, coding.soundex, out);
+}
+static_assert(soundex::MatchRatingLength <= MaxCodeLength);
+
+size_t CodeMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  return soundex::MetaphoneCode(name, n, coding.soundex, out);
+}
+static_assert(soundex::MetaphoneLength <= MaxCodeLength);
+
+size_t CodeDoubleMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
+  soundex::DoubleMetaphoneCodes codes;
+  soundex::DoubleMetaphoneCode(name, n, coding.soundex, codes);
+  return soundex::JoinCodes(codes, out);
+}
+static_assert(soundex::DoubleMetaphoneJoinedMax <= MaxCodeLength);
+
+bool MatchRatingAlike(const Coding& coding, std::string_view code) {
+  const std::string& wanted = coding.match_codes.front();
+  return soundex::MatchRatingSimilar(reinterpret_cast<const uint8_t*>(code.data()), code.size(),
+                                     reinterpret_cast<const uint8_t*>(wanted.data()),
+                                     wanted.size());
+}
+
 const utf8_names::Conversion& ConversionFor(NameCoder code) {
   return code == CodeDaitchMokotoff ? utf8_names::DaitchMokotoffConversion()
                                     : utf8_names::PlainConversion();
@@ -41,8 +88,9 @@ bool SharesCode(const Coding& coding, std::string_view code) {
   for (size_t from = 0; from < code.size();) {
     const size_t to = std::min(code.find('|', from), code.size());
     const std::string_view one = code.substr(from, to - from);
+    // An empty part (a Double Metaphone code of silent letters) is no sound to share.
     for (const std::string& wanted : coding.match_codes)
-      if (one == wanted) return true;
+      if (one == wanted && !one.empty()) return true;
     from = to + 1;
   }
   return false;
@@ -140,7 +188,7 @@ Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Bu
     uint8_t* at = out.bytes.get() + out.size;
     const size_t n =
         coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
-    if (!SharesCode(coding, {reinterpret_cast<const char*>(at), n})) return Fault::None;
+    if (!coding.matches(coding, {reinterpret_cast<const char*>(at), n})) return Fault::None;
   } else {
     PutCode(coding, cp437, out);
     if (coding.codes_only) return Fault::None;
@@ -188,7 +236,7 @@ inline uint8_t* PutLine(const Coding& coding, std::string_view cp437, std::strin
       coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
   if constexpr (Matching) {
     // The code was written where the line goes.
-    if (!SharesCode(coding, {reinterpret_cast<const char*>(at), n})) return at;
+    if (!coding.matches(coding, {reinterpret_cast<const char*>(at), n})) return at;
   } else {
     at += n;
     if (coding.codes_only) {

@@ -18,6 +18,14 @@ namespace quilmark::line_coder {
 constexpr size_t MaxCodeLength = 16;
 
 struct Coding;
+// Whether the code of a line matches what CODING looks for.
+using CodeMatcher = bool (*)(const Coding& coding, std::string_view code);
+// Whether CODE, of codes joined by "|", holds one of CODING's match codes.
+bool SharesCode(const Coding& coding, std::string_view code);
+// Whether the Match Rating codex CODE is like CODING's (the one match code) by that
+// code's own rule.
+bool MatchRatingAlike(const Coding& coding, std::string_view code);
+
 // The per-name coding call that every algorithm plugs in: writes the code of the N code
 // page 437 bytes at NAME, of which 32 more may be read, to OUT and returns its length.
 // OUT has room for CodeRoom(coding, N) bytes.
@@ -42,6 +50,7 @@ struct Coding {
   // code of several joined by "|", as one of those) are written, as they stand.
   bool matching = false;
   std::vector<std::string> match_codes;
+  CodeMatcher matches = SharesCode;
 };
 
 // The conversion of the names that CODE codes.
@@ -55,11 +64,15 @@ inline size_t CodeRoom(const Coding& coding, size_t n) {
 size_t CodeSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 size_t CodeDaitchMokotoff(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 size_t CodeCologne(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeRefinedSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeNysiis(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeCaverphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeMatchRating(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
+size_t CodeDoubleMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 constexpr size_t DaitchMokotoffRoom = 223;
 constexpr size_t CologneRoomPerChar = 2;
-
-// Whether CODE, of codes joined by "|", holds one of CODING's match codes.
-bool SharesCode(const Coding& coding, std::string_view code);
+constexpr size_t RefinedSoundexRoom = 1, RefinedSoundexRoomPerChar = 1;
 
 struct ShortNames;
 

@@ -153,6 +153,28 @@ Outcome CodeWholeLongLine(Run& run, name_stream::Input& in, name_stream::Piece p
   return Outcome::Invalid;
 }
 
+// A line longer than the read buffer, for a code of every letter that is not taken in
+// pieces: held whole, then coded as any other line.
+Outcome CodeHeldLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
+                         uint64_t line_number) {
+  std::string line;
+  for (;;) {
+    line.append(piece.bytes);
+    if (piece.line_end) break;
+    if (!name_stream::NextPiece(in, piece))
+      return Outcome::Coded;  // a read error: reported by the caller
+  }
+  const size_t length = line.size();
+  line.append(name_stream::Slack, '\0');  // the line coder may read past the end
+  size_t bad_at = 0;
+  if (const Fault fault = line_coder::CodeLine(
+          run.coding, run.scratch, std::string_view(line).substr(0, length), run.chunk.out, bad_at);
+      fault != Fault::None)
+    return RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at, true);
+  PutBuffer(run, run.chunk.out);
+  return Outcome::Coded;
+}
+
 // A line longer than the read buffer: coded by its first part (which holds far more than
 // the significant characters of a Soundex code), then echoed part by part as it streams
 // through.
@@ -160,7 +182,8 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
   name_stream::Piece piece;
   if (!name_stream::NextPiece(in, piece))
     return Outcome::Coded;  // a read error: reported by the caller
-  if (run.coding.whole_names) return CodeWholeLongLine(run, in, piece, line_number);
+  if (whole_line::TakesInPieces(run.coding)) return CodeWholeLongLine(run, in, piece, line_number);
+  if (run.coding.whole_names) return CodeHeldLongLine(run, in, piece, line_number);
   const std::string where = "line " + std::to_string(line_number);
   std::string_view cp437;
   size_t bad_at = 0;
@@ -175,7 +198,7 @@ Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
   }
   bool echo = !run.settings.codes_only;
   if (run.coding.matching) {
-    echo = line_coder::SharesCode(run.coding, line_coder::CodeOf(run.coding, cp437, run.chunk.out));
+    echo = run.coding.matches(run.coding, line_coder::CodeOf(run.coding, cp437, run.chunk.out));
     run.chunk.out.size = 0;
   } else {
     line_coder::PutCode(run.coding, cp437, run.chunk.out);
@@ -376,6 +399,7 @@ void SetUpCoding(Run& run) {
   run.coding.code_room = s.algorithm->room;
   run.coding.code_room_per_char = s.algorithm->room_per_char;
   run.coding.whole_names = s.algorithm->whole_names;
+  run.coding.matches = s.algorithm->matches;
   run.coding.soundex = {s.algorithm->russell, s.fold_accents,
                         run.alphabet ? &quilmark::AlphabetAccess::Of(*run.alphabet) : nullptr};
   run.coding.utf8 = s.utf8;

@@ -268,6 +268,42 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
       {"Cologne",
        {{"--algorithm", "cologne", "--match", "Maier", "Meyer", "Mayr", "Müller"}},
        "Meyer\nMayr\n"},
+      {"Refined Soundex, no length limit",
+       {{"--algorithm", "refined-soundex", "Braz", "Testing", "123"}},
+       "B1905\tBraz\nT6036084\tTesting\n\t123\n"},
+      {"Refined Soundex: Smyth sounds as Smith, Schmidt no more",
+       {{"--algorithm", "refined-soundex", "--match", "Smyth", "Schmidt", "-"}, names},
+       "Smith\n"},
+      {"NYSIIS",
+       {{"--algorithm", "nysiis", "Macintosh", "Knight", "-"}, "Frazier\n"},
+       "MCANT\tMacintosh\nNAGT\tKnight\nFRASAR\tFrazier\n"},
+      {"NYSIIS matching", {{"--algorithm", "nysiis", "--match", "Jonsen"}, names}, "Johnson\n"},
+      {"Caverphone 2",
+       {{"--algorithm", "caverphone", "Thompson", "123", "Stevenson"}},
+       "TMPSN11111\tThompson\n\t123\nSTFNSN1111\tStevenson\n"},
+      {"Caverphone 2 matching",
+       {{"--algorithm", "caverphone", "--match", "Jonson", "-"}, names},
+       "Johnson\n"},
+      {"Match Rating Approach codexes",
+       {{"--algorithm", "match-rating", "Byrne", "Franciszek"}},
+       "BYRN\tByrne\nFRNSZK\tFranciszek\n"},
+      {"Match Rating Approach: alike by its rule, not by equal codexes",
+       {{"--algorithm", "match-rating", "--match", "Boern", "Byrne", "Brown", "Smith", "-"},
+        "Bjorn\nBurns\nBernstein\n"},
+       "Byrne\nBrown\nBjorn\nBurns\n"},
+      {"Metaphone",
+       {{"--algorithm", "metaphone", "Thompson", "Knight", "Hy"}},
+       "0MPS\tThompson\nNT\tKnight\n\tHy\n"},
+      {"Metaphone matching",
+       {{"--algorithm", "metaphone", "--match", "Schwartz", "-"}, names},
+       "Schwarz\n"},
+      {"Double Metaphone: primary|alternate",
+       {{"--algorithm", "double-metaphone", "Smith", "Thomas", "-"}, "Schmidt\n"},
+       "SM0|XMT\tSmith\nTMS|TMS\tThomas\nXMT|SMT\tSchmidt\n"},
+      {"Double Metaphone matching on either code",
+       {{"--algorithm", "double-metaphone", "--match", "Schmidt", "Smith", "Schmitt", "Smyth",
+         "Schwarz"}},
+       "Smith\nSchmitt\nSmyth\n"},
       {"lines as given, whatever --codes-only says",
        {{"--match", "Lee", "--codes-only"}, "Lee\r\nLeigh\nLoo\n"},
        "Lee\nLoo\n"},
@@ -322,10 +358,10 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
       {"missing value", {{"--alphabet"}}, 2, "", "option '--alphabet' needs a value"},
       {"value for a switch", {{"--russell=yes"}}, 2, "", "option '--russell' takes no value"},
       {"unknown algorithm",
-       {{"--algorithm", "metaphone"}},
+       {{"--algorithm", "phonex"}},
        2,
        "",
-       "invalid value 'metaphone' for --algorithm"},
+       "invalid value 'phonex' for --algorithm"},
       {"a name to match without a letter",
        {{"--match", "123", "Smith"}},
        2,
@@ -559,10 +595,33 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
   const Result help = RunTool({{"--help"}});
   EXPECT_EQ(help.exit_code, 0);
   EXPECT_TRUE(help.out.starts_with("Usage: soundex ")) << help.out;
-  for (const char* option :
-       {"--russell", "--no-fold", "--alphabet FILE", "--no-alphabet", "--codes-only",
-        "--encoding utf-8|cp437", "--skip-invalid", "--algorithm NAME", "--match NAME", "miracode ",
-        "russell ", "daitch-mokotoff ", "cologne ", "164600|464600", "65752682"})
+  for (const char* option : {"--russell",
+                             "--no-fold",
+                             "--alphabet FILE",
+                             "--no-alphabet",
+                             "--codes-only",
+                             "--encoding utf-8|cp437",
+                             "--skip-invalid",
+                             "--algorithm NAME",
+                             "--match NAME",
+                             "miracode ",
+                             "russell ",
+                             "daitch-mokotoff ",
+                             "cologne ",
+                             "164600|464600",
+                             "65752682",
+                             "refined-soundex ",
+                             "B1905",
+                             "nysiis ",
+                             "MCANT",
+                             "caverphone ",
+                             "TMPSN11111",
+                             "match-rating ",
+                             "BYRN",
+                             "metaphone ",
+                             "0MPS",
+                             "double-metaphone ",
+                             "SM0|XMT"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;
   for (const char* rule : {"control character", "UTF-8", "code page 437", "regular file", "1 MiB",
                            "With --match, as\ngrep: 0 when a line was printed, 1 when none was"})
@@ -1030,6 +1089,30 @@ TEST(SoundexTool, ThreadsGiveWhatOneThreadGives) {
        long_codes,
        0,
        ""},
+      {"Refined Soundex", {"--algorithm", "refined-soundex"}, names, 0, ""},
+      {"Refined Soundex codes longer than their lines",
+       {"--algorithm", "refined-soundex"},
+       long_codes,
+       0,
+       ""},
+      {"NYSIIS", {"--algorithm", "nysiis"}, names, 0, ""},
+      {"NYSIIS of long lines", {"--algorithm", "nysiis"}, long_codes, 0, ""},
+      {"Caverphone 2", {"--algorithm", "caverphone"}, names, 0, ""},
+      {"Caverphone 2 of long lines", {"--algorithm", "caverphone"}, long_codes, 0, ""},
+      {"Match Rating Approach", {"--algorithm", "match-rating"}, names, 0, ""},
+      {"matching by the Match Rating Approach",
+       {"--algorithm", "match-rating", "--match", "Smyth"},
+       names,
+       0,
+       ""},
+      {"Metaphone", {"--algorithm", "metaphone"}, names, 0, ""},
+      {"Metaphone of long lines", {"--algorithm", "metaphone"}, long_codes, 0, ""},
+      {"Double Metaphone", {"--algorithm", "double-metaphone"}, names, 0, ""},
+      {"matching by Double Metaphone",
+       {"--algorithm", "double-metaphone", "--match", "Smyth"},
+       names,
+       0,
+       ""},
       {"matching long codes",
        {"--algorithm", "daitch-mokotoff", "--match", "Kaka"},
        long_codes,
@@ -1202,25 +1285,34 @@ TEST(SoundexTool, AgreesWithTheLibraryOnAGeneratedList) {
 TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
   const std::vector<std::string> names = GeneratedNames();
   const std::string input = Joined(names);
+  using Coder =
+      size_t (*)(const char* utf8, size_t length, unsigned options, char* out, size_t capacity);
+  const std::pair<const char*, Coder> coders[] = {
+      {"daitch-mokotoff", quilmark_daitch_mokotoff},
+      {"cologne", quilmark_cologne},
+      {"refined-soundex", quilmark_refined_soundex},
+      {"nysiis", quilmark_nysiis},
+      {"caverphone", quilmark_caverphone},
+      {"match-rating", quilmark_match_rating},
+      {"metaphone", quilmark_metaphone},
+      {"double-metaphone", quilmark_double_metaphone},
+  };
   for (unsigned options : {0u, unsigned(QUILMARK_NO_FOLD)}) {
-    std::string daitch_mokotoff, cologne;
-    for (const std::string& n : names) {
-      char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
-      const size_t d = quilmark_daitch_mokotoff(n.data(), n.size(), options, codes, sizeof codes);
-      std::string code(2 * n.size() + 1, '\0');
-      const size_t c = quilmark_cologne(n.data(), n.size(), options, code.data(), code.size());
-      ASSERT_TRUE(d != QUILMARK_INVALID_UTF8 && c < code.size()) << n;
-      daitch_mokotoff += std::string(codes, d) + "\t" + n + "\n";
-      cologne += code.substr(0, c) + "\t" + n + "\n";
-    }
-    for (const auto& [algorithm, expected] :
-         {std::pair{"daitch-mokotoff", &daitch_mokotoff}, std::pair{"cologne", &cologne}}) {
+    for (const auto& [algorithm, coder] : coders) {
       SCOPED_TRACE(std::string(algorithm) + (options != 0 ? " --no-fold" : ""));
+      std::string expected;
+      for (const std::string& n : names) {
+        // Room for the longest code of any of them.
+        std::string code(2 * n.size() + QUILMARK_DAITCH_MOKOTOFF_MAX + 1, '\0');
+        const size_t length = coder(n.data(), n.size(), options, code.data(), code.size());
+        ASSERT_TRUE(length < code.size()) << n;
+        expected += code.substr(0, length) + "\t" + n + "\n";
+      }
       std::vector<std::string> args{"--algorithm", algorithm};
       if (options != 0) args.push_back("--no-fold");
       const Result r = RunTool({args, input});
       EXPECT_EQ(r.exit_code, 0);
-      ExpectSameLines(r.out, *expected);
+      ExpectSameLines(r.out, expected);
     }
   }
 }

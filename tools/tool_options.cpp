@@ -86,12 +86,13 @@ bool SetJobs(Settings& s, std::string_view value) {
 
 constexpr OptionRow Options[] = {
     {"--algorithm", "NAME", SetAlgorithm,
-     "the code to give: miracode (the default), russell,\n"
-     "                          daitch-mokotoff or cologne (see below)"},
+     "the code to give: miracode (the default) or another\n"
+     "                          of the algorithms below"},
     {"--russell", "", SetRussell, "the same as --algorithm russell"},
     {"--match", "NAME", SetMatch,
      "print only the lines whose name shares a code with\n"
-     "                          NAME (for daitch-mokotoff, any of their codes)"},
+     "                          NAME (any of their codes; for match-rating, whose\n"
+     "                          codexes are alike by its own rule)"},
     {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},
@@ -204,7 +205,7 @@ std::string HelpText() {
   }
   t += "Daitch-Mokotoff reads ß as S, Æ as E, and Ą, Ę, Ţ and Ț by its chart's own\n"
        "rows for them.\n"
-       "Daitch-Mokotoff and Cologne read a name of several parts as one word. With\n"
+       "All but Soundex read a name of several parts as one word. With\n"
        "--match NAME the lines themselves are printed, as grep prints them:\n"
        "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
   t += "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"

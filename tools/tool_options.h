@@ -27,9 +27,10 @@ struct AlgorithmRow {
   std::string_view name;
   line_coder::NameCoder code;
   bool russell;
-  size_t room, room_per_char;  // as line_coder::Coding has them
-  bool whole_names;            // as line_coder::Coding has it
-  std::string_view help;       // with an example, for --help
+  size_t room, room_per_char;                                // as line_coder::Coding has them
+  bool whole_names;                                          // as line_coder::Coding has it
+  std::string_view help;                                     // with an example, for --help
+  line_coder::CodeMatcher matches = line_coder::SharesCode;  // for --match
 };
 
 inline constexpr AlgorithmRow Algorithms[] = {
@@ -41,6 +42,18 @@ inline constexpr AlgorithmRow Algorithms[] = {
      true, "Daitch-Mokotoff, every code: Johnson 164600|464600"},
     {"cologne", line_coder::CodeCologne, false, 0, line_coder::CologneRoomPerChar, true,
      "Cologne phonetics: Müller-Lüdenscheidt 65752682"},
+    {"refined-soundex", line_coder::CodeRefinedSoundex, false, line_coder::RefinedSoundexRoom,
+     line_coder::RefinedSoundexRoomPerChar, true, "Refined Soundex: Braz B1905"},
+    {"nysiis", line_coder::CodeNysiis, false, line_coder::MaxCodeLength, 0, true,
+     "NYSIIS, six letters at most: Macintosh MCANT"},
+    {"caverphone", line_coder::CodeCaverphone, false, line_coder::MaxCodeLength, 0, true,
+     "Caverphone 2, ten characters: Thompson TMPSN11111"},
+    {"match-rating", line_coder::CodeMatchRating, false, line_coder::MaxCodeLength, 0, true,
+     "Match Rating Approach codex: Byrne BYRN", line_coder::MatchRatingAlike},
+    {"metaphone", line_coder::CodeMetaphone, false, line_coder::MaxCodeLength, 0, true,
+     "Metaphone, four characters at most: Thompson 0MPS"},
+    {"double-metaphone", line_coder::CodeDoubleMetaphone, false, line_coder::MaxCodeLength, 0, true,
+     "Double Metaphone, primary|alternate: Smith SM0|XMT"},
 };
 
 struct NameArgument {

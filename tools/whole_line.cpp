@@ -136,7 +136,7 @@ bool Finish(Line& line, name_stream::Output& out, int& error) {
   line.written = !coding.matching;
   if (coding.matching) {
     // Match codes are short: a code too long to stay in memory matches none.
-    if (line.code.fd < 0 && line_coder::SharesCode(coding, line.code.memory)) {
+    if (line.code.fd < 0 && coding.matches(coding, line.code.memory)) {
       ok = spill_buffer::WriteTo(line.text, out);
       name_stream::Put(out, '\n');
       line.written = true;

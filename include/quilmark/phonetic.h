@@ -1,6 +1,7 @@
-/* The quilmark Daitch-Mokotoff and Cologne coders, for C and C++ programs: the coders
- * that the soundex tool runs, in the same library as the Soundex coder and called the
- * same way (see quilmark/soundex.h).
+/* The quilmark phonetic coders beside Soundex, for C and C++ programs: Daitch-Mokotoff,
+ * Cologne, Refined Soundex, NYSIIS, Caverphone 2, the Match Rating Approach, Metaphone
+ * and Double Metaphone, the coders that the soundex tool runs, in the same library as
+ * the Soundex coder and called the same way (see quilmark/soundex.h).
  *
  *   char codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
  *   quilmark_daitch_mokotoff("Johnson", 7, 0, codes, sizeof codes);   -> 13, "164600|464600"
@@ -16,7 +17,7 @@
  * Æ as E in any case, and Ą, Ę, Ţ and Ț by its chart's own rows for them rather than as
  * A, E and T ("Dąbrowski" -> "367974|379745").
  *
- * Both write the code to OUT, cut to CAPACITY - 1 bytes, with a NUL after it, as
+ * Each writes the code to OUT, cut to CAPACITY - 1 bytes, with a NUL after it, as
  * snprintf does, and return its full length: the output is whole when that is below
  * CAPACITY. A name without a letter has the empty code. For a name that is not valid
  * UTF-8 they return QUILMARK_INVALID_UTF8, for a LENGTH above QUILMARK_MAX_LENGTH
@@ -56,6 +57,72 @@ QUILMARK_API size_t quilmark_cologne(const char *utf8, size_t length, unsigned o
 QUILMARK_API size_t quilmark_cologne_with(const quilmark_alphabet *alphabet, const char *utf8,
                                           size_t length, unsigned options, char *out,
                                           size_t capacity);
+
+/* The Refined Soundex code: the first letter, then a digit for each letter, runs of one
+ * digit written once, with no limit on their number (Braz: "B1905"). */
+QUILMARK_API size_t quilmark_refined_soundex(const char *utf8, size_t length, unsigned options,
+                                             char *out, size_t capacity);
+QUILMARK_API size_t quilmark_refined_soundex_with(const quilmark_alphabet *alphabet,
+                                                  const char *utf8, size_t length, unsigned options,
+                                                  char *out, size_t capacity);
+
+/* The NYSIIS code: at most six letters, the first the name's own (Macintosh: "MCANT"). */
+#define QUILMARK_NYSIIS_MAX 6
+QUILMARK_API size_t quilmark_nysiis(const char *utf8, size_t length, unsigned options, char *out,
+                                    size_t capacity);
+QUILMARK_API size_t quilmark_nysiis_with(const quilmark_alphabet *alphabet, const char *utf8,
+                                         size_t length, unsigned options, char *out,
+                                         size_t capacity);
+
+/* The Caverphone 2 code: ten characters, padded with 1s (Thompson: "TMPSN11111"); a
+ * name without a letter has the empty code, not ten 1s. */
+#define QUILMARK_CAVERPHONE_MAX 10
+QUILMARK_API size_t quilmark_caverphone(const char *utf8, size_t length, unsigned options,
+                                        char *out, size_t capacity);
+QUILMARK_API size_t quilmark_caverphone_with(const quilmark_alphabet *alphabet, const char *utf8,
+                                             size_t length, unsigned options, char *out,
+                                             size_t capacity);
+
+/* The Match Rating Approach codex: at most six letters (Byrne: "BYRN"). */
+#define QUILMARK_MATCH_RATING_MAX 6
+QUILMARK_API size_t quilmark_match_rating(const char *utf8, size_t length, unsigned options,
+                                          char *out, size_t capacity);
+QUILMARK_API size_t quilmark_match_rating_with(const quilmark_alphabet *alphabet, const char *utf8,
+                                               size_t length, unsigned options, char *out,
+                                               size_t capacity);
+
+/* Whether two names sound alike by the Match Rating Approach's own rule: their codexes
+ * differ in length by less than 3, and their similarity (6 less the letters left
+ * unmatched, left to right and then right to left) reaches what the sum of their lengths
+ * asks (5 up to a sum of 4, 4 to 7, 3 to 11, 2 for 12). 1 when they do, 0 when not (a
+ * name without a letter is like no other), QUILMARK_INVALID_SIMILARITY when either is not
+ * valid UTF-8. */
+#define QUILMARK_INVALID_SIMILARITY (-1)
+QUILMARK_API int quilmark_match_rating_similar(const char *utf8_a, size_t length_a,
+                                               const char *utf8_b, size_t length_b,
+                                               unsigned options);
+QUILMARK_API int quilmark_match_rating_similar_with(const quilmark_alphabet *alphabet,
+                                                    const char *utf8_a, size_t length_a,
+                                                    const char *utf8_b, size_t length_b,
+                                                    unsigned options);
+
+/* The Metaphone code: at most four characters, 0 for TH (Thompson: "0MPS"); empty for a
+ * name whose letters are all silent (Hy). */
+#define QUILMARK_METAPHONE_MAX 4
+QUILMARK_API size_t quilmark_metaphone(const char *utf8, size_t length, unsigned options, char *out,
+                                       size_t capacity);
+QUILMARK_API size_t quilmark_metaphone_with(const quilmark_alphabet *alphabet, const char *utf8,
+                                            size_t length, unsigned options, char *out,
+                                            size_t capacity);
+
+/* The Double Metaphone codes: the primary and the alternate, at most four characters
+ * each, joined by "|" (Smith: "SM0|XMT"); both are given even when they are the same. */
+#define QUILMARK_DOUBLE_METAPHONE_MAX 9
+QUILMARK_API size_t quilmark_double_metaphone(const char *utf8, size_t length, unsigned options,
+                                              char *out, size_t capacity);
+QUILMARK_API size_t quilmark_double_metaphone_with(const quilmark_alphabet *alphabet,
+                                                   const char *utf8, size_t length,
+                                                   unsigned options, char *out, size_t capacity);
 
 #ifdef __cplusplus
 }

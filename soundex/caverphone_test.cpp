@@ -1,0 +1,59 @@
+#include "soundex/caverphone.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "soundex/phonetic_reference.h"
+#include "soundex/phonetic_test_names.h"
+#include "soundex/soundex.h"
+
+using namespace quilmark;
+
+namespace {
+
+using phonetic_test::PhoneticTest;
+
+std::string Code(const std::string& name) {
+  uint8_t out[soundex::CaverphoneLength];
+  const size_t length = soundex::CaverphoneCode(reinterpret_cast<const uint8_t*>(name.data()),
+                                                name.size(), soundex::ProgramSettings(), out);
+  EXPECT_TRUE(length == 0 || length == soundex::CaverphoneLength);
+  return std::string(out, out + length);
+}
+
+class CaverphoneTest : public PhoneticTest {};
+
+TEST_F(CaverphoneTest, NamesThatShowTheRules) {
+  struct Case {
+    std::string name;
+    const char* code;
+  } cases[] = {
+      {"Thompson", "TMPSN11111"},   // runs of one consonant to one
+      {"Stevenson", "STFNSN1111"},  // V to F
+      {"Peter", "PTA1111111"},      // a last R sounds as a vowel, and a last vowel as A
+      {"Lee", "LA11111111"},        // a last E goes
+      {"Tough", "TF11111111"},      // OUGH at the start
+      {"Enough", "ANF1111111"},     // ... of its own words only
+      {"Roughley", "RFLA111111"},  {"Gnome", "NM11111111"},  // GN at the start
+      {"Mcbride", "MKPRT11111"},                             // C to K, B to P, D to T
+      {"Dodgy", "TKA1111111"},                               // DG
+      {"Tiara", "SRA1111111"},                               // TIA
+      {"Hugh", "AA11111111"},  // H at the start sounds as a vowel; GH goes
+      {"Wright", "RT11111111"},    {"Whitlock", "WTLK111111"},  // WH before a vowel
+      {"Yule", "YA11111111"},                                   // Y before a vowel
+      {"Jones", "YNS1111111"},                                  // J to Y
+      {"Ghost", "ST11111111"},     {"Van Dyke", "FNTK111111"},  // one word
+      {"\x90lise", "ALS1111111"},                               // É folds to E
+  };
+  for (const Case& c : cases) EXPECT_EQ(Code(c.name), c.code) << c.name;
+  // No letter, no code: not a code of ten 1s that every such name would share.
+  for (const char* none : {"", "123", " -'", "\x91"}) EXPECT_EQ(Code(none), "") << none;
+  EXPECT_EQ(Code(std::string(300, 'b') + "lee"), "PLA1111111");
+}
+
+TEST_F(CaverphoneTest, FastCoderEqualsTheStepsForMadeUpNames) {
+  ExpectSameForMadeUpNames(20261226, Code, soundex::reference::CaverphoneCode);
+}
+
+}  // namespace

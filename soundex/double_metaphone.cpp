@@ -1,0 +1,433 @@
+// The rules letter by letter, each looking around it in the letters' own buffer, which
+// has no letter (0) on either side; both codes stop growing at four characters, and the
+// coding stops when both have them.
+#include "soundex/double_metaphone.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "soundex/letter_buffer.h"
+
+namespace quilmark::soundex {
+namespace {
+
+struct Word {
+  const uint8_t* s;
+  long n;
+
+  uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
+  // Whether the letters from START are one of the texts of LENGTH letters that
+  // ALTERNATIVES holds one after another. Compared a byte at a time: the texts are short,
+  // and a call of memcmp would cost more than the compare.
+  bool Has(long start, std::string_view alternatives, long length) const {
+    if (start < 0 || start + length > n) return false;
+    for (size_t at = 0; at < alternatives.size(); at += size_t(length)) {
+      long k = 0;
+      while (k < length && s[start + k] == uint8_t(alternatives[at + size_t(k)])) ++k;
+      if (k == length) return true;
+    }
+    return false;
+  }
+  bool IsVowel(long i) const {
+    const uint8_t c = At(i);
+    return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
+  }
+  bool Last(long i) const { return i == n - 1; }
+};
+
+// The codes as they grow, kept apart from the caller's until the end: written through a
+// reference, every byte stored could be the length, which would then be read back.
+struct Result {
+  DoubleMetaphoneCodes codes;
+
+  void Primary(std::string_view text) {
+    for (char c : text)
+      if (codes.primary_length < DoubleMetaphoneLength)
+        codes.primary[codes.primary_length++] = uint8_t(c);
+  }
+  void Alternate(std::string_view text) {
+    for (char c : text)
+      if (codes.alternate_length < DoubleMetaphoneLength)
+        codes.alternate[codes.alternate_length++] = uint8_t(c);
+  }
+  void Add(std::string_view both) {
+    Primary(both);
+    Alternate(both);
+  }
+  void Add(std::string_view primary, std::string_view alternate) {
+    Primary(primary);
+    Alternate(alternate);
+  }
+  bool Complete() const {
+    return codes.primary_length >= DoubleMetaphoneLength &&
+           codes.alternate_length >= DoubleMetaphoneLength;
+  }
+};
+
+bool SlavoGermanic(const Word& w) {
+  // Every letter, without a branch on each: names are short, and which of them have one
+  // of these letters is too varied to predict. The letter after the last is 0.
+  bool found = false;
+  for (long i = 0; i < w.n; ++i)
+    found |= (w.s[i] == 'W') | (w.s[i] == 'K') | ((w.s[i] == 'C') & (w.s[i + 1] == 'Z'));
+  return found;  // WITZ has W
+}
+
+// Where the next letter is, one or two on: as a branch, which is predicted, rather than a
+// conditional move, which would make the next letter wait for all this one looked at.
+inline long Next(long i, bool two) {
+  if (two) {
+    asm volatile("");  // keeps the branch
+    return i + 2;
+  }
+  return i + 1;
+}
+
+// The coding of each letter returns where the next begins.
+[[gnu::always_inline]] inline long CodeC(const Word& w, Result& r, long i) {
+  // C in ACH not before I or E but in BACHER, MACHER; and CHIA.
+  const bool ach =
+      w.Has(i, "CHIA", 4) ||
+      (i > 1 && !w.IsVowel(i - 2) && w.Has(i - 1, "ACH", 3) &&
+       ((w.At(i + 2) != 'I' && w.At(i + 2) != 'E') || w.Has(i - 2, "BACHERMACHER", 6)));
+  if (ach) {
+    r.Add("K");
+    return i + 2;
+  }
+  if (i == 0 && w.Has(i, "CAESAR", 6)) {
+    r.Add("S");
+    return i + 2;
+  }
+  if (w.Has(i, "CH", 2)) {
+    if (i > 0 && w.Has(i, "CHAE", 4)) {  // Michael
+      r.Add("K", "X");
+    } else if (i == 0 && (w.Has(i + 1, "HARACHARIS", 5) || w.Has(i + 1, "HORHYMHIAHEM", 3)) &&
+               !w.Has(0, "CHORE", 5)) {  // Greek roots
+      r.Add("K");
+    } else if (w.Has(0, "SCH", 3) || w.Has(i - 2, "ORCHESARCHITORCHID", 6) ||
+               w.Has(i + 2, "TS", 1) ||
+               ((w.Has(i - 1, "AOUE", 1) || i == 0) &&
+                (w.Has(i + 2, "LRNMBHFVW", 1) || i + 1 == w.n - 1))) {  // CH as KH
+      r.Add("K");
+    } else if (i > 0) {
+      if (w.Has(0, "MC", 2)) r.Add("K");
+      else r.Add("X", "K");
+    } else {
+      r.Add("X");
+    }
+    return i + 2;
+  }
+  if (w.Has(i, "CZ", 2) && !w.Has(i - 2, "WICZ", 4)) {  // Czerny
+    r.Add("S", "X");
+    return i + 2;
+  }
+  if (w.Has(i + 1, "CIA", 3)) {  // focaccia
+    r.Add("X");
+    return i + 3;
+  }
+  if (w.Has(i, "CC", 2) && !(i == 1 && w.At(0) == 'M')) {  // but McClelland
+    if (w.Has(i + 2, "IEH", 1) && !w.Has(i + 2, "HU", 2)) {
+      if ((i == 1 && w.At(i - 1) == 'A') || w.Has(i - 1, "UCCEEUCCES", 5)) r.Add("KS");
+      else r.Add("X");  // bacci, bertucci
+      return i + 3;
+    }
+    r.Add("K");
+    return i + 2;
+  }
+  if (w.Has(i, "CKCGCQ", 2)) {
+    r.Add("K");
+    return i + 2;
+  }
+  if (w.Has(i, "CICECY", 2)) {
+    if (w.Has(i, "CIOCIECIA", 3)) r.Add("S", "X");
+    else r.Add("S");
+    return i + 2;
+  }
+  r.Add("K");
+  if (w.Has(i + 1, "CKQ", 1) && !w.Has(i + 1, "CECI", 2)) return i + 2;
+  return i + 1;
+}
+
+[[gnu::always_inline]] inline long CodeD(const Word& w, Result& r, long i) {
+  if (w.Has(i, "DG", 2)) {
+    if (w.Has(i + 2, "IEY", 1)) {  // edge
+      r.Add("J");
+      return i + 3;
+    }
+    r.Add("TK");  // Edgar
+    return i + 2;
+  }
+  r.Add("T");
+  return Next(i, w.Has(i, "DTDD", 2));
+}
+
+[[gnu::always_inline]] inline long CodeGH(const Word& w, Result& r, long i) {
+  if (i > 0 && !w.IsVowel(i - 1)) {
+    r.Add("K");
+  } else if (i == 0) {
+    r.Add(w.At(i + 2) == 'I' ? "J" : "K");
+  } else if ((i > 1 && w.Has(i - 2, "BHD", 1)) || (i > 2 && w.Has(i - 3, "BHD", 1)) ||
+             (i > 3 && w.Has(i - 4, "BH", 1))) {
+    // silent: Hugh
+  } else if (i > 2 && w.At(i - 1) == 'U' && w.Has(i - 3, "CGLRT", 1)) {
+    r.Add("F");  // laugh, cough, tough
+  } else if (w.At(i - 1) != 'I') {
+    r.Add("K");
+  }
+  return i + 2;
+}
+
+[[gnu::always_inline]] inline long CodeG(const Word& w, Result& r, long i, bool slavo_germanic) {
+  const uint8_t next = w.At(i + 1);
+  if (next == 'H') return CodeGH(w, r, i);
+  if (next == 'N') {
+    if (i == 1 && w.IsVowel(0) && !slavo_germanic) r.Add("KN", "N");
+    else if (!w.Has(i + 2, "EY", 2) && !slavo_germanic) r.Add("N", "KN");
+    else r.Add("KN");
+    return i + 2;
+  }
+  if (w.Has(i + 1, "LI", 2) && !slavo_germanic) {
+    r.Add("KL", "L");
+    return i + 2;
+  }
+  if (i == 0 && (next == 'Y' || w.Has(i + 1, "ESEPEBELEYIBILINIEEIER", 2))) {
+    r.Add("K", "J");
+    return i + 2;
+  }
+  if ((w.Has(i + 1, "ER", 2) || next == 'Y') && !w.Has(0, "DANGERRANGERMANGER", 6) &&
+      !w.Has(i - 1, "EI", 1) && !w.Has(i - 1, "RGYOGY", 3)) {
+    r.Add("K", "J");
+    return i + 2;
+  }
+  if (w.Has(i + 1, "EIY", 1) || w.Has(i - 1, "AGGIOGGI", 4)) {
+    if (w.Has(0, "SCH", 3) || w.Has(i + 1, "ET", 2)) r.Add("K");  // Germanic
+    else if (w.Has(i + 1, "IER", 3)) r.Add("J");
+    else r.Add("J", "K");
+    return i + 2;
+  }
+  r.Add("K");
+  return Next(i, next == 'G');
+}
+
+[[gnu::always_inline]] inline long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
+  if (w.Has(i, "JOSE", 4)) {  // Spanish
+    if (w.n == 4) r.Add("H");
+    else r.Add("J", "H");
+    return i + 1;
+  }
+  if (i == 0) {
+    r.Add("J", "A");
+  } else if (w.IsVowel(i - 1) && !slavo_germanic && (w.At(i + 1) == 'A' || w.At(i + 1) == 'O')) {
+    r.Add("J", "H");
+  } else if (w.Last(i)) {
+    r.Add("J", "");  // silent in the alternate
+  } else if (!w.Has(i + 1, "LTKSNMBZ", 1) && !w.Has(i - 1, "SKL", 1)) {
+    r.Add("J");
+  }
+  return Next(i, w.At(i + 1) == 'J');
+}
+
+[[gnu::always_inline]] inline long CodeL(const Word& w, Result& r, long i) {
+  if (w.At(i + 1) != 'L') {
+    r.Add("L");
+    return i + 1;
+  }
+  // Spanish LL: Cabrillo, Gallegos.
+  const bool spanish =
+      (i == w.n - 3 && w.Has(i - 1, "ILLOILLAALLE", 4)) ||
+      ((w.Has(w.n - 2, "ASOS", 2) || w.Has(w.n - 1, "AO", 1)) && w.Has(i - 1, "ALLE", 4));
+  if (spanish) r.Primary("L");
+  else r.Add("L");
+  return i + 2;
+}
+
+[[gnu::always_inline]] inline long CodeS(const Word& w, Result& r, long i, bool slavo_germanic) {
+  if (w.Has(i - 1, "ISLYSL", 3)) return i + 1;  // island, carlisle
+  if (i == 0 && w.Has(i, "SUGAR", 5)) {
+    r.Add("X", "S");
+    return i + 1;
+  }
+  if (w.Has(i, "SH", 2)) {
+    r.Add(w.Has(i + 1, "HEIMHOEKHOLMHOLZ", 4) ? "S" : "X");  // Germanic
+    return i + 2;
+  }
+  if (w.Has(i, "SIOSIA", 3) || w.Has(i, "SIAN", 4)) {  // Italian, Armenian
+    if (slavo_germanic) r.Add("S");
+    else r.Add("S", "X");
+    return i + 3;
+  }
+  if ((i == 0 && w.Has(i + 1, "MNLW", 1)) || w.Has(i + 1, "Z", 1)) {
+    r.Add("S", "X");  // Smith and Schmidt, Snider and Schneider
+    return Next(i, w.Has(i + 1, "Z", 1));
+  }
+  if (w.Has(i, "SC", 2)) {
+    if (w.At(i + 2) == 'H') {
+      if (w.Has(i + 3, "OOERENUYEDEM", 2)) {  // Dutch: school
+        if (w.Has(i + 3, "EREN", 2)) r.Add("X", "SK");
+        else r.Add("SK");
+      } else if (i == 0 && !w.IsVowel(3) && w.At(3) != 'W') {
+        r.Add("X", "S");
+      } else {
+        r.Add("X");
+      }
+    } else if (w.Has(i + 2, "IEY", 1)) {
+      r.Add("S");
+    } else {
+      r.Add("SK");
+    }
+    return i + 3;
+  }
+  if (w.Last(i) && w.Has(i - 2, "AIOI", 2)) r.Alternate("S");  // French: Artois
+  else r.Add("S");
+  return Next(i, w.Has(i + 1, "SZ", 1));
+}
+
+[[gnu::always_inline]] inline long CodeT(const Word& w, Result& r, long i) {
+  if (w.Has(i, "TION", 4) || w.Has(i, "TIATCH", 3)) {
+    r.Add("X");
+    return i + 3;
+  }
+  if (w.Has(i, "TH", 2) || w.Has(i, "TTH", 3)) {
+    if (w.Has(i + 2, "OMAM", 2) || w.Has(0, "SCH", 3)) r.Add("T");  // Thomas, Thames
+    else r.Add("0", "T");
+    return i + 2;
+  }
+  r.Add("T");
+  return Next(i, w.Has(i + 1, "TD", 1));
+}
+
+[[gnu::always_inline]] inline long CodeW(const Word& w, Result& r, long i) {
+  if (w.Has(i, "WR", 2)) {
+    r.Add("R");
+    return i + 2;
+  }
+  if (i == 0 && (w.IsVowel(i + 1) || w.Has(i, "WH", 2))) {
+    if (w.IsVowel(i + 1)) r.Add("A", "F");  // Wasserman and Vasserman
+    else r.Add("A");
+    return i + 1;
+  }
+  if ((w.Last(i) && w.IsVowel(i - 1)) || w.Has(i - 1, "EWSKIEWSKYOWSKIOWSKY", 5) ||
+      w.Has(0, "SCH", 3)) {
+    r.Alternate("F");  // Arnow and Arnoff
+    return i + 1;
+  }
+  if (w.Has(i, "WICZWITZ", 4)) {  // Polish
+    r.Add("TS", "FX");
+    return i + 4;
+  }
+  return i + 1;
+}
+
+[[gnu::always_inline]] inline long CodeX(const Word& w, Result& r, long i) {
+  if (i == 0) {
+    r.Add("S");
+    return i + 1;
+  }
+  if (!(w.Last(i) && (w.Has(i - 3, "IAUEAU", 3) || w.Has(i - 2, "AUOU", 2))))
+    r.Add("KS");  // but French: Breaux
+  return Next(i, w.Has(i + 1, "CX", 1));
+}
+
+[[gnu::always_inline]] inline long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
+  if (w.At(i + 1) == 'H') {  // Chinese: Zhao
+    r.Add("J");
+    return i + 2;
+  }
+  if (w.Has(i + 1, "ZOZIZA", 2) || (slavo_germanic && i > 0 && w.At(i - 1) != 'T'))
+    r.Add("S", "TS");
+  else r.Add("S");
+  return Next(i, w.At(i + 1) == 'Z');
+}
+
+// A letter that codes as one sound, or as nothing, once however often it is doubled.
+[[gnu::always_inline]] inline long CodeSimply(const Word& w, Result& r, long i,
+                                              std::string_view sound) {
+  r.Add(sound);
+  return Next(i, w.At(i + 1) == w.At(i));
+}
+
+}  // namespace
+
+void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                         DoubleMetaphoneCodes& codes) {
+  LetterBuffer buffer;
+  ReadLetters(chars, length, settings, buffer);
+  const Word w{buffer.letters, long(buffer.count)};
+  const bool slavo_germanic = SlavoGermanic(w);
+  Result r{};
+  r.codes.any_letter = buffer.count > 0;
+  long i = w.Has(0, "GNKNPNWRPS", 2) ? 1 : 0;
+  while (!r.Complete() && i < w.n) {
+    switch (w.s[i]) {
+      case 'A':
+      case 'E':
+      case 'I':
+      case 'O':
+      case 'U':
+      case 'Y':
+        if (i == 0) r.Add("A");
+        ++i;
+        break;
+      case 'B': i = CodeSimply(w, r, i, "P"); break;
+      case 'C': i = CodeC(w, r, i); break;
+      case 'D': i = CodeD(w, r, i); break;
+      case 'F': i = CodeSimply(w, r, i, "F"); break;
+      case 'G': i = CodeG(w, r, i, slavo_germanic); break;
+      case 'H':
+        // Only first or after a vowel, and before a vowel.
+        if ((i == 0 || w.IsVowel(i - 1)) && w.IsVowel(i + 1)) {
+          r.Add("H");
+          i += 2;
+        } else {
+          ++i;
+        }
+        break;
+      case 'J': i = CodeJ(w, r, i, slavo_germanic); break;
+      case 'K': i = CodeSimply(w, r, i, "K"); break;
+      case 'L': i = CodeL(w, r, i); break;
+      case 'M':
+        r.Add("M");
+        i = Next(i, w.At(i + 1) == 'M' ||
+                        (w.Has(i - 1, "UMB", 3) && (i + 1 == w.n - 1 || w.Has(i + 2, "ER", 2))));
+        // MM, and MB in dumb, thumber
+        break;
+      case 'N': i = CodeSimply(w, r, i, "N"); break;
+      case 'P':
+        if (w.At(i + 1) == 'H') {
+          r.Add("F");
+          i += 2;
+        } else {
+          r.Add("P");
+          i = Next(i, w.Has(i + 1, "PB", 1));
+        }
+        break;
+      case 'Q': i = CodeSimply(w, r, i, "K"); break;
+      case 'R':
+        // French: Rogier; but not in Meier, Maier.
+        if (w.Last(i) && !slavo_germanic && w.Has(i - 2, "IE", 2) && !w.Has(i - 4, "MEMA", 2))
+          r.Alternate("R");
+        else r.Add("R");
+        i = Next(i, w.At(i + 1) == 'R');
+        break;
+      case 'S': i = CodeS(w, r, i, slavo_germanic); break;
+      case 'T': i = CodeT(w, r, i); break;
+      case 'V': i = CodeSimply(w, r, i, "F"); break;
+      case 'W': i = CodeW(w, r, i); break;
+      case 'X': i = CodeX(w, r, i); break;
+      case 'Z': i = CodeZ(w, r, i, slavo_germanic); break;
+      default: ++i; break;
+    }
+  }
+  codes = r.codes;
+}
+
+size_t JoinCodes(const DoubleMetaphoneCodes& codes, uint8_t* out) {
+  if (!codes.any_letter) return 0;
+  // Fixed-size copies, which are single stores; each is then cut by what follows it.
+  std::memcpy(out, codes.primary, DoubleMetaphoneLength);
+  out[codes.primary_length] = '|';
+  std::memcpy(out + codes.primary_length + 1, codes.alternate, DoubleMetaphoneLength);
+  return codes.primary_length + 1 + codes.alternate_length;
+}
+
+}  // namespace quilmark::soundex

@@ -1,0 +1,78 @@
+#include "soundex/double_metaphone.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "soundex/phonetic_reference.h"
+#include "soundex/phonetic_test_names.h"
+#include "soundex/soundex.h"
+
+using namespace quilmark;
+
+namespace {
+
+using phonetic_test::PhoneticTest;
+
+std::string Codes(const std::string& name) {
+  soundex::DoubleMetaphoneCodes codes;
+  soundex::DoubleMetaphoneCode(reinterpret_cast<const uint8_t*>(name.data()), name.size(),
+                               soundex::ProgramSettings(), codes);
+  uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
+  return std::string(reinterpret_cast<const char*>(joined), soundex::JoinCodes(codes, joined));
+}
+
+class DoubleMetaphoneTest : public PhoneticTest {};
+
+TEST_F(DoubleMetaphoneTest, NamesThatShowTheRules) {
+  struct Case {
+    std::string name;
+    const char* codes;
+  } cases[] = {
+      {"Smith", "SM0|XMT"},        // S before M; TH as 0 or T
+      {"Schmidt", "XMT|SMT"},      // SCH before a consonant
+      {"Michael", "MKL|MXL"},      // CHAE
+      {"Chemistry", "KMST|KMST"},  // Greek CH
+      {"Orchestra", "ARKS|ARKS"},  // ORCHES
+      {"Caesar", "SSR|SSR"},
+      {"Czerny", "SRN|XRN"},
+      {"Focaccia", "FKX|FKX"},
+      {"Accident", "AKST|AKST"},  // CC before I
+      {"Edge", "AJ|AJ"},          // DGE
+      {"Edgar", "ATKR|ATKR"},     // DG otherwise
+      {"Hugh", "H|H"},            // GH silent after H
+      {"Laugh", "LF|LF"},         // ... as F after U
+      {"Agnes", "AKNS|ANS"},      // GN after a first vowel
+      {"Gallegos", "KLKS|KKS"},   // Spanish LL: no L in the alternate
+      {"Jose", "HS|HS"},          // Spanish J
+      {"Raj", "RJ|R"},            // a last J: silent in the alternate
+      {"Thomas", "TMS|TMS"},
+      {"Wasserman", "ASRM|FSRM"},   // W before a vowel at the start
+      {"Arnow", "ARN|ARNF"},        // W at the end after a vowel
+      {"Filipowicz", "FLPT|FLPF"},  // WICZ
+      {"Breaux", "PR|PR"},          // French X
+      {"Zhao", "J|J"},
+      {"Island", "ALNT|ALNT"},  // ISL
+      {"Sugar", "XKR|SKR"},
+      {"Schermerhorn", "XRMR|SKRM"},
+      {"School", "SKL|SKL"},
+      {"Artois", "ART|ARTS"},  // French S at the end
+      {"Rogier", "RJ|RJR"},    // French R at the end
+      {"Dumb", "TM|TM"},       // MB at the end
+      {"Xavier", "SF|SFR"},
+      {"Tagliaro", "TKLR|TLR"},   // GLI
+      {"Van Dyke", "FNTK|FNTK"},  // one word
+      {"\x90mile", "AML|AML"},    // É folds to E
+      {"A", "A|A"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Codes(c.name), c.codes) << c.name;
+  for (const char* none : {"", "123", " -'", "\x91"}) EXPECT_EQ(Codes(none), "") << none;
+  EXPECT_EQ(Codes("Hy"), "H|H");
+  EXPECT_EQ(Codes("A" + std::string(300, 'h') + "b"), "AP|AP");  // silent Hs, however many
+}
+
+TEST_F(DoubleMetaphoneTest, FastCoderEqualsTheStepsForMadeUpNames) {
+  ExpectSameForMadeUpNames(20261229, Codes, soundex::reference::DoubleMetaphoneCodes);
+}
+
+}  // namespace

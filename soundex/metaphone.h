@@ -1,0 +1,20 @@
+#pragma once
+// Metaphone: a name to at most four characters for its sounds, 0 for TH (Thompson: TMSN).
+#include <cstddef>
+#include <cstdint>
+
+#include "soundex/soundex.h"
+
+namespace quilmark::soundex {
+
+constexpr size_t MetaphoneLength = 4;
+
+// CHARS are LENGTH bytes of code page 437, of any length, read as the Daitch-Mokotoff
+// coder reads them. Writes the code, at most MetaphoneLength characters, to OUT (which
+// has room for MetaphoneLength, all of it written) and returns its length: 0 for a name without a
+// letter, and for a name whose letters are all silent (Hy). A name of one letter is coded as that
+// letter.
+size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                     uint8_t* out);
+
+}  // namespace quilmark::soundex

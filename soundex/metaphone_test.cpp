@@ -1,0 +1,64 @@
+#include "soundex/metaphone.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "soundex/phonetic_reference.h"
+#include "soundex/phonetic_test_names.h"
+#include "soundex/soundex.h"
+
+using namespace quilmark;
+
+namespace {
+
+using phonetic_test::PhoneticTest;
+
+std::string Code(const std::string& name) {
+  uint8_t out[soundex::MetaphoneLength];
+  const size_t length = soundex::MetaphoneCode(reinterpret_cast<const uint8_t*>(name.data()),
+                                               name.size(), soundex::ProgramSettings(), out);
+  EXPECT_LE(length, soundex::MetaphoneLength);
+  return std::string(out, out + length);
+}
+
+class MetaphoneTest : public PhoneticTest {};
+
+TEST_F(MetaphoneTest, NamesThatShowTheRules) {
+  struct Case {
+    std::string name;
+    const char* code;
+  } cases[] = {
+      {"Thompson", "0MPS"},                   // TH is 0; cut to four
+      {"Knight", "NT"},                       // KN at the start; GH before a consonant
+      {"Wright", "RT"},                       // WR at the start
+      {"White", "WT"},                        // WH at the start
+      {"Xavier", "SFR"},                      // X at the start; V is F
+      {"Aeron", "ERN"},                       // AE at the start
+      {"Science", "SNS"},                     // SCI, SCE
+      {"School", "SKL"},                      // SCH
+      {"Chad", "KT"},                         // CH at the start before a vowel
+      {"Church", "KRX"},    {"Dodge", "TJ"},  // DGE
+      {"Sign", "SN"},                         // GN
+      {"Hugh", "H"},                          // GH at the end
+      {"Rhythm", "R0M"},     // H after a consonant but C G P S T: before a vowel only
+      {"Thumb", "0M"},       // MB at the end
+      {"Nation", "NXN"},     // TIO
+      {"Wyatt", "YT"},       // W, Y before a vowel
+      {"Box", "BKS"},        // X is KS
+      {"Phillip", "FLP"},    // PH
+      {"Van Dyke", "FNTK"},  // one word
+      {"Hy", ""},            // every letter silent
+      {"B", "B"},            // a letter alone is itself
+      {"\x90mile", "EML"},   // É folds to E
+  };
+  for (const Case& c : cases) EXPECT_EQ(Code(c.name), c.code) << c.name;
+  for (const char* none : {"", "123", " -'", "\x91"}) EXPECT_EQ(Code(none), "") << none;
+  EXPECT_EQ(Code("L" + std::string(300, 'a') + "mb"), "LM");
+}
+
+TEST_F(MetaphoneTest, FastCoderEqualsTheStepsForMadeUpNames) {
+  ExpectSameForMadeUpNames(20261228, Code, soundex::reference::MetaphoneCode);
+}
+
+}  // namespace

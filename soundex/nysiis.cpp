@@ -1,0 +1,116 @@
+// The letters are translated in their own buffer, one place after another, and the key
+// is written over the letters already passed: it never has more characters than the
+// letters read, and each place it takes holds the very letter it would write there or
+// one no rule reads again.
+#include "soundex/nysiis.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "soundex/letter_buffer.h"
+
+namespace quilmark::soundex {
+namespace {
+
+constexpr bool IsVowel(uint8_t ch) {
+  return ch == 'A' || ch == 'E' || ch == 'I' || ch == 'O' || ch == 'U';
+}
+
+bool StartsWith(const uint8_t* s, size_t n, const char* prefix) {
+  const size_t k = std::strlen(prefix);
+  return n >= k && std::memcmp(s, prefix, k) == 0;
+}
+
+bool EndsWith(const uint8_t* s, size_t n, uint8_t a, uint8_t b) {
+  return n >= 2 && s[n - 2] == a && s[n - 1] == b;
+}
+
+// The first and the last letters of the name as the code reads them; N is the count.
+void TranslateEnds(uint8_t* s, size_t& n) {
+  if (StartsWith(s, n, "MAC")) {
+    s[1] = 'C';
+  } else if (StartsWith(s, n, "KN")) {
+    s[0] = 'N';
+  } else if (s[0] == 'K') {
+    s[0] = 'C';
+  } else if (StartsWith(s, n, "PH") || StartsWith(s, n, "PF")) {
+    s[0] = s[1] = 'F';
+  } else if (StartsWith(s, n, "SCH")) {
+    s[1] = s[2] = 'S';
+  }
+  if (EndsWith(s, n, 'E', 'E') || EndsWith(s, n, 'I', 'E')) {
+    s[--n - 1] = 'Y';
+  } else if (n >= 2 && s[n - 1] == 'T' && (s[n - 2] == 'D' || s[n - 2] == 'R' || s[n - 2] == 'N')) {
+    s[--n - 1] = 'D';
+  } else if (n >= 2 && s[n - 1] == 'D' && (s[n - 2] == 'R' || s[n - 2] == 'N')) {
+    s[--n - 1] = 'D';
+  }
+}
+
+// The letter at I of S (N letters) as the code reads it after the one before; a rule
+// that reads more than one letter writes all of them. Past the end is 0, no vowel.
+inline void Translate(uint8_t* s, size_t i) {
+  const uint8_t prev = s[i - 1], curr = s[i], next = s[i + 1];
+  switch (curr) {
+    case 'E':
+      if (next == 'V') {
+        s[i] = 'A';
+        s[i + 1] = 'F';
+        return;
+      }
+      [[fallthrough]];
+    case 'A':
+    case 'I':
+    case 'O':
+    case 'U': s[i] = 'A'; return;
+    case 'Q': s[i] = 'G'; return;
+    case 'Z': s[i] = 'S'; return;
+    case 'M': s[i] = 'N'; return;
+    case 'K': s[i] = next == 'N' ? 'N' : 'C'; return;
+    case 'S':
+      if (next == 'C' && s[i + 2] == 'H') s[i + 1] = s[i + 2] = 'S';
+      return;
+    case 'P':
+      if (next == 'H') s[i] = s[i + 1] = 'F';
+      return;
+    case 'H':
+      if (!IsVowel(prev) || !IsVowel(next)) s[i] = prev;
+      return;
+    case 'W':
+      if (IsVowel(prev)) s[i] = prev;
+      return;
+    default: return;
+  }
+}
+
+}  // namespace
+
+size_t NysiisCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                  uint8_t* out) {
+  LetterBuffer buffer;
+  ReadLetters(chars, length, settings, buffer);
+  uint8_t* s = buffer.letters;
+  size_t n = buffer.count;
+  if (n == 0) return 0;
+  TranslateEnds(s, n);
+  s[n] = 0;  // the last letters may have been merged into one
+
+  size_t k = 1;  // the key so far is s[0, k)
+  for (size_t i = 1; i < n; ++i) {
+    Translate(s, i);
+    const uint8_t ch = s[i];
+    if (ch != s[i - 1]) s[k++] = ch;
+  }
+  // The end of the key; its first letter stays, whatever it is.
+  if (k > 1) {
+    uint8_t last = s[k - 1];
+    if (last == 'S') last = s[--k - 1];
+    if (k > 2 && s[k - 2] == 'A' && last == 'Y') s[--k - 1] = 'Y';
+    if (last == 'A' && k > 1) --k;
+  }
+  k = std::min(k, NysiisLength);
+  std::memcpy(out, s, NysiisLength);  // all of OUT: one store, not a call; the margin
+  return k;                           // has zeros past the letters
+}
+
+}  // namespace quilmark::soundex
