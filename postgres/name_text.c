@@ -3,15 +3,12 @@
 
 #include <limits.h>
 
-#include "mb/pg_wchar.h"
-
-const char *qm_text_utf8(text *value, size_t *length) {
+const char *qm_text_converted(text *value, size_t *length) {
   const char *bytes = VARDATA_ANY(value);
   int size = VARSIZE_ANY_EXHDR(value);
   char *converted;
 
   *length = (size_t)size;
-  if (GetDatabaseEncoding() == PG_UTF8) return bytes;
   /* Checks SQL_ASCII bytes as UTF-8 and returns them; converts any other encoding into a
    * new NUL-terminated string. */
   converted = pg_server_to_any(bytes, size, PG_UTF8);

@@ -12,17 +12,9 @@
 
 PG_MODULE_MAGIC;
 
-/* The coders of phonetic.h have this form; Soundex is brought to it below. */
+/* The coders of phonetic.h have this form. */
 typedef size_t (*qm_coder)(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
                            unsigned options, char *out, size_t capacity);
-
-static size_t soundex_coder(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
-                            unsigned options, char *out, size_t capacity) {
-  char code[5];
-  size_t code_length = quilmark_soundex_with(alphabet, utf8, length, options, code);
-  if (code_length != QUILMARK_INVALID_UTF8) strlcpy(out, code, capacity);
-  return code_length;
-}
 
 /* The settings that follow the names: (fold) or (alphabet, fold), told apart by their
  * number, so that one C function serves both SQL signatures. */
@@ -45,7 +37,7 @@ typedef struct CodeBuffer {
 /* The code of the name in the first argument. */
 static void code_of(FunctionCallInfo fcinfo, qm_coder coder, unsigned options, CodeBuffer *out) {
   size_t utf8_length;
-  const char *utf8 = qm_text_utf8(PG_GETARG_TEXT_PP(0), &utf8_length);
+  const char *utf8 = qm_text_utf8(qm_text_argument(fcinfo, 0), &utf8_length);
   const quilmark_alphabet *alphabet = settings_of(fcinfo, 1, &options);
   size_t length = coder(alphabet, utf8, utf8_length, options, out->local, sizeof out->local);
 
@@ -63,6 +55,21 @@ static Datum text_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned options
   CodeBuffer out;
   code_of(fcinfo, coder, options, &out);
   PG_RETURN_TEXT_P(cstring_to_text_with_len(out.code, (int)out.length));
+}
+
+/* A Soundex code, written by the coder straight into the text it is returned in: a call
+ * codes a name in a few hundred instructions, so a copy or a conversion of the name or
+ * the code would be a good part of its cost. The coder's NUL goes to a spare byte. */
+static Datum soundex_text(FunctionCallInfo fcinfo, unsigned options) {
+  size_t utf8_length;
+  const char *utf8 = qm_text_utf8(qm_text_argument(fcinfo, 0), &utf8_length);
+  const quilmark_alphabet *alphabet = settings_of(fcinfo, 1, &options);
+  text *result = palloc(VARHDRSZ + 5);
+  size_t length = quilmark_soundex_with(alphabet, utf8, utf8_length, options, VARDATA(result));
+
+  if (length > 4) qm_report_uncoded(utf8, utf8_length);
+  SET_VARSIZE(result, VARHDRSZ + length);
+  PG_RETURN_TEXT_P(result);
 }
 
 /* Codes joined by "|" as a text[]; no code is the empty array. */
@@ -88,8 +95,8 @@ static Datum array_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned option
 /* Soundex similarity of the first two arguments, 0 to 4. */
 static Datum difference(FunctionCallInfo fcinfo, unsigned options) {
   size_t a_length, b_length;
-  const char *a = qm_text_utf8(PG_GETARG_TEXT_PP(0), &a_length);
-  const char *b = qm_text_utf8(PG_GETARG_TEXT_PP(1), &b_length);
+  const char *a = qm_text_utf8(qm_text_argument(fcinfo, 0), &a_length);
+  const char *b = qm_text_utf8(qm_text_argument(fcinfo, 1), &b_length);
   const quilmark_alphabet *alphabet = settings_of(fcinfo, 2, &options);
   int agreeing = quilmark_difference_with(alphabet, a, a_length, b, b_length, options);
 
@@ -102,13 +109,18 @@ static Datum difference(FunctionCallInfo fcinfo, unsigned options) {
 
 /* One SQL function: its C name, the coder and its options, and how the result is returned.
  * A code that phonetic.h gains joins with a line here and its two signatures (with and
- * without a table) in quilmark--1.0.sql. */
+ * without a table) in quilmark--1.0.sql. Soundex, the code most called, has a way of its
+ * own above. */
 #define QM_CODE(sql_function, coder, options, result) \
   PG_FUNCTION_INFO_V1(sql_function);                  \
   Datum sql_function(PG_FUNCTION_ARGS) { return result(fcinfo, coder, options); }
 
-QM_CODE(qm_pg_soundex, soundex_coder, 0, text_code)
-QM_CODE(qm_pg_russell_soundex, soundex_coder, QUILMARK_RUSSELL, text_code)
+PG_FUNCTION_INFO_V1(qm_pg_soundex);
+Datum qm_pg_soundex(PG_FUNCTION_ARGS) { return soundex_text(fcinfo, 0); }
+
+PG_FUNCTION_INFO_V1(qm_pg_russell_soundex);
+Datum qm_pg_russell_soundex(PG_FUNCTION_ARGS) { return soundex_text(fcinfo, QUILMARK_RUSSELL); }
+
 QM_CODE(qm_pg_daitch_mokotoff, quilmark_daitch_mokotoff_with, 0, array_code)
 QM_CODE(qm_pg_cologne, quilmark_cologne_with, 0, text_code)
 

@@ -46,6 +46,22 @@ SELECT qm_soundex('Lee' || repeat('x', 1048576)) AS soundex,
        left(qm_cologne(repeat('Ab', 524288)), 8) AS cologne_start,
        length(qm_cologne(repeat('Ab', 524288))) AS cologne_length;
 
+-- Long names as a table keeps them: compressed in the row, and out of line uncompressed.
+-- Each function reads them as it reads a name in memory: Ashcraft as names.tsv codes it.
+CREATE TABLE stored_names (compressed text, out_of_line text);
+ALTER TABLE stored_names ALTER COLUMN out_of_line SET STORAGE EXTERNAL;
+INSERT INTO stored_names VALUES ('Lee' || repeat('x', 100000), 'Ashcraft' || repeat(' ', 100000));
+SELECT pg_column_compression(compressed) IS NOT NULL AS is_compressed,
+       pg_column_compression(out_of_line) IS NULL AND
+         pg_relation_size((SELECT reltoastrelid FROM pg_class
+                            WHERE oid = 'stored_names'::regclass)) > 0 AS is_out_of_line,
+       qm_soundex(compressed) AS soundex, qm_russell_soundex(out_of_line) AS russell,
+       qm_difference(compressed, out_of_line) AS difference,
+       qm_difference(out_of_line, 'Ashcroft') AS difference_ashcroft,
+       qm_daitch_mokotoff(out_of_line) AS dm, qm_cologne(out_of_line) AS cologne
+  FROM stored_names;
+DROP TABLE stored_names;
+
 -- Soundex similarity: the places at which two codes agree. A name without a letter has no
 -- code and agrees with nothing, even with another such name (fuzzystrmatch says 4).
 SELECT a, b, qm_difference(a, b), qm_russell_difference(a, b),
