@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "soundex/kernels.h"
 #include "soundex/soundex.h"
 
 #if defined(__x86_64__)
@@ -55,7 +56,7 @@ constexpr uint8_t SkippedPlace = '\'';
 
 // Whether the short-name coder is the kernel in use (soundex/kernels.h): this processor
 // has what it is built for, and the portable code is not forced.
-bool ShortNamesSupported();
+inline bool ShortNamesSupported() { return ActiveKernel() == Kernel::Avx2; }
 
 #define QUILMARK_LANES_OP [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] static
 

@@ -295,10 +295,6 @@ ShortNameTables ShortNameTablesFor(const CoderSettings& settings) {
   return tables;
 }
 
-#if defined(QUILMARK_SHORT_NAMES)
-bool ShortNamesSupported() { return ActiveKernel() == Kernel::Avx2; }
-#endif
-
 CoderSettings ProgramSettings() { return {UseRussellSoundex, FoldAccents, &text::Alphabet}; }
 
 uint32_t SoundexCharacters(const uint8_t* chars, size_t length, const CoderSettings& settings) {
