@@ -185,7 +185,11 @@ std::string Soundex(std::string_view name, const SoundexOptions& options) {
 std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
   uint32_t characters = 0;
   if (!CodeUtf8(name, options, characters)) return std::nullopt;
-  return CodeString(characters);
+  // Made in place: a code moved into the optional would be copied again.
+  if (characters == 0) return std::optional<std::string>(std::in_place);
+  char code[CodeLength + 1];
+  Unpack(characters, code);
+  return std::optional<std::string>(std::in_place, code, CodeLength);
 }
 
 std::optional<int> DifferenceUtf8(std::string_view a, std::string_view b,
