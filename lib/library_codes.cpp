@@ -1,73 +1,43 @@
 #include "lib/library_codes.h"
 
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <string>
 
 #include "lib/library_alphabet.h"
+#include "lib/short_codes.h"
 #include "lib/utf8_names.h"
 #include "soundex/short_names.h"
 #include "text/alphabet.h"
 #include "text/codepage.h"
 
-namespace quilmark::library_codes {
-
-namespace {
-
-// The general way: the name converted to code page 437, then the coder.
-bool GeneralUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code) {
-  Cp437Name converted;
-  if (!converted.From(name)) return false;
-  code = soundex::SoundexCharacters(converted.Bytes(), converted.text.size(), settings);
-  return true;
-}
-
-uint32_t GeneralCp437(std::string_view name, const soundex::CoderSettings& settings) {
-  return soundex::SoundexCharacters(reinterpret_cast<const uint8_t*>(name.data()), name.size(),
-                                    settings);
-}
+namespace quilmark {
 
 #if defined(QUILMARK_SHORT_NAMES)
 
-// The short-name coder's tables for one coding: its entries and the places of two-byte
-// characters.
-struct ShortTables {
-  soundex::ShortNameTables tables;
-  utf8_names::PlaceTable places;
-};
+namespace short_codes {
 
-// By folding, Russell-Soundex and whether an alphabet table is loaded (which only sends
-// the characters above "z" elsewhere, so one set serves every table).
-const ShortTables& TablesFor(const soundex::CoderSettings& settings) {
-  static const std::array<ShortTables, 8> all = [] {
-    std::array<ShortTables, 8> made;
+std::atomic<const AllTables*> MadeTables{nullptr};
+
+const AllTables& MakeTables() {
+  static const AllTables all = [] {
+    AllTables made;
     text::AlphabetTable some_table;
     some_table.AlphabetLoaded = true;
-    for (size_t k = 0; k < made.size(); ++k) {
-      const soundex::CoderSettings coding{(k & 2) != 0, (k & 4) != 0,
-                                          k & 1 ? &some_table : nullptr};
-      made[k].tables = soundex::ShortNameTablesFor(coding);
-      made[k].places = utf8_names::MakePlaceTable(utf8_names::TheTable(), made[k].tables);
+    for (unsigned k = 0; k < made.size(); ++k) {
+      const bool russell = (k & 1) != 0, fold = (k & 2) == 0, table = (k & 4) != 0;
+      ShortTables& tables = made[CodingIndex(russell, fold, table)];
+      tables.tables = soundex::ShortNameTablesFor({russell, fold, table ? &some_table : nullptr});
+      tables.places = utf8_names::MakePlaceTable(utf8_names::TheTable(), tables.tables);
     }
     return made;
   }();
-  const bool table = settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded;
-  return all[size_t(table) | size_t(settings.russell) << 1 | size_t(settings.fold_accents) << 2];
+  MadeTables.store(&all, std::memory_order_release);
+  return all;
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ReadsPastNames = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool ReadsPastNames = false;
-#else
-constexpr bool ReadsPastNames = true;
-#endif
-#else
-constexpr bool ReadsPastNames = true;
-#endif
-// The smallest page of the processors the short-name coder runs on.
-constexpr uintptr_t PageSize = 4096;
+namespace {
 
 // N bytes (at most 32) from FROM to TO, in a few moves whatever N is.
 inline void CopyShort(uint8_t* to, const char* from, size_t n) {
@@ -87,57 +57,77 @@ inline void CopyShort(uint8_t* to, const char* from, size_t n) {
   }
 }
 
-// The short-name coder's code of the N bytes at PADDED, which may be read 32 bytes on,
-// with L::Count places; or NotShort.
-template <bool Utf8, typename L>
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t ShortCodeIn(
-    const ShortTables& t, const uint8_t* padded, size_t n) {
-  typename L::V places = L::Load(padded);
-  if (Utf8 && !utf8_names::ToShortNamePlaces<L>(t.places, padded, n, places))
-    return soundex::NotShort;
-  return soundex::ShortNameCharacters<L>(t.tables, places, n);
+}  // namespace
+
+template <bool Utf8>
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t LongerShortCode(const ShortTables& t,
+                                                         const uint8_t* padded, size_t n) {
+  return ShortCodeIn<Utf8, soundex::Lanes32>(t, padded, n);
 }
 
-// The same for the N bytes at NAME, copied first: the caller's name may not be read past
-// its end.
 template <bool Utf8>
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t ShortCode(const ShortTables& t,
-                                                                              const char* name,
-                                                                              size_t n) {
-  if (n > soundex::ShortNameLength) return soundex::NotShort;
-  if (n == 0) return 0;  // NAME may then be null
-  // Within the page of its start a name can be read 32 bytes on without a fault, and the
-  // coder looks at nothing past its LENGTH; that saves the copy, most of the cost of a
-  // call. A sanitizer would take the read for an overflow, so there the name is copied.
-  if (ReadsPastNames && (reinterpret_cast<uintptr_t>(name) & (PageSize - 1)) <= PageSize - 32) {
-    const auto* p = reinterpret_cast<const uint8_t*>(name);
-    return n <= soundex::Lanes16::Count ? ShortCodeIn<Utf8, soundex::Lanes16>(t, p, n)
-                                        : ShortCodeIn<Utf8, soundex::Lanes32>(t, p, n);
-  }
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t CopiedShortCode(const ShortTables& t, const char* name,
+                                                         size_t n) {
   alignas(32) uint8_t padded[soundex::ShortNameLength] = {};
   CopyShort(padded, name, n);
   return n <= soundex::Lanes16::Count ? ShortCodeIn<Utf8, soundex::Lanes16>(t, padded, n)
                                       : ShortCodeIn<Utf8, soundex::Lanes32>(t, padded, n);
 }
 
-[[QUILMARK_SHORT_NAMES_TARGET]] bool FastUtf8(std::string_view name,
-                                              const soundex::CoderSettings& settings,
-                                              uint32_t& code) {
-  code = ShortCode<true>(TablesFor(settings), name.data(), name.size());
-  return code != soundex::NotShort || GeneralUtf8(name, settings, code);
+template uint32_t LongerShortCode<true>(const ShortTables&, const uint8_t*, size_t);
+template uint32_t LongerShortCode<false>(const ShortTables&, const uint8_t*, size_t);
+template uint32_t CopiedShortCode<true>(const ShortTables&, const char*, size_t);
+template uint32_t CopiedShortCode<false>(const ShortTables&, const char*, size_t);
+
+}  // namespace short_codes
+
+#endif
+
+namespace library_codes {
+
+bool GeneralUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code) {
+  Cp437Name converted;
+  if (!converted.From(name)) return false;
+  code = soundex::SoundexCharacters(converted.Bytes(), converted.text.size(), settings);
+  return true;
 }
 
-[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t FastCp437(std::string_view name,
-                                                   const soundex::CoderSettings& settings) {
-  const uint32_t code = ShortCode<false>(TablesFor(settings), name.data(), name.size());
-  return code != soundex::NotShort ? code : GeneralCp437(name, settings);
+uint32_t GeneralCp437(std::string_view name, const soundex::CoderSettings& settings) {
+  return soundex::SoundexCharacters(reinterpret_cast<const uint8_t*>(name.data()), name.size(),
+                                    settings);
+}
+
+#if defined(QUILMARK_SHORT_NAMES)
+
+namespace {
+
+using short_codes::ShortCode;
+
+// The first call, which makes the tables.
+template <bool Utf8>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] uint32_t ShortCodeFirst(const char* name, size_t n,
+                                                                       unsigned coding) {
+  return ShortCode<Utf8>(short_codes::MakeTables()[coding], name, n);
+}
+
+template <bool Utf8>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t ShortCodeOf(const char* name,
+                                                                                size_t n,
+                                                                                unsigned coding) {
+  const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
+  if (all == nullptr) [[unlikely]]
+    return ShortCodeFirst<Utf8>(name, n, coding);
+  return ShortCode<Utf8>((*all)[coding], name, n);
 }
 
 [[QUILMARK_SHORT_NAMES_TARGET]] size_t FastUtf8Many(const char* const* names, const size_t* lengths,
                                                     size_t count,
                                                     const soundex::CoderSettings& settings,
                                                     char* codes) {
-  const ShortTables& t = TablesFor(settings);
+  const short_codes::ShortTables& t =
+      (short_codes::MadeTables.load(std::memory_order_acquire) != nullptr
+           ? *short_codes::MadeTables.load(std::memory_order_relaxed)
+           : short_codes::MakeTables())[short_codes::CodingIndex(settings)];
   size_t invalid = 0;
   for (size_t i = 0; i < count; ++i) {
     const char* name = names[i];
@@ -156,20 +146,34 @@ template <bool Utf8>
   return invalid;
 }
 
-#endif
-
 }  // namespace
+
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t ShortUtf8(const char* name, size_t n, unsigned coding) {
+  return ShortCodeOf<true>(name, n, coding);
+}
+
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t ShortCp437(const char* name, size_t n, unsigned coding) {
+  return ShortCodeOf<false>(name, n, coding);
+}
+
+#endif
 
 bool SoundexUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code) {
 #if defined(QUILMARK_SHORT_NAMES)
-  if (soundex::ShortNamesSupported()) return FastUtf8(name, settings, code);
+  if (soundex::ShortNamesSupported()) {
+    code = ShortUtf8(name.data(), name.size(), short_codes::CodingIndex(settings));
+    if (code != soundex::NotShort) return true;
+  }
 #endif
   return GeneralUtf8(name, settings, code);
 }
 
 uint32_t SoundexCp437(std::string_view name, const soundex::CoderSettings& settings) {
 #if defined(QUILMARK_SHORT_NAMES)
-  if (soundex::ShortNamesSupported()) return FastCp437(name, settings);
+  if (soundex::ShortNamesSupported()) {
+    const uint32_t code = ShortCp437(name.data(), name.size(), short_codes::CodingIndex(settings));
+    if (code != soundex::NotShort) return code;
+  }
 #endif
   return GeneralCp437(name, settings);
 }
@@ -191,4 +195,6 @@ size_t SoundexUtf8Many(const char* const* names, const size_t* lengths, size_t c
   return invalid;
 }
 
-}  // namespace quilmark::library_codes
+}  // namespace library_codes
+
+}  // namespace quilmark

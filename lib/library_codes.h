@@ -1,14 +1,29 @@
 #pragma once
 // The library's Soundex codes at the speed of the soundex tool: a name of up to 32 bytes
-// goes to the short-name coder, with the tables for its settings made once, and only the
-// names that coder leaves take the conversion to code page 437 and the general coder.
+// goes to the short-name coder (lib/short_codes.h), and only the names that coder leaves
+// take the conversion to code page 437 and the general coder. The choice is made inline,
+// so that a call of the library reaches the coder in one call.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "soundex/short_names.h"
 #include "soundex/soundex.h"
 
 namespace quilmark::library_codes {
+
+// The general way: NAME converted to code page 437 (false for invalid UTF-8), then the
+// coder; or NAME in code page 437 straight to the coder.
+bool GeneralUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code);
+uint32_t GeneralCp437(std::string_view name, const soundex::CoderSettings& settings);
+
+#if defined(QUILMARK_SHORT_NAMES)
+// The short-name coder's code of the N bytes at NAME (null when N is 0), in UTF-8 or in code
+// page 437, with the coding short_codes::CodingIndex gives; soundex::NotShort for a name it
+// leaves to the general way. Only where soundex::ShortNamesSupported().
+uint32_t ShortUtf8(const char* name, size_t n, unsigned coding);
+uint32_t ShortCp437(const char* name, size_t n, unsigned coding);
+#endif
 
 // The packed code of NAME (the first character in the low byte, 0 for a name without a
 // letter), in UTF-8; false for invalid UTF-8.

@@ -9,6 +9,7 @@
 
 #include "lib/library_alphabet.h"
 #include "lib/library_codes.h"
+#include "lib/short_codes.h"
 #include "lib/utf8_names.h"
 #include "quilmark/soundex.hpp"
 #include "soundex/soundex.h"
@@ -35,16 +36,44 @@ soundex::CoderSettings SettingsOf(const SoundexOptions& options) {
           options.alphabet ? &AlphabetAccess::Of(*options.alphabet) : nullptr};
 }
 
-uint32_t CodeOf(std::string_view cp437, const soundex::CoderSettings& settings) {
-  return library_codes::SoundexCp437(cp437, settings);
+#if defined(QUILMARK_SHORT_NAMES)
+// The short-name coder's coding for OPTIONS; an Alphabet always holds a loaded table.
+unsigned CodingOf(const SoundexOptions& options) {
+  return short_codes::CodingIndex(options.russell, options.fold_accents,
+                                  options.alphabet.has_value());
 }
+#endif
 
-using library_codes::Unpack;
+// The short-name coder tried inline, before the call of the general way: a call of the
+// C++ interface then reaches the coder in one call.
+uint32_t CodeOf(std::string_view cp437, const SoundexOptions& options) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (soundex::ShortNamesSupported()) {
+    const uint32_t code = library_codes::ShortCp437(cp437.data(), cp437.size(), CodingOf(options));
+    if (code != soundex::NotShort) [[likely]]
+      return code;
+  }
+#endif
+  return library_codes::GeneralCp437(cp437, SettingsOf(options));
+}
 
 // The code of UTF8, or false for invalid UTF-8.
 bool CodeUtf8(std::string_view utf8, const soundex::CoderSettings& settings, uint32_t& code) {
   return library_codes::SoundexUtf8(utf8, settings, code);
 }
+
+bool CodeUtf8(std::string_view utf8, const SoundexOptions& options, uint32_t& code) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (soundex::ShortNamesSupported()) {
+    code = library_codes::ShortUtf8(utf8.data(), utf8.size(), CodingOf(options));
+    if (code != soundex::NotShort) [[likely]]
+      return true;
+  }
+#endif
+  return library_codes::GeneralUtf8(utf8, SettingsOf(options), code);
+}
+
+using library_codes::Unpack;
 
 // The places at which two packed codes agree; a name without a letter agrees with none.
 int AgreeingPlaces(uint32_t a, uint32_t b) {
@@ -59,6 +88,69 @@ int Difference(std::string_view a, std::string_view b, const soundex::CoderSetti
   uint32_t code_a = 0, code_b = 0;
   if (!CodeUtf8(a, settings, code_a) || !CodeUtf8(b, settings, code_b)) return -1;
   return AgreeingPlaces(code_a, code_b);
+}
+
+// quilmark_soundex_with: the short-name coder inline, everything else out of line.
+[[gnu::noinline]] size_t SoundexCGeneral(const quilmark_alphabet* alphabet, const char* utf8,
+                                         size_t length, unsigned options, char code[5]) {
+  // CODE may be the name's buffer: nothing is written to it before the name is read.
+  const size_t refused = RefusedName(utf8, length);
+  uint32_t characters = 0;
+  const size_t answer = refused != 0 ? refused : ConvertedOrError([&] {
+    return library_codes::GeneralUtf8({utf8 != nullptr ? utf8 : "", length},
+                                      quilmark::SettingsOf(alphabet, options), characters)
+               ? size_t(0)
+               : QUILMARK_INVALID_UTF8;
+  });
+  if (answer != 0) {
+    code[0] = '\0';
+    return answer;
+  }
+  return Unpack(characters, code);
+}
+
+#if defined(QUILMARK_SHORT_NAMES)
+// The C interface's options are the short-name coder's bits of a coding.
+static_assert(short_codes::CodingIndex(true, true, false) == QUILMARK_RUSSELL &&
+              short_codes::CodingIndex(false, false, false) == QUILMARK_NO_FOLD);
+
+size_t SoundexCFirst(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                     unsigned options, char code[5]);
+
+// quilmark_soundex_with where the short-name coder runs, for a name that is not null: the
+// short-name coder inline, and for the names it leaves a call of the general way in the
+// place of this one.
+[[QUILMARK_SHORT_NAMES_TARGET]] size_t SoundexCShort(const quilmark_alphabet* alphabet,
+                                                     const char* utf8, size_t length,
+                                                     unsigned options, char code[5]) {
+  const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
+  if (all == nullptr) [[unlikely]]
+    return SoundexCFirst(alphabet, utf8, length, options, code);
+  // A quilmark_alphabet always holds a loaded table.
+  const unsigned coding = (options & (QUILMARK_RUSSELL | QUILMARK_NO_FOLD)) |
+                          short_codes::CodingIndex(false, true, alphabet != nullptr);
+  const uint32_t characters = short_codes::ShortCode<true>((*all)[coding], utf8, length);
+  if (characters != soundex::NotShort) [[likely]]
+    return Unpack(characters, code);
+  return SoundexCGeneral(alphabet, utf8, length, options, code);
+}
+
+// The first call, which makes the tables.
+[[gnu::noinline]] size_t SoundexCFirst(const quilmark_alphabet* alphabet, const char* utf8,
+                                       size_t length, unsigned options, char code[5]) {
+  short_codes::MakeTables();
+  return SoundexCShort(alphabet, utf8, length, options, code);
+}
+#endif
+
+[[gnu::always_inline]] inline size_t SoundexC(const quilmark_alphabet* alphabet, const char* utf8,
+                                              size_t length, unsigned options, char code[5]) {
+#if defined(QUILMARK_SHORT_NAMES)
+  // A null name goes the general way, which refuses it unless it is empty.
+  if (utf8 != nullptr && soundex::ShortNamesSupported())
+    return SoundexCShort(alphabet, utf8, length, options, code);
+#endif
+  return SoundexCGeneral(alphabet, utf8, length, options, code);
 }
 
 }  // namespace
@@ -87,13 +179,17 @@ std::string CodeString(uint32_t characters) {
 }
 
 std::string Soundex(std::string_view name, const SoundexOptions& options) {
-  return CodeString(CodeOf(name, SettingsOf(options)));
+  return CodeString(CodeOf(name, options));
 }
 
 std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
   uint32_t characters = 0;
-  if (!CodeUtf8(name, SettingsOf(options), characters)) return std::nullopt;
-  return CodeString(characters);
+  if (!CodeUtf8(name, options, characters)) return std::nullopt;
+  // Made in place: a code moved into the optional would be copied again.
+  if (characters == 0) return std::optional<std::string>(std::in_place);
+  char code[CodeLength + 1];
+  Unpack(characters, code);
+  return std::optional<std::string>(std::in_place, code, CodeLength);
 }
 
 std::optional<int> DifferenceUtf8(std::string_view a, std::string_view b,
@@ -145,24 +241,11 @@ quilmark_alphabet* quilmark_alphabet_from_text(const char* text, size_t length) 
 
 size_t quilmark_soundex_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
                              unsigned options, char code[5]) {
-  // CODE may be the name's buffer: nothing is written to it before the name is read.
-  const size_t refused = quilmark::RefusedName(utf8, length);
-  uint32_t characters = 0;
-  const size_t answer = refused != 0 ? refused : quilmark::ConvertedOrError([&] {
-    return quilmark::CodeUtf8({utf8 != nullptr ? utf8 : "", length},
-                              quilmark::SettingsOf(alphabet, options), characters)
-               ? size_t(0)
-               : QUILMARK_INVALID_UTF8;
-  });
-  if (answer != 0) {
-    code[0] = '\0';
-    return answer;
-  }
-  return quilmark::Unpack(characters, code);
+  return quilmark::SoundexC(alphabet, utf8, length, options, code);
 }
 
 size_t quilmark_soundex(const char* utf8, size_t length, unsigned options, char code[5]) {
-  return quilmark_soundex_with(nullptr, utf8, length, options, code);
+  return quilmark::SoundexC(nullptr, utf8, length, options, code);
 }
 
 size_t quilmark_soundex_many_with(const quilmark_alphabet* alphabet, const char* const* names,

@@ -17,13 +17,21 @@ std::vector<Kernel> DetectKernels() {
   return kernels;
 }
 
-std::atomic<Kernel>& Active() {
-  static std::atomic<Kernel> active{
-      ChooseKernel(std::getenv("QUILMARK_FORCE_PORTABLE"), AvailableKernels())};
-  return active;
+}  // namespace
+
+namespace kernel_choice {
+
+constinit std::atomic<uint8_t> Active{NotChosen};
+
+Kernel ChooseFirst() {
+  const Kernel chosen = ChooseKernel(std::getenv("QUILMARK_FORCE_PORTABLE"), AvailableKernels());
+  // A kernel set by UseKernel in the meantime stays.
+  uint8_t expected = NotChosen;
+  Active.compare_exchange_strong(expected, uint8_t(chosen), std::memory_order_relaxed);
+  return Kernel(Active.load(std::memory_order_relaxed));
 }
 
-}  // namespace
+}  // namespace kernel_choice
 
 std::span<const Kernel> AvailableKernels() {
   static const std::vector<Kernel> kernels = DetectKernels();
@@ -41,9 +49,9 @@ Kernel ChooseKernel(const char* force_portable, std::span<const Kernel> availabl
   return available.back();
 }
 
-Kernel ActiveKernel() { return Active().load(std::memory_order_relaxed); }
-
-void UseKernel(Kernel kernel) { Active().store(kernel, std::memory_order_relaxed); }
+void UseKernel(Kernel kernel) {
+  kernel_choice::Active.store(uint8_t(kernel), std::memory_order_relaxed);
+}
 
 std::string_view KernelName(Kernel kernel) { return kernel == Kernel::Avx2 ? "avx2" : "portable"; }
 

@@ -3,6 +3,7 @@
 // places and the soundex tool's line splitter all run the kernel chosen here. The best
 // this processor has is chosen, or the portable code when the environment holds
 // QUILMARK_FORCE_PORTABLE=1 (to compare, or to rule the vector code out).
+#include <atomic>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -17,8 +18,21 @@ enum class Kernel : uint8_t {
 // The kernels this processor runs, the portable one first and the best last.
 std::span<const Kernel> AvailableKernels();
 bool KernelAvailable(Kernel kernel);
+namespace kernel_choice {
+// The kernel in use, or NotChosen before the first call asks: read inline, since every
+// library call asks.
+constexpr uint8_t NotChosen = 0xFF;
+extern constinit std::atomic<uint8_t> Active;
+Kernel ChooseFirst();
+}  // namespace kernel_choice
+
 // The kernel in use.
-Kernel ActiveKernel();
+inline Kernel ActiveKernel() {
+  const uint8_t active = kernel_choice::Active.load(std::memory_order_relaxed);
+  if (active == kernel_choice::NotChosen) [[unlikely]]
+    return kernel_choice::ChooseFirst();
+  return Kernel(active);
+}
 // From now on KERNEL, which must be one of AvailableKernels(); for tests that run every
 // kernel. Not while anything codes on another thread.
 void UseKernel(Kernel kernel);

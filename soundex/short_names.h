@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "soundex/kernels.h"
 #include "soundex/soundex.h"
 
 #if defined(__x86_64__)
@@ -55,18 +56,19 @@ constexpr uint8_t SkippedPlace = '\'';
 
 // Whether the short-name coder is the kernel in use (soundex/kernels.h): this processor
 // has what it is built for, and the portable code is not forced.
-bool ShortNamesSupported();
+inline bool ShortNamesSupported() { return ActiveKernel() == Kernel::Avx2; }
 
 #define QUILMARK_LANES_OP [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] static
 
-// Thirty-two bytes of BYTE, read from memory where they are used rather than made afresh in
-// a register for each name.
+// Thirty-two bytes of each byte value, read from memory where they are used (an operand
+// of the instruction that uses them) rather than made afresh in a register for each name.
+// Defined in a file of its own, so that no compiler sees the values and builds them in
+// registers; only the rows in use are ever read.
+extern const std::array<std::array<uint8_t, 32>, 256> SplatRows;
 template <uint8_t Byte>
-alignas(32) inline constexpr std::array<uint8_t, 32> SplatBytes = [] {
-  std::array<uint8_t, 32> bytes{};
-  bytes.fill(Byte);
-  return bytes;
-}();
+inline const uint8_t* SplatBytes() {
+  return SplatRows[Byte].data();
+}
 // The number of each place, 0 to 31.
 alignas(32) inline constexpr std::array<uint8_t, 32> PlaceNumbers = [] {
   std::array<uint8_t, 32> numbers{};
@@ -88,7 +90,7 @@ struct Lanes16 {
   }
   template <uint8_t Byte>
   QUILMARK_LANES_OP V Splat() {
-    return Table(SplatBytes<Byte>.data());
+    return _mm_load_si128(reinterpret_cast<const V*>(SplatBytes<Byte>()));
   }
   QUILMARK_LANES_OP V Broadcast(uint8_t byte) { return _mm_set1_epi8(char(byte)); }
   QUILMARK_LANES_OP V Numbers() { return Table(PlaceNumbers.data()); }
@@ -129,7 +131,7 @@ struct Lanes32 {
   }
   template <uint8_t Byte>
   QUILMARK_LANES_OP V Splat() {
-    return _mm256_load_si256(reinterpret_cast<const V*>(SplatBytes<Byte>.data()));
+    return _mm256_load_si256(reinterpret_cast<const V*>(SplatBytes<Byte>()));
   }
   QUILMARK_LANES_OP V Broadcast(uint8_t byte) { return _mm256_set1_epi8(char(byte)); }
   QUILMARK_LANES_OP V Numbers() {

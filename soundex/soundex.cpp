@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <string_view>
@@ -295,10 +296,6 @@ ShortNameTables ShortNameTablesFor(const CoderSettings& settings) {
   return tables;
 }
 
-#if defined(QUILMARK_SHORT_NAMES)
-bool ShortNamesSupported() { return ActiveKernel() == Kernel::Avx2; }
-#endif
-
 CoderSettings ProgramSettings() { return {UseRussellSoundex, FoldAccents, &text::Alphabet}; }
 
 uint32_t SoundexCharacters(const uint8_t* chars, size_t length, const CoderSettings& settings) {
@@ -322,12 +319,88 @@ uint32_t SoundexCharactersPadded(const uint8_t* chars, size_t length,
 CodeText SoundexCode(const uint8_t* chars, size_t length, const CoderSettings& settings) {
   return CodeFrom(SoundexCharacters(chars, length, settings));
 }
+namespace {
+
+// A text holds all its places whatever its length, so that the coders that read past a
+// name's end may code it where it is.
+static_assert(text::Text::Capacity >= ShortNameLength);
+
+#if defined(QUILMARK_SHORT_NAMES)
+using AllShortTables = std::array<ShortNameTables, 8>;
+
+// The short-name coder's tables of every coding, by whether a table is loaded (which only
+// sends the characters above "z" elsewhere), Russell-Soundex and folding; made on first use.
+const AllShortTables& MakeShortTables() {
+  static const AllShortTables all = [] {
+    AllShortTables made;
+    text::AlphabetTable some_table;
+    some_table.AlphabetLoaded = true;
+    for (unsigned k = 0; k < made.size(); ++k)
+      made[k] = ShortNameTablesFor({(k & 2) != 0, (k & 4) != 0, k & 1 ? &some_table : nullptr});
+    return made;
+  }();
+  return all;
+}
+
+const ShortNameTables& ShortTablesOf(const AllShortTables& all, const CoderSettings& settings) {
+  const bool table = settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded;
+  return all[unsigned(table) | unsigned(settings.russell) << 1 |
+             unsigned(settings.fold_accents) << 2];
+}
+
+// Names of 17 to 32 characters, out of line: their wider registers would cost the others
+// an aligned frame.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] uint32_t LongerTextCharacters(
+    const ShortNameTables& tables, const text::Text& name) {
+  return ShortNameCharacters<Lanes32>(tables, Lanes32::Load(name.Data()), name.Length());
+}
+
+// The first call, which makes the tables.
+[[gnu::noinline]] uint32_t ShortTextCharactersFirst(const text::Text& name,
+                                                    const CoderSettings& settings);
+
+std::atomic<const AllShortTables*> ShortTablesMade{nullptr};
+
+// The short-name coder's code of NAME, or NotShort.
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t ShortTextCharacters(const text::Text& name,
+                                                             const CoderSettings& settings) {
+  const AllShortTables* all = ShortTablesMade.load(std::memory_order_acquire);
+  if (all == nullptr) [[unlikely]]
+    return ShortTextCharactersFirst(name, settings);
+  const ShortNameTables& tables = ShortTablesOf(*all, settings);
+  if (name.Length() <= Lanes16::Count) [[likely]]
+    return ShortNameCharacters<Lanes16>(tables, Lanes16::Load(name.Data()), name.Length());
+  return LongerTextCharacters(tables, name);
+}
+
+uint32_t ShortTextCharactersFirst(const text::Text& name, const CoderSettings& settings) {
+  ShortTablesMade.store(&MakeShortTables(), std::memory_order_release);
+  return ShortTextCharacters(name, settings);
+}
+#endif
+
+// The code of a text: the short-name coder where it runs, else the padded coder.
+inline uint32_t TextCharacters(const text::Text& name, const CoderSettings& settings) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (ShortNamesSupported()) {
+    const uint32_t code = ShortTextCharacters(name, settings);
+    if (code != NotShort) [[likely]]
+      return code;
+  }
+#endif
+  return SoundexCharactersPadded(name.Data(), name.Length(), settings);
+}
+
+}  // namespace
+
 CodeText SoundexCode(const text::Text& name, const CoderSettings& settings) {
-  return SoundexCode(name.Data(), name.Length(), settings);
+  return CodeFrom(TextCharacters(name, settings));
 }
 CodeText SoundexCode(const uint8_t* chars, size_t length) {
   return SoundexCode(chars, length, ProgramSettings());
 }
-CodeText SoundexCode(const text::Text& name) { return SoundexCode(name, ProgramSettings()); }
+CodeText SoundexCode(const text::Text& name) {
+  return CodeFrom(TextCharacters(name, ProgramSettings()));
+}
 
 }  // namespace quilmark::soundex

@@ -178,11 +178,20 @@ TEST_F(SoundexTest, OnePassEqualsTheStepsForGeneratedNames) {
           std::string name(random() % 31, ' ');
           for (char& ch : name)
             ch = random() % 2 ? telling[random() % telling.size()] : char(random() % 256);
-          const std::string code = SoundexCode(Text(name)).Str();
-          ASSERT_TRUE(WellFormed(code)) << code << " for " << testing::PrintToString(name);
-          ASSERT_EQ(code, ReferenceCode(Text(name)).Str())
-              << testing::PrintToString(name) << " table " << table << " fold " << fold
-              << " russell " << russell;
+          // A text keeps what stood past its end before: that must not matter.
+          std::string before(40, ' ');
+          for (char& ch : before) ch = telling[random() % telling.size()];
+          Text text(before);
+          text = name;
+          const std::string expected = ReferenceCode(Text(name)).Str();
+          for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+            const soundex::ScopedKernel in_use(kernel);
+            const std::string code = SoundexCode(text).Str();
+            ASSERT_TRUE(WellFormed(code)) << code << " for " << testing::PrintToString(name);
+            ASSERT_EQ(code, expected)
+                << testing::PrintToString(name) << " table " << table << " fold " << fold
+                << " russell " << russell << " kernel " << soundex::KernelName(kernel);
+          }
         }
       }
     }
