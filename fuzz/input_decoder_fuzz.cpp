@@ -3,8 +3,10 @@
 // out, and that bytes arriving in two reads with no pause between them decode as they
 // do in one.
 #include <algorithm>
+#include <cctype>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -28,6 +30,21 @@ using platform::terminal::MouseAction;
 constexpr uint8_t LowestScan = 0x0F, HighestScan = 0x8C;
 // The decoder drops an unfinished sequence of this many bytes instead of waiting.
 constexpr size_t MaxSequence = 64;
+
+// The foreground the terminal reported goes back to it at exit: it may only be
+// "rgb:" and three groups of one to four hex digits, ended by a NUL in its room.
+bool ForegroundIsAColour(const char (&text)[sizeof(InputEvent{}.foreground)]) {
+  const std::string_view s(text, strnlen(text, sizeof text));
+  if (s.size() == sizeof text || !s.starts_with("rgb:")) return false;
+  size_t at = 4;
+  for (int group = 0; group < 3; ++group) {
+    size_t digits = 0;
+    while (at < s.size() && std::isxdigit(static_cast<unsigned char>(s[at]))) ++at, ++digits;
+    if (digits < 1 || digits > 4) return false;
+    if (group < 2 && (at >= s.size() || s[at++] != '/')) return false;
+  }
+  return at == s.size();
+}
 
 void CheckEvent(const InputEvent& ev) {
   switch (ev.kind) {
@@ -55,6 +72,9 @@ void CheckEvent(const InputEvent& ev) {
     case InputEvent::Kind::CursorStyle:
       Require(ev.cursor_style <= 6, "a cursor style DECSCUSR does not have");
       return;
+    case InputEvent::Kind::Foreground:
+      Require(ForegroundIsAColour(ev.foreground), "a foreground that is not rgb:R/G/B");
+      return;
   }
   Require(false, "an unknown event kind");
 }
@@ -68,6 +88,8 @@ bool SameEvent(const InputEvent& a, const InputEvent& b) {
              a.mouse.col == b.mouse.col && a.mouse.row == b.mouse.row;
     case InputEvent::Kind::FocusLost: return true;
     case InputEvent::Kind::CursorStyle: return a.cursor_style == b.cursor_style;
+    case InputEvent::Kind::Foreground:
+      return std::string_view(a.foreground) == std::string_view(b.foreground);
   }
   return false;
 }
