@@ -97,9 +97,29 @@ typedef struct {
 static cache_slot *code_texts;
 static size_t code_texts_used;
 
+/* A Soundex code, a letter A-Z and three digits 0-6, has a place of its own in a table
+ * of every such code: a column's commonest code is found with no hashing. Filled as
+ * codes come, with the interpreter lock held, and never freed, as the table above. */
+#define SOUNDEX_CODES (26 * 7 * 7 * 7)
+static PyObject **soundex_texts;
+
+static PyObject *soundex_text(const char *bytes) {
+  unsigned letter = (unsigned char)bytes[0] - 'A', d1 = (unsigned char)bytes[1] - '0',
+           d2 = (unsigned char)bytes[2] - '0', d3 = (unsigned char)bytes[3] - '0';
+  PyObject **slot;
+  if (letter >= 26 || d1 >= 7 || d2 >= 7 || d3 >= 7) return NULL;
+  slot = &soundex_texts[((letter * 7 + d1) * 7 + d2) * 7 + d3];
+  if (*slot == NULL) *slot = ascii_text(bytes, 4);
+  return Py_XNewRef(*slot);
+}
+
 static PyObject *code_text(const char *bytes, size_t length) {
   uint64_t key = length;
   size_t at, i;
+  if (length == 4 && soundex_texts != NULL) {
+    PyObject *text = soundex_text(bytes);
+    if (text != NULL || PyErr_Occurred()) return text;
+  }
   if (length > 7 || code_texts == NULL) return ascii_text(bytes, length);
   /* The length and the bytes: one key for each code. */
   for (i = 0; i < length; ++i) key = key << 8 | (unsigned char)bytes[i];
@@ -599,7 +619,8 @@ PyMODINIT_FUNC PyInit__quilmark(void) {
     if (flatten_function == NULL) return NULL;
   }
   code_texts = PyMem_Calloc(CACHE_SLOTS, sizeof *code_texts);
-  if (code_texts == NULL) return PyErr_NoMemory();
+  soundex_texts = PyMem_Calloc(SOUNDEX_CODES, sizeof *soundex_texts);
+  if (code_texts == NULL || soundex_texts == NULL) return PyErr_NoMemory();
   module = PyModule_Create(&module_definition);
   if (module == NULL) return NULL;
   if (add_codes(module) < 0 ||
