@@ -3,7 +3,14 @@
  *   quilmark_soundex(name [, options [, alphabet]])          'A226'
  *   quilmark_daitch_mokotoff(name [, options [, alphabet]])  '164600|464600'
  *   quilmark_cologne(name [, options [, alphabet]])          '65752682'
+ *   quilmark_refined_soundex(name [, options [, alphabet]])  'B1905'
+ *   quilmark_nysiis(name [, options [, alphabet]])           'MCANT'
+ *   quilmark_caverphone(name [, options [, alphabet]])       'TMPSN11111'
+ *   quilmark_match_rating(name [, options [, alphabet]])     'BYRN'
+ *   quilmark_metaphone(name [, options [, alphabet]])        '0MPS'
+ *   quilmark_double_metaphone(name [, options [, alphabet]]) 'SM0|XMT'
  *   quilmark_difference(a, b [, options [, alphabet]])       0 to 4
+ *   quilmark_match_rating_similar(a, b [, options [, alphabet]])  1 or 0
  *   quilmark_version()                                       '2.0.0 (Unicode 15.0.0)'
  *
  * OPTIONS is a text of words, each of the table below; ALPHABET the text of a national
@@ -37,6 +44,27 @@ static const sql_code codes[] = {
     {"quilmark_soundex", soundex_into, QUILMARK_RUSSELL},
     {"quilmark_daitch_mokotoff", quilmark_daitch_mokotoff_with, 0},
     {"quilmark_cologne", quilmark_cologne_with, 0},
+    {"quilmark_refined_soundex", quilmark_refined_soundex_with, 0},
+    {"quilmark_nysiis", quilmark_nysiis_with, 0},
+    {"quilmark_caverphone", quilmark_caverphone_with, 0},
+    {"quilmark_match_rating", quilmark_match_rating_with, 0},
+    {"quilmark_metaphone", quilmark_metaphone_with, 0},
+    {"quilmark_double_metaphone", quilmark_double_metaphone_with, 0},
+};
+
+/* Two names compared: a value from 0 up, or -1 when either is not valid UTF-8. */
+typedef int (*compare_fn)(const quilmark_alphabet *alphabet, const char *a, size_t a_length,
+                          const char *b, size_t b_length, unsigned options);
+
+typedef struct {
+  const char *name;
+  compare_fn compare;
+  unsigned options; /* the option bits beyond QUILMARK_NO_FOLD that it reads */
+} sql_comparison;
+
+static const sql_comparison comparisons[] = {
+    {"quilmark_difference", quilmark_difference_with, QUILMARK_RUSSELL},
+    {"quilmark_match_rating_similar", quilmark_match_rating_similar_with, 0},
 };
 
 typedef struct {
@@ -190,17 +218,18 @@ static void code_function(sqlite3_context *context, int argc, sqlite3_value **ar
   if (kept == 2) quilmark_alphabet_free((quilmark_alphabet *)table);
 }
 
-static void difference_function(sqlite3_context *context, int argc, sqlite3_value **argv) {
+static void compare_function(sqlite3_context *context, int argc, sqlite3_value **argv) {
+  const sql_comparison *comparison = sqlite3_user_data(context);
   const quilmark_alphabet *table;
   const char *a, *b;
   long options;
-  int places, kept;
+  int value, kept;
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
     return;
   options =
-      parse_options(context, "quilmark_difference", QUILMARK_RUSSELL, argc > 2 ? argv[2] : NULL);
+      parse_options(context, comparison->name, comparison->options, argc > 2 ? argv[2] : NULL);
   if (options < 0) return;
-  kept = table_argument(context, "quilmark_difference", argc, argv, 3, &table);
+  kept = table_argument(context, comparison->name, argc, argv, 3, &table);
   if (!kept) return;
   a = (const char *)sqlite3_value_text(argv[0]);
   b = (const char *)sqlite3_value_text(argv[1]);
@@ -208,11 +237,11 @@ static void difference_function(sqlite3_context *context, int argc, sqlite3_valu
     sqlite3_result_error_nomem(context);
   } else {
     size_t a_length = (size_t)sqlite3_value_bytes(argv[0]);
-    places = quilmark_difference_with(table, a, a_length, b, (size_t)sqlite3_value_bytes(argv[1]),
-                                      (unsigned)options);
-    if (places >= 0) sqlite3_result_int(context, places);
+    value = comparison->compare(table, a, a_length, b, (size_t)sqlite3_value_bytes(argv[1]),
+                                (unsigned)options);
+    if (value >= 0) sqlite3_result_int(context, value);
     else
-      invalid_utf8(context, "quilmark_difference",
+      invalid_utf8(context, comparison->name,
                    invalid_at((const unsigned char *)a, a_length) < a_length ? argv[0] : argv[1]);
   }
   if (kept == 2) quilmark_alphabet_free((quilmark_alphabet *)table);
@@ -241,9 +270,10 @@ __attribute__((visibility("default")))
     for (arguments = 1; arguments <= 3 && rc == SQLITE_OK; ++arguments)
       rc = sqlite3_create_function(db, codes[i].name, arguments, flags, (void *)&codes[i],
                                    code_function, NULL, NULL);
-  for (arguments = 2; arguments <= 4 && rc == SQLITE_OK; ++arguments)
-    rc = sqlite3_create_function(db, "quilmark_difference", arguments, flags, NULL,
-                                 difference_function, NULL, NULL);
+  for (i = 0; i < sizeof comparisons / sizeof comparisons[0] && rc == SQLITE_OK; ++i)
+    for (arguments = 2; arguments <= 4 && rc == SQLITE_OK; ++arguments)
+      rc = sqlite3_create_function(db, comparisons[i].name, arguments, flags,
+                                   (void *)&comparisons[i], compare_function, NULL, NULL);
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(db, "quilmark_version", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, NULL,
                                  version_function, NULL, NULL);

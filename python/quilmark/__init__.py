@@ -1,5 +1,7 @@
 """Phonetic codes of names on the quilmark coder: Soundex (both variants),
-Daitch-Mokotoff, Cologne, and Soundex similarity, for single names and whole columns.
+Daitch-Mokotoff, Cologne, Refined Soundex, NYSIIS, Caverphone 2, the Match Rating
+Approach, Metaphone and Double Metaphone, with Soundex similarity and the Match Rating
+Approach's likeness, for single names and whole columns.
 
 >>> import quilmark
 >>> quilmark.soundex("Ashcraft")
@@ -14,11 +16,18 @@ lock, so threads code columns at the same time.
 
 from ._quilmark import (
     Alphabet,
+    caverphone,
     cologne,
     daitch_mokotoff,
     difference,
+    double_metaphone,
     header_version,
     library_version,
+    match_rating,
+    match_rating_similar,
+    metaphone,
+    nysiis,
+    refined_soundex,
     soundex,
 )
 
@@ -26,9 +35,16 @@ __version__ = header_version
 
 __all__ = [
     "Alphabet",
+    "caverphone",
     "cologne",
     "daitch_mokotoff",
     "difference",
+    "double_metaphone",
     "library_version",
+    "match_rating",
+    "match_rating_similar",
+    "metaphone",
+    "nysiis",
+    "refined_soundex",
     "soundex",
 ]

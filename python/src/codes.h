@@ -12,9 +12,14 @@
 typedef size_t (*coder_fn)(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
                            unsigned options, char *out, size_t capacity);
 
+/* A coder of many names at once, as quilmark_soundex_many_with: five bytes a code. */
+typedef size_t (*many_fn)(const quilmark_alphabet *alphabet, const char *const *names,
+                          const size_t *lengths, size_t count, unsigned options, char *codes);
+
 typedef struct {
   const char *name; /* of the Python function */
   coder_fn code;
+  many_fn many;     /* NULL: names are coded one by one */
   unsigned options; /* the option bits beyond QUILMARK_NO_FOLD that the code reads */
   char separator;   /* the result is a list of codes joined by this; 0: one code */
   size_t room;      /* a buffer this long holds nearly every code */

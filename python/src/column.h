@@ -22,6 +22,9 @@ typedef struct {
   size_t used, capacity;
   column_place *places;
   size_t place_count;
+  /* The names as a coder of many names reads them. */
+  const char **pointers;
+  size_t *lengths;
 } coded_column;
 
 /* A column of no codes. */

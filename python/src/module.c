@@ -1,6 +1,7 @@
 /* The quilmark module: a function for each code of the library's table (codes.c), the
- * Soundex similarity, and the Alphabet type. A column is read with the interpreter lock
- * held, coded without it, and turned into Python objects with it again. */
+ * comparisons of two names (Soundex similarity, the Match Rating Approach), and the Alphabet type.
+ * A column is read with the interpreter lock held, coded without it, and turned into Python objects
+ * with it again. */
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
@@ -96,9 +97,29 @@ typedef struct {
 static cache_slot *code_texts;
 static size_t code_texts_used;
 
+/* A Soundex code, a letter A-Z and three digits 0-6, has a place of its own in a table
+ * of every such code: a column's commonest code is found with no hashing. Filled as
+ * codes come, with the interpreter lock held, and never freed, as the table above. */
+#define SOUNDEX_CODES (26 * 7 * 7 * 7)
+static PyObject **soundex_texts;
+
+static PyObject *soundex_text(const char *bytes) {
+  unsigned letter = (unsigned char)bytes[0] - 'A', d1 = (unsigned char)bytes[1] - '0',
+           d2 = (unsigned char)bytes[2] - '0', d3 = (unsigned char)bytes[3] - '0';
+  PyObject **slot;
+  if (letter >= 26 || d1 >= 7 || d2 >= 7 || d3 >= 7) return NULL;
+  slot = &soundex_texts[((letter * 7 + d1) * 7 + d2) * 7 + d3];
+  if (*slot == NULL) *slot = ascii_text(bytes, 4);
+  return Py_XNewRef(*slot);
+}
+
 static PyObject *code_text(const char *bytes, size_t length) {
   uint64_t key = length;
   size_t at, i;
+  if (length == 4 && soundex_texts != NULL) {
+    PyObject *text = soundex_text(bytes);
+    if (text != NULL || PyErr_Occurred()) return text;
+  }
   if (length > 7 || code_texts == NULL) return ascii_text(bytes, length);
   /* The length and the bytes: one key for each code. */
   for (i = 0; i < length; ++i) key = key << 8 | (unsigned char)bytes[i];
@@ -327,26 +348,48 @@ static const _PyCFunctionFastWithKeywords code_functions[] = {
 };
 #define CODE_FUNCTIONS (sizeof code_functions / sizeof code_functions[0])
 
-/* Soundex similarity ------------------------------------------------------------------ */
+/* Two names compared: Soundex similarity and the Match Rating Approach's likeness ---- */
 
-static PyObject *difference_value(int places) {
-  return places < 0 ? Py_NewRef(Py_None) : PyLong_FromLong(places);
+/* A comparison of two names, as the library makes it: a value from 0 up, or -1 when
+ * either name is not valid UTF-8. */
+typedef int (*compare_fn)(const quilmark_alphabet *alphabet, const char *a, size_t a_length,
+                          const char *b, size_t b_length, unsigned options);
+
+typedef struct {
+  const char *name; /* of the Python function */
+  compare_fn compare;
+  unsigned options;        /* the option bits beyond QUILMARK_NO_FOLD that it reads */
+  PyObject *(*value)(int); /* the Python object of a value from 0 up */
+} pair_kind;
+
+static PyObject *int_value(int places) { return PyLong_FromLong(places); }
+static PyObject *bool_value(int similar) { return PyBool_FromLong(similar); }
+
+static const pair_kind difference_kind = {"difference", quilmark_difference_with, QUILMARK_RUSSELL,
+                                          int_value};
+static const pair_kind similar_kind = {"match_rating_similar", quilmark_match_rating_similar_with,
+                                       0, bool_value};
+
+/* Whether the library reads TEXT as UTF-8, to tell which of two names is the invalid one. */
+static int is_valid(const name_text *text) {
+  char code[5];
+  return quilmark_soundex(text->utf8, text->length, 0, code) != QUILMARK_INVALID_UTF8;
+}
+
+static PyObject *pair_value(const pair_kind *kind, int value) {
+  return value < 0 ? Py_NewRef(Py_None) : kind->value(value);
 }
 
 /* Both names read, or one given as a scalar for every place of the other's column. */
-static PyObject *difference_one(PyObject *a, PyObject *b, const call_options *o) {
+static PyObject *pair_one(const pair_kind *kind, PyObject *a, PyObject *b, const call_options *o) {
   name_text ta, tb;
-  int places;
+  int value;
   if (read_name(a, -1, o->errors_none, &ta) < 0 || read_name(b, -1, o->errors_none, &tb) < 0)
     return NULL;
   if (ta.utf8 == NULL || tb.utf8 == NULL) Py_RETURN_NONE;
-  places =
-      quilmark_difference_with(o->alphabet, ta.utf8, ta.length, tb.utf8, tb.length, o->options);
-  if (places < 0 && !o->errors_none) {
-    int a_bad = quilmark_difference(ta.utf8, ta.length, "a", 1, o->options & QUILMARK_NO_FOLD) < 0;
-    return raise_invalid_utf8(a_bad ? a : b, -1);
-  }
-  return difference_value(places);
+  value = kind->compare(o->alphabet, ta.utf8, ta.length, tb.utf8, tb.length, o->options);
+  if (value < 0 && !o->errors_none) return raise_invalid_utf8(is_valid(&ta) ? b : a, -1);
+  return pair_value(kind, value);
 }
 
 static int is_column(PyObject *names) {
@@ -354,13 +397,13 @@ static int is_column(PyObject *names) {
 }
 
 /* A and B as lists of one length (a scalar repeated); NULL with the exception set. */
-static PyObject *broadcast(PyObject *names, Py_ssize_t count) {
+static PyObject *broadcast(const pair_kind *kind, PyObject *names, Py_ssize_t count) {
   PyObject *list;
   Py_ssize_t i;
   if (PyList_Check(names) || PyTuple_Check(names)) {
     if (PySequence_Fast_GET_SIZE(names) != count)
       return PyErr_Format(PyExc_ValueError,
-                          "difference(): the columns are of different lengths (%zd and %zd)",
+                          "%s(): the columns are of different lengths (%zd and %zd)", kind->name,
                           PySequence_Fast_GET_SIZE(names), count);
     return hold_items(names);
   }
@@ -371,53 +414,52 @@ static PyObject *broadcast(PyObject *names, Py_ssize_t count) {
 }
 
 typedef struct {
+  const pair_kind *kind;
   const name_text *a, *b;
-  int *places;
+  int *values;
   size_t count;
   const call_options *o;
-} difference_job;
+} pair_job;
 
-static void difference_loop(const difference_job *job) {
+static void pair_loop(const pair_job *job) {
   size_t i;
   for (i = 0; i < job->count; ++i)
-    job->places[i] =
-        job->a[i].utf8 == NULL || job->b[i].utf8 == NULL
-            ? -2
-            : quilmark_difference_with(job->o->alphabet, job->a[i].utf8, job->a[i].length,
-                                       job->b[i].utf8, job->b[i].length, job->o->options);
+    job->values[i] = job->a[i].utf8 == NULL || job->b[i].utf8 == NULL
+                         ? -2
+                         : job->kind->compare(job->o->alphabet, job->a[i].utf8, job->a[i].length,
+                                              job->b[i].utf8, job->b[i].length, job->o->options);
 }
 
-static PyObject *difference_columns(PyObject *a, PyObject *b, const call_options *o, int as_tuple) {
+static PyObject *pair_columns(const pair_kind *kind, PyObject *a, PyObject *b,
+                              const call_options *o, int as_tuple) {
   Py_ssize_t count = PySequence_Fast_GET_SIZE(a), i;
   PyObject *result = NULL;
   name_text *ta = read_column(a, o), *tb = ta == NULL ? NULL : read_column(b, o);
-  int *places = NULL;
-  difference_job job;
+  int *values = NULL;
+  pair_job job;
   if (tb == NULL) goto done;
-  places = PyMem_Malloc(((size_t)count + 1) * sizeof *places);
-  if (places == NULL) {
+  values = PyMem_Malloc(((size_t)count + 1) * sizeof *values);
+  if (values == NULL) {
     PyErr_NoMemory();
     goto done;
   }
+  job.kind = kind;
   job.a = ta;
   job.b = tb;
-  job.places = places;
+  job.values = values;
   job.count = (size_t)count;
   job.o = o;
-  Py_BEGIN_ALLOW_THREADS difference_loop(&job);
+  Py_BEGIN_ALLOW_THREADS pair_loop(&job);
   Py_END_ALLOW_THREADS result = as_tuple ? PyTuple_New(count) : PyList_New(count);
   if (result == NULL) goto done;
   for (i = 0; i < count; ++i) {
     PyObject *value;
-    if (places[i] == -1 && !o->errors_none) {
-      PyObject *item = PySequence_Fast_GET_ITEM(a, i);
-      if (quilmark_difference(ta[i].utf8, ta[i].length, "a", 1, 0) >= 0)
-        item = PySequence_Fast_GET_ITEM(b, i);
-      raise_invalid_utf8(item, i);
+    if (values[i] == -1 && !o->errors_none) {
+      raise_invalid_utf8(PySequence_Fast_GET_ITEM(is_valid(&ta[i]) ? b : a, i), i);
       Py_CLEAR(result);
       goto done;
     }
-    value = difference_value(places[i]);
+    value = pair_value(kind, values[i]);
     if (value == NULL) {
       Py_CLEAR(result);
       goto done;
@@ -426,26 +468,25 @@ static PyObject *difference_columns(PyObject *a, PyObject *b, const call_options
     else PyList_SET_ITEM(result, i, value);
   }
 done:
-  PyMem_Free(places);
+  PyMem_Free(values);
   PyMem_Free(ta);
   PyMem_Free(tb);
   return result;
 }
 
-static PyObject *difference(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
-                            PyObject *kwnames) {
+static PyObject *pair_call(const pair_kind *kind, PyObject *const *args, Py_ssize_t nargs,
+                           PyObject *kwnames) {
   call_options o;
   PyObject *a, *b, *rebuild = NULL, *la = NULL, *lb = NULL, *result = NULL;
   Py_ssize_t count;
   int as_tuple;
-  (void)module;
   if (nargs != 2)
-    return PyErr_Format(PyExc_TypeError, "difference() takes two positional arguments (%zd given)",
-                        nargs);
-  if (parse_options("difference", QUILMARK_RUSSELL, args + nargs, kwnames, &o) < 0) return NULL;
+    return PyErr_Format(PyExc_TypeError, "%s() takes two positional arguments (%zd given)",
+                        kind->name, nargs);
+  if (parse_options(kind->name, kind->options, args + nargs, kwnames, &o) < 0) return NULL;
   a = args[0];
   b = args[1];
-  if (!is_column(a) && !is_column(b)) return difference_one(a, b, &o);
+  if (!is_column(a) && !is_column(b)) return pair_one(kind, a, b, &o);
   /* A NumPy array or a Series gives the result its shape; lists and tuples are used as
    * they are. */
   if (is_column(a) && !PyList_Check(a) && !PyTuple_Check(a)) {
@@ -464,8 +505,8 @@ static PyObject *difference(PyObject *module, PyObject *const *args, Py_ssize_t 
   as_tuple = PyTuple_Check(is_column(a) ? a : b) && rebuild == NULL;
   count = PySequence_Fast_GET_SIZE(is_column(a) ? a : b);
   {
-    PyObject *ca = broadcast(a, count), *cb = ca == NULL ? NULL : broadcast(b, count);
-    if (cb != NULL) result = difference_columns(ca, cb, &o, as_tuple);
+    PyObject *ca = broadcast(kind, a, count), *cb = ca == NULL ? NULL : broadcast(kind, b, count);
+    if (cb != NULL) result = pair_columns(kind, ca, cb, &o, as_tuple);
     Py_XDECREF(ca);
     Py_XDECREF(cb);
   }
@@ -481,6 +522,18 @@ done:
   return result;
 }
 
+static PyObject *difference(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
+                            PyObject *kwnames) {
+  (void)module;
+  return pair_call(&difference_kind, args, nargs, kwnames);
+}
+
+static PyObject *match_rating_similar(PyObject *module, PyObject *const *args, Py_ssize_t nargs,
+                                      PyObject *kwnames) {
+  (void)module;
+  return pair_call(&similar_kind, args, nargs, kwnames);
+}
+
 static PyMethodDef module_methods[] = {
     {"difference", (PyCFunction)(void (*)(void))difference, METH_FASTCALL | METH_KEYWORDS,
      "difference($module, a, b, /, *, russell=False, fold=True, alphabet=None, "
@@ -493,13 +546,27 @@ static PyMethodDef module_methods[] = {
      "4\n"
      ">>> quilmark.difference(['Smith', 'Smyth', 'Jones'], 'Smith')\n"
      "[4, 4, 2]\n"},
+    {"match_rating_similar", (PyCFunction)(void (*)(void))match_rating_similar,
+     METH_FASTCALL | METH_KEYWORDS,
+     "match_rating_similar($module, a, b, /, *, fold=True, alphabet=None, "
+     "errors='strict')\n--\n\n"
+     "Whether A and B sound alike by the Match Rating Approach's own rule: their codexes\n"
+     "differ in length by less than 3, and the letters left unmatched from both ends are\n"
+     "few enough for the sum of their lengths. A name without a letter is like no other.\n"
+     "Either may be a column (list, tuple, NumPy array, pandas Series) and the other a\n"
+     "single name, or both columns of one length; None and NaN give None. The options\n"
+     "are match_rating()'s.\n\n"
+     ">>> quilmark.match_rating_similar('Byrne', 'Boern')\n"
+     "True\n"
+     ">>> quilmark.match_rating_similar(['Smith', 'Smyth', 'Jones'], 'Smith')\n"
+     "[True, True, False]\n"},
     {NULL, NULL, 0, NULL},
 };
 
 static PyModuleDef module_definition = {
     PyModuleDef_HEAD_INIT,
     .m_name = "quilmark._quilmark",
-    .m_doc = "The quilmark coders: Soundex, Daitch-Mokotoff and Cologne codes of names.",
+    .m_doc = "The quilmark coders: phonetic codes of names and their likeness.",
     .m_size = -1,
     .m_methods = module_methods,
 };
@@ -552,7 +619,8 @@ PyMODINIT_FUNC PyInit__quilmark(void) {
     if (flatten_function == NULL) return NULL;
   }
   code_texts = PyMem_Calloc(CACHE_SLOTS, sizeof *code_texts);
-  if (code_texts == NULL) return PyErr_NoMemory();
+  soundex_texts = PyMem_Calloc(SOUNDEX_CODES, sizeof *soundex_texts);
+  if (code_texts == NULL || soundex_texts == NULL) return PyErr_NoMemory();
   module = PyModule_Create(&module_definition);
   if (module == NULL) return NULL;
   if (add_codes(module) < 0 ||

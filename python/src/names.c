@@ -70,6 +70,12 @@ static void replace_codec_error(Py_ssize_t index, const char *what, int bytes) {
 }
 
 int read_name(PyObject *item, Py_ssize_t index, int errors_none, name_text *text) {
+  /* Most names are ASCII, which is its own UTF-8. */
+  if (PyUnicode_Check(item) && PyUnicode_IS_COMPACT_ASCII(item)) {
+    text->utf8 = (const char *)PyUnicode_DATA(item);
+    text->length = (size_t)PyUnicode_GET_LENGTH(item);
+    return 0;
+  }
   if (PyUnicode_Check(item)) {
     Py_ssize_t length;
     const char *utf8 = PyUnicode_AsUTF8AndSize(item, &length);

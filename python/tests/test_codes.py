@@ -47,6 +47,52 @@ def test_a_column_is_coded_as_each_name():
     assert quilmark.cologne(names) == [n[4] for n in NAMES]
 
 
+# name, Refined Soundex, NYSIIS, Caverphone 2, Match Rating codex, Metaphone, Double Metaphone
+OTHER_CODES = [
+    ("Ashcraft", "A03039026", "ASCRAF", "ASKRFT1111", "ASHRFT", "AXKR", ["AXKR", "AXKR"]),
+    ("Tymczak", "T6083503", "TYNCSA", "TMKSK11111", "TYMCZK", "TMKS", ["TMSK", "TMXK"]),
+    ("Johnson", "J408308", "JANSAN", "YNSN111111", "JHNSN", "JNSN", ["JNSN", "ANSN"]),
+    ("Van Dyke", "V2086030", "VANDYC", "FNTK111111", "VNDYK", "FNTK", ["FNTK", "FNTK"]),
+    ("O'Brien", "O01908", "OBRAN", "APRN111111", "OBRN", "OBRN", ["APRN", "APRN"]),
+    ("Thompson", "T6081308", "TANPSA", "TMPSN11111", "THMPSN", "0MPS", ["TMPS", "TMPS"]),
+    ("Macintosh", "M803086030", "MCANT", "MSNTS11111", "MCNTSH", "MSNT", ["MSNT", "MSNT"]),
+    ("Schmidt", "S30806", "SNAD", "SKMT111111", "SCHMDT", "SKMT", ["XMT", "SMT"]),
+    ("Byrne", "B10980", "BYRN", "PN11111111", "BYRN", "BRN", ["PRN", "PRN"]),
+    # Letters beyond ASCII as their base letters; ß is no letter to these codes.
+    ("Müller", "M80709", "MALAR", "MLA1111111", "MLR", "MLR", ["MLR", "MLR"]),
+    ("Łukasz", "L703035", "LAC", "LKS1111111", "LKSZ", "LKSS", ["LKS", "LKX"]),
+    ("Ørsted", "O093606", "ORSTAD", "ASTT111111", "ORSTD", "ORST", ["ARST", "ARST"]),
+    ("ßmith", "M8060", "MAT", "MT11111111", "MTH", "M0", ["M0", "MT"]),
+    ("ﬁsher", "F20309", "FASAR", "FSA1111111", "FSHR", "FXR", ["FXR", "FXR"]),
+    ("Ｓｍｉｔｈ", "S38060", "SNAT", "SMT1111111", "SMTH", "SM0", ["SM0", "XMT"]),
+    # Letters all silent to Metaphone, and no letter at all.
+    ("Hy", "H0", "HY", "AA11111111", "HY", "", ["H", "H"]),
+    ("", "", "", "", "", "", []),
+    ("1234", "", "", "", "", "", []),
+]
+OTHER_FUNCTIONS = [
+    quilmark.refined_soundex,
+    quilmark.nysiis,
+    quilmark.caverphone,
+    quilmark.match_rating,
+    quilmark.metaphone,
+    quilmark.double_metaphone,
+]
+
+
+@pytest.mark.parametrize("row", OTHER_CODES, ids=lambda row: row[0] or "empty")
+def test_the_other_codes_of_a_name(row):
+    name, *want = row
+    assert [f(name) for f in OTHER_FUNCTIONS] == want
+    assert [f(name.encode()) for f in OTHER_FUNCTIONS] == want
+
+
+def test_a_column_of_the_other_codes_is_coded_as_each_name():
+    names = [row[0] for row in OTHER_CODES] + [None]
+    for k, function in enumerate(OTHER_FUNCTIONS, start=1):
+        assert function(names) == [row[k] for row in OTHER_CODES] + [None], function.__name__
+
+
 @pytest.mark.parametrize(
     "option,function,joined",
     [
@@ -55,7 +101,15 @@ def test_a_column_is_coded_as_each_name():
         (("--algorithm", "daitch-mokotoff"), quilmark.daitch_mokotoff, True),
         (("--algorithm", "cologne"), quilmark.cologne, False),
         (("--no-fold",), lambda n: quilmark.soundex(n, fold=False), False),
+        (("--algorithm", "refined-soundex"), quilmark.refined_soundex, False),
+        (("--algorithm", "nysiis"), quilmark.nysiis, False),
+        (("--algorithm", "caverphone"), quilmark.caverphone, False),
+        (("--algorithm", "match-rating"), quilmark.match_rating, False),
+        (("--algorithm", "metaphone"), quilmark.metaphone, False),
+        (("--algorithm", "double-metaphone"), quilmark.double_metaphone, True),
+        (("--algorithm", "metaphone", "--no-fold"), lambda n: quilmark.metaphone(n, fold=False), False),
     ],
+    ids=lambda v: " ".join(v) if isinstance(v, tuple) else None,
 )
 def test_the_census_list_as_the_tool_codes_it(census_names, tool_codes, option, function, joined):
     names = census_names + ["Müller", "Çelik", "Ñuñez", "Åberg", "Straße"]
@@ -89,6 +143,26 @@ def test_difference(a, b, options, places):
     assert quilmark.difference(b, a, **options) == places
 
 
+# Alike by the Match Rating Approach as the tool's --match finds them, or not.
+@pytest.mark.parametrize(
+    "a,b,options,similar",
+    [
+        ("Byrne", "Boern", {}, True),
+        ("Smith", "Smyth", {}, True),
+        ("Catherine", "Kathryn", {}, True),
+        ("Smith", "Smithsonian", {}, True),
+        ("Müller", "Mueller", {}, True),
+        ("Smith", "Jones", {}, False),
+        ("Smith", "Schmidt", {}, False),
+        ("Smith", "", {}, False),
+        ("", "", {}, False),
+    ],
+)
+def test_match_rating_similar(a, b, options, similar):
+    assert quilmark.match_rating_similar(a, b, **options) is similar
+    assert quilmark.match_rating_similar(b, a, **options) is similar
+
+
 SPANISH = "Spanish\nñÑ\nNN\n"
 
 
@@ -97,6 +171,9 @@ def test_a_national_table_from_text_and_file(tmp_path):
     assert quilmark.soundex(["Muñoz", "Ñuñez"], fold=False) == ["M200", "U200"]
     assert quilmark.soundex(["Muñoz", "Ñuñez"], fold=False, alphabet=spanish) == ["M520", "N520"]
     assert quilmark.daitch_mokotoff("Muñoz", fold=False, alphabet=spanish) == ["664000"]
+    assert quilmark.nysiis("Ñuñez", fold=False) == "U"
+    assert quilmark.nysiis("Ñuñez", fold=False, alphabet=spanish) == "NAN"
+    assert quilmark.double_metaphone(["Ñuñez"], fold=False, alphabet=spanish) == [["NNS", "NNS"]]
     assert quilmark.difference("Muñoz", "Munoz", fold=False, alphabet=spanish) == 4
     # The same file, as UTF-8 and as a PC editor writes it in code page 437.
     (tmp_path / "utf8.dat").write_text(SPANISH, encoding="utf-8")
@@ -110,6 +187,7 @@ def test_a_national_table_from_text_and_file(tmp_path):
 @pytest.mark.parametrize(
     "documented",
     [quilmark.soundex, quilmark.daitch_mokotoff, quilmark.cologne, quilmark.difference,
+     *OTHER_FUNCTIONS, quilmark.match_rating_similar,
      quilmark.Alphabet.from_file, quilmark.Alphabet.from_text, quilmark],
     ids=lambda f: f.__name__,
 )

@@ -4,7 +4,17 @@ import pytest
 
 import quilmark
 
-FUNCTIONS = [quilmark.soundex, quilmark.daitch_mokotoff, quilmark.cologne]
+FUNCTIONS = [
+    quilmark.soundex,
+    quilmark.daitch_mokotoff,
+    quilmark.cologne,
+    quilmark.refined_soundex,
+    quilmark.nysiis,
+    quilmark.caverphone,
+    quilmark.match_rating,
+    quilmark.metaphone,
+    quilmark.double_metaphone,
+]
 
 
 @pytest.mark.parametrize("function", FUNCTIONS, ids=lambda f: f.__name__)
@@ -43,6 +53,17 @@ def test_difference_names_the_invalid_side():
         quilmark.difference(["Smith"], ["Smith", "Jones"])
 
 
+@pytest.mark.parametrize("a,b,place", [("Smith", b"M\xc3", "byte 1"), (b"\xffa", "Smith", "byte 0")])
+def test_match_rating_similar_names_the_invalid_side(a, b, place):
+    with pytest.raises(ValueError, match=f"^not valid UTF-8: {place} is not UTF-8$"):
+        quilmark.match_rating_similar(a, b)
+    with pytest.raises(ValueError, match=rf"^names\[1\]: not valid UTF-8: {place}"):
+        quilmark.match_rating_similar(["Smith", a], ["Smyth", b])
+    assert quilmark.match_rating_similar(["Smith", a], b, errors="none")[1] is None
+    with pytest.raises(ValueError, match=r"^match_rating_similar\(\): the columns are of different lengths"):
+        quilmark.match_rating_similar(["Smith"], ["Smith", "Jones"])
+
+
 @pytest.mark.parametrize(
     "call,error,message",
     [
@@ -56,6 +77,9 @@ def test_difference_names_the_invalid_side():
         (lambda: quilmark.soundex("a", errors="ignore"), ValueError, "'strict' or 'none'"),
         (lambda: quilmark.soundex("a", alphabet="German"), TypeError, "quilmark.Alphabet or None"),
         (lambda: quilmark.difference("a"), TypeError, "two positional arguments"),
+        (lambda: quilmark.match_rating_similar("a", "b", "c"), TypeError, r"match_rating_similar\(\) takes two positional arguments \(3 given\)"),
+        (lambda: quilmark.match_rating_similar("a", "b", russell=True), TypeError, "unexpected keyword argument 'russell'"),
+        (lambda: quilmark.metaphone("a", russell=True), TypeError, "unexpected keyword argument 'russell'"),
         (lambda: quilmark.Alphabet(), TypeError, "cannot create"),
         (lambda: quilmark.Alphabet.from_text(3), TypeError, "str or bytes"),
         (lambda: quilmark.Alphabet.from_text("German\n"), ValueError, "no alphabet table"),

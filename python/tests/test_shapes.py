@@ -97,6 +97,38 @@ def test_difference_broadcasts_a_name_over_a_column():
     assert quilmark.difference("Smith", np.array(["Smith", "Jones"])).tolist() == [4, 2]
 
 
+def test_double_metaphone_gives_a_list_a_name_in_every_shape():
+    want = [["SM0", "XMT"], ["MLR", "MLR"], None, ["JNSN", "ANSN"]]
+    assert quilmark.double_metaphone(NAMES) == want
+    assert quilmark.double_metaphone(tuple(NAMES)) == tuple(want)
+    assert quilmark.double_metaphone(np.array(NAMES, dtype=object)).tolist() == want
+    codes = quilmark.double_metaphone(pd.Series(NAMES, index=list("abcd"), name="n"))
+    assert codes.index.tolist() == list("abcd") and codes.name == "n" and codes.tolist() == want
+
+
+@pytest.mark.parametrize("missing", [None, float("nan"), pd.NA])
+def test_the_other_codes_give_none_for_none_and_nan(missing):
+    for function in (quilmark.refined_soundex, quilmark.nysiis, quilmark.caverphone,
+                     quilmark.match_rating, quilmark.metaphone, quilmark.double_metaphone):
+        assert function(missing) is None
+        assert function(["Smith", missing])[1] is None
+    assert quilmark.match_rating_similar("Smith", missing) is None
+    assert quilmark.match_rating_similar(["Smith", missing], "Smyth") == [True, None]
+
+
+def test_match_rating_similar_broadcasts_a_name_over_a_column():
+    assert quilmark.match_rating_similar(["Smith", "Jones", None], "Smyth") == [True, False, None]
+    assert quilmark.match_rating_similar("Smyth", ("Smith", "Jones")) == (True, False)
+    assert quilmark.match_rating_similar(["Byrne", "Smith"], ["Boern", "Schmidt"]) == [True, False]
+    series = pd.Series(["Smith", "Jones"], index=["a", "b"], name="n")
+    got = quilmark.match_rating_similar(series, "Smyth")
+    assert got.index.tolist() == ["a", "b"] and got.name == "n" and got.tolist() == [True, False]
+    got = quilmark.match_rating_similar(np.array([["Smith"], ["Jones"]]), "Smyth")
+    assert got.shape == (2, 1) and got.tolist() == [[True], [False]]
+    frame = pd.DataFrame({"surname": ["Byrne", "Boern", "Smith"]})
+    assert frame[quilmark.match_rating_similar(frame["surname"], "Byrne").astype(bool)]["surname"].tolist() == ["Byrne", "Boern"]
+
+
 def test_other_iterables_are_refused():
     with pytest.raises(TypeError, match="not generator"):
         quilmark.soundex(n for n in NAMES)

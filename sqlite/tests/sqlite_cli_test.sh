@@ -29,6 +29,30 @@ INSERT INTO people VALUES ('Ashcraft'), ('Müller'), ('Łukasz'), ('Johnson'), (
 SELECT name, quilmark_soundex(name), quilmark_soundex(name, 'russell'),
        quilmark_daitch_mokotoff(name), quilmark_cologne(name) FROM people ORDER BY rowid;"
 
+expect "the other codes of a table of names" \
+"Thompson|T6081308|TANPSA|TMPSN11111|THMPSN|0MPS|TMPS|TMPS
+Schmidt|S30806|SNAD|SKMT111111|SCHMDT|SKMT|XMT|SMT
+Łukasz|L703035|LAC|LKS1111111|LKSZ|LKSS|LKS|LKX
+Hy|H0|HY|AA11111111|HY||H|H" \
+"CREATE TABLE people(name TEXT);
+INSERT INTO people VALUES ('Thompson'), ('Schmidt'), ('Łukasz'), ('Hy');
+SELECT name, quilmark_refined_soundex(name), quilmark_nysiis(name), quilmark_caverphone(name),
+       quilmark_match_rating(name), quilmark_metaphone(name), quilmark_double_metaphone(name)
+       FROM people ORDER BY rowid;"
+
+expect "alike by the Match Rating Approach" \
+"1|1|0|0|0|1|1|0
+Boern" \
+".nullvalue NULL
+SELECT quilmark_match_rating_similar('Byrne', 'Boern'), quilmark_match_rating_similar('Catherine', 'Kathryn'),
+       quilmark_match_rating_similar('Smith', 'Jones'), quilmark_match_rating_similar('', ''),
+       quilmark_match_rating_similar('Éé', 'Ee', 'no-fold'), quilmark_match_rating_similar('Éé', 'Ee'),
+       quilmark_match_rating_similar('Ñuñez', 'Nunez', 'no-fold', 'Spanish' || char(10) || 'ñÑ' || char(10) || 'NN'),
+       quilmark_match_rating_similar('Smith', NULL) IS NOT NULL;
+CREATE TABLE people(name TEXT);
+INSERT INTO people VALUES ('Smith'), ('Boern'), (NULL);
+SELECT name FROM people WHERE quilmark_match_rating_similar(name, 'Byrne');"
+
 expect "NULL gives NULL, empty text the empty code" \
 "1|1|1|1|1
 ||||0" \
@@ -64,10 +88,14 @@ expect "invalid UTF-8 is an error, and the session goes on" \
 "Runtime error near line 2: quilmark_soundex(): the name is not valid UTF-8 (byte 2)
 Runtime error near line 3: quilmark_daitch_mokotoff(): the name is not valid UTF-8 (byte 1)
 Runtime error near line 4: quilmark_difference(): the name is not valid UTF-8 (byte 0)
+Runtime error near line 5: quilmark_double_metaphone(): the name is not valid UTF-8 (byte 3)
+Runtime error near line 6: quilmark_match_rating_similar(): the name is not valid UTF-8 (byte 1)
 still here" \
 "SELECT quilmark_soundex(CAST(X'4D61FF' AS TEXT));
 SELECT quilmark_daitch_mokotoff(CAST(X'4DC3' AS TEXT));
 SELECT quilmark_difference('Smith', X'C0AF');
+SELECT quilmark_double_metaphone(CAST(X'536D69FF' AS TEXT));
+SELECT quilmark_match_rating_similar(CAST(X'4DC3' AS TEXT), 'Smith');
 SELECT 'still here';"
 
 expect "wrong options and tables" \
@@ -79,9 +107,16 @@ SELECT quilmark_soundex('Smith', 'loud');
 SELECT quilmark_soundex('Smith', NULL, 'German');"
 
 expect "the names never clash with SQLite's own" \
-"quilmark_cologne
+"quilmark_caverphone
+quilmark_cologne
 quilmark_daitch_mokotoff
 quilmark_difference
+quilmark_double_metaphone
+quilmark_match_rating
+quilmark_match_rating_similar
+quilmark_metaphone
+quilmark_nysiis
+quilmark_refined_soundex
 quilmark_soundex
 quilmark_version" \
 "SELECT DISTINCT name FROM pragma_function_list WHERE name LIKE 'quilmark%' ORDER BY name;"

@@ -33,6 +33,12 @@ def connect(path=":memory:"):
         ("quilmark_soundex(name, 'no-fold')", ["--no-fold"]),
         ("quilmark_daitch_mokotoff(name)", ["--algorithm", "daitch-mokotoff"]),
         ("quilmark_cologne(name)", ["--algorithm", "cologne"]),
+        ("quilmark_refined_soundex(name)", ["--algorithm", "refined-soundex"]),
+        ("quilmark_nysiis(name)", ["--algorithm", "nysiis"]),
+        ("quilmark_caverphone(name)", ["--algorithm", "caverphone"]),
+        ("quilmark_match_rating(name)", ["--algorithm", "match-rating"]),
+        ("quilmark_metaphone(name, 'no-fold')", ["--algorithm", "metaphone", "--no-fold"]),
+        ("quilmark_double_metaphone(name)", ["--algorithm", "double-metaphone"]),
     ],
 )
 def test_the_census_list_as_the_tool_codes_it(sql, options):
@@ -58,6 +64,12 @@ def test_null_empty_and_other_types():
     ).fetchone()
     assert row[:8] == (None, None, None, None, "", "", "", "S530")
     assert row[8].startswith("2.0.0 (Unicode ")
+    row = db.execute(
+        "SELECT quilmark_nysiis(NULL), quilmark_double_metaphone(NULL), quilmark_match_rating_similar(NULL, 'a'),"
+        " quilmark_caverphone(''), quilmark_double_metaphone(''), quilmark_match_rating_similar('', 'a'),"
+        " typeof(quilmark_match_rating_similar('Byrne', 'Boern'))"
+    ).fetchone()
+    assert row == (None, None, None, "", "", 0, "integer")
 
 
 @pytest.mark.parametrize(
@@ -67,6 +79,8 @@ def test_null_empty_and_other_types():
         ("SELECT quilmark_cologne(X'EDA080')", r"quilmark_cologne\(\): .* \(byte 0\)"),  # a surrogate
         ("SELECT quilmark_difference('Smith', CAST(X'F4908080' AS TEXT))", r"quilmark_difference\(\): .* \(byte 0\)"),
         ("SELECT quilmark_soundex('a', 'russel')", "unknown option 'russel'"),
+        ("SELECT quilmark_match_rating_similar('a', 'b', 'russell')", r"quilmark_match_rating_similar\(\): unknown option 'russell' \(it takes fold, no-fold\)"),
+        ("SELECT quilmark_match_rating_similar('Smith', CAST(X'61FF' AS TEXT))", r"quilmark_match_rating_similar\(\): .* \(byte 1\)"),
         ("SELECT quilmark_daitch_mokotoff('a', NULL, 'no table')", "no alphabet table"),
     ],
 )
@@ -96,7 +110,9 @@ def test_an_index_on_a_code_serves_a_search_by_sound_in_an_untrusting_schema(tmp
         """
         CREATE TABLE people(name TEXT);
         CREATE INDEX people_sound ON people(quilmark_soundex(name));
-        CREATE VIEW people_codes AS SELECT name, quilmark_daitch_mokotoff(name) AS dm FROM people;
+        CREATE VIEW people_codes AS SELECT name, quilmark_daitch_mokotoff(name) AS dm,
+            quilmark_double_metaphone(name) AS metaphones FROM people;
+        CREATE INDEX people_metaphone ON people(quilmark_metaphone(name));
         """
     )
     db.executemany("INSERT INTO people VALUES (?)", [("Smith",), ("Jones",), ("Smyth",), ("Schmidt",)])
@@ -110,7 +126,14 @@ def test_an_index_on_a_code_serves_a_search_by_sound_in_an_untrusting_schema(tmp
     db = connect(path)
     db.execute("PRAGMA trusted_schema = OFF")
     db.execute("INSERT INTO people VALUES ('Smithe')")
-    assert db.execute("SELECT dm FROM people_codes WHERE name = 'Jones'").fetchone() == ("164000|464000",)
+    assert db.execute("SELECT dm, metaphones FROM people_codes WHERE name = 'Jones'").fetchone() == (
+        "164000|464000",
+        "JNS|ANS",
+    )
+    query = "SELECT name FROM people WHERE quilmark_metaphone(name) = quilmark_metaphone(?) ORDER BY rowid"
+    plan = " ".join(row[3] for row in db.execute("EXPLAIN QUERY PLAN " + query, ("Smith",)))
+    assert "USING INDEX people_metaphone" in plan
+    assert [r[0] for r in db.execute(query, ("Smyth",))] == ["Smith", "Smyth", "Smithe"]
     db.commit()
     db.close()
 
