@@ -26,8 +26,8 @@ static const quilmark_alphabet *settings_of(FunctionCallInfo fcinfo, int names, 
   return alphabet;
 }
 
-/* Room for every Soundex and Daitch-Mokotoff result, on the stack: most codes need no
- * memory of their own. */
+/* Room for every code of a fixed length and every Daitch-Mokotoff result, on the stack:
+ * only a long name's Cologne or Refined Soundex code needs memory of its own. */
 typedef struct CodeBuffer {
   char *code; /* the NUL-terminated code: in local, or palloc'd when longer */
   size_t length;
@@ -42,11 +42,12 @@ static void code_of(FunctionCallInfo fcinfo, qm_coder coder, unsigned options, C
   size_t length = coder(alphabet, utf8, utf8_length, options, out->local, sizeof out->local);
 
   out->code = out->local;
-  if (length != QUILMARK_INVALID_UTF8 && length >= sizeof out->local) {
+  if (length < QUILMARK_NO_MEMORY && length >= sizeof out->local) {
     out->code = palloc(length + 1);
     length = coder(alphabet, utf8, utf8_length, options, out->code, length + 1);
   }
-  if (length == QUILMARK_INVALID_UTF8) qm_report_uncoded(utf8, utf8_length);
+  /* The three answers for a name not coded are the highest a size_t holds. */
+  if (length >= QUILMARK_NO_MEMORY) qm_report_uncoded(utf8, utf8_length);
   out->length = length;
 }
 
@@ -72,7 +73,8 @@ static Datum soundex_text(FunctionCallInfo fcinfo, unsigned options) {
   PG_RETURN_TEXT_P(result);
 }
 
-/* Codes joined by "|" as a text[]; no code is the empty array. */
+/* Codes joined by "|" as a text[]; no code is the empty array. Double Metaphone's are
+ * always two, the primary and the alternate, even when they are the same. */
 static Datum array_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned options) {
   CodeBuffer out;
   Datum *elements;
@@ -92,25 +94,42 @@ static Datum array_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned option
   PG_RETURN_ARRAYTYPE_P(construct_array(elements, count, TEXTOID, -1, false, TYPALIGN_INT));
 }
 
-/* Soundex similarity of the first two arguments, 0 to 4. */
-static Datum difference(FunctionCallInfo fcinfo, unsigned options) {
+/* The comparisons of two names in soundex.h and phonetic.h have this form: a negative
+ * answer when either name is not valid UTF-8. */
+typedef int (*qm_comparer)(const quilmark_alphabet *alphabet, const char *a, size_t a_length,
+                           const char *b, size_t b_length, unsigned options);
+
+/* The comparison of the first two arguments; inlined, so that each SQL function calls its
+ * comparison directly. */
+static pg_attribute_always_inline int compared(FunctionCallInfo fcinfo, qm_comparer comparer,
+                                               unsigned options) {
   size_t a_length, b_length;
   const char *a = qm_text_utf8(qm_text_argument(fcinfo, 0), &a_length);
   const char *b = qm_text_utf8(qm_text_argument(fcinfo, 1), &b_length);
   const quilmark_alphabet *alphabet = settings_of(fcinfo, 2, &options);
-  int agreeing = quilmark_difference_with(alphabet, a, a_length, b, b_length, options);
+  int answer = comparer(alphabet, a, a_length, b, b_length, options);
 
-  if (agreeing < 0) {
+  if (answer < 0) {
     qm_check_utf8(a, a_length);
     qm_report_uncoded(b, b_length);
   }
-  PG_RETURN_INT32(agreeing);
+  return answer;
 }
 
-/* One SQL function: its C name, the coder and its options, and how the result is returned.
- * A code that phonetic.h gains joins with a line here and its two signatures (with and
- * without a table) in quilmark--1.0.sql. Soundex, the code most called, has a way of its
- * own above. */
+/* A similarity as a number, as Soundex's 0 to 4. */
+static Datum integer_comparison(FunctionCallInfo fcinfo, qm_comparer comparer, unsigned options) {
+  PG_RETURN_INT32(compared(fcinfo, comparer, options));
+}
+
+/* Whether the names are alike. */
+static Datum boolean_comparison(FunctionCallInfo fcinfo, qm_comparer comparer, unsigned options) {
+  PG_RETURN_BOOL(compared(fcinfo, comparer, options) != 0);
+}
+
+/* One SQL function: its C name, the coder (or the comparison) and its options, and how the
+ * result is returned. A code that phonetic.h gains joins with a line here and its two
+ * signatures (with and without a table) in quilmark--1.0.sql. Soundex, the code most called, has a
+ * way of its own above. */
 #define QM_CODE(sql_function, coder, options, result) \
   PG_FUNCTION_INFO_V1(sql_function);                  \
   Datum sql_function(PG_FUNCTION_ARGS) { return result(fcinfo, coder, options); }
@@ -123,12 +142,16 @@ Datum qm_pg_russell_soundex(PG_FUNCTION_ARGS) { return soundex_text(fcinfo, QUIL
 
 QM_CODE(qm_pg_daitch_mokotoff, quilmark_daitch_mokotoff_with, 0, array_code)
 QM_CODE(qm_pg_cologne, quilmark_cologne_with, 0, text_code)
+QM_CODE(qm_pg_refined_soundex, quilmark_refined_soundex_with, 0, text_code)
+QM_CODE(qm_pg_nysiis, quilmark_nysiis_with, 0, text_code)
+QM_CODE(qm_pg_caverphone, quilmark_caverphone_with, 0, text_code)
+QM_CODE(qm_pg_match_rating, quilmark_match_rating_with, 0, text_code)
+QM_CODE(qm_pg_metaphone, quilmark_metaphone_with, 0, text_code)
+QM_CODE(qm_pg_double_metaphone, quilmark_double_metaphone_with, 0, array_code)
 
-PG_FUNCTION_INFO_V1(qm_pg_difference);
-Datum qm_pg_difference(PG_FUNCTION_ARGS) { return difference(fcinfo, 0); }
-
-PG_FUNCTION_INFO_V1(qm_pg_russell_difference);
-Datum qm_pg_russell_difference(PG_FUNCTION_ARGS) { return difference(fcinfo, QUILMARK_RUSSELL); }
+QM_CODE(qm_pg_difference, quilmark_difference_with, 0, integer_comparison)
+QM_CODE(qm_pg_russell_difference, quilmark_difference_with, QUILMARK_RUSSELL, integer_comparison)
+QM_CODE(qm_pg_match_rating_similar, quilmark_match_rating_similar_with, 0, boolean_comparison)
 
 PG_FUNCTION_INFO_V1(qm_pg_version);
 Datum qm_pg_version(PG_FUNCTION_ARGS) { PG_RETURN_TEXT_P(cstring_to_text(quilmark_version())); }

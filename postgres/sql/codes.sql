@@ -7,7 +7,9 @@ CREATE EXTENSION quilmark;
 \set names_file :abs_srcdir '/data/names.tsv'
 \set unicode_names_file :abs_srcdir '/data/names_unicode.tsv'
 CREATE TABLE names (name text, soundex text, soundex_unfolded text, russell_soundex text,
-                    daitch_mokotoff text[], cologne text);
+                    daitch_mokotoff text[], cologne text, refined_soundex text, nysiis text,
+                    caverphone text, match_rating text, metaphone text,
+                    double_metaphone text[]);
 COPY names FROM :'names_file' (ENCODING 'UTF8');
 -- Beyond LATIN1: a ligature, fullwidth letters, a digraph, a u with a combining diaeresis
 -- and an E with a combining acute, Greek and Cyrillic (no letter a code reads).
@@ -21,15 +23,30 @@ SELECT name, qm_soundex(name), qm_soundex(name, fold => false) AS unfolded,
  WHERE (qm_soundex(name), qm_soundex(name, false), qm_russell_soundex(name),
         qm_daitch_mokotoff(name), qm_cologne(name))
        IS DISTINCT FROM (soundex, soundex_unfolded, russell_soundex, daitch_mokotoff, cologne);
+SELECT name, qm_refined_soundex(name), qm_nysiis(name), qm_caverphone(name),
+       qm_match_rating(name), qm_metaphone(name), qm_double_metaphone(name)
+  FROM names
+ WHERE (qm_refined_soundex(name), qm_nysiis(name), qm_caverphone(name), qm_match_rating(name),
+        qm_metaphone(name), qm_double_metaphone(name))
+       IS DISTINCT FROM (refined_soundex, nysiis, caverphone, match_rating, metaphone,
+                         double_metaphone);
 
 -- Russell-Soundex without folding: the accented letters are dropped as Soundex drops them.
 SELECT qm_russell_soundex('Émile', false), qm_russell_soundex('Åberg', fold => false);
 SELECT qm_daitch_mokotoff('Çelik', false), qm_cologne('Émile', false);
+SELECT qm_refined_soundex('Émile', false), qm_nysiis('Åberg', false),
+       qm_caverphone('Émile', false), qm_match_rating('Çelik', false),
+       qm_metaphone('Çelik', false), qm_double_metaphone('Émile', false);
 
 -- NULL in any argument gives NULL.
 SELECT qm_soundex(NULL) IS NULL AS soundex, qm_soundex('Lee', NULL) IS NULL AS soundex_fold,
        qm_russell_soundex(NULL) IS NULL AS russell, qm_daitch_mokotoff(NULL) IS NULL AS dm,
        qm_cologne(NULL) IS NULL AS cologne, qm_cologne('Lee', NULL) IS NULL AS cologne_fold;
+SELECT qm_refined_soundex(NULL) IS NULL AS refined, qm_nysiis(NULL) IS NULL AS nysiis,
+       qm_caverphone(NULL) IS NULL AS caverphone, qm_match_rating(NULL) IS NULL AS mra,
+       qm_metaphone(NULL) IS NULL AS metaphone, qm_double_metaphone(NULL) IS NULL AS dm2,
+       qm_metaphone('Lee', NULL) IS NULL AS metaphone_fold,
+       qm_double_metaphone('Lee', NULL::text) IS NULL AS dm2_alphabet;
 
 -- An empty name, and names without a letter, have the empty code and no Daitch-Mokotoff
 -- code: never NULL, so that they stay in an index and group together.
@@ -37,6 +54,13 @@ SELECT quote_literal(n) AS name, quote_literal(qm_soundex(n)) AS soundex,
        quote_literal(qm_russell_soundex(n)) AS russell, qm_daitch_mokotoff(n) AS dm,
        cardinality(qm_daitch_mokotoff(n)) AS dm_count, quote_literal(qm_cologne(n)) AS cologne
   FROM (VALUES (''), (' '), ('1900'), ('--'), ('Γιάννης')) AS v(n);
+-- So they have for the other codes: Caverphone is not ten 1s, Double Metaphone no pair.
+-- Hy is a name whose letters Metaphone all leaves silent.
+SELECT quote_literal(n) AS name, quote_literal(qm_refined_soundex(n)) AS refined,
+       quote_literal(qm_nysiis(n)) AS nysiis, quote_literal(qm_caverphone(n)) AS caverphone,
+       quote_literal(qm_match_rating(n)) AS mra, quote_literal(qm_metaphone(n)) AS metaphone,
+       qm_double_metaphone(n) AS dm2
+  FROM (VALUES (''), (' '), ('1900'), ('--'), ('Γιάννης'), ('Hy')) AS v(n);
 
 -- A 1 MB name: Soundex reads its first 22 characters (the spaces, here: no code), the
 -- other codes all of it.
@@ -45,6 +69,13 @@ SELECT qm_soundex('Lee' || repeat('x', 1048576)) AS soundex,
        qm_daitch_mokotoff(repeat('Ab', 524288)) AS dm,
        left(qm_cologne(repeat('Ab', 524288)), 8) AS cologne_start,
        length(qm_cologne(repeat('Ab', 524288))) AS cologne_length;
+-- Refined Soundex has no limit either: its long codes are made in memory of their own.
+SELECT left(qm_refined_soundex(repeat('Ab', 524288)), 8) AS refined_start,
+       length(qm_refined_soundex(repeat('Ab', 524288))) AS refined_length,
+       qm_nysiis(repeat('Ab', 524288)) AS nysiis, qm_caverphone(repeat('Ab', 524288)) AS caverphone,
+       qm_match_rating(repeat('Ab', 524288)) AS mra,
+       qm_metaphone(repeat('Ab', 524288)) AS metaphone,
+       qm_double_metaphone(repeat('Ab', 524288)) AS dm2;
 
 -- Long names as a table keeps them: compressed in the row, and out of line uncompressed.
 -- Each function reads them as it reads a name in memory: Ashcraft as names.tsv codes it.
@@ -71,6 +102,17 @@ SELECT a, b, qm_difference(a, b), qm_russell_difference(a, b),
                ('Lee', 'Zimmermann'), ('', ''), ('1900', 'Lee'), ('', 'Lee')) AS v(a, b);
 SELECT qm_difference(NULL, 'Lee') IS NULL AS a_null, qm_difference('Lee', NULL) IS NULL AS b_null,
        qm_russell_difference('Lee', 'Lee', NULL) IS NULL AS fold_null;
+
+-- Match Rating similarity, by the codexes' lengths and the letters they share: Hardin and
+-- Martinez too, as the rule has it.
+SELECT a, b, qm_match_rating(a) AS a_codex, qm_match_rating(b) AS b_codex,
+       qm_match_rating_similar(a, b), qm_match_rating_similar(a, b, fold => false) AS unfolded
+  FROM (VALUES ('Byrne', 'Boern'), ('Smith', 'Smyth'), ('Catherine', 'Kathryn'),
+               ('Franklin', 'Frankel'), ('Hardin', 'Martinez'), ('Smith', 'Jones'),
+               ('Lee', 'Leeson'), ('Émile', 'Emil'), ('', ''), ('1900', 'Lee')) AS v(a, b);
+SELECT qm_match_rating_similar(NULL, 'Lee') IS NULL AS a_null,
+       qm_match_rating_similar('Lee', NULL) IS NULL AS b_null,
+       qm_match_rating_similar('Lee', 'Lee', NULL) IS NULL AS fold_null;
 
 -- The library's version, with the Unicode version it reads names by.
 SELECT qm_version() ~ '^\d+\.\d+\.\d+ \(Unicode \d+\.\d+\.\d+\)$' AS version_form;

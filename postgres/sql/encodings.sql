@@ -10,10 +10,13 @@ CREATE DATABASE quilmark_sql_ascii TEMPLATE template0 ENCODING 'SQL_ASCII' LC_CO
 SET client_encoding = 'UTF8';
 CREATE EXTENSION quilmark;
 CREATE TABLE names (name text, soundex text, soundex_unfolded text, russell_soundex text,
-                    daitch_mokotoff text[], cologne text);
+                    daitch_mokotoff text[], cologne text, refined_soundex text, nysiis text,
+                    caverphone text, match_rating text, metaphone text,
+                    double_metaphone text[]);
 COPY names FROM :'names_file' (ENCODING 'UTF8');
 -- The names really are LATIN1 here: É is one byte.
 SELECT octet_length('Émile'), qm_soundex('Émile'), qm_daitch_mokotoff('Émile'), qm_cologne('Émile');
+SELECT qm_nysiis('Émile'), qm_double_metaphone('Émile'), qm_match_rating_similar('Émile', 'Emil');
 -- A table's text is converted too: u-umlaut read as X.
 SELECT qm_soundex('Müller', E'Test\nü\nX'), qm_cologne('Müller', E'Test\nü\nX');
 SELECT count(*) FROM names;
@@ -23,6 +26,13 @@ SELECT name, qm_soundex(name), qm_soundex(name, fold => false) AS unfolded,
  WHERE (qm_soundex(name), qm_soundex(name, false), qm_russell_soundex(name),
         qm_daitch_mokotoff(name), qm_cologne(name))
        IS DISTINCT FROM (soundex, soundex_unfolded, russell_soundex, daitch_mokotoff, cologne);
+SELECT name, qm_refined_soundex(name), qm_nysiis(name), qm_caverphone(name),
+       qm_match_rating(name), qm_metaphone(name), qm_double_metaphone(name)
+  FROM names
+ WHERE (qm_refined_soundex(name), qm_nysiis(name), qm_caverphone(name), qm_match_rating(name),
+        qm_metaphone(name), qm_double_metaphone(name))
+       IS DISTINCT FROM (refined_soundex, nysiis, caverphone, match_rating, metaphone,
+                         double_metaphone);
 
 \c quilmark_sql_ascii
 SET client_encoding = 'SQL_ASCII';
@@ -44,6 +54,12 @@ SELECT qm_cologne(E'\xed\xa0\x80mith');
 SELECT qm_difference('Smith', E'Sm\xffth');
 \echo :LAST_ERROR_SQLSTATE
 SELECT qm_soundex('Smith', E'Test\n\xfc\nX');
+\echo :LAST_ERROR_SQLSTATE
+SELECT qm_double_metaphone(E'M\xfcller');
+\echo :LAST_ERROR_SQLSTATE
+SELECT qm_match_rating_similar(E'Sm\xffth', 'Smith');
+\echo :LAST_ERROR_SQLSTATE
+SELECT qm_match_rating_similar('Smith', E'Sm\xffth');
 \echo :LAST_ERROR_SQLSTATE
 -- A bad name fails the query that reads it, not one that reads only good names.
 CREATE TABLE mixed (id int, name text);

@@ -31,6 +31,18 @@ SET search_path = public;
 SELECT fuzzy.soundex('Émile') AS fuzzy, quilmark.qm_soundex('Émile') AS quilmark;
 RESET search_path;
 
+-- Metaphone and Double Metaphone beside fuzzystrmatch's, on either search_path: its
+-- metaphone takes the longest code as an argument, ours is four characters; its
+-- dmetaphone and dmetaphone_alt give one code each, ours both in an array.
+SET search_path = fuzzy, quilmark;
+SELECT metaphone('Thompson', 4) AS fuzzy, qm_metaphone('Thompson') AS quilmark,
+       dmetaphone('Smith') AS fuzzy_primary, dmetaphone_alt('Smith') AS fuzzy_alternate,
+       qm_double_metaphone('Smith') AS quilmark_double;
+SET search_path = quilmark, fuzzy;
+SELECT metaphone('Šotra', 4) AS fuzzy, qm_metaphone('Šotra') AS quilmark,
+       dmetaphone('Ｓｍｉｔｈ') AS fuzzy_primary, qm_double_metaphone('Ｓｍｉｔｈ') AS quilmark_double;
+RESET search_path;
+
 -- On plain A-Z names both Soundex codes are the same (fuzzystrmatch codes H and W as the
 -- vowels are coded, as qm_soundex does, not as qm_russell_soundex), and so is the
 -- similarity: over every census surname, and each with the surname after it.
@@ -47,6 +59,27 @@ SELECT count(*) AS pairs,
        count(*) FILTER (WHERE fuzzy.difference(a.name, b.name)
                               <> quilmark.qm_difference(a.name, b.name)) AS difference_differs
   FROM census a JOIN census b ON b.id = a.id + 1;
+
+-- The two Metaphones read some rules each their own way: how many census surnames they
+-- code alike. Where they differ ours reads them as commons-codec does: CH at the start
+-- before a vowel is K and CHR is X (fuzzystrmatch: X and K), B after M is silent only at
+-- the end, and Double Metaphone's WITZ (a Polish ending) and -GIER- (a French one) are
+-- coded as in commons-codec.
+SELECT count(*) AS names,
+       count(*) FILTER (WHERE fuzzy.metaphone(name, 4) = quilmark.qm_metaphone(name))
+         AS metaphone_same,
+       count(*) FILTER (WHERE ARRAY[fuzzy.dmetaphone(name), fuzzy.dmetaphone_alt(name)]
+                              = quilmark.qm_double_metaphone(name)) AS double_metaphone_same
+  FROM census;
+SELECT name, fuzzy.metaphone(name, 4) AS fuzzy, quilmark.qm_metaphone(name) AS quilmark
+  FROM (VALUES ('Chain'), ('Chrest'), ('Lambert'), ('Camb')) AS v(name);
+SELECT name, fuzzy.dmetaphone(name) AS fuzzy_primary,
+       fuzzy.dmetaphone_alt(name) AS fuzzy_alternate,
+       quilmark.qm_double_metaphone(name) AS quilmark
+  FROM census
+ WHERE ARRAY[fuzzy.dmetaphone(name), fuzzy.dmetaphone_alt(name)]
+       IS DISTINCT FROM quilmark.qm_double_metaphone(name)
+ ORDER BY name;
 
 DROP EXTENSION fuzzystrmatch;
 ALTER EXTENSION quilmark SET SCHEMA public;
