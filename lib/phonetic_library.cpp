@@ -184,7 +184,9 @@ int quilmark_match_rating_similar_with(const quilmark_alphabet* alphabet, const 
   char a[soundex::MatchRatingLength + 1], b[soundex::MatchRatingLength + 1];
   const size_t na = quilmark_match_rating_with(alphabet, utf8_a, length_a, options, a, sizeof a);
   const size_t nb = quilmark_match_rating_with(alphabet, utf8_b, length_b, options, b, sizeof b);
-  if (na == QUILMARK_INVALID_UTF8 || nb == QUILMARK_INVALID_UTF8)
+  // Any answer beyond a codex's length is a name that could not be coded: invalid UTF-8,
+  // too long, or out of memory.
+  if (na > soundex::MatchRatingLength || nb > soundex::MatchRatingLength)
     return QUILMARK_INVALID_SIMILARITY;
   return soundex::MatchRatingSimilar(reinterpret_cast<const uint8_t*>(a), na,
                                      reinterpret_cast<const uint8_t*>(b), nb)

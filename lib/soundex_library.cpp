@@ -212,7 +212,8 @@ const char* quilmark_version(void) {
 
 int quilmark_difference_with(const quilmark_alphabet* alphabet, const char* a, size_t a_length,
                              const char* b, size_t b_length, unsigned options) {
-  if ((a == nullptr && a_length != 0) || (b == nullptr && b_length != 0)) return -1;
+  // A name that cannot be read (no bytes for its length, a length no name has) has no code.
+  if (quilmark::RefusedName(a, a_length) != 0 || quilmark::RefusedName(b, b_length) != 0) return -1;
   try {
     return quilmark::Difference({a != nullptr ? a : "", a_length},
                                 {b != nullptr ? b : "", b_length},

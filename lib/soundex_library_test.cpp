@@ -296,6 +296,17 @@ TEST(SoundexLibrary, LengthsBeyondAnyNameAndMemoryRunningOutHaveTheirOwnAnswers)
     std::strcpy(out, "junk");
     EXPECT_EQ(quilmark_cologne(name, length, 0, out, sizeof out), QUILMARK_TOO_LONG);
     EXPECT_STREQ(out, "");
+    for (auto coder : {quilmark_refined_soundex, quilmark_nysiis, quilmark_caverphone,
+                       quilmark_match_rating, quilmark_metaphone, quilmark_double_metaphone}) {
+      std::strcpy(out, "junk");
+      EXPECT_EQ(coder(name, length, 0, out, sizeof out), QUILMARK_TOO_LONG);
+      EXPECT_STREQ(out, "");
+    }
+    EXPECT_EQ(quilmark_difference(name, length, name, 5, 0), -1);
+    EXPECT_EQ(quilmark_difference(name, 5, name, length, 0), -1);
+    // A name that cannot be coded is like no other, and says so.
+    EXPECT_EQ(quilmark_match_rating_similar(name, length, name, 5, 0), QUILMARK_INVALID_SIMILARITY);
+    EXPECT_EQ(quilmark_match_rating_similar(name, 5, name, length, 0), QUILMARK_INVALID_SIMILARITY);
   }
   char out[8] = "junk";
   EXPECT_EQ(quilmark_cologne(nullptr, SIZE_MAX, 0, out, sizeof out), QUILMARK_TOO_LONG);

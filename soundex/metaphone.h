@@ -1,5 +1,5 @@
 #pragma once
-// Metaphone: a name to at most four characters for its sounds, 0 for TH (Thompson: TMSN).
+// Metaphone: a name to at most four characters for its sounds, 0 for TH (Thompson: 0MPS).
 #include <cstddef>
 #include <cstdint>
 

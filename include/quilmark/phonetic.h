@@ -95,8 +95,8 @@ QUILMARK_API size_t quilmark_match_rating_with(const quilmark_alphabet *alphabet
  * differ in length by less than 3, and their similarity (6 less the letters left
  * unmatched, left to right and then right to left) reaches what the sum of their lengths
  * asks (5 up to a sum of 4, 4 to 7, 3 to 11, 2 for 12). 1 when they do, 0 when not (a
- * name without a letter is like no other), QUILMARK_INVALID_SIMILARITY when either is not
- * valid UTF-8. */
+ * name without a letter is like no other), QUILMARK_INVALID_SIMILARITY when either cannot
+ * be coded (not valid UTF-8, too long, or memory ran out). */
 #define QUILMARK_INVALID_SIMILARITY (-1)
 QUILMARK_API int quilmark_match_rating_similar(const char *utf8_a, size_t length_a,
                                                const char *utf8_b, size_t length_b,
