@@ -210,14 +210,18 @@ Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Bu
 
 // Appends LINE itself and its LF at AT, where there is room; returns the end.
 inline uint8_t* PutLineItself(std::string_view line, uint8_t* at) {
-  // A short line is copied as one block; both ends have the slack.
+  // A short line is copied as one or two blocks; both ends have the slack.
   constexpr size_t Block = 16;
-  static_assert(Block <= name_stream::Slack);
-  if (line.size() <= Block) {
-    // As one 16-byte move: written as memcpy, the compiler makes one call of both copies.
+  static_assert(2 * Block <= name_stream::Slack);
+  if (line.size() <= 2 * Block) {
+    // As 16-byte moves: written as memcpy, the compiler makes one call of both copies.
     uint64_t block[2];
     std::memcpy(block, line.data(), Block);
     std::memcpy(at, block, Block);
+    if (line.size() > Block) {
+      std::memcpy(block, line.data() + Block, Block);
+      std::memcpy(at + Block, block, Block);
+    }
   } else {
     std::memcpy(at, line.data(), line.size());
   }
