@@ -237,13 +237,15 @@ template <typename L, bool Prefix>
   // The code each place is compared with: the nearest one before it that is not skipped.
   // Before the first letter there are only separators and skipped characters, which no
   // digit equals, so what comes from there does not matter.
-  // Each step looks twice as far back; only places after a skipped one need any, and only
-  // places after a run of four skipped ones need more than two (rare in a name).
+  // Each step looks twice as far back; none is needed without a skipped place after the
+  // letter, and only places after a run of four skipped ones need more than two (rare in
+  // a name).
   V before = L::template ShiftUp<1>(codes);
-  if ((skipped << 1 & rest) != 0) {
+  if ((skipped & rest) != 0) {
     before = L::Or(before, L::And(L::template ShiftUp<1>(before), L::Equal(before, zero)));
     before = L::Or(before, L::And(L::template ShiftUp<2>(before), L::Equal(before, zero)));
-    const uint32_t runs_of_four = skipped & skipped << 1 & skipped << 2 & skipped << 3;
+    const uint32_t runs_of_two = skipped & skipped << 1;
+    const uint32_t runs_of_four = runs_of_two & runs_of_two << 2;
     if ((runs_of_four << 1 & rest) != 0) [[unlikely]] {
       before = L::Or(before, L::And(L::template ShiftUp<4>(before), L::Equal(before, zero)));
       before = L::Or(before, L::And(L::template ShiftUp<8>(before), L::Equal(before, zero)));

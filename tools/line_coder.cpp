@@ -397,9 +397,9 @@ template <typename L>
   return soundex::ShortNameCharacters<L>(short_names.tables, places, n);
 }
 
-// The same for lines of more than sixteen bytes, out of line: it would cost the loop of
-// the shorter ones registers.
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] uint32_t LongerLineCode(
+// The same for lines of more than sixteen bytes: inline too, since most of them are coded
+// by their first sixteen, as the shorter lines are, and multi-part names are often this long.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t LongerLineCode(
     const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
   return ShortLineCode<soundex::Lanes32>(coding, short_names, bytes, n);
 }
