@@ -134,6 +134,8 @@ struct Lanes32 {
     return _mm256_load_si256(reinterpret_cast<const V*>(SplatBytes<Byte>()));
   }
   QUILMARK_LANES_OP V Broadcast(uint8_t byte) { return _mm256_set1_epi8(char(byte)); }
+  // The first sixteen places.
+  QUILMARK_LANES_OP __m128i Low(V v) { return _mm256_castsi256_si128(v); }
   QUILMARK_LANES_OP V Numbers() {
     return _mm256_load_si256(reinterpret_cast<const V*>(PlaceNumbers.data()));
   }
@@ -213,26 +215,19 @@ template <typename L>
   return L::Pick(entries, high_entries, name);  // by the top bit of each character
 }
 
-// SoundexCharacters of the LENGTH code page 437 characters in NAME, for a name of at most
-// L::Count printable characters (none above TABLES.highest); for any other, NotShort.
-// Only where ShortNamesSupported().
-template <typename L>
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t ShortNameCharacters(
-    const ShortNameTables& tables, typename L::V name, size_t length) {
+// The code of the characters of NAME at the places IN_NAME, which hold no control
+// character and none above the table's highest; HIGH when some are from 80h. When PREFIX,
+// NAME holds the first L::Count characters of a longer name, and the code is NotShort
+// unless they settle it: a letter and three digits among them.
+template <typename L, bool Prefix>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t CheckedNameCharacters(
+    const ShortNameTables& tables, typename L::V name, uint32_t in_name, bool high) {
   using V = typename L::V;
-  if (length > L::Count) return NotShort;
-  const uint32_t in_name = uint32_t((uint64_t(1) << length) - 1);
-  const uint32_t high = L::Mask(name) & in_name;
-  const uint32_t control = L::Mask(L::Equal(L::Min(name, L::template Splat<0x1F>()), name)) |
-                           L::Mask(L::Equal(name, L::template Splat<0x7F>()));
-  const uint32_t not_above = L::Mask(L::Equal(L::Min(name, L::Table(tables.highest)), name));
-  if (((control | ~not_above) & in_name) != 0) return NotShort;
-
   // Only the first characters count.
   const uint32_t counted = in_name & ((uint32_t(1) << NameText::Capacity) - 1);
-  const V entries = ShortNameEntries<L>(tables, name, high != 0);
+  const V entries = ShortNameEntries<L>(tables, name, high);
   const uint32_t letters = L::Mask(entries) & counted;
-  if (letters == 0) return 0;
+  if (letters == 0) return Prefix ? NotShort : 0;
   const V codes = L::And(entries, L::template Splat<7>());
 
   const unsigned first = unsigned(__builtin_ctz(letters));
@@ -242,14 +237,21 @@ template <typename L>
   // The code each place is compared with: the nearest one before it that is not skipped.
   // Before the first letter there are only separators and skipped characters, which no
   // digit equals, so what comes from there does not matter.
+  // Each step looks twice as far back; none is needed without a skipped place after the
+  // letter, and only places after a run of four skipped ones need more than two (rare in
+  // a name).
   V before = L::template ShiftUp<1>(codes);
   if ((skipped & rest) != 0) {
     before = L::Or(before, L::And(L::template ShiftUp<1>(before), L::Equal(before, zero)));
     before = L::Or(before, L::And(L::template ShiftUp<2>(before), L::Equal(before, zero)));
-    before = L::Or(before, L::And(L::template ShiftUp<4>(before), L::Equal(before, zero)));
-    before = L::Or(before, L::And(L::template ShiftUp<8>(before), L::Equal(before, zero)));
-    if constexpr (L::Count > 16)
-      before = L::Or(before, L::And(L::template ShiftUp<16>(before), L::Equal(before, zero)));
+    const uint32_t runs_of_two = skipped & skipped << 1;
+    const uint32_t runs_of_four = runs_of_two & runs_of_two << 2;
+    if ((runs_of_four << 1 & rest) != 0) [[unlikely]] {
+      before = L::Or(before, L::And(L::template ShiftUp<4>(before), L::Equal(before, zero)));
+      before = L::Or(before, L::And(L::template ShiftUp<8>(before), L::Equal(before, zero)));
+      if constexpr (L::Count > 16)
+        before = L::Or(before, L::And(L::template ShiftUp<16>(before), L::Equal(before, zero)));
+    }
   }
   // A place keeps a digit when it holds one that differs from the code before it.
   const uint32_t separators = L::Mask(L::Equal(codes, L::template Splat<7>()));
@@ -263,10 +265,40 @@ template <typename L>
   places |= uint32_t(__builtin_ctzll(kept)) << 8;
   kept &= kept - 1;
   places |= uint32_t(__builtin_ctzll(kept)) << 16;
+  if constexpr (Prefix) {
+    if ((places >> 16) >= L::Count) return NotShort;
+  }
   constexpr int CountBit = L::Count == 16 ? 4 : 5;
   places |= (places & (L::Count * 0x010101u)) << (7 - CountBit) | first << 24;
   const uint32_t digits = L::Gather(codes, places) & 0xFFFFFF;
   return PackCode(tables.letter_of[L::Gather(name, places) >> 24], digits);
+}
+
+// SoundexCharacters of the LENGTH code page 437 characters in NAME, for a name of at most
+// L::Count printable characters (none above TABLES.highest); for any other, NotShort.
+// Only where ShortNamesSupported().
+template <typename L>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t ShortNameCharacters(
+    const ShortNameTables& tables, typename L::V name, size_t length) {
+  if (length > L::Count) return NotShort;
+  const uint32_t in_name = uint32_t((uint64_t(1) << length) - 1);
+  const uint32_t high = L::Mask(name) & in_name;
+  const uint32_t control = L::Mask(L::Equal(L::Min(name, L::template Splat<0x1F>()), name)) |
+                           L::Mask(L::Equal(name, L::template Splat<0x7F>()));
+  const uint32_t not_above = L::Mask(L::Equal(L::Min(name, L::Table(tables.highest)), name));
+  if (((control | ~not_above) & in_name) != 0) return NotShort;
+  if constexpr (L::Count > Lanes16::Count) {
+    // Most longer names are settled by their first sixteen characters, which take half the
+    // register and no move between its halves.
+    if (length > Lanes16::Count) {
+      using Half = Lanes16;
+      const uint32_t code =
+          CheckedNameCharacters<Half, true>(tables, L::Low(name), (uint32_t(1) << Half::Count) - 1,
+                                            (high & ((uint32_t(1) << Half::Count) - 1)) != 0);
+      if (code != NotShort) return code;
+    }
+  }
+  return CheckedNameCharacters<L, false>(tables, name, in_name, high != 0);
 }
 
 // The same for the LENGTH characters at CHARS, of which 32 bytes may be read.

@@ -210,14 +210,18 @@ Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Bu
 
 // Appends LINE itself and its LF at AT, where there is room; returns the end.
 inline uint8_t* PutLineItself(std::string_view line, uint8_t* at) {
-  // A short line is copied as one block; both ends have the slack.
+  // A short line is copied as one or two blocks; both ends have the slack.
   constexpr size_t Block = 16;
-  static_assert(Block <= name_stream::Slack);
-  if (line.size() <= Block) {
-    // As one 16-byte move: written as memcpy, the compiler makes one call of both copies.
+  static_assert(2 * Block <= name_stream::Slack);
+  if (line.size() <= 2 * Block) {
+    // As 16-byte moves: written as memcpy, the compiler makes one call of both copies.
     uint64_t block[2];
     std::memcpy(block, line.data(), Block);
     std::memcpy(at, block, Block);
+    if (line.size() > Block) {
+      std::memcpy(block, line.data() + Block, Block);
+      std::memcpy(at + Block, block, Block);
+    }
   } else {
     std::memcpy(at, line.data(), line.size());
   }
@@ -393,9 +397,9 @@ template <typename L>
   return soundex::ShortNameCharacters<L>(short_names.tables, places, n);
 }
 
-// The same for lines of more than sixteen bytes, out of line: it would cost the loop of
-// the shorter ones registers.
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] uint32_t LongerLineCode(
+// The same for lines of more than sixteen bytes: inline too, since most of them are coded
+// by their first sixteen, as the shorter lines are, and multi-part names are often this long.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t LongerLineCode(
     const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
   return ShortLineCode<soundex::Lanes32>(coding, short_names, bytes, n);
 }
