@@ -217,47 +217,134 @@ static name_text *read_column(PyObject *held, const call_options *o) {
  * and the lock is let go for each block. */
 #define BLOCK_NAMES 1024
 
+/* The names FROM..FROM+BLOCK of a list or tuple, into HELD. A list's get a reference
+ * each while their block is coded, since another thread may change the list while the
+ * lock is let go and a name's UTF-8 must outlive that; a tuple cannot change. */
+static int hold_block(PyObject *names, Py_ssize_t from, Py_ssize_t block, PyObject **held) {
+  Py_ssize_t i;
+  if (PyTuple_Check(names)) {
+    memcpy(held, &PyTuple_GET_ITEM(names, from), (size_t)block * sizeof *held);
+    return 0;
+  }
+  if (PyList_GET_SIZE(names) < from + block) {
+    PyErr_SetString(PyExc_RuntimeError, "the list of names changed size while it was coded");
+    return -1;
+  }
+  for (i = 0; i < block; ++i) held[i] = Py_NewRef(PyList_GET_ITEM(names, from + i));
+  return 0;
+}
+
+static void release_block(PyObject *names, Py_ssize_t block, PyObject **held) {
+  Py_ssize_t i;
+  if (PyList_Check(names))
+    for (i = 0; i < block; ++i) Py_DECREF(held[i]);
+}
+
+/* The code of a place of the column as its object: None for no name, or the error of a
+ * name that is not UTF-8. */
+static PyObject *place_object(const code_kind *kind, const coded_column *column, size_t i,
+                              PyObject *name, Py_ssize_t index, const call_options *o) {
+  const column_place *place = &column->places[i];
+  if (place->length == COLUMN_INVALID && !o->errors_none) return raise_invalid_utf8(name, index);
+  if (place->length >= COLUMN_NO_NAME) return Py_NewRef(Py_None);
+  return code_object(kind, column->bytes + place->start, place->length);
+}
+
+/* One block of names through the kind's coder of many names (Soundex), the names read
+ * and the codes' strs found inline: this loop is most of a column's cost beside the
+ * coder's own. A name's pointer is NO_NAME for None and NaN. */
+static const char no_name[1] = "";
+
+static int code_block_many(const code_kind *kind, PyObject *const *held, Py_ssize_t from,
+                           Py_ssize_t block, const call_options *o, PyObject **out) {
+  const char *pointers[BLOCK_NAMES];
+  size_t lengths[BLOCK_NAMES];
+  char codes[5 * BLOCK_NAMES];
+  size_t invalid;
+  Py_ssize_t i;
+  for (i = 0; i < block; ++i) {
+    PyObject *item = held[i];
+    if (PyUnicode_Check(item) && PyUnicode_IS_COMPACT_ASCII(item)) {
+      /* Most names are ASCII, which is its own UTF-8. */
+      pointers[i] = (const char *)PyUnicode_DATA(item);
+      lengths[i] = (size_t)PyUnicode_GET_LENGTH(item);
+    } else {
+      name_text text;
+      if (read_name(item, from + i, o->errors_none, &text) < 0) return -1;
+      pointers[i] = text.utf8 != NULL ? text.utf8 : no_name;
+      lengths[i] = text.utf8 != NULL ? text.length : 0;
+    }
+  }
+  Py_BEGIN_ALLOW_THREADS invalid =
+      kind->many(o->alphabet, pointers, lengths, (size_t)block, o->options, codes);
+  Py_END_ALLOW_THREADS for (i = 0; i < block; ++i) {
+    const char *code = codes + 5 * i;
+    unsigned letter = (unsigned char)code[0] - 'A', d1 = (unsigned char)code[1] - '0',
+             d2 = (unsigned char)code[2] - '0', d3 = (unsigned char)code[3] - '0';
+    PyObject *text;
+    if (code[0] != '\0' && letter < 26 && d1 < 7 && d2 < 7 && d3 < 7 && soundex_texts != NULL) {
+      PyObject **slot = &soundex_texts[((letter * 7 + d1) * 7 + d2) * 7 + d3];
+      if (*slot == NULL && (*slot = ascii_text(code, 4)) == NULL) return -1;
+      text = Py_NewRef(*slot);
+    } else if (code[0] != '\0') {
+      text = code_text(code, 4);
+    } else if (pointers[i] == no_name) {
+      text = Py_NewRef(Py_None);
+    } else if (invalid > 0 && kind->code(o->alphabet, pointers[i], lengths[i], o->options,
+                                         (char[5]){0}, 5) == QUILMARK_INVALID_UTF8) {
+      text = o->errors_none ? Py_NewRef(Py_None) : raise_invalid_utf8(held[i], from + i);
+    } else {
+      text = code_text("", 0);
+    }
+    if (text == NULL) return -1;
+    out[from + i] = text;
+  }
+  return 0;
+}
+
+/* One block of names coded one by one, for the codes without a coder of many. */
+static int code_block(const code_kind *kind, PyObject *const *held, Py_ssize_t from,
+                      Py_ssize_t block, const call_options *o, coded_column *column,
+                      PyObject **out) {
+  name_text texts[BLOCK_NAMES];
+  Py_ssize_t i;
+  int coded;
+  for (i = 0; i < block; ++i)
+    if (read_name(held[i], from + i, o->errors_none, &texts[i]) < 0) return -1;
+  Py_BEGIN_ALLOW_THREADS coded =
+      column_code(kind, o->alphabet, o->options, texts, (size_t)block, column);
+  Py_END_ALLOW_THREADS if (!coded) {
+    PyErr_NoMemory();
+    return -1;
+  }
+  for (i = 0; i < block; ++i) {
+    PyObject *code = place_object(kind, column, (size_t)i, held[i], from + i, o);
+    if (code == NULL) return -1;
+    out[from + i] = code;
+  }
+  return 0;
+}
+
 /* A list or tuple coded into one of the same type. */
 static PyObject *code_column(const code_kind *kind, PyObject *names, const call_options *o) {
-  PyObject *held = hold_items(names), *result = NULL;
-  Py_ssize_t count, from, i;
-  name_text texts[BLOCK_NAMES];
+  Py_ssize_t count = PySequence_Fast_GET_SIZE(names), from;
+  PyObject *result = PyList_Check(names) ? PyList_New(count) : PyTuple_New(count);
+  PyObject **out;
+  PyObject *held[BLOCK_NAMES];
   coded_column column;
-  int coded;
-  if (held == NULL) return NULL;
-  count = PySequence_Fast_GET_SIZE(held);
-  result = PyList_Check(names) ? PyList_New(count) : PyTuple_New(count);
-  if (result == NULL) {
-    Py_DECREF(held);
-    return NULL;
-  }
+  if (result == NULL) return NULL;
+  out =
+      PyList_Check(result) ? ((PyListObject *)result)->ob_item : ((PyTupleObject *)result)->ob_item;
   column_init(&column);
   for (from = 0; from < count; from += BLOCK_NAMES) {
     Py_ssize_t block = count - from < BLOCK_NAMES ? count - from : BLOCK_NAMES;
-    for (i = 0; i < block; ++i)
-      if (read_name(PySequence_Fast_GET_ITEM(held, from + i), from + i, o->errors_none, &texts[i]) <
-          0)
-        goto failed;
-    Py_BEGIN_ALLOW_THREADS coded =
-        column_code(kind, o->alphabet, o->options, texts, (size_t)block, &column);
-    Py_END_ALLOW_THREADS if (!coded) {
-      PyErr_NoMemory();
-      goto failed;
-    }
-    for (i = 0; i < block; ++i) {
-      const column_place *place = &column.places[i];
-      PyObject *code;
-      if (place->length == COLUMN_INVALID && !o->errors_none) {
-        raise_invalid_utf8(PySequence_Fast_GET_ITEM(held, from + i), from + i);
-        goto failed;
-      }
-      code = place->length >= COLUMN_NO_NAME
-                 ? Py_NewRef(Py_None)
-                 : code_object(kind, column.bytes + place->start, place->length);
-      if (code == NULL) goto failed;
-      if (PyList_Check(result)) PyList_SET_ITEM(result, from + i, code);
-      else PyTuple_SET_ITEM(result, from + i, code);
-    }
+    int failed;
+    if (hold_block(names, from, block, held) < 0) goto failed;
+    failed = kind->many != NULL && !kind->separator
+                 ? code_block_many(kind, held, from, block, o, out)
+                 : code_block(kind, held, from, block, o, &column, out);
+    release_block(names, block, held);
+    if (failed) goto failed;
   }
   goto done;
 failed:
@@ -265,7 +352,6 @@ failed:
   Py_CLEAR(result);
 done:
   column_free(&column);
-  Py_DECREF(held);
   return result;
 }
 
