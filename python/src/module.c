@@ -20,6 +20,8 @@ static PyObject *keyword_russell, *keyword_fold, *keyword_alphabet, *keyword_err
 static PyObject *text_strict, *text_none;
 /* quilmark._shapes.flatten, for NumPy arrays and pandas Series; set once at import. */
 static PyObject *flatten_function;
+/* quilmark._shapes.into, for the codes of an array or Series. */
+static PyObject *into_function;
 
 typedef struct {
   unsigned options;
@@ -325,33 +327,75 @@ static int code_block(const code_kind *kind, PyObject *const *held, Py_ssize_t f
   return 0;
 }
 
-/* A list or tuple coded into one of the same type. */
-static PyObject *code_column(const code_kind *kind, PyObject *names, const call_options *o) {
+/* The names of a list or tuple coded into OUT, a place for each. */
+static int code_column_into(const code_kind *kind, PyObject *names, const call_options *o,
+                            PyObject **out) {
   Py_ssize_t count = PySequence_Fast_GET_SIZE(names), from;
-  PyObject *result = PyList_Check(names) ? PyList_New(count) : PyTuple_New(count);
-  PyObject **out;
   PyObject *held[BLOCK_NAMES];
   coded_column column;
-  if (result == NULL) return NULL;
-  out =
-      PyList_Check(result) ? ((PyListObject *)result)->ob_item : ((PyTupleObject *)result)->ob_item;
+  int failed = 0;
   column_init(&column);
-  for (from = 0; from < count; from += BLOCK_NAMES) {
+  for (from = 0; from < count && !failed; from += BLOCK_NAMES) {
     Py_ssize_t block = count - from < BLOCK_NAMES ? count - from : BLOCK_NAMES;
-    int failed;
-    if (hold_block(names, from, block, held) < 0) goto failed;
+    if (hold_block(names, from, block, held) < 0) {
+      failed = 1;
+      break;
+    }
     failed = kind->many != NULL && !kind->separator
                  ? code_block_many(kind, held, from, block, o, out)
                  : code_block(kind, held, from, block, o, &column, out);
     release_block(names, block, held);
-    if (failed) goto failed;
   }
-  goto done;
-failed:
-  /* The places not yet set are NULL, which the list or tuple leaves alone. */
-  Py_CLEAR(result);
-done:
   column_free(&column);
+  return failed ? -1 : 0;
+}
+
+/* A list or tuple coded into one of the same type. */
+static PyObject *code_column(const code_kind *kind, PyObject *names, const call_options *o) {
+  Py_ssize_t count = PySequence_Fast_GET_SIZE(names);
+  PyObject *result = PyList_Check(names) ? PyList_New(count) : PyTuple_New(count);
+  if (result == NULL) return NULL;
+  /* The places not yet set on an error are NULL, which the list or tuple leaves alone. */
+  if (code_column_into(kind, names, o,
+                       PyList_Check(result) ? ((PyListObject *)result)->ob_item
+                                            : ((PyTupleObject *)result)->ob_item) < 0)
+    Py_CLEAR(result);
+  return result;
+}
+
+/* A NumPy array or pandas Series: quilmark._shapes.into gives its names as a list, an
+ * object array of as many Nones for the codes, written here in place (a list of codes
+ * turned into an array costs more than coding them), and a function that gives that
+ * array the shape of NAMES. */
+static PyObject *code_shaped(const code_kind *kind, PyObject *names, const call_options *o) {
+  PyObject *triple = PyObject_CallOneArg(into_function, names), *list, *out, *result = NULL;
+  Py_buffer view;
+  Py_ssize_t count, i;
+  PyObject **places;
+  if (triple == NULL) return NULL;
+  if (!PyTuple_Check(triple) || PyTuple_GET_SIZE(triple) != 3 ||
+      !PyList_Check(PyTuple_GET_ITEM(triple, 0))) {
+    Py_DECREF(triple);
+    PyErr_SetString(PyExc_SystemError, "quilmark._shapes.into gave no (list, array, rebuild)");
+    return NULL;
+  }
+  list = PyTuple_GET_ITEM(triple, 0);
+  out = PyTuple_GET_ITEM(triple, 1);
+  count = PyList_GET_SIZE(list);
+  if (PyObject_GetBuffer(out, &view, PyBUF_CONTIG | PyBUF_FORMAT) < 0) goto done;
+  if (view.format == NULL || strcmp(view.format, "O") != 0 || view.itemsize != sizeof(PyObject *) ||
+      view.len != count * (Py_ssize_t)sizeof(PyObject *)) {
+    PyErr_SetString(PyExc_SystemError, "quilmark._shapes.into gave no object array for the codes");
+  } else {
+    places = view.buf;
+    for (i = 0; i < count; ++i) Py_CLEAR(places[i]);
+    /* On an error the array, with NULL in places (which NumPy reads as None), is dropped. */
+    if (code_column_into(kind, list, o, places) == 0)
+      result = PyObject_CallOneArg(PyTuple_GET_ITEM(triple, 2), out);
+  }
+  PyBuffer_Release(&view);
+done:
+  Py_DECREF(triple);
   return result;
 }
 
@@ -383,7 +427,7 @@ static PyObject *rebuilt(PyObject *rebuild, PyObject *results) {
 static PyObject *code_call(const code_kind *kind, PyObject *const *args, Py_ssize_t nargs,
                            PyObject *kwnames) {
   call_options o;
-  PyObject *names, *list, *rebuild;
+  PyObject *names;
   if (nargs != 1)
     return PyErr_Format(PyExc_TypeError,
                         "%s() takes one positional argument, the names (%zd given)", kind->name,
@@ -393,13 +437,7 @@ static PyObject *code_call(const code_kind *kind, PyObject *const *args, Py_ssiz
   if (PyUnicode_Check(names) || PyBytes_Check(names)) return code_one(kind, names, &o);
   if (PyList_Check(names) || PyTuple_Check(names)) return code_column(kind, names, &o);
   if (is_missing(names)) Py_RETURN_NONE;
-  list = flatten(names, &rebuild);
-  if (list == NULL) return NULL;
-  {
-    PyObject *results = code_column(kind, list, &o);
-    Py_DECREF(list);
-    return rebuilt(rebuild, results);
-  }
+  return code_shaped(kind, names, &o);
 }
 
 /* The function of each row of the table: the row's number is all that differs, so that
@@ -701,8 +739,9 @@ PyMODINIT_FUNC PyInit__quilmark(void) {
     PyObject *shapes = PyImport_ImportModule("quilmark._shapes");
     if (shapes == NULL) return NULL;
     flatten_function = PyObject_GetAttrString(shapes, "flatten");
+    into_function = flatten_function == NULL ? NULL : PyObject_GetAttrString(shapes, "into");
     Py_DECREF(shapes);
-    if (flatten_function == NULL) return NULL;
+    if (into_function == NULL) return NULL;
   }
   code_texts = PyMem_Calloc(CACHE_SLOTS, sizeof *code_texts);
   soundex_texts = PyMem_Calloc(SOUNDEX_CODES, sizeof *soundex_texts);
