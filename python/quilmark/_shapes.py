@@ -30,3 +30,22 @@ def flatten(names):
         "names are a str, bytes, None, or a list, tuple, NumPy array or pandas Series of "
         f"them, not {type(names).__name__}"
     )
+
+
+def into(names):
+    """(the names as a list, an object array of as many Nones for their codes, a function
+    giving that array filled with the codes the shape of NAMES)."""
+    pandas = sys.modules.get("pandas")
+    numpy = sys.modules.get("numpy")
+    if pandas is not None and isinstance(names, pandas.Series):
+        index, name = names.index, names.name
+
+        def as_series(codes):
+            return pandas.Series(codes, index=index, name=name, dtype=object, copy=False)
+
+        return names.tolist(), numpy.empty(len(names), dtype=object), as_series
+    if numpy is not None and isinstance(names, numpy.ndarray):
+        shape = names.shape
+        return names.ravel().tolist(), numpy.empty(names.size, dtype=object), lambda c: c.reshape(shape)
+    flatten(names)  # raises the TypeError of a type that is no column
+    raise AssertionError("unreachable")

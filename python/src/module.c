@@ -20,6 +20,8 @@ static PyObject *keyword_russell, *keyword_fold, *keyword_alphabet, *keyword_err
 static PyObject *text_strict, *text_none;
 /* quilmark._shapes.flatten, for NumPy arrays and pandas Series; set once at import. */
 static PyObject *flatten_function;
+/* quilmark._shapes.into, for the codes of an array or Series. */
+static PyObject *into_function;
 
 typedef struct {
   unsigned options;
@@ -217,55 +219,183 @@ static name_text *read_column(PyObject *held, const call_options *o) {
  * and the lock is let go for each block. */
 #define BLOCK_NAMES 1024
 
+/* The names FROM..FROM+BLOCK of a list or tuple, into HELD. A list's get a reference
+ * each while their block is coded, since another thread may change the list while the
+ * lock is let go and a name's UTF-8 must outlive that; a tuple cannot change. */
+static int hold_block(PyObject *names, Py_ssize_t from, Py_ssize_t block, PyObject **held) {
+  Py_ssize_t i;
+  if (PyTuple_Check(names)) {
+    memcpy(held, &PyTuple_GET_ITEM(names, from), (size_t)block * sizeof *held);
+    return 0;
+  }
+  if (PyList_GET_SIZE(names) < from + block) {
+    PyErr_SetString(PyExc_RuntimeError, "the list of names changed size while it was coded");
+    return -1;
+  }
+  for (i = 0; i < block; ++i) held[i] = Py_NewRef(PyList_GET_ITEM(names, from + i));
+  return 0;
+}
+
+static void release_block(PyObject *names, Py_ssize_t block, PyObject **held) {
+  Py_ssize_t i;
+  if (PyList_Check(names))
+    for (i = 0; i < block; ++i) Py_DECREF(held[i]);
+}
+
+/* The code of a place of the column as its object: None for no name, or the error of a
+ * name that is not UTF-8. */
+static PyObject *place_object(const code_kind *kind, const coded_column *column, size_t i,
+                              PyObject *name, Py_ssize_t index, const call_options *o) {
+  const column_place *place = &column->places[i];
+  if (place->length == COLUMN_INVALID && !o->errors_none) return raise_invalid_utf8(name, index);
+  if (place->length >= COLUMN_NO_NAME) return Py_NewRef(Py_None);
+  return code_object(kind, column->bytes + place->start, place->length);
+}
+
+/* One block of names through the kind's coder of many names (Soundex), the names read
+ * and the codes' strs found inline: this loop is most of a column's cost beside the
+ * coder's own. A name's pointer is NO_NAME for None and NaN. */
+static const char no_name[1] = "";
+
+static int code_block_many(const code_kind *kind, PyObject *const *held, Py_ssize_t from,
+                           Py_ssize_t block, const call_options *o, PyObject **out) {
+  const char *pointers[BLOCK_NAMES];
+  size_t lengths[BLOCK_NAMES];
+  char codes[5 * BLOCK_NAMES];
+  size_t invalid;
+  Py_ssize_t i;
+  for (i = 0; i < block; ++i) {
+    PyObject *item = held[i];
+    if (PyUnicode_Check(item) && PyUnicode_IS_COMPACT_ASCII(item)) {
+      /* Most names are ASCII, which is its own UTF-8. */
+      pointers[i] = (const char *)PyUnicode_DATA(item);
+      lengths[i] = (size_t)PyUnicode_GET_LENGTH(item);
+    } else {
+      name_text text;
+      if (read_name(item, from + i, o->errors_none, &text) < 0) return -1;
+      pointers[i] = text.utf8 != NULL ? text.utf8 : no_name;
+      lengths[i] = text.utf8 != NULL ? text.length : 0;
+    }
+  }
+  Py_BEGIN_ALLOW_THREADS invalid =
+      kind->many(o->alphabet, pointers, lengths, (size_t)block, o->options, codes);
+  Py_END_ALLOW_THREADS for (i = 0; i < block; ++i) {
+    const char *code = codes + 5 * i;
+    unsigned letter = (unsigned char)code[0] - 'A', d1 = (unsigned char)code[1] - '0',
+             d2 = (unsigned char)code[2] - '0', d3 = (unsigned char)code[3] - '0';
+    PyObject *text;
+    if (code[0] != '\0' && letter < 26 && d1 < 7 && d2 < 7 && d3 < 7 && soundex_texts != NULL) {
+      PyObject **slot = &soundex_texts[((letter * 7 + d1) * 7 + d2) * 7 + d3];
+      if (*slot == NULL && (*slot = ascii_text(code, 4)) == NULL) return -1;
+      text = Py_NewRef(*slot);
+    } else if (code[0] != '\0') {
+      text = code_text(code, 4);
+    } else if (pointers[i] == no_name) {
+      text = Py_NewRef(Py_None);
+    } else if (invalid > 0 && kind->code(o->alphabet, pointers[i], lengths[i], o->options,
+                                         (char[5]){0}, 5) == QUILMARK_INVALID_UTF8) {
+      text = o->errors_none ? Py_NewRef(Py_None) : raise_invalid_utf8(held[i], from + i);
+    } else {
+      text = code_text("", 0);
+    }
+    if (text == NULL) return -1;
+    out[from + i] = text;
+  }
+  return 0;
+}
+
+/* One block of names coded one by one, for the codes without a coder of many. */
+static int code_block(const code_kind *kind, PyObject *const *held, Py_ssize_t from,
+                      Py_ssize_t block, const call_options *o, coded_column *column,
+                      PyObject **out) {
+  name_text texts[BLOCK_NAMES];
+  Py_ssize_t i;
+  int coded;
+  for (i = 0; i < block; ++i)
+    if (read_name(held[i], from + i, o->errors_none, &texts[i]) < 0) return -1;
+  Py_BEGIN_ALLOW_THREADS coded =
+      column_code(kind, o->alphabet, o->options, texts, (size_t)block, column);
+  Py_END_ALLOW_THREADS if (!coded) {
+    PyErr_NoMemory();
+    return -1;
+  }
+  for (i = 0; i < block; ++i) {
+    PyObject *code = place_object(kind, column, (size_t)i, held[i], from + i, o);
+    if (code == NULL) return -1;
+    out[from + i] = code;
+  }
+  return 0;
+}
+
+/* The names of a list or tuple coded into OUT, a place for each. */
+static int code_column_into(const code_kind *kind, PyObject *names, const call_options *o,
+                            PyObject **out) {
+  Py_ssize_t count = PySequence_Fast_GET_SIZE(names), from;
+  PyObject *held[BLOCK_NAMES];
+  coded_column column;
+  int failed = 0;
+  column_init(&column);
+  for (from = 0; from < count && !failed; from += BLOCK_NAMES) {
+    Py_ssize_t block = count - from < BLOCK_NAMES ? count - from : BLOCK_NAMES;
+    if (hold_block(names, from, block, held) < 0) {
+      failed = 1;
+      break;
+    }
+    failed = kind->many != NULL && !kind->separator
+                 ? code_block_many(kind, held, from, block, o, out)
+                 : code_block(kind, held, from, block, o, &column, out);
+    release_block(names, block, held);
+  }
+  column_free(&column);
+  return failed ? -1 : 0;
+}
+
 /* A list or tuple coded into one of the same type. */
 static PyObject *code_column(const code_kind *kind, PyObject *names, const call_options *o) {
-  PyObject *held = hold_items(names), *result = NULL;
-  Py_ssize_t count, from, i;
-  name_text texts[BLOCK_NAMES];
-  coded_column column;
-  int coded;
-  if (held == NULL) return NULL;
-  count = PySequence_Fast_GET_SIZE(held);
-  result = PyList_Check(names) ? PyList_New(count) : PyTuple_New(count);
-  if (result == NULL) {
-    Py_DECREF(held);
+  Py_ssize_t count = PySequence_Fast_GET_SIZE(names);
+  PyObject *result = PyList_Check(names) ? PyList_New(count) : PyTuple_New(count);
+  if (result == NULL) return NULL;
+  /* The places not yet set on an error are NULL, which the list or tuple leaves alone. */
+  if (code_column_into(kind, names, o,
+                       PyList_Check(result) ? ((PyListObject *)result)->ob_item
+                                            : ((PyTupleObject *)result)->ob_item) < 0)
+    Py_CLEAR(result);
+  return result;
+}
+
+/* A NumPy array or pandas Series: quilmark._shapes.into gives its names as a list, an
+ * object array of as many Nones for the codes, written here in place (a list of codes
+ * turned into an array costs more than coding them), and a function that gives that
+ * array the shape of NAMES. */
+static PyObject *code_shaped(const code_kind *kind, PyObject *names, const call_options *o) {
+  PyObject *triple = PyObject_CallOneArg(into_function, names), *list, *out, *result = NULL;
+  Py_buffer view;
+  Py_ssize_t count, i;
+  PyObject **places;
+  if (triple == NULL) return NULL;
+  if (!PyTuple_Check(triple) || PyTuple_GET_SIZE(triple) != 3 ||
+      !PyList_Check(PyTuple_GET_ITEM(triple, 0))) {
+    Py_DECREF(triple);
+    PyErr_SetString(PyExc_SystemError, "quilmark._shapes.into gave no (list, array, rebuild)");
     return NULL;
   }
-  column_init(&column);
-  for (from = 0; from < count; from += BLOCK_NAMES) {
-    Py_ssize_t block = count - from < BLOCK_NAMES ? count - from : BLOCK_NAMES;
-    for (i = 0; i < block; ++i)
-      if (read_name(PySequence_Fast_GET_ITEM(held, from + i), from + i, o->errors_none, &texts[i]) <
-          0)
-        goto failed;
-    Py_BEGIN_ALLOW_THREADS coded =
-        column_code(kind, o->alphabet, o->options, texts, (size_t)block, &column);
-    Py_END_ALLOW_THREADS if (!coded) {
-      PyErr_NoMemory();
-      goto failed;
-    }
-    for (i = 0; i < block; ++i) {
-      const column_place *place = &column.places[i];
-      PyObject *code;
-      if (place->length == COLUMN_INVALID && !o->errors_none) {
-        raise_invalid_utf8(PySequence_Fast_GET_ITEM(held, from + i), from + i);
-        goto failed;
-      }
-      code = place->length >= COLUMN_NO_NAME
-                 ? Py_NewRef(Py_None)
-                 : code_object(kind, column.bytes + place->start, place->length);
-      if (code == NULL) goto failed;
-      if (PyList_Check(result)) PyList_SET_ITEM(result, from + i, code);
-      else PyTuple_SET_ITEM(result, from + i, code);
-    }
+  list = PyTuple_GET_ITEM(triple, 0);
+  out = PyTuple_GET_ITEM(triple, 1);
+  count = PyList_GET_SIZE(list);
+  if (PyObject_GetBuffer(out, &view, PyBUF_CONTIG | PyBUF_FORMAT) < 0) goto done;
+  if (view.format == NULL || strcmp(view.format, "O") != 0 || view.itemsize != sizeof(PyObject *) ||
+      view.len != count * (Py_ssize_t)sizeof(PyObject *)) {
+    PyErr_SetString(PyExc_SystemError, "quilmark._shapes.into gave no object array for the codes");
+  } else {
+    places = view.buf;
+    for (i = 0; i < count; ++i) Py_CLEAR(places[i]);
+    /* On an error the array, with NULL in places (which NumPy reads as None), is dropped. */
+    if (code_column_into(kind, list, o, places) == 0)
+      result = PyObject_CallOneArg(PyTuple_GET_ITEM(triple, 2), out);
   }
-  goto done;
-failed:
-  /* The places not yet set are NULL, which the list or tuple leaves alone. */
-  Py_CLEAR(result);
+  PyBuffer_Release(&view);
 done:
-  column_free(&column);
-  Py_DECREF(held);
+  Py_DECREF(triple);
   return result;
 }
 
@@ -297,7 +427,7 @@ static PyObject *rebuilt(PyObject *rebuild, PyObject *results) {
 static PyObject *code_call(const code_kind *kind, PyObject *const *args, Py_ssize_t nargs,
                            PyObject *kwnames) {
   call_options o;
-  PyObject *names, *list, *rebuild;
+  PyObject *names;
   if (nargs != 1)
     return PyErr_Format(PyExc_TypeError,
                         "%s() takes one positional argument, the names (%zd given)", kind->name,
@@ -307,13 +437,7 @@ static PyObject *code_call(const code_kind *kind, PyObject *const *args, Py_ssiz
   if (PyUnicode_Check(names) || PyBytes_Check(names)) return code_one(kind, names, &o);
   if (PyList_Check(names) || PyTuple_Check(names)) return code_column(kind, names, &o);
   if (is_missing(names)) Py_RETURN_NONE;
-  list = flatten(names, &rebuild);
-  if (list == NULL) return NULL;
-  {
-    PyObject *results = code_column(kind, list, &o);
-    Py_DECREF(list);
-    return rebuilt(rebuild, results);
-  }
+  return code_shaped(kind, names, &o);
 }
 
 /* The function of each row of the table: the row's number is all that differs, so that
@@ -615,8 +739,9 @@ PyMODINIT_FUNC PyInit__quilmark(void) {
     PyObject *shapes = PyImport_ImportModule("quilmark._shapes");
     if (shapes == NULL) return NULL;
     flatten_function = PyObject_GetAttrString(shapes, "flatten");
+    into_function = flatten_function == NULL ? NULL : PyObject_GetAttrString(shapes, "into");
     Py_DECREF(shapes);
-    if (flatten_function == NULL) return NULL;
+    if (into_function == NULL) return NULL;
   }
   code_texts = PyMem_Calloc(CACHE_SLOTS, sizeof *code_texts);
   soundex_texts = PyMem_Calloc(SOUNDEX_CODES, sizeof *soundex_texts);

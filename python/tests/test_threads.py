@@ -54,3 +54,54 @@ def test_the_lock_is_let_go_while_a_column_is_coded(census_names):
         sys.setswitchinterval(interval)
         watcher.join(timeout=60)
     assert state["seen"] > 0
+
+
+def test_a_list_changed_by_another_thread_while_coded(census_names):
+    """Another thread puts new strs in place of the names (equal, so the codes are the
+    same; the old strs freed) and at the end shortens the list: each call gives the
+    codes of the names, or says the list changed size, and never reads a freed name."""
+    names = [name + "é" for name in census_names[:20000]]
+    want = quilmark.soundex(names)
+    state = {"stop": False, "replaced": 0}
+
+    def replace():
+        i = 0
+        while not state["stop"]:
+            names[i] = "".join(list(names[i]))  # a new str, the old one freed
+            i = (i + 7919) % len(names)
+            state["replaced"] += 1
+
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(1e-6)
+    replacer = threading.Thread(target=replace)
+    replacer.start()
+    try:
+        deadline = time.monotonic() + 60
+        calls = 0
+        while (calls < 20 or state["replaced"] < 1000) and time.monotonic() < deadline:
+            assert quilmark.soundex(names) == want
+            calls += 1
+    finally:
+        state["stop"] = True
+        replacer.join(timeout=60)
+        sys.setswitchinterval(interval)
+    assert state["replaced"] >= 1000
+
+    def shorten():
+        while len(names) > 1:
+            del names[len(names) // 2 :]
+
+    shortener = threading.Thread(target=shorten)
+    sys.setswitchinterval(1e-6)
+    try:
+        shortener.start()
+        while shortener.is_alive():
+            try:
+                codes = quilmark.soundex(names)
+            except RuntimeError as error:
+                assert "changed size" in str(error)
+            else:
+                assert codes == want[: len(codes)]
+    finally:
+        shortener.join(timeout=60)
+        sys.setswitchinterval(interval)
