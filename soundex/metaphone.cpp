@@ -161,28 +161,6 @@ constexpr std::array<uint8_t, 32> Unpacked = [] {
   return chars;
 }();
 
-// The first two letters' own rules, by both letters: KN, GN, PN, AE and WR
-// lose the first, WH is W, X is S. A look-up rather than a branch on the first letter,
-// which is as varied as names are.
-struct Start {
-  bool drop;      // the first letter is silent
-  uint8_t first;  // the letter coded first
-};
-
-constexpr std::array<std::array<Start, 32>, 32> Starts = [] {
-  std::array<std::array<Start, 32>, 32> starts{};
-  for (uint8_t a = 'A'; a <= 'Z'; ++a)
-    for (uint8_t b = 'A'; b <= 'Z'; ++b) {
-      Start& start = starts[a & 31][b & 31];
-      start = {false, a == 'X' ? uint8_t('S') : a};
-      if (((a == 'K' || a == 'G' || a == 'P') && b == 'N') || (a == 'A' && b == 'E') ||
-          (a == 'W' && b == 'R'))
-        start = {true, b};
-      else if (a == 'W' && b == 'H') start = {true, 'W'};
-    }
-  return starts;
-}();
-
 // Out of line, so that it stays a branch: as a conditional move, every letter would wait
 // for the look-up of the one before.
 [[gnu::noinline]] size_t PastTwoMore(size_t i) { return i + 2; }
@@ -200,19 +178,38 @@ size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& s
     out[0] = s[0];
     return 1;
   }
-  const Start start = Starts[s[0] & 31][s[1] & 31];
-  s[0] = 0;  // the no-letter before the rest when the first is dropped
-  s += start.drop;
-  n -= start.drop;
-  s[0] = start.first;
+  // The first letters: KN, GN, PN, AE and WR lose the first; WH is W; X is S.
+  auto drop_first = [&] {
+    *s++ = 0;
+    --n;
+  };
+  switch (s[0]) {
+    case 'K':
+    case 'G':
+    case 'P':
+      if (s[1] == 'N') drop_first();
+      break;
+    case 'A':
+      if (s[1] == 'E') drop_first();
+      break;
+    case 'W':
+      if (s[1] == 'R') {
+        drop_first();
+      } else if (s[1] == 'H') {
+        drop_first();
+        s[0] = 'W';
+      }
+      break;
+    case 'X': s[0] = 'S'; break;
+    default: break;
+  }
 
   uint8_t code[MetaphoneLength + 2];  // room for two characters past the last
   size_t k = 0;
   for (size_t i = 0; k < MetaphoneLength && i < n; ++i) {
     const uint8_t c = s[i], prev = s[ptrdiff_t(i) - 1];
-    // A letter twice is coded once, but C: as a silent sound, without a branch.
-    const uint16_t looked_up = Table[Key(prev, c, s[i + 1], s[i + 2])];
-    const uint16_t sound = c != 'C' && prev == c ? 0 : looked_up;
+    if (c != 'C' && prev == c) continue;  // a letter twice is coded once, but C
+    const uint16_t sound = Table[Key(prev, c, s[i + 1], s[i + 2])];
     code[k] = Unpacked[sound & 31];
     code[k + 1] = Unpacked[(sound >> 5) & 31];
     k += (sound >> 10) & 3;
