@@ -73,17 +73,36 @@ struct Result {
     alternate_length = std::min(alternate_length + length, DoubleMetaphoneLength);
   }
   bool Complete() const {
-    return primary_length >= DoubleMetaphoneLength && alternate_length >= DoubleMetaphoneLength;
+    return primary_length + alternate_length == 2 * DoubleMetaphoneLength;  // neither grows past
   }
 };
 
+// Eight letters at a time: a byte of the letters' buffer is below 0x80 (a letter, or 0),
+// so that adding 0x7F to it sets its high bit exactly when it is not 0, with no carry into
+// the next byte. The buffer has eight zeros after the last letter, as far as a load from
+// a letter reaches.
+constexpr uint64_t EachByte(uint8_t byte) { return 0x0101010101010101u * byte; }
+constexpr uint64_t HighBits = EachByte(0x80);
+inline uint64_t Load8(const uint8_t* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+// The high bit of each byte of WORD that is LETTER.
+inline uint64_t BytesThatAre(uint64_t word, uint8_t letter) {
+  return ~((word ^ EachByte(letter)) + EachByte(0x7F)) & HighBits;
+}
+
 bool SlavoGermanic(const Word& w) {
-  // Every letter, without a branch on each: names are short, and which of them have one
-  // of these letters is too varied to predict. The letter after the last is 0.
-  bool found = false;
-  for (long i = 0; i < w.n; ++i)
-    found |= (w.s[i] == 'W') | (w.s[i] == 'K') | ((w.s[i] == 'C') & (w.s[i + 1] == 'Z'));
-  return found;  // WITZ has W
+  // Without a branch on each letter: which names have one of these is too varied to
+  // predict.
+  uint64_t found = 0;
+  for (long i = 0; i < w.n; i += 8) {
+    const uint64_t here = Load8(w.s + i), after = Load8(w.s + i + 1);
+    found |= BytesThatAre(here, 'W') | BytesThatAre(here, 'K') |
+             (BytesThatAre(here, 'C') & BytesThatAre(after, 'Z'));
+  }
+  return found != 0;  // WITZ has W
 }
 
 // Where the next letter is, one or two on: as a branch, which is predicted, rather than a
@@ -473,6 +492,13 @@ constexpr std::array<std::array<Simple, 32>, 32> SimpleSounds = [] {
   return sounds;
 }();
 
+// Whether the first of the first two letters is silent: GN, KN, PN, WR and PS.
+constexpr std::array<std::array<bool, 32>, 32> SilentFirst = [] {
+  std::array<std::array<bool, 32>, 32> silent{};
+  for (const char* pair : {"GN", "KN", "PN", "WR", "PS"}) silent[pair[0] & 31][pair[1] & 31] = true;
+  return silent;
+}();
+
 }  // namespace
 
 void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
@@ -482,10 +508,10 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
   const Word w{buffer.letters, long(buffer.count)};
   const bool slavo_germanic = SlavoGermanic(w);
   Result r;
-  long i = w.Has(0, "GNKNPNWRPS", 2) ? 1 : 0;
+  long i = SilentFirst[w.s[0] & 31][w.s[1] & 31];
   while (!r.Complete() && i < w.n) {
     const Simple& simple = SimpleSounds[w.s[i] & 31][w.s[i + 1] & 31];
-    if (simple.advance == 0 || i == 0) {
+    if ((simple.advance == 0) | (i == 0)) {  // one branch
       i = CodeLetter(w, r, i, slavo_germanic);
       continue;
     }
