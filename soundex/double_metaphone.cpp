@@ -17,24 +17,31 @@ struct Word {
   const uint8_t* s;
   long n;
 
-  uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
-  // Whether the letters from START are one of the texts of LENGTH letters that
-  // ALTERNATIVES holds one after another. Compared a byte at a time: the texts are short,
-  // and a call of memcmp would cost more than the compare.
-  bool Has(long start, std::string_view alternatives, long length) const {
-    if (start < 0 || start + length > n) return false;
-    for (size_t at = 0; at < alternatives.size(); at += size_t(length)) {
-      long k = 0;
-      while (k < length && s[start + k] == uint8_t(alternatives[at + size_t(k)])) ++k;
-      if (k == length) return true;
+  [[gnu::always_inline]] uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
+  // Whether the letters from START are one of the texts of LENGTH letters (up to eight)
+  // that ALTERNATIVES holds one after another. No text holds a 0, so that a text reaching
+  // past either end of the word meets the buffer's zeros there and is not matched; no
+  // rule looks further than the zeros reach. Inlined, each text is a constant, and each
+  // compare one load of eight letters, masked to the text's length, and a compare.
+  template <size_t N>
+  [[gnu::always_inline]] bool Has(long start, const char (&alternatives)[N], long length) const {
+    uint64_t letters;
+    std::memcpy(&letters, s + start, sizeof letters);
+    letters &= ~uint64_t(0) >> (64 - 8 * length);
+    bool found = false;
+    for (size_t at = 0; at + 1 < N; at += size_t(length)) {
+      uint64_t text = 0;
+      for (long k = 0; k < length; ++k)
+        text |= uint64_t(uint8_t(alternatives[at + size_t(k)])) << (8 * k);
+      found |= letters == text;
     }
-    return false;
+    return found;
   }
-  bool IsVowel(long i) const {
+  [[gnu::always_inline]] bool IsVowel(long i) const {
     const uint8_t c = At(i);
     return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
   }
-  bool Last(long i) const { return i == n - 1; }
+  [[gnu::always_inline]] bool Last(long i) const { return i == n - 1; }
 };
 
 // The codes as they grow, kept apart from the caller's until the end: written through a
@@ -47,19 +54,24 @@ struct Result {
   uint8_t alternate[DoubleMetaphoneLength + 2] = {};
   size_t primary_length = 0, alternate_length = 0;
 
-  void Primary(std::string_view text) {
-    for (char c : text)
-      if (primary_length < DoubleMetaphoneLength) primary[primary_length++] = uint8_t(c);
+  template <size_t N>
+  [[gnu::always_inline]] void Primary(const char (&text)[N]) {
+    for (size_t k = 0; k + 1 < N; ++k)
+      if (primary_length < DoubleMetaphoneLength) primary[primary_length++] = uint8_t(text[k]);
   }
-  void Alternate(std::string_view text) {
-    for (char c : text)
-      if (alternate_length < DoubleMetaphoneLength) alternate[alternate_length++] = uint8_t(c);
+  template <size_t N>
+  [[gnu::always_inline]] void Alternate(const char (&text)[N]) {
+    for (size_t k = 0; k + 1 < N; ++k)
+      if (alternate_length < DoubleMetaphoneLength)
+        alternate[alternate_length++] = uint8_t(text[k]);
   }
-  void Add(std::string_view both) {
+  template <size_t N>
+  [[gnu::always_inline]] void Add(const char (&both)[N]) {
     Primary(both);
     Alternate(both);
   }
-  void Add(std::string_view primary_text, std::string_view alternate_text) {
+  template <size_t N, size_t M>
+  [[gnu::always_inline]] void Add(const char (&primary_text)[N], const char (&alternate_text)[M]) {
     Primary(primary_text);
     Alternate(alternate_text);
   }
@@ -79,7 +91,7 @@ struct Result {
 
 // Eight letters at a time: a byte of the letters' buffer is below 0x80 (a letter, or 0),
 // so that adding 0x7F to it sets its high bit exactly when it is not 0, with no carry into
-// the next byte. The buffer has eight zeros after the last letter, as far as a load from
+// the next byte. The buffer has zeros after the last letter, as far as a load from
 // a letter reaches.
 constexpr uint64_t EachByte(uint8_t byte) { return 0x0101010101010101u * byte; }
 constexpr uint64_t HighBits = EachByte(0x80);
@@ -373,7 +385,7 @@ inline long Next(long i, bool two) {
 
 // A letter that codes as one sound, or as nothing, once however often it is doubled.
 [[gnu::always_inline]] inline long CodeSimply(const Word& w, Result& r, long i,
-                                              std::string_view sound) {
+                                              const char (&sound)[2]) {
   r.Add(sound);
   return Next(i, w.At(i + 1) == w.At(i));
 }
