@@ -3,6 +3,8 @@
 // coding stops when both have them.
 #include "soundex/double_metaphone.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -15,62 +17,104 @@ struct Word {
   const uint8_t* s;
   long n;
 
-  uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
-  // Whether the letters from START are one of the texts of LENGTH letters that
-  // ALTERNATIVES holds one after another. Compared a byte at a time: the texts are short,
-  // and a call of memcmp would cost more than the compare.
-  bool Has(long start, std::string_view alternatives, long length) const {
-    if (start < 0 || start + length > n) return false;
-    for (size_t at = 0; at < alternatives.size(); at += size_t(length)) {
-      long k = 0;
-      while (k < length && s[start + k] == uint8_t(alternatives[at + size_t(k)])) ++k;
-      if (k == length) return true;
+  [[gnu::always_inline]] uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
+  // Whether the letters from START are one of the texts of LENGTH letters (up to eight)
+  // that ALTERNATIVES holds one after another. No text holds a 0, so that a text reaching
+  // past either end of the word meets the buffer's zeros there and is not matched; no
+  // rule looks further than the zeros reach. Inlined, each text is a constant, and each
+  // compare one load of eight letters, masked to the text's length, and a compare.
+  template <size_t N>
+  [[gnu::always_inline]] bool Has(long start, const char (&alternatives)[N], long length) const {
+    uint64_t letters;
+    std::memcpy(&letters, s + start, sizeof letters);
+    letters &= ~uint64_t(0) >> (64 - 8 * length);
+    bool found = false;
+    for (size_t at = 0; at + 1 < N; at += size_t(length)) {
+      uint64_t text = 0;
+      for (long k = 0; k < length; ++k)
+        text |= uint64_t(uint8_t(alternatives[at + size_t(k)])) << (8 * k);
+      found |= letters == text;
     }
-    return false;
+    return found;
   }
-  bool IsVowel(long i) const {
+  [[gnu::always_inline]] bool IsVowel(long i) const {
     const uint8_t c = At(i);
     return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
   }
-  bool Last(long i) const { return i == n - 1; }
+  [[gnu::always_inline]] bool Last(long i) const { return i == n - 1; }
 };
 
 // The codes as they grow, kept apart from the caller's until the end: written through a
-// reference, every byte stored could be the length, which would then be read back.
+// reference, every byte stored could be the length, which would then be read back. Each
+// has room for two characters past the four, so that a letter's sound can be stored
+// whole, without a test for each character; what lies past the fourth is never copied
+// out, and what lies past the length inside the four is 0.
 struct Result {
-  DoubleMetaphoneCodes codes;
+  uint8_t primary[DoubleMetaphoneLength + 2] = {};
+  uint8_t alternate[DoubleMetaphoneLength + 2] = {};
+  size_t primary_length = 0, alternate_length = 0;
 
-  void Primary(std::string_view text) {
-    for (char c : text)
-      if (codes.primary_length < DoubleMetaphoneLength)
-        codes.primary[codes.primary_length++] = uint8_t(c);
+  template <size_t N>
+  [[gnu::always_inline]] void Primary(const char (&text)[N]) {
+    for (size_t k = 0; k + 1 < N; ++k)
+      if (primary_length < DoubleMetaphoneLength) primary[primary_length++] = uint8_t(text[k]);
   }
-  void Alternate(std::string_view text) {
-    for (char c : text)
-      if (codes.alternate_length < DoubleMetaphoneLength)
-        codes.alternate[codes.alternate_length++] = uint8_t(c);
+  template <size_t N>
+  [[gnu::always_inline]] void Alternate(const char (&text)[N]) {
+    for (size_t k = 0; k + 1 < N; ++k)
+      if (alternate_length < DoubleMetaphoneLength)
+        alternate[alternate_length++] = uint8_t(text[k]);
   }
-  void Add(std::string_view both) {
+  template <size_t N>
+  [[gnu::always_inline]] void Add(const char (&both)[N]) {
     Primary(both);
     Alternate(both);
   }
-  void Add(std::string_view primary, std::string_view alternate) {
-    Primary(primary);
-    Alternate(alternate);
+  template <size_t N, size_t M>
+  [[gnu::always_inline]] void Add(const char (&primary_text)[N], const char (&alternate_text)[M]) {
+    Primary(primary_text);
+    Alternate(alternate_text);
+  }
+  // Up to two characters (the second 0 for one, both for none) to both codes.
+  void AddBoth(const uint8_t (&chars)[2], uint8_t length) {
+    primary[primary_length] = chars[0];
+    primary[primary_length + 1] = chars[1];
+    primary_length = std::min(primary_length + length, DoubleMetaphoneLength);
+    alternate[alternate_length] = chars[0];
+    alternate[alternate_length + 1] = chars[1];
+    alternate_length = std::min(alternate_length + length, DoubleMetaphoneLength);
   }
   bool Complete() const {
-    return codes.primary_length >= DoubleMetaphoneLength &&
-           codes.alternate_length >= DoubleMetaphoneLength;
+    return primary_length + alternate_length == 2 * DoubleMetaphoneLength;  // neither grows past
   }
 };
 
+// Eight letters at a time: a byte of the letters' buffer is below 0x80 (a letter, or 0),
+// so that adding 0x7F to it sets its high bit exactly when it is not 0, with no carry into
+// the next byte. The buffer has zeros after the last letter, as far as a load from
+// a letter reaches.
+constexpr uint64_t EachByte(uint8_t byte) { return 0x0101010101010101u * byte; }
+constexpr uint64_t HighBits = EachByte(0x80);
+inline uint64_t Load8(const uint8_t* at) {
+  uint64_t word;
+  std::memcpy(&word, at, sizeof word);
+  return word;
+}
+// The high bit of each byte of WORD that is LETTER.
+inline uint64_t BytesThatAre(uint64_t word, uint8_t letter) {
+  return ~((word ^ EachByte(letter)) + EachByte(0x7F)) & HighBits;
+}
+
 bool SlavoGermanic(const Word& w) {
-  // Every letter, without a branch on each: names are short, and which of them have one
-  // of these letters is too varied to predict. The letter after the last is 0.
-  bool found = false;
-  for (long i = 0; i < w.n; ++i)
-    found |= (w.s[i] == 'W') | (w.s[i] == 'K') | ((w.s[i] == 'C') & (w.s[i + 1] == 'Z'));
-  return found;  // WITZ has W
+  // Without a branch on each letter: which names have one of these is too varied to
+  // predict.
+  uint64_t found = 0;
+  for (long i = 0; i < w.n; i += 8) {
+    const uint64_t here = Load8(w.s + i), after = Load8(w.s + i + 1);
+    found |= BytesThatAre(here, 'W') | BytesThatAre(here, 'K') |
+             (BytesThatAre(here, 'C') & BytesThatAre(after, 'Z'));
+  }
+  return found != 0;  // WITZ has W
 }
 
 // Where the next letter is, one or two on: as a branch, which is predicted, rather than a
@@ -341,10 +385,131 @@ inline long Next(long i, bool two) {
 
 // A letter that codes as one sound, or as nothing, once however often it is doubled.
 [[gnu::always_inline]] inline long CodeSimply(const Word& w, Result& r, long i,
-                                              std::string_view sound) {
+                                              const char (&sound)[2]) {
   r.Add(sound);
   return Next(i, w.At(i + 1) == w.At(i));
 }
+
+// Every rule for the letter at I: for the first letter, and for those SimpleSounds leaves
+// to the rules.
+[[gnu::always_inline]] inline long CodeLetter(const Word& w, Result& r, long i,
+                                              bool slavo_germanic) {
+  switch (w.s[i]) {
+    case 'A':
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'U':
+    case 'Y':
+      if (i == 0) r.Add("A");
+      return i + 1;
+    case 'B': i = CodeSimply(w, r, i, "P"); break;
+    case 'C': i = CodeC(w, r, i); break;
+    case 'D': i = CodeD(w, r, i); break;
+    case 'F': i = CodeSimply(w, r, i, "F"); break;
+    case 'G': i = CodeG(w, r, i, slavo_germanic); break;
+    case 'H':
+      // Only first or after a vowel, and before a vowel.
+      if ((i == 0 || w.IsVowel(i - 1)) && w.IsVowel(i + 1)) {
+        r.Add("H");
+        return i + 2;
+      }
+      return i + 1;
+    case 'J': i = CodeJ(w, r, i, slavo_germanic); break;
+    case 'K': i = CodeSimply(w, r, i, "K"); break;
+    case 'L': i = CodeL(w, r, i); break;
+    case 'M':
+      r.Add("M");
+      i = Next(i, w.At(i + 1) == 'M' ||
+                      (w.Has(i - 1, "UMB", 3) && (i + 1 == w.n - 1 || w.Has(i + 2, "ER", 2))));
+      // MM, and MB in dumb, thumber
+      break;
+    case 'N': i = CodeSimply(w, r, i, "N"); break;
+    case 'P':
+      if (w.At(i + 1) == 'H') {
+        r.Add("F");
+        i += 2;
+      } else {
+        r.Add("P");
+        i = Next(i, w.Has(i + 1, "PB", 1));
+      }
+      break;
+    case 'Q': i = CodeSimply(w, r, i, "K"); break;
+    case 'R':
+      // French: Rogier; but not in Meier, Maier.
+      if (w.Last(i) && !slavo_germanic && w.Has(i - 2, "IE", 2) && !w.Has(i - 4, "MEMA", 2))
+        r.Alternate("R");
+      else r.Add("R");
+      i = Next(i, w.At(i + 1) == 'R');
+      break;
+    case 'S': i = CodeS(w, r, i, slavo_germanic); break;
+    case 'T': i = CodeT(w, r, i); break;
+    case 'V': i = CodeSimply(w, r, i, "F"); break;
+    case 'W': i = CodeW(w, r, i); break;
+    case 'X': i = CodeX(w, r, i); break;
+    case 'Z': i = CodeZ(w, r, i, slavo_germanic); break;
+    default: return i + 1;
+  }
+  return i;
+}
+
+// The letters whose sound, for a letter after the first, the letter after them alone
+// tells, with no rule of the whole word: by the letter and the one after it (0: none).
+// Each is a look-up and no branch on the letter; the rest go through CodeLetter.
+struct Simple {
+  uint8_t chars[2] = {};  // to both codes
+  uint8_t length = 0;
+  uint8_t advance = 0;  // letters taken; 0: not simple
+};
+
+constexpr Simple SimpleSound(uint8_t c, uint8_t next) {
+  const auto sound = [](char a, char b, uint8_t length, bool two) {
+    return Simple{{uint8_t(a), uint8_t(b)}, length, uint8_t(two ? 2 : 1)};
+  };
+  switch (c) {
+    case 'A':
+    case 'E':
+    case 'I':
+    case 'O':
+    case 'U':
+    case 'Y': return sound(0, 0, 0, false);  // silent after the first
+    case 'B': return sound('P', 0, 1, next == 'B');
+    case 'F': return sound('F', 0, 1, next == 'F');
+    case 'K': return sound('K', 0, 1, next == 'K');
+    case 'N': return sound('N', 0, 1, next == 'N');
+    case 'Q': return sound('K', 0, 1, next == 'Q');
+    case 'V': return sound('F', 0, 1, next == 'V');
+    case 'M': return next == 'B' ? Simple{} : sound('M', 0, 1, next == 'M');  // MB: dumb
+    case 'P':
+      return next == 'H' ? sound('F', 0, 1, true) : sound('P', 0, 1, next == 'P' || next == 'B');
+    case 'R': return next == 0 ? Simple{} : sound('R', 0, 1, next == 'R');  // last: French
+    case 'L': return next == 'L' ? Simple{} : sound('L', 0, 1, false);      // LL: Spanish
+    case 'D': return next == 'G' ? Simple{} : sound('T', 0, 1, next == 'T' || next == 'D');
+    case 'T':  // TION, TIA, TCH, TH, TTH
+      return next == 'I' || next == 'C' || next == 'H' || next == 'T'
+                 ? Simple{}
+                 : sound('T', 0, 1, next == 'D');
+    case 'X':  // last: French
+      return next == 0 ? Simple{} : sound('K', 'S', 2, next == 'C' || next == 'X');
+    default: return Simple{};
+  }
+}
+
+constexpr std::array<std::array<Simple, 32>, 32> SimpleSounds = [] {
+  std::array<std::array<Simple, 32>, 32> sounds{};
+  for (uint8_t c = 'A'; c <= 'Z'; ++c) {
+    sounds[c & 31][0] = SimpleSound(c, 0);
+    for (uint8_t next = 'A'; next <= 'Z'; ++next) sounds[c & 31][next & 31] = SimpleSound(c, next);
+  }
+  return sounds;
+}();
+
+// Whether the first of the first two letters is silent: GN, KN, PN, WR and PS.
+constexpr std::array<std::array<bool, 32>, 32> SilentFirst = [] {
+  std::array<std::array<bool, 32>, 32> silent{};
+  for (const char* pair : {"GN", "KN", "PN", "WR", "PS"}) silent[pair[0] & 31][pair[1] & 31] = true;
+  return silent;
+}();
 
 }  // namespace
 
@@ -354,71 +519,22 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
   ReadLetters(chars, length, settings, buffer);
   const Word w{buffer.letters, long(buffer.count)};
   const bool slavo_germanic = SlavoGermanic(w);
-  Result r{};
-  r.codes.any_letter = buffer.count > 0;
-  long i = w.Has(0, "GNKNPNWRPS", 2) ? 1 : 0;
+  Result r;
+  long i = SilentFirst[w.s[0] & 31][w.s[1] & 31];
   while (!r.Complete() && i < w.n) {
-    switch (w.s[i]) {
-      case 'A':
-      case 'E':
-      case 'I':
-      case 'O':
-      case 'U':
-      case 'Y':
-        if (i == 0) r.Add("A");
-        ++i;
-        break;
-      case 'B': i = CodeSimply(w, r, i, "P"); break;
-      case 'C': i = CodeC(w, r, i); break;
-      case 'D': i = CodeD(w, r, i); break;
-      case 'F': i = CodeSimply(w, r, i, "F"); break;
-      case 'G': i = CodeG(w, r, i, slavo_germanic); break;
-      case 'H':
-        // Only first or after a vowel, and before a vowel.
-        if ((i == 0 || w.IsVowel(i - 1)) && w.IsVowel(i + 1)) {
-          r.Add("H");
-          i += 2;
-        } else {
-          ++i;
-        }
-        break;
-      case 'J': i = CodeJ(w, r, i, slavo_germanic); break;
-      case 'K': i = CodeSimply(w, r, i, "K"); break;
-      case 'L': i = CodeL(w, r, i); break;
-      case 'M':
-        r.Add("M");
-        i = Next(i, w.At(i + 1) == 'M' ||
-                        (w.Has(i - 1, "UMB", 3) && (i + 1 == w.n - 1 || w.Has(i + 2, "ER", 2))));
-        // MM, and MB in dumb, thumber
-        break;
-      case 'N': i = CodeSimply(w, r, i, "N"); break;
-      case 'P':
-        if (w.At(i + 1) == 'H') {
-          r.Add("F");
-          i += 2;
-        } else {
-          r.Add("P");
-          i = Next(i, w.Has(i + 1, "PB", 1));
-        }
-        break;
-      case 'Q': i = CodeSimply(w, r, i, "K"); break;
-      case 'R':
-        // French: Rogier; but not in Meier, Maier.
-        if (w.Last(i) && !slavo_germanic && w.Has(i - 2, "IE", 2) && !w.Has(i - 4, "MEMA", 2))
-          r.Alternate("R");
-        else r.Add("R");
-        i = Next(i, w.At(i + 1) == 'R');
-        break;
-      case 'S': i = CodeS(w, r, i, slavo_germanic); break;
-      case 'T': i = CodeT(w, r, i); break;
-      case 'V': i = CodeSimply(w, r, i, "F"); break;
-      case 'W': i = CodeW(w, r, i); break;
-      case 'X': i = CodeX(w, r, i); break;
-      case 'Z': i = CodeZ(w, r, i, slavo_germanic); break;
-      default: ++i; break;
+    const Simple& simple = SimpleSounds[w.s[i] & 31][w.s[i + 1] & 31];
+    if ((simple.advance == 0) | (i == 0)) {  // one branch
+      i = CodeLetter(w, r, i, slavo_germanic);
+      continue;
     }
+    r.AddBoth(simple.chars, simple.length);
+    i += simple.advance;
   }
-  codes = r.codes;
+  std::memcpy(codes.primary, r.primary, DoubleMetaphoneLength);
+  std::memcpy(codes.alternate, r.alternate, DoubleMetaphoneLength);
+  codes.primary_length = r.primary_length;
+  codes.alternate_length = r.alternate_length;
+  codes.any_letter = buffer.count > 0;
 }
 
 size_t JoinCodes(const DoubleMetaphoneCodes& codes, uint8_t* out) {

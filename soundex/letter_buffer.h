@@ -14,7 +14,7 @@
 namespace quilmark::soundex {
 
 struct LetterBuffer {
-  static constexpr size_t Margin = 8;    // zeros on either side
+  static constexpr size_t Margin = 16;   // zeros on either side, as far as a rule loads
   static constexpr size_t Inline = 256;  // names up to this many characters need no heap
   uint8_t inline_letters[Margin + Inline + Margin];
   std::unique_ptr<uint8_t[]> heap;  // for a longer name

@@ -117,21 +117,6 @@ constexpr Classes Before = MakeClasses({"S", "M", "C", "PTG"});
 constexpr Classes After = MakeClasses({"H", "N", "G", "C", "I", "E", "Y", "AOU"});
 constexpr Classes AfterNext = MakeClasses({"A", "O", "EI", "U", "Y", "H"});
 
-// A Sound packed in 16 bits: two 5-bit characters (by their place in Characters, 0 for
-// none), their count, and whether the rule took two more letters.
-constexpr std::string_view Characters("\0BFHJKLMNPRSTWXY0AEIOU", 23);
-constexpr std::array<uint8_t, 256> IndexOf = [] {
-  std::array<uint8_t, 256> index{};
-  for (size_t k = 0; k < Characters.size(); ++k) index[uint8_t(Characters[k])] = uint8_t(k);
-  return index;
-}();
-constexpr uint16_t Index(uint8_t ch) { return IndexOf[ch]; }
-
-constexpr uint16_t Pack(const Sound& sound) {
-  return uint16_t(Index(sound.chars[0]) | Index(sound.chars[1]) << 5 | sound.length << 10 |
-                  (sound.skip != 0) << 12);
-}
-
 constexpr size_t TableSize = 26 * 6 * 10 * 8;
 static_assert(Before.count == 6 && After.count == 10 && AfterNext.count == 8);
 constexpr size_t Key(uint8_t prev, uint8_t c, uint8_t next, uint8_t next2) {
@@ -140,8 +125,35 @@ constexpr size_t Key(uint8_t prev, uint8_t c, uint8_t next, uint8_t next2) {
          AfterNext.of[next2];
 }
 
-constexpr std::array<uint16_t, TableSize> Compile() {
-  std::array<uint16_t, TableSize> table{};
+// Each letter's part of the key by the letter, for each place it is looked at from: the
+// key is their sum, four look-ups and no arithmetic on the classes.
+struct KeyParts {
+  std::array<uint16_t, 256> letter{}, prev{}, next{}, next2{};
+};
+
+constexpr KeyParts Parts = [] {
+  KeyParts parts;
+  for (size_t ch = 0; ch < 256; ++ch) {
+    // No letter (past the last): the silent block after the letters'.
+    parts.letter[ch] = ch >= 'A' && ch <= 'Z' ? uint16_t(Key(0, uint8_t(ch), 0, 0)) : TableSize;
+    parts.prev[ch] = uint16_t(Key(uint8_t(ch), 'A', 0, 0) - Key(0, 'A', 0, 0));
+    parts.next[ch] = uint16_t(Key(0, 'A', uint8_t(ch), 0) - Key(0, 'A', 0, 0));
+    parts.next2[ch] = uint16_t(Key(0, 'A', 0, uint8_t(ch)) - Key(0, 'A', 0, 0));
+  }
+  return parts;
+}();
+
+// A Sound as it is stored: its two characters as they go into the code, in the low bytes,
+// then its length, then whether the rule took two more letters.
+constexpr uint32_t Pack(const Sound& sound) {
+  return uint32_t(sound.chars[0]) | uint32_t(sound.chars[1]) << 8 | uint32_t(sound.length) << 16 |
+         uint32_t(sound.skip != 0) << 24;
+}
+
+constexpr size_t LetterBlock = Before.count * After.count * AfterNext.count;
+
+constexpr std::array<uint32_t, TableSize + LetterBlock> Compile() {
+  std::array<uint32_t, TableSize + LetterBlock> table{};
   for (uint8_t c = 'A'; c <= 'Z'; ++c)
     for (size_t p = 0; p < Before.count; ++p)  // no letter before: the first
       for (size_t a = 0; a < After.count; ++a)
@@ -153,17 +165,16 @@ constexpr std::array<uint16_t, TableSize> Compile() {
   return table;
 }
 
-constexpr std::array<uint16_t, TableSize> Table = Compile();
-
-constexpr std::array<uint8_t, 32> Unpacked = [] {
-  std::array<uint8_t, 32> chars{};
-  for (size_t k = 0; k < Characters.size(); ++k) chars[k] = uint8_t(Characters[k]);
-  return chars;
-}();
+constexpr std::array<uint32_t, TableSize + LetterBlock> Table = Compile();
 
 // Out of line, so that it stays a branch: as a conditional move, every letter would wait
 // for the look-up of the one before.
 [[gnu::noinline]] size_t PastTwoMore(size_t i) { return i + 2; }
+
+// Names of up to this many letters are coded place by place to the last of these; the
+// buffer's zeros after the letters reach past it.
+constexpr size_t FixedLetters = 8;
+static_assert(FixedLetters + 2 < LetterBuffer::Margin);
 
 }  // namespace
 
@@ -204,18 +215,25 @@ size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& s
     default: break;
   }
 
-  uint8_t code[MetaphoneLength + 2];  // room for two characters past the last
+  uint8_t code[2 * FixedLetters + 2];  // room for two characters from each place
   size_t k = 0;
-  for (size_t i = 0; k < MetaphoneLength && i < n; ++i) {
+  const auto code_letter = [&](size_t& i) {
     const uint8_t c = s[i], prev = s[ptrdiff_t(i) - 1];
-    if (c != 'C' && prev == c) continue;  // a letter twice is coded once, but C
-    const uint16_t sound = Table[Key(prev, c, s[i + 1], s[i + 2])];
-    code[k] = Unpacked[sound & 31];
-    code[k + 1] = Unpacked[(sound >> 5) & 31];
-    k += (sound >> 10) & 3;
+    uint32_t sound =
+        Table[Parts.letter[c] + Parts.prev[prev] + Parts.next[s[i + 1]] + Parts.next2[s[i + 2]]];
+    sound &= 0u - uint32_t(c == 'C' || prev != c);  // a letter twice is coded once, but C
+    std::memcpy(code + k, &sound, 2);               // both characters: one store
+    k += (sound >> 16) & 0xFF;
     // Seldom: a branch, so that the next letter need not wait for this one's look-up.
-    if (sound & (1 << 12)) [[unlikely]]
+    if (sound >> 24) [[unlikely]]
       i = PastTwoMore(i);
+  };
+  if (n <= FixedLetters) {
+    // Most names: every place up to FixedLetters, those past the last letter (0, silent)
+    // too, so that the loop's end is known and not mispredicted where the name ends.
+    for (size_t i = 0; i < FixedLetters; ++i) code_letter(i);
+  } else {
+    for (size_t i = 0; k < MetaphoneLength && i < n; ++i) code_letter(i);
   }
   k = std::min(k, MetaphoneLength);
   std::memcpy(out, code, MetaphoneLength);  // all of OUT: one store, not a call
