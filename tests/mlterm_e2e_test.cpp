@@ -40,7 +40,7 @@ class Mlterm : public ::testing::Test {
   std::string mlterm = OnPath("mlterm");
   x_test::XServer x;
   pid_t terminal = -1;
-  int cell_w = 0, cell_h = 0;
+  x_test::Cells cells;
 
   void SetUp() override {
     if (mlterm.empty() || OnPath("Xvfb").empty() || OnPath("xdotool").empty() ||
@@ -75,22 +75,11 @@ class Mlterm : public ::testing::Test {
     std::ofstream(dir / "clicked").put('\n');
   }
 
-  // Screenshots until PRED holds or the deadline passes.
   bool WaitFor(const std::function<bool(const Image&)>& pred, Image& shot) {
-    const auto until = Clock::now() + 15s;
-    do {
-      if (x.Screenshot(shot) && pred(shot)) return true;
-      std::this_thread::sleep_for(50ms);
-    } while (Clock::now() < until);
-    return false;
+    return x_test::WaitForShot(x, pred, shot);
   }
-
-  // The pixels of cell (COL, ROW) that are COLOUR.
   int Count(const Image& shot, int col, int row, Rgb colour) const {
-    int n = 0;
-    for (int y = (row - 1) * cell_h; y < row * cell_h; ++y)
-      for (int x0 = (col - 1) * cell_w; x0 < col * cell_w; ++x0) n += shot.At(x0, y) == colour;
-    return n;
+    return cells.Count(shot, col, row, colour);
   }
   // The same over the whole of row ROW.
   int CountRow(const Image& shot, int row, Rgb colour) const {
@@ -98,17 +87,7 @@ class Mlterm : public ::testing::Test {
     for (int col = 1; col <= Columns; ++col) n += Count(shot, col, row, colour);
     return n;
   }
-
-  // The cell size from the page: its first row is red across the window's width, and
-  // below the window the root is black.
-  bool MeasureCells(const Image& shot) {
-    int w = 0, h = 0;
-    while (w < shot.width && Red(shot.At(w, 0))) ++w;
-    while (h < shot.height && !(shot.At(0, h) == Black && shot.At(w - 1, h) == Black)) ++h;
-    cell_w = w / Columns;
-    cell_h = h / Rows;
-    return cell_w > 0 && cell_h > 0;
-  }
+  bool MeasureCells(const Image& shot) { return cells.Measure(shot, Columns, Rows, Red); }
 
   // Light grey pixels in the cursor's cell beyond those of the field's next cell, which
   // shows the same middle dot on black but for the cursor.
@@ -131,13 +110,13 @@ TEST_F(Mlterm, BothCursorShapesShowOnTheFieldAndMltermGetsItsOwnColoursBack) {
   ASSERT_TRUE(MeasureCells(shot)) << "cells not found";
 
   // An underline: at least a line of grey across the cell, far less than a block.
-  ASSERT_TRUE(WaitFor([&](const Image& s) { return CursorGrey(s) >= cell_w; }, shot))
+  ASSERT_TRUE(WaitFor([&](const Image& s) { return CursorGrey(s) >= cells.w; }, shot))
       << "no light grey underline cursor in the field: " << CursorGrey(shot)
       << " more grey pixels under the cursor than in the next cell";
-  EXPECT_LT(CursorGrey(shot), cell_w * cell_h / 2) << "the overwrite cursor is not an underline";
+  EXPECT_LT(CursorGrey(shot), cells.w * cells.h / 2) << "the overwrite cursor is not an underline";
 
   ASSERT_TRUE(x.Keys({"Insert"}));
-  EXPECT_TRUE(WaitFor([&](const Image& s) { return CursorGrey(s) >= cell_w * cell_h / 2; }, shot))
+  EXPECT_TRUE(WaitFor([&](const Image& s) { return CursorGrey(s) >= cells.w * cells.h / 2; }, shot))
       << "no light grey block cursor in insert mode: " << CursorGrey(shot)
       << " more grey pixels under the cursor than in the next cell";
 
@@ -148,7 +127,7 @@ TEST_F(Mlterm, BothCursorShapesShowOnTheFieldAndMltermGetsItsOwnColoursBack) {
   // The closing page's 20 rows, "quilmark ended 0", then the cursor at column 1 of row 22.
   EXPECT_TRUE(WaitFor(
       [&](const Image& s) {
-        return CountRow(s, 21, Black) > 0 && Count(s, 1, 22, Black) >= cell_w;
+        return CountRow(s, 21, Black) > 0 && Count(s, 1, 22, Black) >= cells.w;
       },
       shot))
       << "the shell's text or mlterm's own cursor not in its foreground";

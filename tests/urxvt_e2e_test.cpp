@@ -39,7 +39,7 @@ class Urxvt : public ::testing::Test {
   std::string urxvt = OnPath("urxvt");
   x_test::XServer x;
   pid_t terminal = -1;
-  int cell_w = 0, cell_h = 0;
+  x_test::Cells cells;
 
   void SetUp() override {
     if (urxvt.empty() || OnPath("Xvfb").empty() || OnPath("xdotool").empty() ||
@@ -61,34 +61,13 @@ class Urxvt : public ::testing::Test {
     ASSERT_TRUE(x.Focus(terminal));
   }
 
-  // Screenshots until PRED holds or the deadline passes.
   bool WaitFor(const std::function<bool(const Image&)>& pred, Image& shot) {
-    const auto until = Clock::now() + 15s;
-    do {
-      if (x.Screenshot(shot) && pred(shot)) return true;
-      std::this_thread::sleep_for(50ms);
-    } while (Clock::now() < until);
-    return false;
+    return x_test::WaitForShot(x, pred, shot);
   }
-
-  // The pixels of cell (COL, ROW) that are COLOUR.
   int Count(const Image& shot, int col, int row, Rgb colour) const {
-    int n = 0;
-    for (int y = (row - 1) * cell_h; y < row * cell_h; ++y)
-      for (int x0 = (col - 1) * cell_w; x0 < col * cell_w; ++x0) n += shot.At(x0, y) == colour;
-    return n;
+    return cells.Count(shot, col, row, colour);
   }
-
-  // The cell size from the page: its first row is red across the window's width, and
-  // below the window the root is black.
-  bool MeasureCells(const Image& shot) {
-    int w = 0, h = 0;
-    while (w < shot.width && Red(shot.At(w, 0))) ++w;
-    while (h < shot.height && !(shot.At(0, h) == Black && shot.At(w - 1, h) == Black)) ++h;
-    cell_w = w / Columns;
-    cell_h = h / Rows;
-    return cell_w > 0 && cell_h > 0;
-  }
+  bool MeasureCells(const Image& shot) { return cells.Measure(shot, Columns, Rows, Red); }
 };
 
 // While the page runs the cursor in the field shows in light grey; once the program has
@@ -106,7 +85,7 @@ TEST_F(Urxvt, TheCursorShowsOnTheFieldAndUrxvtGetsItsOwnColourBack) {
   ASSERT_TRUE(WaitFor(
       [&](const Image& s) {
         return Count(s, FieldColumn, FieldRow, LightGrey) >=
-               Count(s, FieldColumn + 1, FieldRow, LightGrey) + cell_w;
+               Count(s, FieldColumn + 1, FieldRow, LightGrey) + cells.w;
       },
       shot))
       << "no light grey cursor in the field: " << Count(shot, FieldColumn, FieldRow, LightGrey)
@@ -119,7 +98,7 @@ TEST_F(Urxvt, TheCursorShowsOnTheFieldAndUrxvtGetsItsOwnColourBack) {
   ASSERT_TRUE(fs::exists(dir / "ended")) << "quilmark did not end";
   // The closing page's 20 rows, "quilmark ended 0", then the cursor at column 1 of row 22.
   const Rgb urxvt_own = Black;
-  EXPECT_TRUE(WaitFor([&](const Image& s) { return Count(s, 1, 22, urxvt_own) >= cell_w; }, shot))
+  EXPECT_TRUE(WaitFor([&](const Image& s) { return Count(s, 1, 22, urxvt_own) >= cells.w; }, shot))
       << "urxvt's own cursor not at the prompt";
   EXPECT_EQ(Count(shot, 1, 22, LightGrey), 0) << "the cursor stayed light grey";
 }

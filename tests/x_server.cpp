@@ -195,4 +195,32 @@ bool XServer::Screenshot(Image& image) const {
   return ok;
 }
 
+bool WaitForShot(const XServer& x, const std::function<bool(const Image&)>& pred, Image& shot) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  do {
+    if (x.Screenshot(shot) && pred(shot)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  } while (std::chrono::steady_clock::now() < until);
+  return false;
+}
+
+bool Cells::Measure(const Image& shot, int columns, int rows, bool (*title)(Rgb)) {
+  constexpr Rgb Black{0, 0, 0};
+  int width = 0, height = 0;
+  while (width < shot.width && title(shot.At(width, 0))) ++width;
+  while (height < shot.height &&
+         !(shot.At(0, height) == Black && shot.At(width - 1, height) == Black))
+    ++height;
+  w = width / columns;
+  h = height / rows;
+  return w > 0 && h > 0;
+}
+
+int Cells::Count(const Image& shot, int col, int row, Rgb colour) const {
+  int n = 0;
+  for (int y = (row - 1) * h; y < row * h; ++y)
+    for (int x = (col - 1) * w; x < col * w; ++x) n += shot.At(x, y) == colour;
+  return n;
+}
+
 }  // namespace quilmark::x_test

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,19 @@ class XServer {
   pid_t server_ = -1;
   std::string display_;
   std::string xdotool_, xwd_;
+};
+
+// Screenshots of X until PRED holds or 15 s pass; SHOT holds the last one.
+bool WaitForShot(const XServer& x, const std::function<bool(const Image&)>& pred, Image& shot);
+
+// The character cells of a terminal window at the top left of the screen.
+struct Cells {
+  int w = 0, h = 0;
+  // The cell size from a page of COLUMNS x ROWS whose first row is in the colour TITLE
+  // tells across the window's width, with the black root below the window.
+  bool Measure(const Image& shot, int columns, int rows, bool (*title)(Rgb));
+  // The pixels of cell (COL, ROW), 1-based, that are COLOUR.
+  int Count(const Image& shot, int col, int row, Rgb colour) const;
 };
 
 }  // namespace quilmark::x_test
