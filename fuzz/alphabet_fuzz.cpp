@@ -117,19 +117,32 @@ std::string Nfc(std::string_view s) {
   return out;
 }
 
+// The code page 437 bytes that the characters of a UTF-8 line stand for, alternatives
+// such as the n-ary summation for capital sigma included.
+std::string Cp437BytesOf(std::string_view line) {
+  const std::string nfc = Nfc(line);
+  std::string bytes;
+  for (size_t i = 0; i < nfc.size();) {
+    char32_t cp;
+    const int len = text::DecodeUtf8(std::string_view(nfc).substr(i), cp);
+    if (len <= 0) break;
+    if (const int b = text::UnicodeToCp437(cp); b >= 0) bytes += char(b);
+    i += size_t(len);
+  }
+  return bytes;
+}
+
 void CheckUtf8Table(const text::AlphabetTable& a, std::string_view file) {
   if (!a.AlphabetLoaded || file.size() > 1000) return;  // short lines: none is cut
   const std::string_view from = Line(file, 1), to = Line(file, 2);
   const int from_kind = Utf8Kind(from), to_kind = Utf8Kind(to);
   if (from_kind == 0 || to_kind == 0 || (from_kind == 1 && to_kind == 1)) return;
-  const std::string from_nfc = Nfc(from), to_nfc = Nfc(to);
+  const std::string from_bytes = Cp437BytesOf(from), to_bytes = Cp437BytesOf(to);
   for (size_t i = 1; i <= a.AlphabetCount; ++i) {
-    std::string f, t;
-    text::AppendUtf8(f, text::Cp437ToUnicode(a.AlphabetFrom.At(i)));
-    text::AppendUtf8(t, text::Cp437ToUnicode(a.AlphabetTo.At(i)));
-    Require(a.AlphabetFrom.At(i) < 0x80 || from_nfc.find(f) != std::string::npos,
+    const uint8_t f = a.AlphabetFrom.At(i), t = a.AlphabetTo.At(i);
+    Require(f < 0x80 || from_bytes.find(char(f)) != std::string::npos,
             "a UTF-8 table holds a character that its second line does not");
-    Require(a.AlphabetTo.At(i) < 0x80 || to_nfc.find(t) != std::string::npos,
+    Require(t < 0x80 || to_bytes.find(char(t)) != std::string::npos,
             "a UTF-8 table holds a character that its third line does not");
   }
 }
