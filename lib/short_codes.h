@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "lib/utf8_names.h"
+#include "soundex/page_reads.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 
@@ -41,19 +42,8 @@ using AllTables = std::array<ShortTables, 8>;
 extern std::atomic<const AllTables*> MadeTables;
 const AllTables& MakeTables();
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ReadsPastNames = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool ReadsPastNames = false;
-#else
-constexpr bool ReadsPastNames = true;
-#endif
-#else
-constexpr bool ReadsPastNames = true;
-#endif
-// The smallest page of the processors the short-name coder runs on.
-constexpr uintptr_t PageSize = 4096;
+using soundex::PageSize;
+using soundex::ReadsPastNames;
 
 // The short-name coder's code of the N bytes at PADDED, which may be read 32 bytes on,
 // with L::Count places; or NotShort.
