@@ -106,12 +106,11 @@ size_t CodeLetters(Letters letters, Output output) {
 
 #if defined(QUILMARK_SHORT_NAMES)
 // Names of up to fifteen plain letters (A-Z, a-z), nearly every name, all letters at once:
-// every setting reads such a name the same way (folding and the alphabet table only
-// change the characters from 80h), so the code is its first letter upper-cased and the
-// digits of its letters with each run written once. Sixteen places hold the code before
-// the repeats are dropped: the letter, then a digit a letter.
+// every setting reads such a name the same way (folding changes only the characters from
+// 80h, an alphabet table only those above "z"), so the code is its first letter
+// upper-cased and the digits of its letters with each run written once. Sixteen places hold the
+// code before the repeats are dropped: the letter, then a digit a letter.
 constexpr size_t PlainNameLength = 15;
-constexpr size_t NotPlain = ~size_t(0);
 
 // The digit of each letter by its low five bits (A is 1), from two tables of sixteen.
 struct DigitTables {
