@@ -1,7 +1,7 @@
 // The coders of the codes that record linkage uses beside Soundex (Refined Soundex and
 // the others of english_codes_reference.cpp) on any name, with folding on and off, with
-// or without an alphabet table. Checked for each: the code's form, and that it equals
-// the code worked out step by step, the slow way the rules read.
+// or without an alphabet table, Refined Soundex with every kernel. Checked for each: the code's
+// form, and that it equals the code worked out step by step, the slow way the rules read.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -10,6 +10,7 @@
 #include "fuzz/fuzz_check.h"
 #include "soundex/caverphone.h"
 #include "soundex/double_metaphone.h"
+#include "soundex/kernels.h"
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
@@ -24,23 +25,35 @@ const uint8_t* Bytes(std::string_view name) {
   return reinterpret_cast<const uint8_t*>(name.data());
 }
 
+// With every kernel, in the room the code takes and in more than a vector register's: the
+// step-by-step code, and nothing written past it but the place right after it.
 void CheckRefinedSoundex(std::string_view name) {
-  std::vector<uint8_t> out(soundex::RefinedSoundexMaxLength(name.size()));
-  const size_t length = soundex::RefinedSoundexCode(
-      Bytes(name), name.size(), soundex::ProgramSettings(), out.data(), out.size());
-  fuzz::Require(length <= out.size(), "a Refined Soundex code longer than a digit a letter");
-  for (size_t k = 1; k < length; ++k)
-    fuzz::Require(out[k] >= '0' && out[k] <= '9' && (k == 1 || out[k] != out[k - 1]),
-                  "a Refined Soundex digit repeated, or other than 0-9");
-  fuzz::Require(std::string(out.begin(), out.begin() + long(length)) ==
-                    soundex::reference::RefinedSoundexCode(name),
-                "Refined Soundex: the coder and the step-by-step coding differ");
-  // A short buffer gets the start of the code and its full length.
-  uint8_t small[3];
-  fuzz::Require(soundex::RefinedSoundexCode(Bytes(name), name.size(), soundex::ProgramSettings(),
-                                            small, sizeof small) == length &&
-                    std::equal(small, small + std::min(length, sizeof small), out.begin()),
-                "Refined Soundex: a short buffer gets another code");
+  const std::string want = soundex::reference::RefinedSoundexCode(name);
+  const size_t room = soundex::RefinedSoundexMaxLength(name.size());
+  constexpr uint8_t Untouched = 0xA5;
+  for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+    const soundex::ScopedKernel in_use(kernel);
+    for (const size_t capacity : {room, room + 32}) {
+      std::vector<uint8_t> out(capacity + 16, Untouched);
+      const size_t length = soundex::RefinedSoundexCode(
+          Bytes(name), name.size(), soundex::ProgramSettings(), out.data(), capacity);
+      fuzz::Require(length <= room, "a Refined Soundex code longer than a digit a letter");
+      for (size_t k = 1; k < length; ++k)
+        fuzz::Require(out[k] >= '0' && out[k] <= '9' && (k == 1 || out[k] != out[k - 1]),
+                      "a Refined Soundex digit repeated, or other than 0-9");
+      fuzz::Require(std::string(out.begin(), out.begin() + long(length)) == want,
+                    "Refined Soundex: the coder and the step-by-step coding differ");
+      fuzz::Require(std::all_of(out.begin() + long(std::min(length + 1, capacity)), out.end(),
+                                [](uint8_t ch) { return ch == Untouched; }),
+                    "Refined Soundex: written past the code");
+    }
+    // A short buffer gets the start of the code and its full length.
+    uint8_t small[3];
+    fuzz::Require(soundex::RefinedSoundexCode(Bytes(name), name.size(), soundex::ProgramSettings(),
+                                              small, sizeof small) == want.size() &&
+                      std::equal(small, small + std::min(want.size(), sizeof small), want.begin()),
+                  "Refined Soundex: a short buffer gets another code");
+  }
 }
 
 // A code of at most MAX characters, each one of ALPHABET.
