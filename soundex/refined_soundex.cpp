@@ -1,7 +1,9 @@
 // One pass over the name: a table look-up a character, and each digit stored and kept by
 // moving on past it only when it differs from the one before (vowels, H, W and Y
 // included: their 0 parts equal digits, and is written as any other). Without branches
-// on the letters, which are too varied for a predictor.
+// on the letters, which are too varied for a predictor. The AVX2 kernel codes a name of
+// plain letters, nearly every name, all at once, with no loop at all; other names take
+// the pass.
 #include "soundex/refined_soundex.h"
 
 #include <algorithm>
@@ -105,11 +107,11 @@ size_t CodeLetters(Letters letters, Output output) {
 }
 
 #if defined(QUILMARK_SHORT_NAMES)
-// Names of up to fifteen plain letters (A-Z, a-z), nearly every name, all letters at once:
-// every setting reads such a name the same way (folding changes only the characters from
-// 80h, an alphabet table only those above "z"), so the code is its first letter
-// upper-cased and the digits of its letters with each run written once. Sixteen places hold the
-// code before the repeats are dropped: the letter, then a digit a letter.
+// Names of up to fifteen plain letters (A-Z, a-z), all letters at once: every setting
+// reads such a name the same way (folding changes only the characters from 80h, an
+// alphabet table only those above "z"), so the code is its first letter upper-cased and
+// the digits of its letters with each run written once. Sixteen places hold the code
+// before the repeats are dropped: the letter, then a digit a letter.
 constexpr size_t PlainNameLength = 15;
 
 // The digit of each letter by its low five bits (A is 1), from two tables of sixteen.
@@ -159,8 +161,8 @@ alignas(16) constexpr uint8_t FirstPlace[16] = {0xFF};
 using L = Lanes16;
 using V = L::V;
 
-// Out of line, so that the common path keeps no frame: a code for a buffer too short for
-// a whole register, and a name too near the end of its page to be read past.
+// Out of line, as the copied name below, so that the common path keeps no frame: a code
+// for a buffer too short for a whole register.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t CopyCode(V code, size_t length, uint8_t* out,
                                                                size_t capacity) {
   alignas(16) uint8_t whole[16];
@@ -204,6 +206,7 @@ using V = L::V;
   return code_length;
 }
 
+// A name too near the end of its page to be read past.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t CopiedShortNameCode(
     const uint8_t* chars, size_t length, const CoderSettings& settings, uint8_t* out,
     size_t capacity) {
@@ -221,6 +224,7 @@ using V = L::V;
   return ShortNameCodeOf(L::Load(chars), chars, length, settings, out, capacity);
 }
 #endif
+
 }  // namespace
 
 size_t RefinedSoundexCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
