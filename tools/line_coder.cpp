@@ -210,18 +210,14 @@ Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Bu
 
 // Appends LINE itself and its LF at AT, where there is room; returns the end.
 inline uint8_t* PutLineItself(std::string_view line, uint8_t* at) {
-  // A short line is copied as one or two blocks; both ends have the slack.
-  constexpr size_t Block = 16;
-  static_assert(2 * Block <= name_stream::Slack);
-  if (line.size() <= 2 * Block) {
-    // As 16-byte moves: written as memcpy, the compiler makes one call of both copies.
-    uint64_t block[2];
+  // A short line is copied as one block of 32 bytes, whatever its length: names are too
+  // varied in length to branch on. Both ends have the slack.
+  constexpr size_t Block = 32;
+  static_assert(Block <= name_stream::Slack);
+  if (line.size() <= Block) {
+    uint8_t block[Block];
     std::memcpy(block, line.data(), Block);
     std::memcpy(at, block, Block);
-    if (line.size() > Block) {
-      std::memcpy(block, line.data() + Block, Block);
-      std::memcpy(at + Block, block, Block);
-    }
   } else {
     std::memcpy(at, line.data(), line.size());
   }
@@ -386,22 +382,39 @@ const ShortNames& ShortNamesFor(Scratch& scratch, const soundex::CoderSettings& 
   return CodeOneLine<true, false>(coding, scratch, line, cursor);
 }
 
-// The Soundex code of the line of N bytes at BYTES by the short-name coder, or NotShort.
-template <typename L>
+// The Soundex code of the line of N bytes at BYTES by the short-name coder, or NotShort;
+// for the lines of up to 32 bytes that their first sixteen characters settle, with no
+// branch on the length but for the rare line that is longer or holds UTF-8 past them.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t ShortLineCode(
     const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
+  using L = soundex::Lanes32;
+  if (n > L::Count) [[unlikely]]
+    return soundex::NotShort;
+  L::V places = L::Load(bytes);
+  if (coding.utf8 && (L::Mask(places) & uint32_t((uint64_t(1) << n) - 1)) != 0) {
+    // UTF-8 past the first sixteen bytes is left to the whole register.
+    using Half = soundex::Lanes16;
+    Half::V first = L::Low(places);
+    if (n > Half::Count ||
+        !utf8_names::ToShortNamePlaces<Half>(short_names.places, bytes, n, first))
+      return soundex::NotShort;
+    places = _mm256_inserti128_si256(places, first, 0);
+  }
+  return soundex::FirstSixteenCharacters(short_names.tables, places, n);
+}
+
+// The same for every line of up to 32 bytes, all places at once; out of line, since it
+// codes only the few longer lines that their first sixteen characters leave open.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] uint32_t WholeLineCode(const Coding& coding,
+                                                                      const ShortNames& short_names,
+                                                                      const uint8_t* bytes,
+                                                                      size_t n) {
+  using L = soundex::Lanes32;
   if (n > L::Count) return soundex::NotShort;
-  typename L::V places = L::Load(bytes);
+  L::V places = L::Load(bytes);
   if (coding.utf8 && !utf8_names::ToShortNamePlaces<L>(short_names.places, bytes, n, places))
     return soundex::NotShort;
   return soundex::ShortNameCharacters<L>(short_names.tables, places, n);
-}
-
-// The same for lines of more than sixteen bytes: inline too, since most of them are coded
-// by their first sixteen, as the shorter lines are, and multi-part names are often this long.
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t LongerLineCode(
-    const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
-  return ShortLineCode<soundex::Lanes32>(coding, short_names, bytes, n);
 }
 
 // Soundex codes, not matching: short names by the short-name coder, the others as every
@@ -415,10 +428,9 @@ template <typename L>
   while (splitter.Next(line)) {
     ++result.lines;
     const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
-    const uint32_t code =
-        line.size() <= soundex::Lanes16::Count
-            ? ShortLineCode<soundex::Lanes16>(coding, short_names, bytes, line.size())
-            : LongerLineCode(coding, short_names, bytes, line.size());
+    uint32_t code = ShortLineCode(coding, short_names, bytes, line.size());
+    if (code == soundex::NotShort && line.size() > soundex::Lanes16::Count) [[unlikely]]
+      code = WholeLineCode(coding, short_names, bytes, line.size());
     if (code == soundex::NotShort) [[unlikely]] {
       if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) break;
       continue;

@@ -1,9 +1,11 @@
 // The soundex tool's coding of runs of lines. Soundex lines have a loop of their own, which
 // takes the short-name coder; under every kernel this processor has it must give what the
 // portable code gives, the loop of every other code.
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,25 @@ std::string CensusLines() {
   return lines;
 }
 
+// Two or three census names joined by a blank, a hyphen or an apostrophe, some in
+// capitals: lines of 17 to 32 bytes, most of them settled by their first sixteen, some not.
+std::string MultiPartLines(const std::string& census) {
+  std::vector<std::string> names;
+  for (size_t from = 0, to; (to = census.find('\n', from)) != std::string::npos; from = to + 1)
+    names.push_back(census.substr(from, to - from));
+  std::mt19937 random(17);
+  std::string lines;
+  for (int n = 0; n < 20000; ++n) {
+    std::string line = names[random() % names.size()];
+    for (int part = 1 + int(random() % 2); part > 0; --part)
+      line += " -'"[random() % 3] + names[random() % names.size()];
+    if (random() % 4 == 0)
+      for (char& ch : line) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    lines += line + "\n";
+  }
+  return lines;
+}
+
 // The outcome under KERNEL, and that under the portable code.
 std::pair<Outcome, Outcome> CodeRunBothWays(soundex::Kernel kernel,
                                             const line_coder::Coding& coding,
@@ -75,6 +96,7 @@ TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
                                   "\x82", "{",  "Smith",    "ov",       "\xCC\x81", "\xE2\x82\xAC",
                                   "\t",   "\r", "\x7F",     "\xC0\x80", "\xC3",     "\xC2\x85"};
     const std::string census = CensusLines();
+    const std::string multi_part = MultiPartLines(census);
     std::mt19937 random(5);
     for (int settings = 0; settings < 64; ++settings) {
       line_coder::Coding coding;
@@ -84,8 +106,8 @@ TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
       coding.utf8 = (settings & 8) == 0;
       coding.codes_only = (settings & 16) != 0;
       coding.skip_invalid = (settings & 32) != 0;
-      {
-        const auto [fast, portable] = CodeRunBothWays(kernel, coding, census);
+      for (const std::string* lines : {&census, &multi_part}) {
+        const auto [fast, portable] = CodeRunBothWays(kernel, coding, *lines);
         ASSERT_EQ(fast, portable) << "settings " << settings;
       }
       for (int run = 0; run < 40; ++run) {
