@@ -220,7 +220,8 @@ template <typename L>
 // NAME holds the first L::Count characters of a longer name, and the code is NotShort
 // unless they settle it: a letter and three digits among them. PREFIX may be known only
 // when the name is coded: it is tested once, at the end, with what the places tell.
-template <typename L>
+// STEP_BACK_ALWAYS for names that hold skipped places too often to branch on them.
+template <typename L, bool StepBackAlways = false>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t CheckedNameCharacters(
     const ShortNameTables& tables, typename L::V name, uint32_t in_name, bool high, bool prefix) {
   using V = typename L::V;
@@ -239,20 +240,22 @@ template <typename L>
   // The code each place is compared with: the nearest one before it that is not skipped.
   // Before the first letter there are only separators and skipped characters, which no
   // digit equals, so what comes from there does not matter.
-  // Each step looks twice as far back. The first two are taken whether or not a skipped
-  // place follows the letter: an H, a W or an apostrophe is in about half the names, too
-  // many to branch on. Only places after a run of four skipped ones need more (rare in a
-  // name).
+  // Each step looks twice as far back; none is needed without a skipped place after the
+  // letter (unless STEP_BACK_ALWAYS: in multi-part names, with their apostrophes, about
+  // half have one), and only places after a run of four skipped ones need more than two
+  // (rare in a name).
   V before = L::template ShiftUp<1>(codes);
-  before = L::Or(before, L::And(L::template ShiftUp<1>(before), L::Equal(before, zero)));
-  before = L::Or(before, L::And(L::template ShiftUp<2>(before), L::Equal(before, zero)));
-  const uint32_t runs_of_two = skipped & skipped << 1;
-  const uint32_t runs_of_four = runs_of_two & runs_of_two << 2;
-  if ((runs_of_four << 1 & rest) != 0) [[unlikely]] {
-    before = L::Or(before, L::And(L::template ShiftUp<4>(before), L::Equal(before, zero)));
-    before = L::Or(before, L::And(L::template ShiftUp<8>(before), L::Equal(before, zero)));
-    if constexpr (L::Count > 16)
-      before = L::Or(before, L::And(L::template ShiftUp<16>(before), L::Equal(before, zero)));
+  if (StepBackAlways || (skipped & rest) != 0) {
+    before = L::Or(before, L::And(L::template ShiftUp<1>(before), L::Equal(before, zero)));
+    before = L::Or(before, L::And(L::template ShiftUp<2>(before), L::Equal(before, zero)));
+    const uint32_t runs_of_two = skipped & skipped << 1;
+    const uint32_t runs_of_four = runs_of_two & runs_of_two << 2;
+    if ((runs_of_four << 1 & rest) != 0) [[unlikely]] {
+      before = L::Or(before, L::And(L::template ShiftUp<4>(before), L::Equal(before, zero)));
+      before = L::Or(before, L::And(L::template ShiftUp<8>(before), L::Equal(before, zero)));
+      if constexpr (L::Count > 16)
+        before = L::Or(before, L::And(L::template ShiftUp<16>(before), L::Equal(before, zero)));
+    }
   }
   // A place keeps a digit when it holds one that differs from the code before it.
   const uint32_t separators = L::Mask(L::Equal(codes, L::template Splat<7>()));
@@ -307,7 +310,9 @@ template <typename L>
 // ShortNameCharacters<Lanes32> for a name of at most 32 characters that its first sixteen
 // settle, with no branch on the length: they are coded in half the register whether the
 // name is longer or not, and the rest only checked. For a longer name they do not settle
-// (a few in a thousand), NotShort: ShortNameCharacters<Lanes32> codes it.
+// (a few in a thousand), NotShort: ShortNameCharacters<Lanes32> codes it. For names of
+// varied length, such as multi-part ones; where nearly all have at most sixteen
+// characters, ShortNameCharacters costs less.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t FirstSixteenCharacters(
     const ShortNameTables& tables, Lanes32::V name, size_t length) {
   using L = Lanes32;
@@ -321,9 +326,9 @@ template <typename L>
     return NotShort;
   constexpr uint32_t Half = (uint32_t(1) << Lanes16::Count) - 1;
   const Lanes16::V first = L::Low(name);
-  return CheckedNameCharacters<Lanes16>(tables, first, in_name & Half,
-                                        (Lanes16::Mask(first) & in_name) != 0,
-                                        length > Lanes16::Count);
+  return CheckedNameCharacters<Lanes16, true>(tables, first, in_name & Half,
+                                              (Lanes16::Mask(first) & in_name) != 0,
+                                              length > Lanes16::Count);
 }
 
 // The same for the LENGTH characters at CHARS, of which 32 bytes may be read.
