@@ -215,9 +215,7 @@ inline uint8_t* PutLineItself(std::string_view line, uint8_t* at) {
   constexpr size_t Block = 32;
   static_assert(Block <= name_stream::Slack);
   if (line.size() <= Block) {
-    uint8_t block[Block];
-    std::memcpy(block, line.data(), Block);
-    std::memcpy(at, block, Block);
+    std::memcpy(at, line.data(), Block);  // from the input to the output: never overlapping
   } else {
     std::memcpy(at, line.data(), line.size());
   }
