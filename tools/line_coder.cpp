@@ -442,15 +442,17 @@ template <bool Mixed>
     ++result.lines;
     const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
     const bool short_line = line.size() <= soundex::Lanes16::Count;
-    longer += !short_line;
     uint32_t code;
     if constexpr (Mixed) {
+      longer += !short_line;
       code = MixedLineCode(coding, short_names, bytes, line.size());
       if (code == soundex::NotShort && !short_line) [[unlikely]]
         code = LongerLineCode(coding, short_names, bytes, line.size());
+    } else if (short_line) {
+      code = ShortLineCode<soundex::Lanes16>(coding, short_names, bytes, line.size());
     } else {
-      code = short_line ? ShortLineCode<soundex::Lanes16>(coding, short_names, bytes, line.size())
-                        : LongerLineCode(coding, short_names, bytes, line.size());
+      ++longer;
+      code = LongerLineCode(coding, short_names, bytes, line.size());
     }
     if (code == soundex::NotShort) [[unlikely]] {
       if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) break;
