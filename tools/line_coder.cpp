@@ -406,7 +406,7 @@ template <typename L>
     return soundex::NotShort;
   L::V places = L::Load(bytes);
   if (coding.utf8 && (L::Mask(places) & uint32_t((uint64_t(1) << n) - 1)) != 0) {
-    // UTF-8 past the first sixteen bytes is left to the whole register.
+    // UTF-8 in a line of more than sixteen bytes is left to the whole register.
     using Half = soundex::Lanes16;
     Half::V first = L::Low(places);
     if (n > Half::Count ||
