@@ -11,7 +11,8 @@ namespace {
 std::vector<Kernel> DetectKernels() {
   std::vector<Kernel> kernels{Kernel::Portable};
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi"))
+  if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("bmi") &&
+      __builtin_cpu_supports("popcnt"))
     kernels.push_back(Kernel::Avx2);
 #endif
   return kernels;

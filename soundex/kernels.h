@@ -12,7 +12,7 @@ namespace quilmark::soundex {
 
 enum class Kernel : uint8_t {
   Portable,  // plain C++, on any processor
-  Avx2,      // AVX2 and BMI1 on x86-64
+  Avx2,      // AVX2, BMI1 and POPCNT on x86-64
 };
 
 // The kernels this processor runs, the portable one first and the best last.

@@ -218,16 +218,19 @@ template <typename L>
 // The code of the characters of NAME at the places IN_NAME, which hold no control
 // character and none above the table's highest; HIGH when some are from 80h. When PREFIX,
 // NAME holds the first L::Count characters of a longer name, and the code is NotShort
-// unless they settle it: a letter and three digits among them.
-template <typename L, bool Prefix>
+// unless they settle it: a letter and three digits among them. PREFIX may be known only
+// when the name is coded: it is tested once, at the end, with what the places tell.
+// STEP_BACK_ALWAYS for names that hold skipped places too often to branch on them.
+template <typename L, bool StepBackAlways = false>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t CheckedNameCharacters(
-    const ShortNameTables& tables, typename L::V name, uint32_t in_name, bool high) {
+    const ShortNameTables& tables, typename L::V name, uint32_t in_name, bool high, bool prefix) {
   using V = typename L::V;
   // Only the first characters count.
   const uint32_t counted = in_name & ((uint32_t(1) << NameText::Capacity) - 1);
   const V entries = ShortNameEntries<L>(tables, name, high);
   const uint32_t letters = L::Mask(entries) & counted;
-  if (letters == 0) return Prefix ? NotShort : 0;
+  if (letters == 0) [[unlikely]]
+    return prefix ? NotShort : 0;
   const V codes = L::And(entries, L::template Splat<7>());
 
   const unsigned first = unsigned(__builtin_ctz(letters));
@@ -238,10 +241,11 @@ template <typename L, bool Prefix>
   // Before the first letter there are only separators and skipped characters, which no
   // digit equals, so what comes from there does not matter.
   // Each step looks twice as far back; none is needed without a skipped place after the
-  // letter, and only places after a run of four skipped ones need more than two (rare in
-  // a name).
+  // letter (unless STEP_BACK_ALWAYS: in multi-part names, with their apostrophes, about
+  // half have one), and only places after a run of four skipped ones need more than two
+  // (rare in a name).
   V before = L::template ShiftUp<1>(codes);
-  if ((skipped & rest) != 0) {
+  if (StepBackAlways || (skipped & rest) != 0) {
     before = L::Or(before, L::And(L::template ShiftUp<1>(before), L::Equal(before, zero)));
     before = L::Or(before, L::And(L::template ShiftUp<2>(before), L::Equal(before, zero)));
     const uint32_t runs_of_two = skipped & skipped << 1;
@@ -265,10 +269,12 @@ template <typename L, bool Prefix>
   places |= uint32_t(__builtin_ctzll(kept)) << 8;
   kept &= kept - 1;
   places |= uint32_t(__builtin_ctzll(kept)) << 16;
-  if constexpr (Prefix) {
-    if ((places >> 16) >= L::Count) return NotShort;
-  }
+  // The third place is L::Count or more when there is no third digit: its bit of L::Count
+  // tells, and is tested with PREFIX in one branch, on what is rare (a longer name that its
+  // first places do not settle), not on how many digits a name has.
   constexpr int CountBit = L::Count == 16 ? 4 : 5;
+  if ((places & uint32_t(prefix) << (16 + CountBit)) != 0) [[unlikely]]
+    return NotShort;
   places |= (places & (L::Count * 0x010101u)) << (7 - CountBit) | first << 24;
   const uint32_t digits = L::Gather(codes, places) & 0xFFFFFF;
   return PackCode(tables.letter_of[L::Gather(name, places) >> 24], digits);
@@ -293,12 +299,36 @@ template <typename L>
     if (length > Lanes16::Count) {
       using Half = Lanes16;
       const uint32_t code =
-          CheckedNameCharacters<Half, true>(tables, L::Low(name), (uint32_t(1) << Half::Count) - 1,
-                                            (high & ((uint32_t(1) << Half::Count) - 1)) != 0);
+          CheckedNameCharacters<Half>(tables, L::Low(name), (uint32_t(1) << Half::Count) - 1,
+                                      (high & ((uint32_t(1) << Half::Count) - 1)) != 0, true);
       if (code != NotShort) return code;
     }
   }
-  return CheckedNameCharacters<L, false>(tables, name, in_name, high != 0);
+  return CheckedNameCharacters<L>(tables, name, in_name, high != 0, false);
+}
+
+// ShortNameCharacters<Lanes32> for a name of at most 32 characters that its first sixteen
+// settle, with no branch on the length: they are coded in half the register whether the
+// name is longer or not, and the rest only checked. For a longer name they do not settle
+// (a few in a thousand), NotShort: ShortNameCharacters<Lanes32> codes it. For names of
+// varied length, such as multi-part ones; where nearly all have at most sixteen
+// characters, ShortNameCharacters costs less.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t FirstSixteenCharacters(
+    const ShortNameTables& tables, Lanes32::V name, size_t length) {
+  using L = Lanes32;
+  if (length > L::Count) [[unlikely]]
+    return NotShort;
+  const uint32_t in_name = uint32_t((uint64_t(1) << length) - 1);
+  const uint32_t control = L::Mask(L::Equal(L::Min(name, L::template Splat<0x1F>()), name)) |
+                           L::Mask(L::Equal(name, L::template Splat<0x7F>()));
+  const uint32_t not_above = L::Mask(L::Equal(L::Min(name, L::Table(tables.highest)), name));
+  if (((control | ~not_above) & in_name) != 0) [[unlikely]]
+    return NotShort;
+  constexpr uint32_t Half = (uint32_t(1) << Lanes16::Count) - 1;
+  const Lanes16::V first = L::Low(name);
+  return CheckedNameCharacters<Lanes16, true>(tables, first, in_name & Half,
+                                              (Lanes16::Mask(first) & in_name) != 0,
+                                              length > Lanes16::Count);
 }
 
 // The same for the LENGTH characters at CHARS, of which 32 bytes may be read.

@@ -210,18 +210,12 @@ Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Bu
 
 // Appends LINE itself and its LF at AT, where there is room; returns the end.
 inline uint8_t* PutLineItself(std::string_view line, uint8_t* at) {
-  // A short line is copied as one or two blocks; both ends have the slack.
-  constexpr size_t Block = 16;
-  static_assert(2 * Block <= name_stream::Slack);
-  if (line.size() <= 2 * Block) {
-    // As 16-byte moves: written as memcpy, the compiler makes one call of both copies.
-    uint64_t block[2];
-    std::memcpy(block, line.data(), Block);
-    std::memcpy(at, block, Block);
-    if (line.size() > Block) {
-      std::memcpy(block, line.data() + Block, Block);
-      std::memcpy(at + Block, block, Block);
-    }
+  // A short line is copied as one block of 32 bytes, whatever its length: names are too
+  // varied in length to branch on. Both ends have the slack.
+  constexpr size_t Block = 32;
+  static_assert(Block <= name_stream::Slack);
+  if (line.size() <= Block) {
+    std::memcpy(at, line.data(), Block);  // from the input to the output: never overlapping
   } else {
     std::memcpy(at, line.data(), line.size());
   }
@@ -345,12 +339,17 @@ void CodeLines(const Coding& coding, Scratch& scratch, std::string_view lines,
 }
 
 #if defined(QUILMARK_SHORT_NAMES)
+constexpr uint64_t MixedShare = 8;
+
 // The short-name coder's tables for one coding's settings.
 struct ShortNames {
   soundex::CoderSettings settings;
   bool alphabet_loaded = false;
   soundex::ShortNameTables tables;
   utf8_names::PlaceTable places;
+  // Whether more than one line in MixedShare of the last run on this thread was longer
+  // than sixteen bytes.
+  bool mixed_lengths = false;
 
   bool For(const soundex::CoderSettings& other) const {
     return settings.russell == other.russell && settings.fold_accents == other.fold_accents &&
@@ -367,7 +366,7 @@ Scratch::~Scratch() = default;
 
 #if defined(QUILMARK_SHORT_NAMES)
 // The short-name coder's tables for SETTINGS, made when they are not those of the last run.
-const ShortNames& ShortNamesFor(Scratch& scratch, const soundex::CoderSettings& settings) {
+ShortNames& ShortNamesFor(Scratch& scratch, const soundex::CoderSettings& settings) {
   if (scratch.short_names == nullptr || !scratch.short_names->For(settings)) {
     auto made = std::make_unique<ShortNames>();
     made->settings = settings;
@@ -397,28 +396,64 @@ template <typename L>
   return soundex::ShortNameCharacters<L>(short_names.tables, places, n);
 }
 
-// The same for lines of more than sixteen bytes: inline too, since most of them are coded
-// by their first sixteen, as the shorter lines are, and multi-part names are often this long.
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t LongerLineCode(
+// The same for the lines of up to 32 bytes that their first sixteen characters settle,
+// with no branch on the length but for the rare line that is longer or holds UTF-8 past
+// them; NotShort for the others.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t MixedLineCode(
+    const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
+  using L = soundex::Lanes32;
+  if (n > L::Count) [[unlikely]]
+    return soundex::NotShort;
+  L::V places = L::Load(bytes);
+  if (coding.utf8 && (L::Mask(places) & uint32_t((uint64_t(1) << n) - 1)) != 0) {
+    // UTF-8 in a line of more than sixteen bytes is left to the whole register.
+    using Half = soundex::Lanes16;
+    Half::V first = L::Low(places);
+    if (n > Half::Count ||
+        !utf8_names::ToShortNamePlaces<Half>(short_names.places, bytes, n, first))
+      return soundex::NotShort;
+    places = _mm256_inserti128_si256(places, first, 0);
+  }
+  return soundex::FirstSixteenCharacters(short_names.tables, places, n);
+}
+
+// ShortLineCode<Lanes32>, out of line: it would cost the loops registers, and most
+// longer lines are coded without it.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] uint32_t LongerLineCode(
     const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
   return ShortLineCode<soundex::Lanes32>(coding, short_names, bytes, n);
 }
 
 // Soundex codes, not matching: short names by the short-name coder, the others as every
-// code takes them.
-[[QUILMARK_SHORT_NAMES_TARGET]] void CodeSoundexLines(const Coding& coding, Scratch& scratch,
-                                                      std::string_view lines, ChunkResult& result) {
-  const ShortNames& short_names = ShortNamesFor(scratch, coding.soundex);
+// code takes them. A run of lines of which few are longer than sixteen bytes (a census
+// extract) branches on the length; one of varied lengths (multi-part names) is coded by
+// the first sixteen characters of each line, with no such branch. Returns the number of
+// lines longer than sixteen bytes.
+template <bool Mixed>
+[[QUILMARK_SHORT_NAMES_TARGET]] uint64_t CodeSoundexLinesOf(const Coding& coding, Scratch& scratch,
+                                                            const ShortNames& short_names,
+                                                            std::string_view lines,
+                                                            ChunkResult& result) {
   Cursor cursor = StartChunk<true>(lines, result);
   name_stream::LineSplitter splitter(lines);
   std::string_view line;
+  uint64_t longer = 0;
   while (splitter.Next(line)) {
     ++result.lines;
     const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
-    const uint32_t code =
-        line.size() <= soundex::Lanes16::Count
-            ? ShortLineCode<soundex::Lanes16>(coding, short_names, bytes, line.size())
-            : LongerLineCode(coding, short_names, bytes, line.size());
+    const bool short_line = line.size() <= soundex::Lanes16::Count;
+    uint32_t code;
+    if constexpr (Mixed) {
+      longer += !short_line;
+      code = MixedLineCode(coding, short_names, bytes, line.size());
+      if (code == soundex::NotShort && !short_line) [[unlikely]]
+        code = LongerLineCode(coding, short_names, bytes, line.size());
+    } else if (short_line) {
+      code = ShortLineCode<soundex::Lanes16>(coding, short_names, bytes, line.size());
+    } else {
+      ++longer;
+      code = LongerLineCode(coding, short_names, bytes, line.size());
+    }
     if (code == soundex::NotShort) [[unlikely]] {
       if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) break;
       continue;
@@ -436,6 +471,19 @@ template <typename L>
     cursor.at = at;
   }
   result.out.size = size_t(cursor.at - cursor.begin);
+  return longer;
+}
+
+void CodeSoundexLines(const Coding& coding, Scratch& scratch, std::string_view lines,
+                      ChunkResult& result) {
+  ShortNames& short_names = ShortNamesFor(scratch, coding.soundex);
+  // The loop is chosen by the lines of the run before on this thread: the same codes
+  // either way, and runs of a file are alike.
+  const uint64_t longer =
+      short_names.mixed_lengths
+          ? CodeSoundexLinesOf<true>(coding, scratch, short_names, lines, result)
+          : CodeSoundexLinesOf<false>(coding, scratch, short_names, lines, result);
+  short_names.mixed_lengths = longer > result.lines / MixedShare;
 }
 #endif
 

@@ -1,9 +1,11 @@
 // The soundex tool's coding of runs of lines. Soundex lines have a loop of their own, which
 // takes the short-name coder; under every kernel this processor has it must give what the
 // portable code gives, the loop of every other code.
+#include <cctype>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -24,12 +26,16 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// The outcome of LINES under the kernel in use.
-Outcome CodeRun(const line_coder::Coding& coding, const std::string& lines) {
+// The outcome of LINES under the kernel in use, after BEFORE in the same scratch: the
+// lengths of the lines of one run choose the loop of the next.
+Outcome CodeRun(const line_coder::Coding& coding, const std::string& lines,
+                const std::string& before) {
   line_coder::Scratch scratch;
   line_coder::ChunkResult result;
-  const std::string padded = lines + std::string(name_stream::Slack, '\n');
-  line_coder::CodeChunk(coding, scratch, std::string_view(padded).substr(0, lines.size()), result);
+  for (const std::string* run : {&before, &lines}) {
+    const std::string padded = *run + std::string(name_stream::Slack, '\n');
+    line_coder::CodeChunk(coding, scratch, std::string_view(padded).substr(0, run->size()), result);
+  }
   const auto* out = reinterpret_cast<const char*>(result.out.bytes.get());
   return {std::string(out, result.out.size),
           result.lines,
@@ -47,17 +53,37 @@ std::string CensusLines() {
   return lines;
 }
 
+// Two or three census names joined by a blank, a hyphen or an apostrophe, some in
+// capitals: lines of 17 to 32 bytes, most of them settled by their first sixteen, some not.
+std::string MultiPartLines(const std::string& census) {
+  std::vector<std::string> names;
+  for (size_t from = 0, to; (to = census.find('\n', from)) != std::string::npos; from = to + 1)
+    names.push_back(census.substr(from, to - from));
+  std::mt19937 random(17);
+  std::string lines;
+  for (int n = 0; n < 20000; ++n) {
+    std::string line = names[random() % names.size()];
+    for (int part = 1 + int(random() % 2); part > 0; --part)
+      line += " -'"[random() % 3] + names[random() % names.size()];
+    if (random() % 4 == 0)
+      for (char& ch : line) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    lines += line + "\n";
+  }
+  return lines;
+}
+
 // The outcome under KERNEL, and that under the portable code.
 std::pair<Outcome, Outcome> CodeRunBothWays(soundex::Kernel kernel,
                                             const line_coder::Coding& coding,
-                                            const std::string& lines) {
+                                            const std::string& lines,
+                                            const std::string& before = "") {
   Outcome portable, fast;
   {
     const soundex::ScopedKernel in_use(soundex::Kernel::Portable);
-    portable = CodeRun(coding, lines);
+    portable = CodeRun(coding, lines, before);
   }
   const soundex::ScopedKernel in_use(kernel);
-  fast = CodeRun(coding, lines);
+  fast = CodeRun(coding, lines, before);
   return {std::move(fast), std::move(portable)};
 }
 
@@ -75,6 +101,10 @@ TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
                                   "\x82", "{",  "Smith",    "ov",       "\xCC\x81", "\xE2\x82\xAC",
                                   "\t",   "\r", "\x7F",     "\xC0\x80", "\xC3",     "\xC2\x85"};
     const std::string census = CensusLines();
+    const std::string multi_part = MultiPartLines(census);
+    // Runs that choose each loop for the run after them.
+    const std::string short_before = census.substr(0, census.find("\n", 2000) + 1);
+    const std::string mixed_before = multi_part.substr(0, multi_part.find("\n", 2000) + 1);
     std::mt19937 random(5);
     for (int settings = 0; settings < 64; ++settings) {
       line_coder::Coding coding;
@@ -84,10 +114,12 @@ TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
       coding.utf8 = (settings & 8) == 0;
       coding.codes_only = (settings & 16) != 0;
       coding.skip_invalid = (settings & 32) != 0;
-      {
-        const auto [fast, portable] = CodeRunBothWays(kernel, coding, census);
-        ASSERT_EQ(fast, portable) << "settings " << settings;
-      }
+      // Each after a run of each kind, which chooses the loop it is coded in.
+      for (const std::string* lines : {&census, &multi_part})
+        for (const std::string* before : {&short_before, &mixed_before}) {
+          const auto [fast, portable] = CodeRunBothWays(kernel, coding, *lines, *before);
+          ASSERT_EQ(fast, portable) << "settings " << settings;
+        }
       for (int run = 0; run < 40; ++run) {
         std::string lines;
         for (int n = 0; n < 50; ++n) {
@@ -97,9 +129,11 @@ TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
           lines += random() % 20 ? "\n" : "\r\n";
         }
         if (random() % 2) lines += pieces[random() % 16];  // a last line without its LF
-        const auto [fast, portable] = CodeRunBothWays(kernel, coding, lines);
-        ASSERT_EQ(fast, portable) << "settings " << settings << " lines "
-                                  << testing::PrintToString(lines);
+        for (const std::string* before : {&short_before, &mixed_before}) {
+          const auto [fast, portable] = CodeRunBothWays(kernel, coding, lines, *before);
+          ASSERT_EQ(fast, portable)
+              << "settings " << settings << " lines " << testing::PrintToString(lines);
+        }
       }
     }
   }

@@ -82,6 +82,46 @@ uint64_t LineEndsFrom(const Input& in, size_t block) {
 }
 #endif
 
+// FindLineEndBatch by FIND: twelve ends of a block are written out with no branch on how
+// many it holds (a name of a census extract takes eight bytes on average, a multi-part one
+// twenty), the others in turn.
+template <uint64_t (*Find)(const uint8_t*), uint64_t (*Zeros)(uint64_t)>
+[[gnu::always_inline]] inline size_t FindLineEndBatch(const uint8_t* data, size_t size,
+                                                      size_t& block, size_t* ends) {
+  size_t found = 0;
+  for (; found < LineEndBatch && block < size; block += 64) {
+    uint64_t lfs = Find(data + block);
+    if (size - block < 64) lfs &= (uint64_t(1) << (size - block)) - 1;
+    const size_t count = size_t(std::popcount(lfs));
+    size_t* at = ends + found;
+    // Past the last, 64 bytes on: written over by the next block, or never read.
+#pragma GCC unroll 12
+    for (size_t k = 0; k < 12; ++k) {
+      at[k] = block + size_t(Zeros(lfs));
+      lfs &= lfs - 1;
+    }
+    for (size_t k = 12; k < count; ++k) {
+      at[k] = block + size_t(Zeros(lfs));
+      lfs &= lfs - 1;
+    }
+    found += count;
+  }
+  return found;
+}
+
+// The trailing zeros of W, 64 for none.
+uint64_t TrailingZeros(uint64_t w) { return uint64_t(std::countr_zero(w)); }
+
+#if defined(__x86_64__)
+// The same by one instruction, with no branch on a word of none.
+[[gnu::target("bmi")]] uint64_t TrailingZerosBmi(uint64_t w) { return _tzcnt_u64(w); }
+
+[[gnu::target("avx2,bmi,popcnt")]] size_t FindLineEndBatchAvx2(const uint8_t* data, size_t size,
+                                                               size_t& block, size_t* ends) {
+  return FindLineEndBatch<FindLineEndsAvx2, TrailingZerosBmi>(data, size, block, ends);
+}
+#endif
+
 // Where the unread bytes start, with the line ends looked for from there on.
 void SkipTo(Input& in, size_t offset) {
   in.start = offset;
@@ -126,6 +166,17 @@ uint64_t FindLineEndsPortably(const uint8_t* p) {
   for (size_t i = 0; i < 8; ++i)
     ends |= GatherHighBits(ZeroBytes(LoadWord(p + 8 * i) ^ (EveryByte * '\n'))) << (8 * i);
   return ends;
+}
+
+size_t FindLineEndBatchPortably(const uint8_t* data, size_t size, size_t& block, size_t* ends) {
+  return FindLineEndBatch<FindLineEndsPortably, TrailingZeros>(data, size, block, ends);
+}
+
+LineEndBatchFinder ActiveLineEndBatchFinder() {
+#if defined(__x86_64__)
+  if (soundex::ActiveKernel() == soundex::Kernel::Avx2) return FindLineEndBatchAvx2;
+#endif
+  return FindLineEndBatchPortably;
 }
 
 LineEndFinder ActiveLineEndFinder() {

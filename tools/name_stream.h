@@ -33,6 +33,19 @@ using LineEndFinder = uint64_t (*)(const uint8_t* p);
 LineEndFinder ActiveLineEndFinder();
 uint64_t FindLineEndsPortably(const uint8_t* p);
 
+// The most line ends a batch of them is sought for: it stops at the block of 64 bytes
+// that brings it to this many or more.
+constexpr size_t LineEndBatch = 64;
+// The offsets of the LFs among the SIZE bytes of DATA (which may be read past their end)
+// from the offset BLOCK on, a block of 64 bytes after another, into ENDS (LineEndBatch +
+// 64 of them, a few past those found written over) until they hold LineEndBatch or the
+// bytes end; BLOCK is moved past the blocks read. Returns how many were found.
+using LineEndBatchFinder = size_t (*)(const uint8_t* data, size_t size, size_t& block,
+                                      size_t* ends);
+// The one of the kernel in use.
+LineEndBatchFinder ActiveLineEndBatchFinder();
+size_t FindLineEndBatchPortably(const uint8_t* data, size_t size, size_t& block, size_t* ends);
+
 struct Input {
   int fd = -1;
   uint8_t* buffer = nullptr;  // ReadSize + Slack bytes
@@ -156,27 +169,28 @@ inline bool PlainAsciiPadded(const uint8_t* p, size_t n) {
 }
 
 // The lines of a run of whole lines as NextLines gives it (each ended by LF but perhaps
-// the last), each without its LF and a CR before it.
+// the last), each without its LF and a CR before it. The ends of the lines are found a
+// batch at a time: a line then takes no branch on where a block of 64 bytes ends, which
+// names are too varied in length to predict.
 struct LineSplitter {
   const uint8_t* data;
   size_t size;
-  size_t start = 0;        // of the next line
-  size_t block = 0;        // line_ends holds the LFs of the 64 bytes from here...
-  uint64_t line_ends = 0;  // ...at or after start
-  LineEndFinder find_line_ends = ActiveLineEndFinder();
+  size_t start = 0;  // of the next line
+  size_t block = 0;  // the next block to look for line ends in
+  // The ends of the next lines are ends[taken, found).
+  size_t taken = 0, found = 0;
+  LineEndBatchFinder find_ends = ActiveLineEndBatchFinder();
+  size_t ends[LineEndBatch + 64];
 
   LineSplitter(std::string_view lines)
-      : data(reinterpret_cast<const uint8_t*>(lines.data())), size(lines.size()) {
-    line_ends = size > 0 ? Masked(find_line_ends(data), 0) : 0;
-  }
-  uint64_t Masked(uint64_t ends, size_t from) const {
-    const size_t left = size - from;
-    return left < 64 ? ends & ((uint64_t(1) << left) - 1) : ends;
-  }
+      : data(reinterpret_cast<const uint8_t*>(lines.data())), size(lines.size()) {}
+
   // False after the last line.
-  bool Next(std::string_view& line) {
-    while (line_ends == 0) {
-      if (block + 64 >= size) {
+  [[gnu::always_inline]] bool Next(std::string_view& line) {
+    if (taken == found) [[unlikely]] {
+      taken = 0;
+      found = find_ends(data, size, block, ends);
+      if (found == 0) {
         if (start >= size) return false;
         // The last line, without an LF.
         size_t n = size - start;
@@ -186,11 +200,8 @@ struct LineSplitter {
         line = {reinterpret_cast<const char*>(first), n};
         return true;
       }
-      block += 64;
-      line_ends = Masked(find_line_ends(data + block), block);
     }
-    const size_t end = block + size_t(std::countr_zero(line_ends));
-    line_ends &= line_ends - 1;
+    const size_t end = ends[taken++];
     const uint8_t* first = data + start;
     size_t n = end - start;
     start = end + 1;

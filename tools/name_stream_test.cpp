@@ -146,22 +146,28 @@ TEST(NameStream, SplitsLikeTheReferenceWhateverTheReadSizes) {
 // Each kernel this processor has finds the line ends the portable code finds, in the
 // reader and in the splitter of a run of whole lines.
 TEST(NameStream, EveryKernelSplitsAsThePortableCode) {
-  const std::string source = MixedLines(5000) + "last line without LF\r";
-  std::string padded = source + std::string(name_stream::Slack + 64, '\n');
-  for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
-    SCOPED_TRACE(soundex::KernelName(kernel));
-    const soundex::ScopedKernel in_use(kernel);
-    for (size_t at = 0; at + 64 <= padded.size(); at += 7) {
-      const auto* block = reinterpret_cast<const uint8_t*>(padded.data() + at);
-      ASSERT_EQ(name_stream::ActiveLineEndFinder()(block), name_stream::FindLineEndsPortably(block))
-          << "at " << at;
+  // Blocks of 64 bytes with up to 64 line ends, more than a block gives with no branch.
+  std::string dense;
+  for (size_t n = 0; n < 3000; ++n)
+    dense += std::string(Random(7) == 0 ? Random(4) : 0, 'a') + "\n";
+  for (const std::string& source : {MixedLines(5000) + "last line without LF\r", dense + "x"}) {
+    std::string padded = source + std::string(name_stream::Slack + 64, '\n');
+    for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+      SCOPED_TRACE(soundex::KernelName(kernel));
+      const soundex::ScopedKernel in_use(kernel);
+      for (size_t at = 0; at + 64 <= padded.size(); at += 7) {
+        const auto* block = reinterpret_cast<const uint8_t*>(padded.data() + at);
+        ASSERT_EQ(name_stream::ActiveLineEndFinder()(block),
+                  name_stream::FindLineEndsPortably(block))
+            << "at " << at;
+      }
+      ExpectSplitAsReference(source, {});
+      ExpectSplitAsReference(source, {63});
+      name_stream::LineSplitter splitter(std::string_view(padded).substr(0, source.size()));
+      std::vector<std::string> lines;
+      for (std::string_view line; splitter.Next(line);) lines.emplace_back(line);
+      ASSERT_EQ(lines, ReferenceLines(source));
     }
-    ExpectSplitAsReference(source, {});
-    ExpectSplitAsReference(source, {63});
-    name_stream::LineSplitter splitter(std::string_view(padded).substr(0, source.size()));
-    std::vector<std::string> lines;
-    for (std::string_view line; splitter.Next(line);) lines.emplace_back(line);
-    ASSERT_EQ(lines, ReferenceLines(source));
   }
 }
 
