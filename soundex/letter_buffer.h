@@ -82,10 +82,10 @@ inline bool AsciiLetterWords(const uint8_t* chars, size_t length, uint64_t (&wor
   return bad == 0;
 }
 
-// Reads the letters of the LENGTH bytes of code page 437 at CHARS into BUFFER. Inline:
-// for a short name the call would cost as much as the reading.
-inline void ReadLetters(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                        LetterBuffer& buffer) {
+// ReadLetters for any name, a byte at a time. Out of line, so that the words' path of
+// ReadLetters is inlined whole.
+[[gnu::noinline]] inline void ReadAnyLetters(const uint8_t* chars, size_t length,
+                                             const CoderSettings& settings, LetterBuffer& buffer) {
   uint8_t* base = buffer.inline_letters;
   if (length > LetterBuffer::Inline) {
     buffer.heap.reset(new uint8_t[LetterBuffer::Margin + length + LetterBuffer::Margin]);
@@ -93,16 +93,6 @@ inline void ReadLetters(const uint8_t* chars, size_t length, const CoderSettings
   }
   std::memset(base, 0, LetterBuffer::Margin);
   uint8_t* letters = base + LetterBuffer::Margin;
-  uint64_t words[2];
-  // One test for both: LENGTH - 1 wraps round for 0.
-  if (length - 1 < AsciiWordsLength && AsciiLetterWords(chars, length, words)) [[likely]] {
-    static_assert(LetterBuffer::Inline >= AsciiWordsLength);
-    std::memcpy(letters, words, sizeof words);  // their zeros past LENGTH, and more:
-    std::memset(letters + sizeof words, 0, LetterBuffer::Margin);
-    buffer.letters = letters;
-    buffer.count = length;
-    return;
-  }
   const LetterMap& map = LetterMapFor(settings.fold_accents, NameReading::Plain);
   const text::AlphabetTable* table = TableOf(settings);
   size_t count = 0;
@@ -126,6 +116,25 @@ inline void ReadLetters(const uint8_t* chars, size_t length, const CoderSettings
   std::memset(letters + count, 0, LetterBuffer::Margin);
   buffer.letters = letters;
   buffer.count = count;
+}
+
+// Reads the letters of the LENGTH bytes of code page 437 at CHARS into BUFFER. Inline:
+// for a short name the call would cost as much as the reading.
+inline void ReadLetters(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                        LetterBuffer& buffer) {
+  uint64_t words[2];
+  // One test for both: LENGTH - 1 wraps round for 0.
+  if (length - 1 < AsciiWordsLength && AsciiLetterWords(chars, length, words)) [[likely]] {
+    static_assert(LetterBuffer::Inline >= AsciiWordsLength);
+    uint8_t* letters = buffer.inline_letters + LetterBuffer::Margin;
+    std::memset(buffer.inline_letters, 0, LetterBuffer::Margin);
+    std::memcpy(letters, words, sizeof words);  // their zeros past LENGTH, and more:
+    std::memset(letters + sizeof words, 0, LetterBuffer::Margin);
+    buffer.letters = letters;
+    buffer.count = length;
+    return;
+  }
+  ReadAnyLetters(chars, length, settings, buffer);
 }
 
 }  // namespace quilmark::soundex
