@@ -476,12 +476,18 @@ constexpr Simple SimpleSound(uint8_t c, uint8_t next, bool sch, bool first) {
       case 'U':
       case 'Y': return sound('A', 0, 1, false);
       case 'C':  // CAESAR
+        if (next == 'A') return Simple{};
+        break;
       case 'S':  // SUGAR, SM, SN, SL, SW
+        if (next == 'U' || next == 'M' || next == 'N' || next == 'L' || next == 'W')
+          return Simple{};
+        break;
       case 'W':  // WA, WH
       case 'X': return Simple{};
-      default: break;  // as after the first
+      default: break;
     }
   }
+  // The rest as after the first.
   switch (c) {
     case 'A':
     case 'E':
