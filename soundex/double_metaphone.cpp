@@ -463,6 +463,10 @@ struct Simple {
   uint8_t advance = 0;  // letters taken; 0: not simple
 };
 
+constexpr bool IsVowelLetter(uint8_t c) {
+  return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
+}
+
 constexpr Simple SimpleSound(uint8_t c, uint8_t next, bool sch, bool first) {
   const auto sound = [](char a, char b, uint8_t length, bool two) {
     return Simple{{uint8_t(a), uint8_t(b)}, length, uint8_t(two ? 2 : 1)};
@@ -482,8 +486,11 @@ constexpr Simple SimpleSound(uint8_t c, uint8_t next, bool sch, bool first) {
         if (next == 'U' || next == 'M' || next == 'N' || next == 'L' || next == 'W')
           return Simple{};
         break;
-      case 'W':  // WA, WH
-      case 'X': return Simple{};
+      case 'H': return IsVowelLetter(next) ? sound('H', 0, 1, true) : sound(0, 0, 0, false);
+      case 'W':  // WA as A and F; WH as A; W before a consonant silent
+        if (next == 'H') return sound('A', 0, 1, false);
+        return IsVowelLetter(next) ? Simple{} : sound(0, 0, 0, false);
+      case 'X': return sound('S', 0, 1, false);
       default: break;
     }
   }
@@ -513,9 +520,9 @@ constexpr Simple SimpleSound(uint8_t c, uint8_t next, bool sch, bool first) {
                  : sound('T', 0, 1, next == 'D');
     case 'X':  // last: French
       return next == 0 ? Simple{} : sound('K', 'S', 2, next == 'C' || next == 'X');
-    case 'C':  // ACH, CH, CZ, CCIA, CC, CK, CG, CQ, CI, CE, CY
-      return next == 'H' || next == 'Z' || next == 'C' || next == 'K' || next == 'G' ||
-                     next == 'Q' || next == 'I' || next == 'E' || next == 'Y'
+    case 'C':  // ACH, CH, CZ, CCIA, CC, CI, CE, CY; CK, CG and CQ as K
+      if (next == 'K' || next == 'G' || next == 'Q') return sound('K', 0, 1, true);
+      return next == 'H' || next == 'Z' || next == 'C' || next == 'I' || next == 'E' || next == 'Y'
                  ? Simple{}
                  : sound('K', 0, 1, false);
     case 'G':  // GH, GN, GLI, GER, GY, GE, GI, AGGI
@@ -531,9 +538,7 @@ constexpr Simple SimpleSound(uint8_t c, uint8_t next, bool sch, bool first) {
       return sch || next == 'R' || next == 'I' || next == 'S' || next == 0 ? Simple{}
                                                                            : sound(0, 0, 0, false);
     case 'H':  // before a vowel, where it is coded after one
-      return next == 'A' || next == 'E' || next == 'I' || next == 'O' || next == 'U' || next == 'Y'
-                 ? Simple{}
-                 : sound(0, 0, 0, false);
+      return IsVowelLetter(next) ? Simple{} : sound(0, 0, 0, false);
     default: return Simple{};
   }
 }
