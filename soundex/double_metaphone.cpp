@@ -453,19 +453,48 @@ inline long Next(long i, bool two) {
   return i;
 }
 
-// The letters whose sound, for a letter after the first, the letter after them alone
-// tells, with no rule of the whole word: by the letter and the one after it (0: none).
-// Each is a look-up and no branch on the letter; the rest go through CodeLetter.
+// The letters whose sound the letter after them alone tells: by the letter and the one
+// after it (0: none), whether it is the first, and whether the word begins with SCH, the
+// one rule of the whole word such a letter asks. Each is a look-up and no branch on the
+// letter; the rest go through CodeLetter.
 struct Simple {
   uint8_t chars[2] = {};  // to both codes
   uint8_t length = 0;
   uint8_t advance = 0;  // letters taken; 0: not simple
 };
 
-constexpr Simple SimpleSound(uint8_t c, uint8_t next) {
+constexpr bool IsVowelLetter(uint8_t c) {
+  return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
+}
+
+constexpr Simple SimpleSound(uint8_t c, uint8_t next, bool sch, bool first) {
   const auto sound = [](char a, char b, uint8_t length, bool two) {
     return Simple{{uint8_t(a), uint8_t(b)}, length, uint8_t(two ? 2 : 1)};
   };
+  if (first) {
+    switch (c) {
+      case 'A':
+      case 'E':
+      case 'I':
+      case 'O':
+      case 'U':
+      case 'Y': return sound('A', 0, 1, false);
+      case 'C':  // CAESAR
+        if (next == 'A') return Simple{};
+        break;
+      case 'S':  // SUGAR, SM, SN, SL, SW
+        if (next == 'U' || next == 'M' || next == 'N' || next == 'L' || next == 'W')
+          return Simple{};
+        break;
+      case 'H': return IsVowelLetter(next) ? sound('H', 0, 1, true) : sound(0, 0, 0, false);
+      case 'W':  // WA as A and F; WH as A; W before a consonant silent
+        if (next == 'H') return sound('A', 0, 1, false);
+        return IsVowelLetter(next) ? Simple{} : sound(0, 0, 0, false);
+      case 'X': return sound('S', 0, 1, false);
+      default: break;
+    }
+  }
+  // The rest as after the first.
   switch (c) {
     case 'A':
     case 'E':
@@ -491,16 +520,40 @@ constexpr Simple SimpleSound(uint8_t c, uint8_t next) {
                  : sound('T', 0, 1, next == 'D');
     case 'X':  // last: French
       return next == 0 ? Simple{} : sound('K', 'S', 2, next == 'C' || next == 'X');
+    case 'C':  // ACH, CH, CZ, CCIA, CC, CI, CE, CY; CK, CG and CQ as K
+      if (next == 'K' || next == 'G' || next == 'Q') return sound('K', 0, 1, true);
+      return next == 'H' || next == 'Z' || next == 'C' || next == 'I' || next == 'E' || next == 'Y'
+                 ? Simple{}
+                 : sound('K', 0, 1, false);
+    case 'G':  // GH, GN, GLI, GER, GY, GE, GI, AGGI
+      return next == 'H' || next == 'N' || next == 'L' || next == 'E' || next == 'I' ||
+                     next == 'Y' || next == 'G'
+                 ? Simple{}
+                 : sound('K', 0, 1, false);
+    case 'S':  // ISL, SH, SIO, SIA, SZ, SC, and last: French
+      return next == 'L' || next == 'H' || next == 'I' || next == 'Z' || next == 'C' || next == 0
+                 ? Simple{}
+                 : sound('S', 0, 1, next == 'S');
+    case 'W':  // WR, WICZ, WITZ, OWSKI, last after a vowel, and any W of a word of SCH
+      return sch || next == 'R' || next == 'I' || next == 'S' || next == 0 ? Simple{}
+                                                                           : sound(0, 0, 0, false);
+    case 'H':  // before a vowel, where it is coded after one
+      return IsVowelLetter(next) ? Simple{} : sound(0, 0, 0, false);
     default: return Simple{};
   }
 }
 
-constexpr std::array<std::array<Simple, 32>, 32> SimpleSounds = [] {
-  std::array<std::array<Simple, 32>, 32> sounds{};
-  for (uint8_t c = 'A'; c <= 'Z'; ++c) {
-    sounds[c & 31][0] = SimpleSound(c, 0);
-    for (uint8_t next = 'A'; next <= 'Z'; ++next) sounds[c & 31][next & 31] = SimpleSound(c, next);
-  }
+using SimpleTable = std::array<std::array<Simple, 32>, 32>;
+constexpr size_t FirstLetter = 2;  // the table of the first letter; 0 and 1: by SCH
+constexpr std::array<SimpleTable, 3> SimpleSounds = [] {
+  std::array<SimpleTable, 3> sounds{};
+  for (size_t t = 0; t < sounds.size(); ++t)
+    for (uint8_t c = 'A'; c <= 'Z'; ++c) {
+      const bool sch = t == 1, first = t == FirstLetter;
+      sounds[t][c & 31][0] = SimpleSound(c, 0, sch, first);
+      for (uint8_t next = 'A'; next <= 'Z'; ++next)
+        sounds[t][c & 31][next & 31] = SimpleSound(c, next, sch, first);
+    }
   return sounds;
 }();
 
@@ -520,10 +573,22 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
   const Word w{buffer.letters, long(buffer.count)};
   const bool slavo_germanic = SlavoGermanic(w);
   Result r;
+  const SimpleTable& simple_sounds = SimpleSounds[w.Has(0, "SCH", 3)];
   long i = SilentFirst[w.s[0] & 31][w.s[1] & 31];
+  // The first letter by its own table, so that only the first letters with rules of
+  // their own cost the branch on the letter.
+  if (i == 0 && w.n > 0) {
+    const Simple& simple = SimpleSounds[FirstLetter][w.s[0] & 31][w.s[1] & 31];
+    if (simple.advance == 0) {
+      i = CodeLetter(w, r, i, slavo_germanic);
+    } else {
+      r.AddBoth(simple.chars, simple.length);
+      i = simple.advance;
+    }
+  }
   while (!r.Complete() && i < w.n) {
-    const Simple& simple = SimpleSounds[w.s[i] & 31][w.s[i + 1] & 31];
-    if ((simple.advance == 0) | (i == 0)) {  // one branch
+    const Simple& simple = simple_sounds[w.s[i] & 31][w.s[i + 1] & 31];
+    if (simple.advance == 0) {
       i = CodeLetter(w, r, i, slavo_germanic);
       continue;
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "soundex/phonetic_reference.h"
@@ -73,6 +74,21 @@ TEST_F(DoubleMetaphoneTest, NamesThatShowTheRules) {
 
 TEST_F(DoubleMetaphoneTest, FastCoderEqualsTheStepsForMadeUpNames) {
   ExpectSameForMadeUpNames(20261229, Codes, soundex::reference::DoubleMetaphoneCodes);
+}
+
+// A name is read past its end only within its page.
+TEST_F(DoubleMetaphoneTest, NameAtTheEndOfItsPage) {
+  phonetic_test::PageEnd page;
+  std::mt19937 random(20261230);
+  for (int n = 0; n < 2000; ++n) {
+    const std::string name = phonetic_test::MadeUpLetters(random, 20);
+    soundex::DoubleMetaphoneCodes codes;
+    soundex::DoubleMetaphoneCode(page.Place(name), name.size(), soundex::ProgramSettings(), codes);
+    uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
+    ASSERT_EQ(std::string(reinterpret_cast<const char*>(joined), soundex::JoinCodes(codes, joined)),
+              Codes(name))
+        << name;
+  }
 }
 
 }  // namespace

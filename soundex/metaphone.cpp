@@ -2,9 +2,10 @@
 // whether it is the first (which has no letter before it). Each letter is coded by a
 // table compiled from them, indexed by the letter and by what the rules can tell of its
 // neighbours, so that a letter costs look-ups rather than branches, which the
-// letters of names are too varied to predict. The letters are in their own buffer, with
-// no letter (0) on either side; a first letter that is silent is made the no-letter
-// before the rest.
+// letters of names are too varied to predict. Most names are ASCII letters, which are
+// coded from two words in registers, every place a look-up, no branch taken but where
+// a name leaves that path; the rest from their own buffer, with no letter (0) on either
+// side, where a first letter that is silent is made the no-letter before the rest.
 #include "soundex/metaphone.h"
 
 #include <algorithm>
@@ -12,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "soundex/letter_buffer.h"
 
@@ -125,29 +127,12 @@ constexpr size_t Key(uint8_t prev, uint8_t c, uint8_t next, uint8_t next2) {
          AfterNext.of[next2];
 }
 
-// Each letter's part of the key by the letter, for each place it is looked at from: the
-// key is their sum, four look-ups and no arithmetic on the classes.
-struct KeyParts {
-  std::array<uint16_t, 256> letter{}, prev{}, next{}, next2{};
-};
-
-constexpr KeyParts Parts = [] {
-  KeyParts parts;
-  for (size_t ch = 0; ch < 256; ++ch) {
-    // No letter (past the last): the silent block after the letters'.
-    parts.letter[ch] = ch >= 'A' && ch <= 'Z' ? uint16_t(Key(0, uint8_t(ch), 0, 0)) : TableSize;
-    parts.prev[ch] = uint16_t(Key(uint8_t(ch), 'A', 0, 0) - Key(0, 'A', 0, 0));
-    parts.next[ch] = uint16_t(Key(0, 'A', uint8_t(ch), 0) - Key(0, 'A', 0, 0));
-    parts.next2[ch] = uint16_t(Key(0, 'A', 0, uint8_t(ch)) - Key(0, 'A', 0, 0));
-  }
-  return parts;
-}();
-
 // A Sound as it is stored: its two characters as they go into the code, in the low bytes,
-// then its length, then whether the rule took two more letters.
+// then whether the rule took two more letters, then its length in the top byte.
+constexpr uint32_t SkipBit = 1u << 16;
 constexpr uint32_t Pack(const Sound& sound) {
-  return uint32_t(sound.chars[0]) | uint32_t(sound.chars[1]) << 8 | uint32_t(sound.length) << 16 |
-         uint32_t(sound.skip != 0) << 24;
+  return uint32_t(sound.chars[0]) | uint32_t(sound.chars[1]) << 8 |
+         (sound.skip != 0 ? SkipBit : 0) | uint32_t(sound.length) << 24;
 }
 
 constexpr size_t LetterBlock = Before.count * After.count * AfterNext.count;
@@ -167,19 +152,58 @@ constexpr std::array<uint32_t, TableSize + LetterBlock> Compile() {
 
 constexpr std::array<uint32_t, TableSize + LetterBlock> Table = Compile();
 
-// Out of line, so that it stays a branch: as a conditional move, every letter would wait
-// for the look-up of the one before.
-[[gnu::noinline]] size_t PastTwoMore(size_t i) { return i + 2; }
+// The letters are coded as their place in the alphabet, A 1 to Z 26 (the low five bits
+// of either case), 0 for no letter, so that two of them side by side, the first in the
+// low byte as a 16-bit load reads them, index a table of their own.
+constexpr uint8_t Ascii(uint8_t letter) { return letter == 0 ? 0 : uint8_t(letter | 0x40); }
+constexpr size_t Pairs = 27 * 256;
+constexpr size_t Pair(uint8_t first, uint8_t second) { return first | size_t(second) << 8; }
 
-// Names of up to this many letters are coded place by place to the last of these; the
-// buffer's zeros after the letters reach past it.
-constexpr size_t FixedLetters = 8;
-static_assert(FixedLetters + 2 < LetterBuffer::Margin);
+// The key is the part of a letter and the one before it plus the part of the two after
+// it. A letter twice, but C, is coded once: as no letter, the silent block after the
+// letters'.
+constexpr std::array<uint16_t, Pairs> LetterParts = [] {
+  std::array<uint16_t, Pairs> parts{};
+  for (uint8_t prev = 0; prev <= 26; ++prev)
+    for (uint8_t c = 0; c <= 26; ++c)
+      parts[Pair(prev, c)] = c == 0 || (prev == c && Ascii(c) != 'C')
+                                 ? uint16_t(TableSize)
+                                 : uint16_t(Key(Ascii(prev), Ascii(c), 0, 0));
+  return parts;
+}();
 
-}  // namespace
+constexpr std::array<uint16_t, Pairs> NextParts = [] {
+  std::array<uint16_t, Pairs> parts{};
+  for (uint8_t next = 0; next <= 26; ++next)
+    for (uint8_t next2 = 0; next2 <= 26; ++next2)
+      parts[Pair(next, next2)] =
+          uint16_t(Key(0, 'A', Ascii(next), Ascii(next2)) - Key(0, 'A', 0, 0));
+  return parts;
+}();
 
-size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                     uint8_t* out) {
+// The first two letters for which the first letters' own rules apply (KN, GN, PN, AE
+// and WR lose the first; WH is W; X is S), and a name of fewer than two letters.
+constexpr std::array<bool, Pairs> OwnStart = [] {
+  std::array<bool, Pairs> own{};
+  for (uint8_t a = 0; a <= 26; ++a)
+    for (uint8_t b = 0; b <= 26; ++b) {
+      const uint8_t x = Ascii(a), y = Ascii(b);
+      own[Pair(a, b)] = a == 0 || b == 0 || ((x == 'K' || x == 'G' || x == 'P') && y == 'N') ||
+                        (x == 'A' && y == 'E') || (x == 'W' && (y == 'R' || y == 'H')) || x == 'X';
+    }
+  return own;
+}();
+
+inline uint16_t PairAt(const uint8_t* s) {
+  uint16_t pair;
+  std::memcpy(&pair, s, sizeof pair);
+  return pair;
+}
+
+// Any name: its letters in a buffer, the first letters' own rules, and the letters in
+// turn until the code is full. Out of line, as few names come here.
+[[gnu::noinline]] size_t CodeAnyName(const uint8_t* chars, size_t length,
+                                     const CoderSettings& settings, uint8_t* out) {
   LetterBuffer buffer;
   ReadLetters(chars, length, settings, buffer);
   uint8_t* s = buffer.letters;
@@ -189,7 +213,6 @@ size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& s
     out[0] = s[0];
     return 1;
   }
-  // The first letters: KN, GN, PN, AE and WR lose the first; WH is W; X is S.
   auto drop_first = [&] {
     *s++ = 0;
     --n;
@@ -214,30 +237,83 @@ size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& s
     case 'X': s[0] = 'S'; break;
     default: break;
   }
+  for (size_t i = 0; i < n; ++i) s[i] &= 31;
 
-  uint8_t code[2 * FixedLetters + 2];  // room for two characters from each place
+  uint8_t code[MetaphoneLength + 2];  // room for two characters past the last
   size_t k = 0;
-  const auto code_letter = [&](size_t& i) {
-    const uint8_t c = s[i], prev = s[ptrdiff_t(i) - 1];
-    uint32_t sound =
-        Table[Parts.letter[c] + Parts.prev[prev] + Parts.next[s[i + 1]] + Parts.next2[s[i + 2]]];
-    sound &= 0u - uint32_t(c == 'C' || prev != c);  // a letter twice is coded once, but C
-    std::memcpy(code + k, &sound, 2);               // both characters: one store
-    k += (sound >> 16) & 0xFF;
-    // Seldom: a branch, so that the next letter need not wait for this one's look-up.
-    if (sound >> 24) [[unlikely]]
-      i = PastTwoMore(i);
-  };
-  if (n <= FixedLetters) {
-    // Most names: every place up to FixedLetters, those past the last letter (0, silent)
-    // too, so that the loop's end is known and not mispredicted where the name ends.
-    for (size_t i = 0; i < FixedLetters; ++i) code_letter(i);
-  } else {
-    for (size_t i = 0; k < MetaphoneLength && i < n; ++i) code_letter(i);
+  for (size_t i = 0; k < MetaphoneLength && i < n; ++i) {
+    const uint32_t sound =
+        Table[size_t(LetterParts[PairAt(s + i - 1)]) + NextParts[PairAt(s + i + 1)]];
+    std::memcpy(code + k, &sound, 2);
+    k += sound >> 24;
+    if (sound & SkipBit) i += 2;
   }
   k = std::min(k, MetaphoneLength);
-  std::memcpy(out, code, MetaphoneLength);  // all of OUT: one store, not a call
+  std::memcpy(out, code, MetaphoneLength);
   return k;
+}
+
+// Places FixedLetters of a name of ASCII letters, whose letters are coded in LO and HI,
+// are coded one by one, with those past the last letter (0, silent) too, so that where
+// the name ends costs no branch; so that a letter need not wait for the one before, a
+// place whose rule takes two more letters sends the name to CodeAnyName.
+constexpr size_t FixedLetters = 8;
+
+// The two letters from place J on (J from -1, the no-letter before the first).
+template <int J>
+inline uint32_t PairIn(uint64_t lo, uint64_t hi) {
+  if constexpr (J < 0) {
+    return uint32_t(lo << 8) & 0xFFFF;
+  } else if constexpr (J < 7) {
+    return uint32_t(lo >> (8 * J)) & 0xFFFF;
+  } else if constexpr (J == 7) {
+    return uint32_t(lo >> 56) | (uint32_t(hi << 8) & 0xFFFF);
+  } else {
+    return uint32_t(hi >> (8 * (J - 8))) & 0xFFFF;
+  }
+}
+
+// Each place stores both its characters at K, one store, and moves K on by its length;
+// SOUNDS gathers every sound, for whether any took two more letters. K and SOUNDS are
+// the caller's, so that they stay in registers.
+template <int I>
+inline void CodePlace(uint64_t lo, uint64_t hi, uint8_t* code, size_t& k, uint32_t& sounds) {
+  const uint32_t sound =
+      Table[size_t(LetterParts[PairIn<I - 1>(lo, hi)]) + NextParts[PairIn<I + 1>(lo, hi)]];
+  std::memcpy(code + k, &sound, 2);
+  k += sound >> 24;
+  sounds |= sound;
+}
+
+template <size_t... I>
+inline void CodePlaces(uint64_t lo, uint64_t hi, uint8_t* code, size_t& k, uint32_t& sounds,
+                       std::index_sequence<I...>) {
+  (CodePlace<int(I)>(lo, hi, code, k, sounds), ...);
+}
+
+}  // namespace
+
+size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                     uint8_t* out) {
+  uint64_t words[2];
+  // Most names: all ASCII letters, their first letters no rule of their own, and their
+  // code settled by the first FixedLetters places, with no letter taken along.
+  if (length - 1 < AsciiWordsLength && AsciiLetterWords(chars, length, words)) [[likely]] {
+    const uint64_t lo = words[0] & 0x1F1F1F1F1F1F1F1F, hi = words[1] & 0x1F1F1F1F1F1F1F1F;
+    if (!OwnStart[PairIn<0>(lo, hi)]) [[likely]] {
+      uint8_t code[2 * FixedLetters];  // room for two characters from each place
+      size_t k = 0;
+      uint32_t sounds = 0;
+      CodePlaces(lo, hi, code, k, sounds, std::make_index_sequence<FixedLetters>());
+      // Or-ed, not a branch each: where the name ends is unpredictable.
+      if (((sounds & SkipBit) == 0) & ((length <= FixedLetters) | (k >= MetaphoneLength)))
+          [[likely]] {
+        std::memcpy(out, code, MetaphoneLength);  // all of OUT: one store, not a call
+        return std::min(k, MetaphoneLength);
+      }
+    }
+  }
+  return CodeAnyName(chars, length, settings, out);
 }
 
 }  // namespace quilmark::soundex

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "soundex/phonetic_reference.h"
@@ -59,6 +60,19 @@ TEST_F(MetaphoneTest, NamesThatShowTheRules) {
 
 TEST_F(MetaphoneTest, FastCoderEqualsTheStepsForMadeUpNames) {
   ExpectSameForMadeUpNames(20261228, Code, soundex::reference::MetaphoneCode);
+}
+
+// A name is read past its end only within its page.
+TEST_F(MetaphoneTest, NameAtTheEndOfItsPage) {
+  phonetic_test::PageEnd page;
+  std::mt19937 random(20261230);
+  for (int n = 0; n < 2000; ++n) {
+    const std::string name = phonetic_test::MadeUpLetters(random, 20);
+    uint8_t out[soundex::MetaphoneLength];
+    const size_t length =
+        soundex::MetaphoneCode(page.Place(name), name.size(), soundex::ProgramSettings(), out);
+    ASSERT_EQ(std::string(out, out + length), Code(name)) << name;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // each test, an alphabet table written to a scratch file, and made-up names.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -18,6 +19,25 @@ inline const std::string TableTo = "uS\x8E\x81h\x9AWe-";
 
 // Half the characters from those the rules and the letter reading care about, half any byte.
 std::string MadeUpName(std::mt19937& random, size_t longest);
+// ASCII letters alone, of either case, many of them in the groups the rules name: as most
+// names are, which the coders read by a path of their own.
+std::string MadeUpLetters(std::mt19937& random, size_t longest);
+
+// The last bytes of a page whose next page cannot be read: a coder that reads a name
+// there past its page faults.
+class PageEnd {
+ public:
+  PageEnd();
+  ~PageEnd();
+  PageEnd(const PageEnd&) = delete;
+  PageEnd& operator=(const PageEnd&) = delete;
+  // NAME copied to end where the page ends.
+  const uint8_t* Place(const std::string& name);
+
+ private:
+  uint8_t* pages_ = nullptr;
+  size_t page_size_ = 0;
+};
 
 class PhoneticTest : public ::testing::Test {
  protected:
@@ -43,12 +63,13 @@ void PhoneticTest::ExpectSameForMadeUpNames(uint32_t seed, Fast fast, Slow slow)
       soundex::FoldAccents = fold;
       for (int n = 0; n < 20000; ++n) {
         // Longer than the names read in one pass, now and then.
-        const std::string name = MadeUpName(random, 100);
-        const std::string want = slow(name), got = fast(name);
-        if (got != want) {
-          ADD_FAILURE() << testing::PrintToString(name) << " table " << table << " fold " << fold
-                        << ": " << got << ", step by step " << want;
-          return;
+        for (const std::string& name : {MadeUpName(random, 100), MadeUpLetters(random, 20)}) {
+          const std::string want = slow(name), got = fast(name);
+          if (got != want) {
+            ADD_FAILURE() << testing::PrintToString(name) << " table " << table << " fold " << fold
+                          << ": " << got << ", step by step " << want;
+            return;
+          }
         }
       }
     }
