@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "soundex/name_letters.h"
+#include "soundex/page_reads.h"
 #include "soundex/soundex.h"
 
 namespace quilmark::soundex {
@@ -22,20 +23,6 @@ struct LetterBuffer {
   uint8_t* letters = nullptr;       // letters[-Margin] to letters[count + Margin - 1] readable
   size_t count = 0;
 };
-
-// Whether a name may be read past its end, within the page of its start: a sanitizer
-// would take the read for an overflow, so there the name is copied first.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ReadsPastNames = false;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
-constexpr bool ReadsPastNames = false;
-#else
-constexpr bool ReadsPastNames = true;
-#endif
-#else
-constexpr bool ReadsPastNames = true;
-#endif
 
 // Names of up to this many bytes, all of them ASCII letters (most names), are read as two
 // words: whatever the settings, such a name's letters are its bytes upper-cased.
@@ -54,13 +41,11 @@ constexpr std::array<std::array<uint64_t, 2>, AsciiWordsLength + 1> FirstBytes =
 // zeros past LENGTH. Otherwise WORDS is not to be used.
 inline bool AsciiLetterWords(const uint8_t* chars, size_t length, uint64_t (&words)[2]) {
   constexpr uint64_t Ones = 0x0101010101010101;
-  constexpr uint64_t PageSize = 4096;  // the smallest page of the processors we run on
   uint8_t copy[AsciiWordsLength];
   const uint8_t* from = chars;
   // Nothing past LENGTH counts, so the name is read 16 bytes on where that stays within
   // its page: a copy would cost as much as the reading.
-  if (!ReadsPastNames || (reinterpret_cast<uintptr_t>(chars) & (PageSize - 1)) >
-                             PageSize - AsciiWordsLength) [[unlikely]] {
+  if (!MayReadFrom(chars, AsciiWordsLength)) [[unlikely]] {
     std::memset(copy, 0, sizeof copy);
     std::memcpy(copy, chars, length);
     from = copy;
