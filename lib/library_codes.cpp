@@ -1,5 +1,6 @@
 #include "lib/library_codes.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -30,6 +31,8 @@ const AllTables& MakeTables() {
       ShortTables& tables = made[CodingIndex(russell, fold, table)];
       tables.tables = soundex::ShortNameTablesFor({russell, fold, table ? &some_table : nullptr});
       tables.places = utf8_names::MakePlaceTable(utf8_names::TheTable(), tables.tables);
+      for (size_t i = 0; i < sizeof tables.plain_highest; ++i)
+        tables.plain_highest[i] = std::min<uint8_t>(tables.tables.highest[i], '~');
     }
     return made;
   }();

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "lib/utf8_names.h"
+#include "soundex/kernels.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 
@@ -17,11 +18,22 @@
 
 namespace quilmark::short_codes {
 
+// Whether the short-name coder is the kernel in use, as ShortNamesSupported() tells, read
+// in one test and never choosing: before the first choice it is false, and the caller's
+// other way (which asks ShortNamesSupported()) makes the choice.
+inline bool ShortKernelInUse() {
+  return soundex::kernel_choice::Active.load(std::memory_order_relaxed) ==
+         uint8_t(soundex::Kernel::Avx2);
+}
+
 // The short-name coder's tables for one coding: its entries and the places of two-byte
-// characters.
-struct ShortTables {
+// characters. A page each, so that a coding's tables are found by a shift, not a multiply.
+struct alignas(4096) ShortTables {
   soundex::ShortNameTables tables;
   utf8_names::PlaceTable places;
+  // The greatest character of the one-call path, sixteen times: "~", or the table's highest
+  // when that is below.
+  alignas(16) uint8_t plain_highest[16] = {};
 };
 
 // The index of a coding among the tables: Russell-Soundex in bit 0, no folding in bit 1 (as
@@ -99,6 +111,36 @@ template <bool Utf8>
       [[likely]]
     return ShortCodePadded<Utf8>(t, reinterpret_cast<const uint8_t*>(name), n);
   return CopiedShortCode<Utf8>(t, name, n);
+}
+
+// The path of a single call, kept free of a frame and of callee-saved registers: a name of
+// 1 to 16 bytes, within its page for 16 bytes, all of them printable ASCII that the coding
+// takes (from blank to T.plain_highest). Such a name is loaded into PLACES with its places
+// IN_NAME; for every other name (and in the sanitizer builds, which copy) this is false and
+// the caller takes its own out-of-line way, ShortCode, which gives the same codes. The test
+// is made on the whole register at once: the name's places from its length, and the
+// characters in range from the bounds, with no shift by a count and no scalar masks to keep.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool PlainName(const ShortTables& t,
+                                                                          const char* name,
+                                                                          size_t n, __m128i& places,
+                                                                          uint32_t& in_name) {
+  using L = soundex::Lanes16;
+  if (!ReadsPastNames || n - 1 >= L::Count ||
+      (reinterpret_cast<uintptr_t>(name) & (PageSize - 1)) > PageSize - L::Count)
+    return false;
+  places = L::Load(reinterpret_cast<const uint8_t*>(name));
+  const __m128i in_name_places = _mm_cmpgt_epi8(_mm_set1_epi8(char(n)), L::Numbers());
+  const __m128i in_range = _mm_cmpeq_epi8(
+      _mm_min_epu8(_mm_max_epu8(places, L::Splat<' '>()), L::Table(t.plain_highest)), places);
+  in_name = uint32_t(_mm_movemask_epi8(in_name_places));
+  return _mm_testc_si128(in_range, in_name_places);
+}
+
+// The code of a name PlainName took: never NotShort.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t PlainCode(const ShortTables& t,
+                                                                              __m128i places,
+                                                                              uint32_t in_name) {
+  return soundex::CheckedNameCharacters<soundex::Lanes16, false>(t.tables, places, in_name, false);
 }
 
 }  // namespace quilmark::short_codes

@@ -117,22 +117,46 @@ static_assert(short_codes::CodingIndex(true, true, false) == QUILMARK_RUSSELL &&
 size_t SoundexCFirst(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
                      unsigned options, char code[5]);
 
+// The coding of the C interface's ALPHABET and OPTIONS; a quilmark_alphabet always holds a
+// loaded table.
+inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
+  return (options & (QUILMARK_RUSSELL | QUILMARK_NO_FOLD)) |
+         short_codes::CodingIndex(false, true, alphabet != nullptr);
+}
+
 // quilmark_soundex_with where the short-name coder runs, for a name that is not null: the
 // short-name coder inline, and for the names it leaves a call of the general way in the
 // place of this one.
-[[QUILMARK_SHORT_NAMES_TARGET]] size_t SoundexCShort(const quilmark_alphabet* alphabet,
-                                                     const char* utf8, size_t length,
-                                                     unsigned options, char code[5]) {
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCShort(
+    const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
+    char code[5]) {
   const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
   if (all == nullptr) [[unlikely]]
     return SoundexCFirst(alphabet, utf8, length, options, code);
-  // A quilmark_alphabet always holds a loaded table.
-  const unsigned coding = (options & (QUILMARK_RUSSELL | QUILMARK_NO_FOLD)) |
-                          short_codes::CodingIndex(false, true, alphabet != nullptr);
-  const uint32_t characters = short_codes::ShortCode<true>((*all)[coding], utf8, length);
+  const uint32_t characters =
+      short_codes::ShortCode<true>((*all)[CodingOf(alphabet, options)], utf8, length);
   if (characters != soundex::NotShort) [[likely]]
     return Unpack(characters, code);
   return SoundexCGeneral(alphabet, utf8, length, options, code);
+}
+
+// quilmark_soundex_with while the short-name coder is the kernel in use: a plain name is
+// coded here with no frame, and any other goes on to SoundexCShort in the place of this
+// call.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlain(
+    const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
+    char code[5]) {
+  const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
+  if (all != nullptr && utf8 != nullptr) [[likely]] {
+    const short_codes::ShortTables& t = (*all)[CodingOf(alphabet, options)];
+    __m128i places;
+    uint32_t in_name;
+    if (short_codes::PlainName(t, utf8, length, places, in_name)) [[likely]]
+      return Unpack(short_codes::PlainCode(t, places, in_name), code);
+  }
+  // A null name goes the general way, which refuses it unless it is empty.
+  if (utf8 == nullptr) return SoundexCGeneral(alphabet, utf8, length, options, code);
+  return SoundexCShort(alphabet, utf8, length, options, code);
 }
 
 // The first call, which makes the tables.
@@ -143,14 +167,24 @@ size_t SoundexCFirst(const quilmark_alphabet* alphabet, const char* utf8, size_t
 }
 #endif
 
+// quilmark_soundex_with before the first choice of kernel, or with another kernel.
+[[gnu::noinline]] size_t SoundexCOther(const quilmark_alphabet* alphabet, const char* utf8,
+                                       size_t length, unsigned options, char code[5]) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (soundex::ShortNamesSupported()) return SoundexCPlain(alphabet, utf8, length, options, code);
+#endif
+  return SoundexCGeneral(alphabet, utf8, length, options, code);
+}
+
+// One test inline, then a jump: the code that follows is compiled for the short-name coder,
+// which only runs once the kernel in use is known to be it.
 [[gnu::always_inline]] inline size_t SoundexC(const quilmark_alphabet* alphabet, const char* utf8,
                                               size_t length, unsigned options, char code[5]) {
 #if defined(QUILMARK_SHORT_NAMES)
-  // A null name goes the general way, which refuses it unless it is empty.
-  if (utf8 != nullptr && soundex::ShortNamesSupported())
-    return SoundexCShort(alphabet, utf8, length, options, code);
+  if (short_codes::ShortKernelInUse()) [[likely]]
+    return SoundexCPlain(alphabet, utf8, length, options, code);
 #endif
-  return SoundexCGeneral(alphabet, utf8, length, options, code);
+  return SoundexCOther(alphabet, utf8, length, options, code);
 }
 
 }  // namespace
