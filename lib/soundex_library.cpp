@@ -140,19 +140,32 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
   return SoundexCGeneral(alphabet, utf8, length, options, code);
 }
 
-// quilmark_soundex_with while the short-name coder is the kernel in use: a plain name is
-// coded here with no frame, and any other goes on to SoundexCShort in the place of this
+// quilmark_soundex_with for a name SoundexCPlain loaded, PLACES, that is not plain ASCII:
+// one with two-byte characters coded here, any other by SoundexCShort in the place of this
 // call.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlaced(
+    const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
+    char code[5], const short_codes::AllTables& all, __m128i places, __m128i in_name) {
+  const short_codes::ShortTables& t = all[CodingOf(alphabet, options)];
+  if (short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(utf8), places, in_name))
+      [[likely]]
+    return Unpack(short_codes::PlainCode(t, places, in_name), code);
+  return SoundexCShort(alphabet, utf8, length, options, code);
+}
+
+// quilmark_soundex_with while the short-name coder is the kernel in use: a plain name is
+// coded here with no frame, and any other goes on in the place of this call.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlain(
     const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
     char code[5]) {
   const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
-  if (all != nullptr && utf8 != nullptr) [[likely]] {
+  __m128i places, in_name;
+  if (all != nullptr && utf8 != nullptr && short_codes::LoadedName(utf8, length, places, in_name))
+      [[likely]] {
     const short_codes::ShortTables& t = (*all)[CodingOf(alphabet, options)];
-    __m128i places;
-    uint32_t in_name;
-    if (short_codes::PlainName(t, utf8, length, places, in_name)) [[likely]]
+    if (short_codes::PlainPlaces(t, places, in_name)) [[likely]]
       return Unpack(short_codes::PlainCode(t, places, in_name), code);
+    return SoundexCPlaced(alphabet, utf8, length, options, code, *all, places, in_name);
   }
   // A null name goes the general way, which refuses it unless it is empty.
   if (utf8 == nullptr) return SoundexCGeneral(alphabet, utf8, length, options, code);
@@ -204,6 +217,8 @@ std::optional<Alphabet> Alphabet::FromText(std::string_view text) {
 
 std::string Alphabet::Name() const { return table_->table.AlphabetName.Str(); }
 
+namespace {
+
 // The text of a packed code; the length is a constant, so that no call copies it.
 std::string CodeString(uint32_t characters) {
   if (characters == 0) return {};
@@ -212,18 +227,71 @@ std::string CodeString(uint32_t characters) {
   return std::string(code, CodeLength);
 }
 
-std::string Soundex(std::string_view name, const SoundexOptions& options) {
-  return CodeString(CodeOf(name, options));
-}
-
-std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
-  uint32_t characters = 0;
-  if (!CodeUtf8(name, options, characters)) return std::nullopt;
+// The same as SoundexUtf8 returns it.
+std::optional<std::string> CodeValue(uint32_t characters) {
   // Made in place: a code moved into the optional would be copied again.
   if (characters == 0) return std::optional<std::string>(std::in_place);
   char code[CodeLength + 1];
   Unpack(characters, code);
   return std::optional<std::string>(std::in_place, code, CodeLength);
+}
+
+// Soundex and SoundexUtf8 for what the one-call path leaves, and with another kernel.
+[[gnu::noinline]] std::string SoundexOther(std::string_view name, const SoundexOptions& options) {
+  return CodeString(CodeOf(name, options));
+}
+
+[[gnu::noinline]] std::optional<std::string> SoundexUtf8Other(std::string_view name,
+                                                              const SoundexOptions& options) {
+  uint32_t characters = 0;
+  if (!CodeUtf8(name, options, characters)) return std::nullopt;
+  return CodeValue(characters);
+}
+
+#if defined(QUILMARK_SHORT_NAMES)
+// Soundex and SoundexUtf8 while the short-name coder is the kernel in use: a plain name
+// (the same in code page 437 and UTF-8) is coded here, as quilmark_soundex codes it.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::string SoundexPlain(
+    std::string_view name, const SoundexOptions& options) {
+  const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
+  if (all != nullptr) [[likely]] {
+    const short_codes::ShortTables& t = (*all)[CodingOf(options)];
+    __m128i places, in_name;
+    if (short_codes::PlainName(t, name.data(), name.size(), places, in_name)) [[likely]]
+      return CodeString(short_codes::PlainCode(t, places, in_name));
+  }
+  return SoundexOther(name, options);
+}
+
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::optional<std::string> SoundexUtf8Plain(
+    std::string_view name, const SoundexOptions& options) {
+  const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
+  if (all != nullptr) [[likely]] {
+    const short_codes::ShortTables& t = (*all)[CodingOf(options)];
+    __m128i places, in_name;
+    if (short_codes::PlainName(t, name.data(), name.size(), places, in_name)) [[likely]]
+      return CodeValue(short_codes::PlainCode(t, places, in_name));
+  }
+  return SoundexUtf8Other(name, options);
+}
+#endif
+
+}  // namespace
+
+std::string Soundex(std::string_view name, const SoundexOptions& options) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (short_codes::ShortKernelInUse()) [[likely]]
+    return SoundexPlain(name, options);
+#endif
+  return SoundexOther(name, options);
+}
+
+std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (short_codes::ShortKernelInUse()) [[likely]]
+    return SoundexUtf8Plain(name, options);
+#endif
+  return SoundexUtf8Other(name, options);
 }
 
 std::optional<int> DifferenceUtf8(std::string_view a, std::string_view b,
