@@ -220,7 +220,7 @@ std::string Alphabet::Name() const { return table_->table.AlphabetName.Str(); }
 namespace {
 
 // The text of a packed code; the length is a constant, so that no call copies it.
-std::string CodeString(uint32_t characters) {
+[[gnu::always_inline]] inline std::string CodeString(uint32_t characters) {
   if (characters == 0) return {};
   char code[CodeLength + 1];
   Unpack(characters, code);
@@ -228,7 +228,7 @@ std::string CodeString(uint32_t characters) {
 }
 
 // The same as SoundexUtf8 returns it.
-std::optional<std::string> CodeValue(uint32_t characters) {
+[[gnu::always_inline]] inline std::optional<std::string> CodeValue(uint32_t characters) {
   // Made in place: a code moved into the optional would be copied again.
   if (characters == 0) return std::optional<std::string>(std::in_place);
   char code[CodeLength + 1];
@@ -251,11 +251,13 @@ std::optional<std::string> CodeValue(uint32_t characters) {
 #if defined(QUILMARK_SHORT_NAMES)
 // Soundex and SoundexUtf8 while the short-name coder is the kernel in use: a plain name
 // (the same in code page 437 and UTF-8) is coded here, as quilmark_soundex codes it.
+template <bool Default>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::string SoundexPlain(
     std::string_view name, const SoundexOptions& options) {
   const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
   if (all != nullptr) [[likely]] {
-    const short_codes::ShortTables& t = (*all)[CodingOf(options)];
+    const short_codes::ShortTables& t =
+        (*all)[Default ? short_codes::CodingIndex(false, true, false) : CodingOf(options)];
     __m128i places, in_name;
     if (short_codes::PlainName(t, name.data(), name.size(), places, in_name)) [[likely]]
       return CodeString(short_codes::PlainCode(t, places, in_name));
@@ -263,14 +265,29 @@ std::optional<std::string> CodeValue(uint32_t characters) {
   return SoundexOther(name, options);
 }
 
+// SoundexUtf8 for a name SoundexUtf8Plain loaded, PLACES, that is not plain ASCII, as
+// SoundexCPlaced codes it.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::optional<std::string> SoundexUtf8Placed(
+    std::string_view name, const SoundexOptions& options, const short_codes::ShortTables& t,
+    __m128i places, __m128i in_name) {
+  if (short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(name.data()), places, in_name))
+      [[likely]]
+    return CodeValue(short_codes::PlainCode(t, places, in_name));
+  return SoundexUtf8Other(name, options);
+}
+
+template <bool Default>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::optional<std::string> SoundexUtf8Plain(
     std::string_view name, const SoundexOptions& options) {
   const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
-  if (all != nullptr) [[likely]] {
-    const short_codes::ShortTables& t = (*all)[CodingOf(options)];
-    __m128i places, in_name;
-    if (short_codes::PlainName(t, name.data(), name.size(), places, in_name)) [[likely]]
+  __m128i places, in_name;
+  if (all != nullptr && short_codes::LoadedName(name.data(), name.size(), places, in_name))
+      [[likely]] {
+    const short_codes::ShortTables& t =
+        (*all)[Default ? short_codes::CodingIndex(false, true, false) : CodingOf(options)];
+    if (short_codes::PlainPlaces(t, places, in_name)) [[likely]]
       return CodeValue(short_codes::PlainCode(t, places, in_name));
+    return SoundexUtf8Placed(name, options, t, places, in_name);
   }
   return SoundexUtf8Other(name, options);
 }
@@ -281,7 +298,7 @@ std::optional<std::string> CodeValue(uint32_t characters) {
 std::string Soundex(std::string_view name, const SoundexOptions& options) {
 #if defined(QUILMARK_SHORT_NAMES)
   if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexPlain(name, options);
+    return SoundexPlain<false>(name, options);
 #endif
   return SoundexOther(name, options);
 }
@@ -289,9 +306,31 @@ std::string Soundex(std::string_view name, const SoundexOptions& options) {
 std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
 #if defined(QUILMARK_SHORT_NAMES)
   if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexUtf8Plain(name, options);
+    return SoundexUtf8Plain<false>(name, options);
 #endif
   return SoundexUtf8Other(name, options);
+}
+
+namespace {
+// The default options, made once: the calls without options pass them on to the ways that
+// read them.
+constinit const SoundexOptions DefaultOptions;
+}  // namespace
+
+std::string Soundex(std::string_view name) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (short_codes::ShortKernelInUse()) [[likely]]
+    return SoundexPlain<true>(name, DefaultOptions);
+#endif
+  return SoundexOther(name, DefaultOptions);
+}
+
+std::optional<std::string> SoundexUtf8(std::string_view name) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (short_codes::ShortKernelInUse()) [[likely]]
+    return SoundexUtf8Plain<true>(name, DefaultOptions);
+#endif
+  return SoundexUtf8Other(name, DefaultOptions);
 }
 
 std::optional<int> DifferenceUtf8(std::string_view a, std::string_view b,
