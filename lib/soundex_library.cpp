@@ -285,9 +285,17 @@ template <bool Default>
       [[likely]] {
     const short_codes::ShortTables& t =
         (*all)[Default ? short_codes::CodingIndex(false, true, false) : CodingOf(options)];
-    if (short_codes::PlainPlaces(t, places, in_name)) [[likely]]
-      return CodeValue(short_codes::PlainCode(t, places, in_name));
-    return SoundexUtf8Placed(name, options, t, places, in_name);
+    if (Default) {
+      // With the options a constant, the registers suffice for the placed names here too.
+      if (short_codes::PlainPlaces(t, places, in_name) ||
+          short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(name.data()), places,
+                                    in_name)) [[likely]]
+        return CodeValue(short_codes::PlainCode(t, places, in_name));
+    } else {
+      if (short_codes::PlainPlaces(t, places, in_name)) [[likely]]
+        return CodeValue(short_codes::PlainCode(t, places, in_name));
+      return SoundexUtf8Placed(name, options, t, places, in_name);
+    }
   }
   return SoundexUtf8Other(name, options);
 }
