@@ -124,9 +124,12 @@ template <bool Utf8>
   return _mm_testc_si128(in_range, in_name);
 }
 
-// Two places set, at 16 and 17: from 16 - K on, the places K and K + 1.
-alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = {0, 0, 0, 0, 0, 0, 0, 0,    0,
-                                                                 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF};
+// Two places set, at 16 and 17: read from 16 - K on, the places K and K + 1.
+alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
+  std::array<uint8_t, 32> pair{};
+  pair[16] = pair[17] = 0xFF;
+  return pair;
+}();
 
 // The places of a name in UTF-8 that PlainPlaces refused for its BYTES, as
 // utf8_names::ToShortNamePlaces makes them: each two-byte character standing at both its
@@ -176,7 +179,7 @@ alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = {0, 0, 0, 0, 0, 
 
 // The path of a single call, kept free of a frame and of callee-saved registers: a name
 // LoadedName takes, of printable ASCII that the coding takes. For every other name this is
-// false and the caller takes its own way out of line (PlacedName, ShortCode), which gives
+// false and the caller takes its own way out of line (PlacedPlaces, ShortCode), which gives
 // the same codes.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool PlainName(const ShortTables& t,
                                                                           const char* name,

@@ -236,57 +236,80 @@ namespace {
   return std::optional<std::string>(std::in_place, code, CodeLength);
 }
 
-// Soundex and SoundexUtf8 for what the one-call path leaves, and with another kernel.
-[[gnu::noinline]] std::string SoundexOther(std::string_view name, const SoundexOptions& options) {
-  return CodeString(CodeOf(name, options));
+// The settings of the calls without options.
+constexpr soundex::CoderSettings DefaultSettings{false, true, nullptr};
+
+// Soundex and SoundexUtf8 for what the one-call path leaves, and with another kernel; with
+// the default options when DEFAULT (OPTIONS is then null).
+template <bool Default>
+[[gnu::noinline]] std::string SoundexOther(std::string_view name, const SoundexOptions* options) {
+  if constexpr (Default) {
+    return CodeString(library_codes::SoundexCp437(name, DefaultSettings));
+  } else {
+    return CodeString(CodeOf(name, *options));
+  }
 }
 
+template <bool Default>
 [[gnu::noinline]] std::optional<std::string> SoundexUtf8Other(std::string_view name,
-                                                              const SoundexOptions& options) {
+                                                              const SoundexOptions* options) {
   uint32_t characters = 0;
-  if (!CodeUtf8(name, options, characters)) return std::nullopt;
+  bool valid;
+  if constexpr (Default) {
+    valid = CodeUtf8(name, DefaultSettings, characters);
+  } else {
+    valid = CodeUtf8(name, *options, characters);
+  }
+  if (!valid) return std::nullopt;
   return CodeValue(characters);
 }
 
 #if defined(QUILMARK_SHORT_NAMES)
+template <bool Default>
+unsigned CodingOf(const SoundexOptions* options) {
+  if constexpr (Default) {
+    return short_codes::CodingIndex(DefaultSettings);
+  } else {
+    return CodingOf(*options);
+  }
+}
+
 // Soundex and SoundexUtf8 while the short-name coder is the kernel in use: a plain name
 // (the same in code page 437 and UTF-8) is coded here, as quilmark_soundex codes it.
 template <bool Default>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::string SoundexPlain(
-    std::string_view name, const SoundexOptions& options) {
+    std::string_view name, const SoundexOptions* options) {
   const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
   if (all != nullptr) [[likely]] {
-    const short_codes::ShortTables& t =
-        (*all)[Default ? short_codes::CodingIndex(false, true, false) : CodingOf(options)];
+    const short_codes::ShortTables& t = (*all)[CodingOf<Default>(options)];
     __m128i places, in_name;
     if (short_codes::PlainName(t, name.data(), name.size(), places, in_name)) [[likely]]
       return CodeString(short_codes::PlainCode(t, places, in_name));
   }
-  return SoundexOther(name, options);
+  return SoundexOther<Default>(name, options);
 }
 
 // SoundexUtf8 for a name SoundexUtf8Plain loaded, PLACES, that is not plain ASCII, as
 // SoundexCPlaced codes it.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::optional<std::string> SoundexUtf8Placed(
-    std::string_view name, const SoundexOptions& options, const short_codes::ShortTables& t,
+    std::string_view name, const SoundexOptions* options, const short_codes::ShortTables& t,
     __m128i places, __m128i in_name) {
   if (short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(name.data()), places, in_name))
       [[likely]]
     return CodeValue(short_codes::PlainCode(t, places, in_name));
-  return SoundexUtf8Other(name, options);
+  return SoundexUtf8Other<false>(name, options);
 }
 
 template <bool Default>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::optional<std::string> SoundexUtf8Plain(
-    std::string_view name, const SoundexOptions& options) {
+    std::string_view name, const SoundexOptions* options) {
   const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
   __m128i places, in_name;
   if (all != nullptr && short_codes::LoadedName(name.data(), name.size(), places, in_name))
       [[likely]] {
-    const short_codes::ShortTables& t =
-        (*all)[Default ? short_codes::CodingIndex(false, true, false) : CodingOf(options)];
-    if (Default) {
-      // With the options a constant, the registers suffice for the placed names here too.
+    const short_codes::ShortTables& t = (*all)[CodingOf<Default>(options)];
+    if constexpr (Default) {
+      // With no options to keep, the registers suffice for the placed names here too.
       if (short_codes::PlainPlaces(t, places, in_name) ||
           short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(name.data()), places,
                                     in_name)) [[likely]]
@@ -297,7 +320,7 @@ template <bool Default>
       return SoundexUtf8Placed(name, options, t, places, in_name);
     }
   }
-  return SoundexUtf8Other(name, options);
+  return SoundexUtf8Other<Default>(name, options);
 }
 #endif
 
@@ -306,39 +329,33 @@ template <bool Default>
 std::string Soundex(std::string_view name, const SoundexOptions& options) {
 #if defined(QUILMARK_SHORT_NAMES)
   if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexPlain<false>(name, options);
+    return SoundexPlain<false>(name, &options);
 #endif
-  return SoundexOther(name, options);
+  return SoundexOther<false>(name, &options);
 }
 
 std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
 #if defined(QUILMARK_SHORT_NAMES)
   if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexUtf8Plain<false>(name, options);
+    return SoundexUtf8Plain<false>(name, &options);
 #endif
-  return SoundexUtf8Other(name, options);
+  return SoundexUtf8Other<false>(name, &options);
 }
-
-namespace {
-// The default options, made once: the calls without options pass them on to the ways that
-// read them.
-constinit const SoundexOptions DefaultOptions;
-}  // namespace
 
 std::string Soundex(std::string_view name) {
 #if defined(QUILMARK_SHORT_NAMES)
   if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexPlain<true>(name, DefaultOptions);
+    return SoundexPlain<true>(name, nullptr);
 #endif
-  return SoundexOther(name, DefaultOptions);
+  return SoundexOther<true>(name, nullptr);
 }
 
 std::optional<std::string> SoundexUtf8(std::string_view name) {
 #if defined(QUILMARK_SHORT_NAMES)
   if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexUtf8Plain<true>(name, DefaultOptions);
+    return SoundexUtf8Plain<true>(name, nullptr);
 #endif
-  return SoundexUtf8Other(name, DefaultOptions);
+  return SoundexUtf8Other<true>(name, nullptr);
 }
 
 std::optional<int> DifferenceUtf8(std::string_view a, std::string_view b,
