@@ -155,7 +155,7 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
 
 // quilmark_soundex_with while the short-name coder is the kernel in use: a plain name is
 // coded here with no frame, and any other goes on in the place of this call.
-[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlain(
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline size_t PlainOrOn(
     const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
     char code[5]) {
   const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
@@ -170,6 +170,20 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
   // A null name goes the general way, which refuses it unless it is empty.
   if (utf8 == nullptr) return SoundexCGeneral(alphabet, utf8, length, options, code);
   return SoundexCShort(alphabet, utf8, length, options, code);
+}
+
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlain(
+    const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
+    char code[5]) {
+  return PlainOrOn(alphabet, utf8, length, options, code);
+}
+
+// The same for quilmark_soundex, with its arguments where its caller put them.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlainNoTable(const char* utf8,
+                                                                           size_t length,
+                                                                           unsigned options,
+                                                                           char code[5]) {
+  return PlainOrOn(nullptr, utf8, length, options, code);
 }
 
 // The first call, which makes the tables.
@@ -412,7 +426,11 @@ size_t quilmark_soundex_with(const quilmark_alphabet* alphabet, const char* utf8
 }
 
 size_t quilmark_soundex(const char* utf8, size_t length, unsigned options, char code[5]) {
-  return quilmark::SoundexC(nullptr, utf8, length, options, code);
+#if defined(QUILMARK_SHORT_NAMES)
+  if (quilmark::short_codes::ShortKernelInUse()) [[likely]]
+    return quilmark::SoundexCPlainNoTable(utf8, length, options, code);
+#endif
+  return quilmark::SoundexCOther(nullptr, utf8, length, options, code);
 }
 
 size_t quilmark_soundex_many_with(const quilmark_alphabet* alphabet, const char* const* names,
