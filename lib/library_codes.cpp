@@ -1,5 +1,6 @@
 #include "lib/library_codes.h"
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstring>
@@ -30,6 +31,8 @@ const AllTables& MakeTables() {
       ShortTables& tables = made[CodingIndex(russell, fold, table)];
       tables.tables = soundex::ShortNameTablesFor({russell, fold, table ? &some_table : nullptr});
       tables.places = utf8_names::MakePlaceTable(utf8_names::TheTable(), tables.tables);
+      for (size_t i = 0; i < sizeof tables.plain_highest; ++i)
+        tables.plain_highest[i] = std::min<uint8_t>(tables.tables.highest[i], '~');
     }
     return made;
   }();
@@ -120,6 +123,12 @@ template <bool Utf8>
   return ShortCode<Utf8>((*all)[coding], name, n);
 }
 
+// The batch's way for the names its plain path leaves, out of its loop.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] uint32_t OtherShortCode(
+    const short_codes::ShortTables& t, const char* name, size_t n) {
+  return ShortCode<true>(t, name, n);
+}
+
 [[QUILMARK_SHORT_NAMES_TARGET]] size_t FastUtf8Many(const char* const* names, const size_t* lengths,
                                                     size_t count,
                                                     const soundex::CoderSettings& settings,
@@ -133,9 +142,15 @@ template <bool Utf8>
     const char* name = names[i];
     const size_t n = lengths[i];
     uint32_t code = 0;
+    __m128i places, in_name;
     if (name == nullptr && n != 0) {
       ++invalid;
-    } else if (code = ShortCode<true>(t, name, n); code == soundex::NotShort) [[unlikely]] {
+    } else if (short_codes::LoadedName(name, n, places, in_name) &&
+               (short_codes::PlainPlaces(t, places, in_name) ||
+                short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(name), places,
+                                          in_name))) [[likely]] {
+      code = short_codes::PlainCode(t, places, in_name);
+    } else if (code = OtherShortCode(t, name, n); code == soundex::NotShort) [[unlikely]] {
       if (!GeneralUtf8({name != nullptr ? name : "", n}, settings, code)) {
         code = 0;
         ++invalid;

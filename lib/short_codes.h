@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "lib/utf8_names.h"
+#include "soundex/kernels.h"
 #include "soundex/page_reads.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
@@ -18,11 +19,22 @@
 
 namespace quilmark::short_codes {
 
+// Whether the short-name coder is the kernel in use, as ShortNamesSupported() tells, read
+// in one test and never choosing: before the first choice it is false, and the caller's
+// other way (which asks ShortNamesSupported()) makes the choice.
+inline bool ShortKernelInUse() {
+  return soundex::kernel_choice::Active.load(std::memory_order_relaxed) ==
+         uint8_t(soundex::Kernel::Avx2);
+}
+
 // The short-name coder's tables for one coding: its entries and the places of two-byte
-// characters.
-struct ShortTables {
+// characters. A page each, so that a coding's tables are found by a shift, not a multiply.
+struct alignas(4096) ShortTables {
   soundex::ShortNameTables tables;
   utf8_names::PlaceTable places;
+  // The greatest character of the one-call path, sixteen times: "~", or the table's highest
+  // when that is below.
+  alignas(16) uint8_t plain_highest[16] = {};
 };
 
 // The index of a coding among the tables: Russell-Soundex in bit 0, no folding in bit 1 (as
@@ -89,6 +101,88 @@ template <bool Utf8>
       [[likely]]
     return ShortCodePadded<Utf8>(t, reinterpret_cast<const uint8_t*>(name), n);
   return CopiedShortCode<Utf8>(t, name, n);
+}
+
+// Whether the characters of PLACES at IN_NAME (a place's every bit set for each place in
+// the name) are all printable ASCII that T's coding takes: from blank to T.plain_highest.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool PlainPlaces(const ShortTables& t,
+                                                                            __m128i places,
+                                                                            __m128i in_name) {
+  using L = soundex::Lanes16;
+  const __m128i in_range = _mm_cmpeq_epi8(
+      _mm_min_epu8(_mm_max_epu8(places, L::Splat<' '>()), L::Table(t.plain_highest)), places);
+  return _mm_testc_si128(in_range, in_name);
+}
+
+// Two places set, at 16 and 17: read from 16 - K on, the places K and K + 1.
+alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
+  std::array<uint8_t, 32> pair{};
+  pair[16] = pair[17] = 0xFF;
+  return pair;
+}();
+
+// The places of a name in UTF-8 that PlainPlaces refused for its BYTES, as
+// utf8_names::ToShortNamePlaces makes them: each two-byte character standing at both its
+// places as the place table gives it. False for a name that is not one for the fast path,
+// or that still holds a character PlainPlaces refuses.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool PlacedPlaces(
+    const ShortTables& t, const uint8_t* name, __m128i& places, __m128i in_name_places) {
+  using L = soundex::Lanes16;
+  using utf8_names::FirstLead, utf8_names::LastLead;
+  const __m128i bytes = places;
+  const uint32_t in_name = L::Mask(in_name_places);
+  const uint32_t high = L::Mask(bytes) & in_name;
+  // Signed bytes: leads C2h-DFh, continuations 80h-BFh. Each lead has a continuation
+  // after it, and there is nothing else above 7Fh.
+  const uint32_t leads = L::Mask(L::And(L::Greater(bytes, L::Splat<FirstLead - 1>()),
+                                        L::Greater(L::Splat<LastLead + 1>(), bytes))) &
+                         in_name;
+  const uint32_t nexts = L::Mask(L::Greater(L::Splat<0xC0>(), bytes)) & in_name;
+  if (high == 0 || (leads | nexts) != high || leads << 1 != nexts) return false;
+  __m128i result = bytes;
+  for (uint32_t rest = leads; rest != 0; rest &= rest - 1) {
+    const size_t at = size_t(__builtin_ctz(rest));
+    const uint8_t place =
+        t.places.places[(size_t(name[at]) << 6) + name[at + 1] - ((size_t(FirstLead) << 6) + 0x80)];
+    if (place == 0) return false;
+    const __m128i both = L::Load(PairAt16.data() + 16 - at);
+    result = L::Pick(result, L::Broadcast(place), both);
+  }
+  places = result;
+  return PlainPlaces(t, places, in_name_places);
+}
+
+// A name of 1 to 16 bytes within its page for 16 bytes, loaded into PLACES with its places
+// as IN_NAME_PLACES (each bit of a place in the name set); false for any other (and in the
+// sanitizer builds, which copy). The places come from the length by a comparison, so that
+// no shift by a count takes a register.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool LoadedName(
+    const char* name, size_t n, __m128i& places, __m128i& in_name_places) {
+  using L = soundex::Lanes16;
+  if (!ReadsPastNames || n - 1 >= L::Count ||
+      (reinterpret_cast<uintptr_t>(name) & (PageSize - 1)) > PageSize - L::Count)
+    return false;
+  places = L::Load(reinterpret_cast<const uint8_t*>(name));
+  in_name_places = _mm_cmpgt_epi8(_mm_set1_epi8(char(n)), L::Numbers());
+  return true;
+}
+
+// The path of a single call, kept free of a frame and of callee-saved registers: a name
+// LoadedName takes, of printable ASCII that the coding takes. For every other name this is
+// false and the caller takes its own way out of line (PlacedPlaces, ShortCode), which gives
+// the same codes.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool PlainName(const ShortTables& t,
+                                                                          const char* name,
+                                                                          size_t n, __m128i& places,
+                                                                          __m128i& in_name_places) {
+  return LoadedName(name, n, places, in_name_places) && PlainPlaces(t, places, in_name_places);
+}
+
+// The code of a name PlainName or PlacedPlaces took: never NotShort.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t PlainCode(
+    const ShortTables& t, __m128i places, __m128i in_name_places) {
+  return soundex::CheckedNameCharacters<soundex::Lanes16, false>(
+      t.tables, places, uint32_t(_mm_movemask_epi8(in_name_places)), false);
 }
 
 }  // namespace quilmark::short_codes

@@ -117,22 +117,73 @@ static_assert(short_codes::CodingIndex(true, true, false) == QUILMARK_RUSSELL &&
 size_t SoundexCFirst(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
                      unsigned options, char code[5]);
 
+// The coding of the C interface's ALPHABET and OPTIONS; a quilmark_alphabet always holds a
+// loaded table.
+inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
+  return (options & (QUILMARK_RUSSELL | QUILMARK_NO_FOLD)) |
+         short_codes::CodingIndex(false, true, alphabet != nullptr);
+}
+
 // quilmark_soundex_with where the short-name coder runs, for a name that is not null: the
 // short-name coder inline, and for the names it leaves a call of the general way in the
 // place of this one.
-[[QUILMARK_SHORT_NAMES_TARGET]] size_t SoundexCShort(const quilmark_alphabet* alphabet,
-                                                     const char* utf8, size_t length,
-                                                     unsigned options, char code[5]) {
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCShort(
+    const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
+    char code[5]) {
   const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
   if (all == nullptr) [[unlikely]]
     return SoundexCFirst(alphabet, utf8, length, options, code);
-  // A quilmark_alphabet always holds a loaded table.
-  const unsigned coding = (options & (QUILMARK_RUSSELL | QUILMARK_NO_FOLD)) |
-                          short_codes::CodingIndex(false, true, alphabet != nullptr);
-  const uint32_t characters = short_codes::ShortCode<true>((*all)[coding], utf8, length);
+  const uint32_t characters =
+      short_codes::ShortCode<true>((*all)[CodingOf(alphabet, options)], utf8, length);
   if (characters != soundex::NotShort) [[likely]]
     return Unpack(characters, code);
   return SoundexCGeneral(alphabet, utf8, length, options, code);
+}
+
+// quilmark_soundex_with for a name SoundexCPlain loaded, PLACES, that is not plain ASCII:
+// one with two-byte characters coded here, any other by SoundexCShort in the place of this
+// call.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlaced(
+    const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
+    char code[5], const short_codes::AllTables& all, __m128i places, __m128i in_name) {
+  const short_codes::ShortTables& t = all[CodingOf(alphabet, options)];
+  if (short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(utf8), places, in_name))
+      [[likely]]
+    return Unpack(short_codes::PlainCode(t, places, in_name), code);
+  return SoundexCShort(alphabet, utf8, length, options, code);
+}
+
+// quilmark_soundex_with while the short-name coder is the kernel in use: a plain name is
+// coded here with no frame, and any other goes on in the place of this call.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline size_t PlainOrOn(
+    const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
+    char code[5]) {
+  const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
+  __m128i places, in_name;
+  if (all != nullptr && utf8 != nullptr && short_codes::LoadedName(utf8, length, places, in_name))
+      [[likely]] {
+    const short_codes::ShortTables& t = (*all)[CodingOf(alphabet, options)];
+    if (short_codes::PlainPlaces(t, places, in_name)) [[likely]]
+      return Unpack(short_codes::PlainCode(t, places, in_name), code);
+    return SoundexCPlaced(alphabet, utf8, length, options, code, *all, places, in_name);
+  }
+  // A null name goes the general way, which refuses it unless it is empty.
+  if (utf8 == nullptr) return SoundexCGeneral(alphabet, utf8, length, options, code);
+  return SoundexCShort(alphabet, utf8, length, options, code);
+}
+
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlain(
+    const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
+    char code[5]) {
+  return PlainOrOn(alphabet, utf8, length, options, code);
+}
+
+// The same for quilmark_soundex, with its arguments where its caller put them.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlainNoTable(const char* utf8,
+                                                                           size_t length,
+                                                                           unsigned options,
+                                                                           char code[5]) {
+  return PlainOrOn(nullptr, utf8, length, options, code);
 }
 
 // The first call, which makes the tables.
@@ -143,14 +194,24 @@ size_t SoundexCFirst(const quilmark_alphabet* alphabet, const char* utf8, size_t
 }
 #endif
 
+// quilmark_soundex_with before the first choice of kernel, or with another kernel.
+[[gnu::noinline]] size_t SoundexCOther(const quilmark_alphabet* alphabet, const char* utf8,
+                                       size_t length, unsigned options, char code[5]) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (soundex::ShortNamesSupported()) return SoundexCPlain(alphabet, utf8, length, options, code);
+#endif
+  return SoundexCGeneral(alphabet, utf8, length, options, code);
+}
+
+// One test inline, then a jump: the code that follows is compiled for the short-name coder,
+// which only runs once the kernel in use is known to be it.
 [[gnu::always_inline]] inline size_t SoundexC(const quilmark_alphabet* alphabet, const char* utf8,
                                               size_t length, unsigned options, char code[5]) {
 #if defined(QUILMARK_SHORT_NAMES)
-  // A null name goes the general way, which refuses it unless it is empty.
-  if (utf8 != nullptr && soundex::ShortNamesSupported())
-    return SoundexCShort(alphabet, utf8, length, options, code);
+  if (short_codes::ShortKernelInUse()) [[likely]]
+    return SoundexCPlain(alphabet, utf8, length, options, code);
 #endif
-  return SoundexCGeneral(alphabet, utf8, length, options, code);
+  return SoundexCOther(alphabet, utf8, length, options, code);
 }
 
 }  // namespace
@@ -170,26 +231,145 @@ std::optional<Alphabet> Alphabet::FromText(std::string_view text) {
 
 std::string Alphabet::Name() const { return table_->table.AlphabetName.Str(); }
 
+namespace {
+
 // The text of a packed code; the length is a constant, so that no call copies it.
-std::string CodeString(uint32_t characters) {
+[[gnu::always_inline]] inline std::string CodeString(uint32_t characters) {
   if (characters == 0) return {};
   char code[CodeLength + 1];
   Unpack(characters, code);
   return std::string(code, CodeLength);
 }
 
-std::string Soundex(std::string_view name, const SoundexOptions& options) {
-  return CodeString(CodeOf(name, options));
-}
-
-std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
-  uint32_t characters = 0;
-  if (!CodeUtf8(name, options, characters)) return std::nullopt;
+// The same as SoundexUtf8 returns it.
+[[gnu::always_inline]] inline std::optional<std::string> CodeValue(uint32_t characters) {
   // Made in place: a code moved into the optional would be copied again.
   if (characters == 0) return std::optional<std::string>(std::in_place);
   char code[CodeLength + 1];
   Unpack(characters, code);
   return std::optional<std::string>(std::in_place, code, CodeLength);
+}
+
+// The settings of the calls without options.
+constexpr soundex::CoderSettings DefaultSettings{false, true, nullptr};
+
+// Soundex and SoundexUtf8 for what the one-call path leaves, and with another kernel; with
+// the default options when DEFAULT (OPTIONS is then null).
+template <bool Default>
+[[gnu::noinline]] std::string SoundexOther(std::string_view name, const SoundexOptions* options) {
+  if constexpr (Default) {
+    return CodeString(library_codes::SoundexCp437(name, DefaultSettings));
+  } else {
+    return CodeString(CodeOf(name, *options));
+  }
+}
+
+template <bool Default>
+[[gnu::noinline]] std::optional<std::string> SoundexUtf8Other(std::string_view name,
+                                                              const SoundexOptions* options) {
+  uint32_t characters = 0;
+  bool valid;
+  if constexpr (Default) {
+    valid = CodeUtf8(name, DefaultSettings, characters);
+  } else {
+    valid = CodeUtf8(name, *options, characters);
+  }
+  if (!valid) return std::nullopt;
+  return CodeValue(characters);
+}
+
+#if defined(QUILMARK_SHORT_NAMES)
+template <bool Default>
+unsigned CodingOf(const SoundexOptions* options) {
+  if constexpr (Default) {
+    return short_codes::CodingIndex(DefaultSettings);
+  } else {
+    return CodingOf(*options);
+  }
+}
+
+// Soundex and SoundexUtf8 while the short-name coder is the kernel in use: a plain name
+// (the same in code page 437 and UTF-8) is coded here, as quilmark_soundex codes it.
+template <bool Default>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::string SoundexPlain(
+    std::string_view name, const SoundexOptions* options) {
+  const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
+  if (all != nullptr) [[likely]] {
+    const short_codes::ShortTables& t = (*all)[CodingOf<Default>(options)];
+    __m128i places, in_name;
+    if (short_codes::PlainName(t, name.data(), name.size(), places, in_name)) [[likely]]
+      return CodeString(short_codes::PlainCode(t, places, in_name));
+  }
+  return SoundexOther<Default>(name, options);
+}
+
+// SoundexUtf8 for a name SoundexUtf8Plain loaded, PLACES, that is not plain ASCII, as
+// SoundexCPlaced codes it.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::optional<std::string> SoundexUtf8Placed(
+    std::string_view name, const SoundexOptions* options, const short_codes::ShortTables& t,
+    __m128i places, __m128i in_name) {
+  if (short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(name.data()), places, in_name))
+      [[likely]]
+    return CodeValue(short_codes::PlainCode(t, places, in_name));
+  return SoundexUtf8Other<false>(name, options);
+}
+
+template <bool Default>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] std::optional<std::string> SoundexUtf8Plain(
+    std::string_view name, const SoundexOptions* options) {
+  const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
+  __m128i places, in_name;
+  if (all != nullptr && short_codes::LoadedName(name.data(), name.size(), places, in_name))
+      [[likely]] {
+    const short_codes::ShortTables& t = (*all)[CodingOf<Default>(options)];
+    if constexpr (Default) {
+      // With no options to keep, the registers suffice for the placed names here too.
+      if (short_codes::PlainPlaces(t, places, in_name) ||
+          short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(name.data()), places,
+                                    in_name)) [[likely]]
+        return CodeValue(short_codes::PlainCode(t, places, in_name));
+    } else {
+      if (short_codes::PlainPlaces(t, places, in_name)) [[likely]]
+        return CodeValue(short_codes::PlainCode(t, places, in_name));
+      return SoundexUtf8Placed(name, options, t, places, in_name);
+    }
+  }
+  return SoundexUtf8Other<Default>(name, options);
+}
+#endif
+
+}  // namespace
+
+std::string Soundex(std::string_view name, const SoundexOptions& options) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (short_codes::ShortKernelInUse()) [[likely]]
+    return SoundexPlain<false>(name, &options);
+#endif
+  return SoundexOther<false>(name, &options);
+}
+
+std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (short_codes::ShortKernelInUse()) [[likely]]
+    return SoundexUtf8Plain<false>(name, &options);
+#endif
+  return SoundexUtf8Other<false>(name, &options);
+}
+
+std::string Soundex(std::string_view name) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (short_codes::ShortKernelInUse()) [[likely]]
+    return SoundexPlain<true>(name, nullptr);
+#endif
+  return SoundexOther<true>(name, nullptr);
+}
+
+std::optional<std::string> SoundexUtf8(std::string_view name) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (short_codes::ShortKernelInUse()) [[likely]]
+    return SoundexUtf8Plain<true>(name, nullptr);
+#endif
+  return SoundexUtf8Other<true>(name, nullptr);
 }
 
 std::optional<int> DifferenceUtf8(std::string_view a, std::string_view b,
@@ -246,7 +426,11 @@ size_t quilmark_soundex_with(const quilmark_alphabet* alphabet, const char* utf8
 }
 
 size_t quilmark_soundex(const char* utf8, size_t length, unsigned options, char code[5]) {
-  return quilmark::SoundexC(nullptr, utf8, length, options, code);
+#if defined(QUILMARK_SHORT_NAMES)
+  if (quilmark::short_codes::ShortKernelInUse()) [[likely]]
+    return quilmark::SoundexCPlainNoTable(utf8, length, options, code);
+#endif
+  return quilmark::SoundexCOther(nullptr, utf8, length, options, code);
 }
 
 size_t quilmark_soundex_many_with(const quilmark_alphabet* alphabet, const char* const* names,

@@ -52,12 +52,16 @@ struct SoundexOptions {
 };
 
 // NAME in code page 437, one byte a character.
-QUILMARK_API std::string Soundex(std::string_view name, const SoundexOptions &options = {});
+QUILMARK_API std::string Soundex(std::string_view name, const SoundexOptions &options);
 
 // NAME in UTF-8, converted to code page 437 as quilmark_soundex does. No value for
 // invalid UTF-8.
 QUILMARK_API std::optional<std::string> SoundexUtf8(std::string_view name,
-                                                    const SoundexOptions &options = {});
+                                                    const SoundexOptions &options);
+
+// The same with the default options, which a call then need not make and pass.
+QUILMARK_API std::string Soundex(std::string_view name);
+QUILMARK_API std::optional<std::string> SoundexUtf8(std::string_view name);
 
 // Soundex similarity of two names in UTF-8, 0-4, as quilmark_difference gives it. No
 // value when either is invalid UTF-8.
