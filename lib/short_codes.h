@@ -182,7 +182,7 @@ alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t PlainCode(
     const ShortTables& t, __m128i places, __m128i in_name_places) {
   return soundex::CheckedNameCharacters<soundex::Lanes16, false>(
-      t.tables, places, uint32_t(_mm_movemask_epi8(in_name_places)), false);
+      t.tables, places, uint32_t(_mm_movemask_epi8(in_name_places)), false, false);
 }
 
 }  // namespace quilmark::short_codes
