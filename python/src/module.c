@@ -15,6 +15,20 @@
 #include "column.h"
 #include "names.h"
 
+/* Whether a few bytes past a name may be read where they lie in its page, as the library
+ * reads them: not under a sanitizer, which would take that for an overflow. */
+#if defined(__SANITIZE_ADDRESS__)
+#define QUILMARK_PY_READS_PAST_NAMES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define QUILMARK_PY_READS_PAST_NAMES 0
+#else
+#define QUILMARK_PY_READS_PAST_NAMES 1
+#endif
+#else
+#define QUILMARK_PY_READS_PAST_NAMES 1
+#endif
+
 /* The keywords, made once and never changed. */
 static PyObject *keyword_russell, *keyword_fold, *keyword_alphabet, *keyword_errors;
 static PyObject *text_strict, *text_none;
@@ -252,56 +266,157 @@ static PyObject *place_object(const code_kind *kind, const coded_column *column,
   return code_object(kind, column->bytes + place->start, place->length);
 }
 
-/* One block of names through the kind's coder of many names (Soundex), the names read
- * and the codes' strs found inline: this loop is most of a column's cost beside the
- * coder's own. A name's pointer is NO_NAME for None and NaN. */
 static const char no_name[1] = "";
 
-static int code_block_many(const code_kind *kind, PyObject *const *held, Py_ssize_t from,
-                           Py_ssize_t block, const call_options *o, PyObject **out) {
+/* A name of up to COPY_BYTES bytes of ASCII, most names, is copied into the block's own
+ * slot of that many bytes while the lock is held: the coder then reads the block's names
+ * from one small buffer, and the str is neither given a reference nor written to, so that
+ * its memory, most of a column's, is only read once. Any other name is held with a
+ * reference and read where it lies. */
+#define COPY_BYTES 16
+
+typedef struct {
   const char *pointers[BLOCK_NAMES];
   size_t lengths[BLOCK_NAMES];
+  PyObject *items[BLOCK_NAMES]; /* set only for the names not copied */
+  unsigned short held[BLOCK_NAMES];
+  size_t held_count;
+  char copies[BLOCK_NAMES * COPY_BYTES];
   char codes[5 * BLOCK_NAMES];
-  size_t invalid;
-  Py_ssize_t i;
+} many_block;
+
+/* How far ahead of the name being read its str is asked into the cache. */
+#define PREFETCH_AHEAD 8
+
+static void copy_name(char *slot, const char *text, size_t length) {
+#if QUILMARK_PY_READS_PAST_NAMES
+  /* Sixteen bytes from within the page: the coder looks at no byte past LENGTH. */
+  if (((uintptr_t)text & 4095) <= 4096 - COPY_BYTES) {
+    memcpy(slot, text, COPY_BYTES);
+    return;
+  }
+#endif
+  memcpy(slot, text, length);
+}
+
+static int read_block(PyObject *names, Py_ssize_t from, Py_ssize_t block, const call_options *o,
+                      many_block *b) {
+  PyObject *const *items = PySequence_Fast_ITEMS(names) + from;
+  Py_ssize_t ahead = PySequence_Fast_GET_SIZE(names) - from - PREFETCH_AHEAD, i;
+  b->held_count = 0;
   for (i = 0; i < block; ++i) {
-    PyObject *item = held[i];
-    if (PyUnicode_Check(item) && PyUnicode_IS_COMPACT_ASCII(item)) {
-      /* Most names are ASCII, which is its own UTF-8. */
-      pointers[i] = (const char *)PyUnicode_DATA(item);
-      lengths[i] = (size_t)PyUnicode_GET_LENGTH(item);
+    PyObject *item = items[i];
+    size_t length;
+    if (i < ahead) __builtin_prefetch(items[i + PREFETCH_AHEAD]);
+    if (PyUnicode_CheckExact(item) && PyUnicode_IS_COMPACT_ASCII(item) &&
+        (length = (size_t)PyUnicode_GET_LENGTH(item)) <= COPY_BYTES) {
+      char *slot = b->copies + (size_t)i * COPY_BYTES;
+      copy_name(slot, (const char *)PyUnicode_DATA(item), length);
+      b->pointers[i] = slot;
+      b->lengths[i] = length;
     } else {
       name_text text;
+      b->items[i] = Py_NewRef(item);
+      b->held[b->held_count++] = (unsigned short)i;
       if (read_name(item, from + i, o->errors_none, &text) < 0) return -1;
-      pointers[i] = text.utf8 != NULL ? text.utf8 : no_name;
-      lengths[i] = text.utf8 != NULL ? text.length : 0;
+      b->pointers[i] = text.utf8 != NULL ? text.utf8 : no_name;
+      b->lengths[i] = text.utf8 != NULL ? text.length : 0;
+      /* Reading a name may run Python code (a missing value is asked its module),
+       * which may change the list. */
+      if (PyList_Check(names)) {
+        if (PyList_GET_SIZE(names) < from + block) {
+          PyErr_SetString(PyExc_RuntimeError, "the list of names changed size while it was coded");
+          return -1;
+        }
+        items = PySequence_Fast_ITEMS(names) + from;
+        ahead = PySequence_Fast_GET_SIZE(names) - from - PREFETCH_AHEAD;
+      }
     }
-  }
-  Py_BEGIN_ALLOW_THREADS invalid =
-      kind->many(o->alphabet, pointers, lengths, (size_t)block, o->options, codes);
-  Py_END_ALLOW_THREADS for (i = 0; i < block; ++i) {
-    const char *code = codes + 5 * i;
-    unsigned letter = (unsigned char)code[0] - 'A', d1 = (unsigned char)code[1] - '0',
-             d2 = (unsigned char)code[2] - '0', d3 = (unsigned char)code[3] - '0';
-    PyObject *text;
-    if (code[0] != '\0' && letter < 26 && d1 < 7 && d2 < 7 && d3 < 7 && soundex_texts != NULL) {
-      PyObject **slot = &soundex_texts[((letter * 7 + d1) * 7 + d2) * 7 + d3];
-      if (*slot == NULL && (*slot = ascii_text(code, 4)) == NULL) return -1;
-      text = Py_NewRef(*slot);
-    } else if (code[0] != '\0') {
-      text = code_text(code, 4);
-    } else if (pointers[i] == no_name) {
-      text = Py_NewRef(Py_None);
-    } else if (invalid > 0 && kind->code(o->alphabet, pointers[i], lengths[i], o->options,
-                                         (char[5]){0}, 5) == QUILMARK_INVALID_UTF8) {
-      text = o->errors_none ? Py_NewRef(Py_None) : raise_invalid_utf8(held[i], from + i);
-    } else {
-      text = code_text("", 0);
-    }
-    if (text == NULL) return -1;
-    out[from + i] = text;
   }
   return 0;
+}
+
+static void release_names(many_block *b) {
+  size_t k;
+  for (k = 0; k < b->held_count; ++k) Py_DECREF(b->items[b->held[k]]);
+  b->held_count = 0;
+}
+
+/* A Soundex code's place in soundex_texts as the sum of one value for each of its four
+ * bytes, at least SOUNDEX_CODES for any byte out of its range (and for an empty code). */
+#define NOT_SOUNDEX 0x8000u
+static uint16_t soundex_weights[4][256];
+
+static void make_soundex_weights(void) {
+  unsigned place, c;
+  static const unsigned scale[4] = {7 * 7 * 7, 7 * 7, 7, 1};
+  for (place = 0; place < 4; ++place)
+    for (c = 0; c < 256; ++c) {
+      unsigned value = place == 0 ? c - 'A' : c - '0', top = place == 0 ? 26 : 7;
+      soundex_weights[place][c] = (uint16_t)(value < top ? value * scale[place] : NOT_SOUNDEX);
+    }
+}
+
+/* The code of place I that is not a Soundex code: None, '' or the error of a name that is
+ * not UTF-8. */
+static PyObject *other_code(const code_kind *kind, const many_block *b, size_t invalid,
+                            Py_ssize_t i, Py_ssize_t index, const call_options *o) {
+  const char *code = b->codes + 5 * i;
+  if (code[0] != '\0') return code_text(code, 4);
+  if (b->pointers[i] == no_name) return Py_NewRef(Py_None);
+  if (invalid > 0 && b->pointers[i] != b->copies + (size_t)i * COPY_BYTES &&
+      kind->code(o->alphabet, b->pointers[i], b->lengths[i], o->options, (char[5]){0}, 5) ==
+          QUILMARK_INVALID_UTF8)
+    return o->errors_none ? Py_NewRef(Py_None) : raise_invalid_utf8(b->items[i], index);
+  return code_text("", 0);
+}
+
+/* One block of names of a list or tuple through the kind's coder of many names (Soundex),
+ * the codes' strs found inline: this loop is most of a column's cost beside the coder's
+ * own. A name's pointer is NO_NAME for None and NaN. */
+static int code_block_many(const code_kind *kind, PyObject *names, Py_ssize_t from,
+                           Py_ssize_t block, const call_options *o, many_block *b, PyObject **out) {
+  size_t invalid;
+  Py_ssize_t i, next_count;
+  PyObject *const *next_items;
+  int failed = 0;
+  if (read_block(names, from, block, o, b) < 0) {
+    release_names(b);
+    return -1;
+  }
+  Py_BEGIN_ALLOW_THREADS invalid =
+      kind->many(o->alphabet, b->pointers, b->lengths, (size_t)block, o->options, b->codes);
+  Py_END_ALLOW_THREADS {
+    /* The next block's strs asked into the cache while this one's objects are made, so
+     * that reading them waits on no memory. */
+    Py_ssize_t next = PySequence_Fast_GET_SIZE(names) - from - block;
+    next_items = PySequence_Fast_ITEMS(names) + from + block;
+    next_count = next < 0 ? 0 : next < block ? next : block;
+  }
+  for (i = 0; i < block; ++i) {
+    const unsigned char *code = (const unsigned char *)b->codes + 5 * i;
+    if (i < next_count) {
+      __builtin_prefetch(next_items[i]);
+      __builtin_prefetch((const char *)next_items[i] + 63);
+    }
+    unsigned at = (unsigned)soundex_weights[0][code[0]] + soundex_weights[1][code[1]] +
+                  soundex_weights[2][code[2]] + soundex_weights[3][code[3]];
+    PyObject *text;
+    if (at < SOUNDEX_CODES) {
+      PyObject **slot = &soundex_texts[at];
+      if (*slot == NULL && (*slot = ascii_text((const char *)code, 4)) == NULL) {
+        failed = 1;
+        break;
+      }
+      text = Py_NewRef(*slot);
+    } else if ((text = other_code(kind, b, invalid, i, from + i, o)) == NULL) {
+      failed = 1;
+      break;
+    }
+    out[from + i] = text;
+  }
+  release_names(b);
+  return failed ? -1 : 0;
 }
 
 /* One block of names coded one by one, for the codes without a coder of many. */
@@ -333,20 +448,33 @@ static int code_column_into(const code_kind *kind, PyObject *names, const call_o
   Py_ssize_t count = PySequence_Fast_GET_SIZE(names), from;
   PyObject *held[BLOCK_NAMES];
   coded_column column;
+  many_block *many = NULL;
   int failed = 0;
+  if (kind->many != NULL && !kind->separator) {
+    /* Too large for the stack of any thread. */
+    many = PyMem_Malloc(sizeof *many);
+    if (many == NULL) {
+      PyErr_NoMemory();
+      return -1;
+    }
+  }
   column_init(&column);
   for (from = 0; from < count && !failed; from += BLOCK_NAMES) {
     Py_ssize_t block = count - from < BLOCK_NAMES ? count - from : BLOCK_NAMES;
-    if (hold_block(names, from, block, held) < 0) {
+    if (PyList_Check(names) && PyList_GET_SIZE(names) < from + block) {
+      PyErr_SetString(PyExc_RuntimeError, "the list of names changed size while it was coded");
       failed = 1;
-      break;
+    } else if (many != NULL) {
+      failed = code_block_many(kind, names, from, block, o, many, out) < 0;
+    } else if (hold_block(names, from, block, held) < 0) {
+      failed = 1;
+    } else {
+      failed = code_block(kind, held, from, block, o, &column, out) < 0;
+      release_block(names, block, held);
     }
-    failed = kind->many != NULL && !kind->separator
-                 ? code_block_many(kind, held, from, block, o, out)
-                 : code_block(kind, held, from, block, o, &column, out);
-    release_block(names, block, held);
   }
   column_free(&column);
+  PyMem_Free(many);
   return failed ? -1 : 0;
 }
 
@@ -746,6 +874,7 @@ PyMODINIT_FUNC PyInit__quilmark(void) {
   code_texts = PyMem_Calloc(CACHE_SLOTS, sizeof *code_texts);
   soundex_texts = PyMem_Calloc(SOUNDEX_CODES, sizeof *soundex_texts);
   if (code_texts == NULL || soundex_texts == NULL) return PyErr_NoMemory();
+  make_soundex_weights();
   module = PyModule_Create(&module_definition);
   if (module == NULL) return NULL;
   if (add_codes(module) < 0 ||
