@@ -47,6 +47,24 @@ def test_a_column_is_coded_as_each_name():
     assert quilmark.cologne(names) == [n[4] for n in NAMES]
 
 
+def test_a_long_column_of_every_kind_of_name_is_coded_as_each_name(census_names):
+    # Names of every length about the sixteen bytes a column copies, among names it reads
+    # where they lie (longer, accented, bytes) and places with none, over several blocks.
+    kinds = [name * 3 for name in census_names[:40]] + ["Müller", b"Ashcraft", None, "", "'"]
+    # Each name's code hangs on its last letter.
+    names = [
+        (name[0] + "a" * 30)[: length - 1] + name[-1]
+        for name in census_names[:2000]
+        for length in (2, 15, 16, 17, 30)
+    ]
+    names[::7] = kinds * (len(names[::7]) // len(kinds)) + kinds[: len(names[::7]) % len(kinds)]
+    for options in ({}, {"russell": True}, {"fold": False}):
+        assert quilmark.soundex(names, **options) == [
+            None if name is None else quilmark.soundex(name, **options) for name in names
+        ]
+    assert quilmark.soundex(tuple(names)) == tuple(quilmark.soundex(names))
+
+
 # name, Refined Soundex, NYSIIS, Caverphone 2, Match Rating codex, Metaphone, Double Metaphone
 OTHER_CODES = [
     ("Ashcraft", "A03039026", "ASCRAF", "ASKRFT1111", "ASHRFT", "AXKR", ["AXKR", "AXKR"]),

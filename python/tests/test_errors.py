@@ -35,6 +35,11 @@ def test_invalid_text_names_its_place(function, name, message):
         function(["Smith", None, name, "Jones"])
     assert function(name, errors="none") is None
     assert function(["Smith", name], errors="none")[1] is None
+    # In a later block of a long column, after names that are copied and names that are not.
+    names = ["Smith", "Müller", "x" * 20] * 1000 + [name]
+    with pytest.raises(ValueError, match=rf"^names\[3000\]: {message}$"):
+        function(names)
+    assert function(names, errors="none")[-1] is None
 
 
 def test_the_codec_error_is_the_cause():
