@@ -10,10 +10,15 @@ hand, not by CI:
   taking turns. Like with like:
   jellyfish's soundex and abydos's Soundex() are Russell-Soundex, so quilmark's runs
   with russell=True; the run checks on the whole list that their codes agree.
-- Column: one call on the whole list (a list, and a pandas Series), per name.
+- Column: one call on the whole list (a list, and a pandas Series), per name: taking
+  turns with the other rows, so that the call starts with the list's strs out of the
+  cache (5.7 MB of them), and back to back, as a script that codes several columns or
+  chunks of one meets it.
 - The library: quilmark_soundex's own cost a name through the C interface, from
   soundex_bench (Google Benchmark, PublicC/plain, built by the CMake build), the figure
-  the column call is held to (at most twice it).
+  the column call is held to (at most twice it). That benchmark codes the list over and
+  over, with its names in the cache, so the column call is held to it back to back, like
+  with like; the other ratio is printed beside it.
 
 The module is taken from the build (BUILD/python) unless it is importable already.
 """
@@ -91,9 +96,14 @@ def main():
     for _ in range(args.repeat):
         for label, run in rows:
             best[label] = min(best[label], time_once(run))
+    # The column call again, back to back, its strs in the cache as the library's are.
+    column_rows = [(label, run) for label, run in rows if label == "quilmark.soundex(list)"]
+    for label, run in column_rows:
+        run()
+        best[label + ", back to back"] = min(time_once(run) for _ in range(args.repeat))
     figures = {}
     print(f"{n} census surnames, best of {args.repeat}, ns a name")
-    for label, _ in rows:
+    for label in best:
         count = n // 10 if "DaitchMokotoff()" in label else n
         figures[label] = best[label] / count * 1e9
         print(f"  {label:40} {figures[label]:9.1f}")
@@ -104,8 +114,10 @@ def main():
     speedup = figures["jellyfish.soundex(name)"] / figures["quilmark.soundex(name, russell=True)"]
     print(f"scalar Russell-Soundex: {speedup:.1f} times jellyfish (wanted: at least 10)")
     if library is not None:
-        ratio = figures["quilmark.soundex(list)"] / library
-        print(f"column call: {ratio:.2f} times the library's cost a name (wanted: at most 2)")
+        ratio = figures["quilmark.soundex(list), back to back"] / library
+        cold = figures["quilmark.soundex(list)"] / library
+        print(f"column call: {ratio:.2f} times the library's cost a name back to back "
+              f"(wanted: at most 2), {cold:.2f} taking turns with the other rows")
 
 
 if __name__ == "__main__":
