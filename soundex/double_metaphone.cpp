@@ -472,13 +472,8 @@ constexpr Simple SimpleSound(uint8_t c, uint8_t next, bool sch, bool first) {
     return Simple{{uint8_t(a), uint8_t(b)}, length, uint8_t(two ? 2 : 1)};
   };
   if (first) {
+    if (IsVowelLetter(c)) return sound('A', 0, 1, false);
     switch (c) {
-      case 'A':
-      case 'E':
-      case 'I':
-      case 'O':
-      case 'U':
-      case 'Y': return sound('A', 0, 1, false);
       case 'C':  // CAESAR
         if (next == 'A') return Simple{};
         break;
@@ -495,13 +490,8 @@ constexpr Simple SimpleSound(uint8_t c, uint8_t next, bool sch, bool first) {
     }
   }
   // The rest as after the first.
+  if (IsVowelLetter(c)) return sound(0, 0, 0, false);  // silent after the first
   switch (c) {
-    case 'A':
-    case 'E':
-    case 'I':
-    case 'O':
-    case 'U':
-    case 'Y': return sound(0, 0, 0, false);  // silent after the first
     case 'B': return sound('P', 0, 1, next == 'B');
     case 'F': return sound('F', 0, 1, next == 'F');
     case 'K': return sound('K', 0, 1, next == 'K');
