@@ -5,11 +5,14 @@
 #   NULL, empty and literal arguments;
 # - every code of a whole file of names (more than a data chunk's 2,048 rows, so that a
 #   list's offsets must hold across chunks) as the soundex tool codes it;
-# - an unsigned extension is refused unless the database allows it, in DuckDB's words.
+# - an unsigned extension is refused unless the database allows it, in DuckDB's words;
+# - the one file loads into the other DuckDB versions of OTHER_LIBRARIES (folders that
+#   hold a libduckdb.so), and codes there as here.
 #
-#   duckdb_test.sh DUCKDB_SQL EXTENSION SOUNDEX_TOOL TESTS_DIR CENSUS_FILE
+#   duckdb_test.sh DUCKDB_SQL EXTENSION SOUNDEX_TOOL TESTS_DIR CENSUS_FILE [OTHER_LIBRARIES...]
 set -euo pipefail
 sql=$1 extension=$2 tool=$3 tests=$4 census=$5
+shift 5
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 fail() {
@@ -63,9 +66,24 @@ while IFS=$'\t' read -r function returns; do
 done <"$scratch/functions.txt"
 ((coded >= 10)) || fail "only $coded codes were found"
 
+# As the README installs it: INSTALL from the file, then LOAD by name.
+installed=$("$sql" --unsigned "SET extension_directory = '$scratch/extensions'" \
+  "INSTALL '$extension'" "LOAD quilmark" "SELECT qm_soundex('Ashcraft')") ||
+  fail "INSTALL and LOAD quilmark did not work"
+[[ $installed == A226 ]] || fail "installed, qm_soundex('Ashcraft') gave $installed"
+
 if "$sql" "$load" 2>"$scratch/refused.txt"; then
   fail "an unsigned extension was loaded without allow_unsigned_extensions"
 fi
 grep -q 'allow_unsigned_extensions' "$scratch/refused.txt" ||
   fail "the refusal does not name allow_unsigned_extensions: $(cat "$scratch/refused.txt")"
-echo "ok: functions.sql, $coded codes over $rows names, an unsigned load refused"
+versions=()
+for library in "$@"; do
+  LD_LIBRARY_PATH=$library "$sql" --unsigned "$load" "SELECT version()" - \
+    <"$tests/functions.sql" >"$scratch/other.out" || fail "not loaded by the DuckDB in $library"
+  version=$(head -1 "$scratch/other.out")
+  tail -n +2 "$scratch/other.out" | diff -u "$tests/functions.expected" - ||
+    fail "DuckDB $version gives other answers"
+  versions+=("$version")
+done
+echo "ok: functions.sql, $coded codes over $rows names, an unsigned load refused; also in ${versions[*]:-no other version}"
