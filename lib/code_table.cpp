@@ -31,7 +31,10 @@ size_t Coded(const quilmark_settings* settings, const char* utf8, size_t length,
 size_t SoundexCoded(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
                     size_t capacity) {
   const quilmark_settings& s = Given(settings);
-  if (capacity >= 5) return quilmark_soundex_with(s.alphabet, utf8, length, s.options, out);
+  // Without a table the call takes the plain-name path at once.
+  if (capacity >= 5)
+    return s.alphabet == nullptr ? quilmark_soundex(utf8, length, s.options, out)
+                                 : quilmark_soundex_with(s.alphabet, utf8, length, s.options, out);
   char code[5];
   const size_t n = quilmark_soundex_with(s.alphabet, utf8, length, s.options, code);
   if (capacity > 0) {
