@@ -225,6 +225,21 @@ TEST_F(Quilmark, RightButtonClickEnds) {
   EXPECT_TRUE(ClosingPageLeft(*s)) << s->Screen();
 }
 
+// A press whose release never comes, in either encoding, holds the left button: the
+// next key lets go of it and is read, so the keyboard is never locked out.
+TEST_F(Quilmark, APressWithoutItsReleaseLocksNoKeyOut) {
+  for (const char* press : {"\x1B[<0;10;10M", "\x1B[M **"}) {
+    SCOPED_TRACE(press + 1);
+    auto s = Start();
+    s->Send(press);
+    ASSERT_TRUE(s->WaitInputRead());
+    Confirm(*s, "Smith", "The Soundex/Miracode for SMITH is S530");
+    s->Send("\x1B");
+    EXPECT_EQ(s->WaitExit(), 0) << s->Screen();
+    EXPECT_TRUE(ClosingPageLeft(*s)) << s->Screen();
+  }
+}
+
 constexpr char KeyHelp[] = " AltD=Clear name field   ESC=Exit program";
 
 // At 80 x 24 the page shows without its blank row 24; every other row is in its place.
