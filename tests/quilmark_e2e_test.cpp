@@ -185,6 +185,19 @@ TEST_F(Quilmark, EscLeavesTheClosingPageBelowWhichThePromptComes) {
   EXPECT_EQ(s->At(7, 5).text, "H");  // "Home:"
   EXPECT_EQ(s->At(7, 5).fg, pty_test::DefaultColour);
   EXPECT_EQ(s->At(7, 5).bg, pty_test::DefaultColour);
+  // The painted regions keep their black to their edges, past their text; nothing after
+  // them, nor the empty last row and the prompt's, takes their colour.
+  struct Background {
+    int col, row, bg;
+  } cells[] = {{36, 1, AnsiBlack},
+               {37, 1, pty_test::DefaultColour},
+               {40, 9, AnsiBlack},
+               {41, 9, pty_test::DefaultColour},
+               {80, 13, AnsiBlack},
+               {80, 19, AnsiBlack},
+               {1, 20, pty_test::DefaultColour},
+               {80, 21, pty_test::DefaultColour}};
+  for (const Background& c : cells) EXPECT_EQ(s->At(c.col, c.row).bg, c.bg) << c.col << "," << c.row;
 }
 
 // Kitty opens at 71 x 20: the closing page is cut at the terminal's width, so no row

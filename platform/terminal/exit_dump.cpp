@@ -19,13 +19,13 @@ int UsedColumns(const uint8_t* row) {
 }
 
 // A cell that shows nothing but the terminal's background: a blank, or an invisible
-// cell, on black or the default background, neither reversed nor underlined.
+// cell, in the default background, neither reversed nor underlined. A blank painted
+// black is kept: a region keeps its colours to its edge, in any theme.
 bool ShowsNothing(const uint8_t* cell, ColourDepth depth) {
   const CellStyle style = StyleFor(cell[1], depth);
   const uint8_t ch = cell[0];
   const bool blank = ch == ' ' || ch == 0 || ch == 0xFF || style.invisible;
-  return blank && !style.reverse && !style.underline &&
-         (style.bg == DefaultColour || style.bg == 0);
+  return blank && !style.reverse && !style.underline && style.bg == DefaultColour;
 }
 
 // Cells of the row worth writing: up to its last one that shows something, and no

@@ -20,9 +20,10 @@ std::string SgrFor(const CellStyle& style, bool direct = false);
 
 // The rows as UTF-8 lines with SGR sequences, each line ended by a reset when it
 // changed the rendition, then a line feed, written to a terminal that turns it into
-// CR LF. A line stops at its last cell that shows more than the background (blanks on
-// black or in the console's attribute at its end are left out) and at WIDTH cells,
-// the terminal's width, so that no line wraps; a WIDTH of 0 or less means 80.
+// CR LF. A line stops at its last cell that shows more than the terminal's background
+// (blanks in the console's attribute at its end are left out; painted ones, black too,
+// are kept) and at WIDTH cells, the terminal's width, so that no line wraps; a WIDTH of
+// 0 or less means 80.
 std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth, int width);
 
 }  // namespace quilmark::platform::terminal
