@@ -4,6 +4,7 @@
 // a "^C" needs, each row as a line in its colours. Pure: screen bytes in, bytes out.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/style.h"
 
@@ -23,7 +24,9 @@ std::string SgrFor(const CellStyle& style, bool direct = false);
 // CR LF. A line stops at its last cell that shows more than the terminal's background
 // (blanks in the console's attribute at its end are left out; painted ones, black too,
 // are kept) and at WIDTH cells, the terminal's width, so that no line wraps; a WIDTH of
-// 0 or less means 80.
-std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth, int width);
+// 0 or less means 80. SCROLLED holds whole rows that the console scrolled off above
+// the screen: each is a line before the screen's.
+std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth, int width,
+                     std::string_view scrolled = {});
 
 }  // namespace quilmark::platform::terminal

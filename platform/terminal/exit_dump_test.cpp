@@ -99,7 +99,8 @@ TEST_F(ExitDumpTest, LinesKeepTheirPaintedCellsAndStopAtTheTerminalsWidth) {
   } cases[] = {
       {ColourDepth::Sixteen, 80, coloured(80)},
       {ColourDepth::Sixteen, 71, coloured(71)},
-      {ColourDepth::Sixteen, 5, "\x1b[0;33;40mShare\x1b[0m\nplain\n\x1b[0;96;40mCo   \x1b[0m\n\x1b[0;34;40m \x1b[0m\n"},
+      {ColourDepth::Sixteen, 5,
+       "\x1b[0;33;40mShare\x1b[0m\nplain\n\x1b[0;96;40mCo   \x1b[0m\n\x1b[0;34;40m \x1b[0m\n"},
       {ColourDepth::Sixteen, 0, coloured(80)},
       {ColourDepth::Mono, 9, "Shareware\nplain\n\x1b[0;1mCo\x1b[0m\n\x1b[0;4m \x1b[0m\n"},
   };
@@ -109,6 +110,16 @@ TEST_F(ExitDumpTest, LinesKeepTheirPaintedCellsAndStopAtTheTerminalsWidth) {
     EXPECT_EQ(dump, c.dump);
     EXPECT_EQ(dump.find('\r'), std::string::npos);
   }
+}
+
+// Rows the console scrolled off come first, each a line, blank or not, in its colours.
+TEST_F(ExitDumpTest, RowsScrolledOffComeAboveTheScreensRows) {
+  std::string scrolled(2 * 160, ' ');
+  for (size_t i = 1; i < scrolled.size(); i += 2) scrolled[i] = 0x07;
+  scrolled.replace(0, 4, "T\x0Bo\x0B");
+  Put(1, 1, "bottom");
+  EXPECT_EQ(ExitDump(screen_, 2, ColourDepth::Sixteen, 80, scrolled),
+            "\x1b[0;96;40mTo\x1b[0m\n\nbottom\n");
 }
 
 TEST_F(ExitDumpTest, MonochromeUsesRenditionsAndHidesInvisibleCells) {

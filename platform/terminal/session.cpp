@@ -463,7 +463,7 @@ void RestoreTerminal(bool dump) {
     // own colours, so that the dump is the page and the shell's prompt comes below it.
     if (!alt_screen_kept) out = clear_bytes;
     const auto& a = emu::Adapter();
-    out += ExitDump(emu::ScreenMemory(), a.cursor_y, depth, COLS);
+    out += ExitDump(emu::ScreenMemory(), a.cursor_y, depth, COLS, emu::ScrolledOff());
     WriteTerminal(out);
   }
 }
