@@ -351,7 +351,9 @@ TEST_F(ProgramTest, ANarrowClosingPageIsPaintedOverItsWrappedText) {
     if (line < 3) expected = 0x0B;  // name and address
     if (line >= 14 && !l.empty()) expected = line < 20 ? 0x06 : 0x02;  // the two notices
     EXPECT_EQ(attr(line, 1), expected) << line << ": " << l;
-    if (expected != 0x0B) EXPECT_EQ(attr(line, 80), expected) << line << ": " << l;
+    if (expected != 0x0B) {
+      EXPECT_EQ(attr(line, 80), expected) << line << ": " << l;
+    }
   }
   EXPECT_EQ(attr(8, 13), 0x0D);  // the e-mail address
 }
