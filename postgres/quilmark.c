@@ -47,6 +47,15 @@ static CallSite *call_site(FunctionCallInfo fcinfo) {
   return site;
 }
 
+/* Asked by the library between the pieces of a long name: whether a cancel, a timeout or
+ * a termination waits, which the CHECK_FOR_INTERRUPTS after the call turns into its
+ * error. It is not raised in here: a longjmp must not cross the library's C++ frames. */
+static int cancel_waits(void *context) {
+  (void)context;
+  return InterruptPending && (QueryCancelPending || ProcDiePending) && InterruptHoldoffCount == 0 &&
+         QueryCancelHoldoffCount == 0 && CritSectionCount == 0;
+}
+
 /* The words of a setting, for the error that names a word it does not take. */
 static char *setting_words(const qm_setting *setting) {
   StringInfoData words;
@@ -65,6 +74,7 @@ static bool settings_of(FunctionCallInfo fcinfo, CallSite *site, quilmark_settin
   size_t i;
   memset(settings, 0, sizeof *settings);
   settings->options = site->function.options;
+  settings->interrupted = cancel_waits;
   if (PG_NARGS() > argument + site->settings) {
     if (!PG_ARGISNULL(argument))
       settings->alphabet =
@@ -113,11 +123,27 @@ static void report_uncoded(size_t answer, const char *utf8, size_t length) {
   if (answer == QUILMARK_BAD_SETTING)
     ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
                     errmsg("the settings cannot be taken by this code")));
+  if (answer == QUILMARK_TOO_LONG)
+    ereport(ERROR, (errcode(ERRCODE_PROGRAM_LIMIT_EXCEEDED),
+                    errmsg("a name of %zu bytes is too long to code", length)));
   qm_report_uncoded(utf8, length);
 }
 
 /* The answers of a coder for a name not coded are the highest a size_t holds. */
-#define NOT_CODED(answer) ((answer) >= QUILMARK_BAD_SETTING)
+#define NOT_CODED(answer) ((answer) >= QUILMARK_INTERRUPTED)
+
+/* The code of a name, stopped by a cancel. Should the interrupt not end the call after
+ * all, the name is coded again without the check, so that it is coded at most twice. */
+static size_t code_name(const quilmark_code *code, quilmark_settings *settings, const char *utf8,
+                        size_t length, char *out, size_t capacity) {
+  size_t answer = code->code(settings, utf8, length, out, capacity);
+  if (answer == QUILMARK_INTERRUPTED) {
+    CHECK_FOR_INTERRUPTS();
+    settings->interrupted = NULL;
+    answer = code->code(settings, utf8, length, out, capacity);
+  }
+  return answer;
+}
 
 /* The room beyond the name's length first given to a code whose length grows with the
  * name; a longer code is coded again into text of its length. */
@@ -139,7 +165,7 @@ static text *coded(FunctionCallInfo fcinfo, CallSite *site) {
   /* A code whose length grows with the name is seldom longer than the name: coded once. */
   if (room == 0) room = Min(utf8_length + FIRST_ROOM, (size_t)(MaxAllocSize - VARHDRSZ - 1));
   result = palloc(VARHDRSZ + room + 1);
-  length = code->code(&settings, utf8, utf8_length, VARDATA(result), room + 1);
+  length = code_name(code, &settings, utf8, utf8_length, VARDATA(result), room + 1);
   if (NOT_CODED(length)) report_uncoded(length, utf8, utf8_length);
   if (length > room) {
     if (length > MaxAllocSize - VARHDRSZ - 1)
@@ -150,7 +176,7 @@ static text *coded(FunctionCallInfo fcinfo, CallSite *site) {
                          (size_t)(MaxAllocSize - VARHDRSZ - 1))));
     pfree(result);
     result = palloc(VARHDRSZ + length + 1);
-    length = code->code(&settings, utf8, utf8_length, VARDATA(result), length + 1);
+    length = code_name(code, &settings, utf8, utf8_length, VARDATA(result), length + 1);
     if (NOT_CODED(length)) report_uncoded(length, utf8, utf8_length);
   }
   SET_VARSIZE(result, VARHDRSZ + length);
@@ -202,6 +228,11 @@ static bool compared(FunctionCallInfo fcinfo, int *answer) {
   a = qm_text_utf8(qm_text_argument(fcinfo, 0), &a_length);
   b = qm_text_utf8(qm_text_argument(fcinfo, 1), &b_length);
   *answer = site->function.code->compare(&settings, a, a_length, b, b_length);
+  if (*answer == QUILMARK_INTERRUPTED_COMPARISON) {
+    CHECK_FOR_INTERRUPTS();
+    settings.interrupted = NULL;
+    *answer = site->function.code->compare(&settings, a, a_length, b, b_length);
+  }
   if (*answer < 0) {
     qm_check_utf8(a, a_length);
     qm_report_uncoded(b, b_length);
