@@ -15,11 +15,12 @@ const quilmark_settings& Given(const quilmark_settings* settings) {
   return settings != nullptr ? *settings : Defaults;
 }
 
-// CALL's answer with the interrupt check of S set for it, if S has one, or STOPPED when the
-// check stopped it.
+// CALL's answer with the interrupt check of S set for it, or STOPPED when the check stopped
+// it. Only a name of more than LENGTH bytes is read in pieces: a shorter one is coded
+// with no check to set, which would cost a short name's coding a good part of its time.
 template <typename Answer, typename Call>
-Answer Interruptible(const quilmark_settings& s, Answer stopped, Call call) {
-  if (s.interrupted == nullptr) return call();
+Answer Interruptible(const quilmark_settings& s, size_t length, Answer stopped, Call call) {
+  if (s.interrupted == nullptr || length <= quilmark::interrupt::PieceBytes) return call();
   const quilmark::interrupt::Scope scope({s.interrupted, s.interrupted_context});
   try {
     const Answer answer = call();
@@ -44,7 +45,7 @@ template <CoderWith With>
 size_t Coded(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
              size_t capacity) {
   const quilmark_settings& s = Given(settings);
-  const size_t answer = Interruptible(s, QUILMARK_INTERRUPTED, [&] {
+  const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
     return With(s.alphabet, utf8, length, s.options, out, capacity);
   });
   return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
@@ -68,7 +69,7 @@ size_t SoundexInto(const quilmark_settings& s, const char* utf8, size_t length, 
 size_t SoundexCoded(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
                     size_t capacity) {
   const quilmark_settings& s = Given(settings);
-  const size_t answer = Interruptible(s, QUILMARK_INTERRUPTED,
+  const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED,
                                       [&] { return SoundexInto(s, utf8, length, out, capacity); });
   return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
@@ -80,7 +81,8 @@ template <ComparerWith With>
 int Compared(const quilmark_settings* settings, const char* a, size_t a_length, const char* b,
              size_t b_length) {
   const quilmark_settings& s = Given(settings);
-  return Interruptible(s, QUILMARK_INTERRUPTED_COMPARISON,
+  return Interruptible(s, a_length > b_length ? a_length : b_length,
+                       QUILMARK_INTERRUPTED_COMPARISON,
                        [&] { return With(s.alphabet, a, a_length, b, b_length, s.options); });
 }
 

@@ -25,14 +25,16 @@ PG_MODULE_MAGIC;
 typedef struct CallSite {
   qm_sql_function function;
   int settings; /* the number of setting arguments after the names and the table */
+  const qm_setting *setting[QM_SETTINGS_MAX]; /* those settings, in their arguments' order */
   AlphabetCache alphabet;
 } CallSite;
 
-static CallSite *call_site(FunctionCallInfo fcinfo) {
-  CallSite *site = fcinfo->flinfo->fn_extra;
-  if (likely(site != NULL)) return site;
+/* The call site's first call: its function found by its name. */
+static pg_noinline CallSite *new_call_site(FunctionCallInfo fcinfo) {
+  CallSite *site;
   {
     char *name = get_func_name(fcinfo->flinfo->fn_oid);
+    size_t i;
     site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *site);
     if (name == NULL || !qm_sql_function_named(name, &site->function))
       ereport(ERROR, (errcode(ERRCODE_UNDEFINED_FUNCTION),
@@ -40,11 +42,18 @@ static CallSite *call_site(FunctionCallInfo fcinfo) {
                              name != NULL ? name : "(none)"),
                       errhint("The extension's functions find their code by their names: "
                               "call them by the names the extension gave them.")));
-    site->settings = qm_setting_arguments(site->function.code);
+    for (i = 0; i < qm_setting_count; ++i)
+      if (site->function.code->reads & qm_settings[i].reads)
+        site->setting[site->settings++] = &qm_settings[i];
     qm_alphabet_cache_init(&site->alphabet, fcinfo->flinfo->fn_mcxt);
     fcinfo->flinfo->fn_extra = site;
   }
   return site;
+}
+
+static pg_attribute_always_inline CallSite *call_site(FunctionCallInfo fcinfo) {
+  CallSite *site = fcinfo->flinfo->fn_extra;
+  return likely(site != NULL) ? site : new_call_site(fcinfo);
 }
 
 /* Asked by the library between the pieces of a long name: whether a cancel, a timeout or
@@ -66,12 +75,41 @@ static char *setting_words(const qm_setting *setting) {
   return words.data;
 }
 
+/* The setting of argument ARGUMENT, of a kind other than a boolean, into *SETTINGS. */
+static pg_noinline void other_setting(FunctionCallInfo fcinfo, const qm_setting *setting,
+                                      int argument, quilmark_settings *settings) {
+  switch (setting->kind) {
+    case QM_SETTING_BOOLEAN:
+      settings->options |= PG_GETARG_BOOL(argument) ? setting->bits : setting->unset_bits;
+      break;
+    case QM_SETTING_NUMBER: {
+      int32 number = PG_GETARG_INT32(argument);
+      if (number < 0)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("%s must not be negative", setting->argument)));
+      settings->max_length = (unsigned)number;
+      break;
+    }
+    case QM_SETTING_WORD: {
+      char *word = text_to_cstring(PG_GETARG_TEXT_PP(argument));
+      const qm_setting_word *w = setting->words;
+      while (w->word != NULL && pg_strcasecmp(w->word, word) != 0) ++w;
+      if (w->word == NULL)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("unknown %s \"%s\"", setting->argument, word),
+                        errhint("%s is one of %s.", setting->argument, setting_words(setting))));
+      settings->options |= w->bits;
+      break;
+    }
+    case QM_SETTING_TEXT: settings->languages = text_to_cstring(PG_GETARG_TEXT_PP(argument)); break;
+  }
+}
+
 /* The settings of the call's arguments after the names: the table, if this form takes
  * one, and the settings its code reads. False when one is NULL, which gives NULL. */
-static bool settings_of(FunctionCallInfo fcinfo, CallSite *site, quilmark_settings *settings) {
-  const quilmark_code *code = site->function.code;
-  int argument = site->function.names;
-  size_t i;
+static pg_attribute_always_inline bool settings_of(FunctionCallInfo fcinfo, CallSite *site,
+                                                   quilmark_settings *settings) {
+  int argument = site->function.names, i;
   memset(settings, 0, sizeof *settings);
   settings->options = site->function.options;
   settings->interrupted = cancel_waits;
@@ -81,38 +119,12 @@ static bool settings_of(FunctionCallInfo fcinfo, CallSite *site, quilmark_settin
           qm_alphabet_of(&site->alphabet, fcinfo->flinfo->fn_mcxt, PG_GETARG_TEXT_PP(argument));
     ++argument;
   }
-  for (i = 0; i < qm_setting_count; ++i) {
-    const qm_setting *setting = &qm_settings[i];
-    if (!(code->reads & setting->reads)) continue;
+  for (i = 0; i < site->settings; ++i, ++argument) {
+    const qm_setting *setting = site->setting[i];
     if (PG_ARGISNULL(argument)) return false;
-    switch (setting->kind) {
-      case QM_SETTING_BOOLEAN:
-        settings->options |= PG_GETARG_BOOL(argument) ? setting->bits : setting->unset_bits;
-        break;
-      case QM_SETTING_NUMBER: {
-        int32 number = PG_GETARG_INT32(argument);
-        if (number < 0)
-          ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                          errmsg("%s must not be negative", setting->argument)));
-        settings->max_length = (unsigned)number;
-        break;
-      }
-      case QM_SETTING_WORD: {
-        char *word = text_to_cstring(PG_GETARG_TEXT_PP(argument));
-        const qm_setting_word *w = setting->words;
-        while (w->word != NULL && pg_strcasecmp(w->word, word) != 0) ++w;
-        if (w->word == NULL)
-          ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
-                          errmsg("unknown %s \"%s\"", setting->argument, word),
-                          errhint("%s is one of %s.", setting->argument, setting_words(setting))));
-        settings->options |= w->bits;
-        break;
-      }
-      case QM_SETTING_TEXT:
-        settings->languages = text_to_cstring(PG_GETARG_TEXT_PP(argument));
-        break;
-    }
-    ++argument;
+    if (likely(setting->kind == QM_SETTING_BOOLEAN))
+      settings->options |= PG_GETARG_BOOL(argument) ? setting->bits : setting->unset_bits;
+    else other_setting(fcinfo, setting, argument, settings);
   }
   return true;
 }
@@ -134,8 +146,9 @@ static void report_uncoded(size_t answer, const char *utf8, size_t length) {
 
 /* The code of a name, stopped by a cancel. Should the interrupt not end the call after
  * all, the name is coded again without the check, so that it is coded at most twice. */
-static size_t code_name(const quilmark_code *code, quilmark_settings *settings, const char *utf8,
-                        size_t length, char *out, size_t capacity) {
+static pg_attribute_always_inline size_t code_name(const quilmark_code *code,
+                                                   quilmark_settings *settings, const char *utf8,
+                                                   size_t length, char *out, size_t capacity) {
   size_t answer = code->code(settings, utf8, length, out, capacity);
   if (answer == QUILMARK_INTERRUPTED) {
     CHECK_FOR_INTERRUPTS();
@@ -153,7 +166,7 @@ static size_t code_name(const quilmark_code *code, quilmark_settings *settings, 
  * of a fixed length is written by the coder straight into the text it is returned in: a
  * Soundex call codes a name in a few hundred instructions, so a copy of the code would be
  * a good part of its cost. */
-static text *coded(FunctionCallInfo fcinfo, CallSite *site) {
+static pg_attribute_always_inline text *coded(FunctionCallInfo fcinfo, CallSite *site) {
   quilmark_settings settings;
   const quilmark_code *code = site->function.code;
   size_t utf8_length, room = code->max_length, length;
@@ -218,7 +231,7 @@ Datum qm_pg_codes(PG_FUNCTION_ARGS) {
 }
 
 /* The comparison of the first two arguments; false for a NULL argument. */
-static bool compared(FunctionCallInfo fcinfo, int *answer) {
+static pg_attribute_always_inline bool compared(FunctionCallInfo fcinfo, int *answer) {
   CallSite *site = call_site(fcinfo);
   quilmark_settings settings;
   size_t a_length, b_length;

@@ -27,17 +27,11 @@ const qm_setting qm_settings[] = {
      QUILMARK_WORDS_APART, 0, NULL},
 };
 const size_t qm_setting_count = sizeof qm_settings / sizeof qm_settings[0];
+typedef char
+    qm_settings_fit[sizeof qm_settings / sizeof qm_settings[0] <= QM_SETTINGS_MAX ? 1 : -1];
 
 int qm_takes_alphabet(const quilmark_code *code) {
   return (code->reads & QUILMARK_READS_ALPHABET) != 0;
-}
-
-int qm_setting_arguments(const quilmark_code *code) {
-  int n = 0;
-  size_t i;
-  for (i = 0; i < qm_setting_count; ++i)
-    if (code->reads & qm_settings[i].reads) ++n;
-  return n;
 }
 
 /* Function KIND of CODE into *FUNCTION, if the code has it: 0 the code itself, 1 its

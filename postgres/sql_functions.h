@@ -41,7 +41,9 @@ typedef struct qm_setting {
   const qm_setting_word *words; /* QM_SETTING_WORD: ended by a NULL word */
 } qm_setting;
 
-/* Every setting argument, in the order a function takes those its code reads. */
+/* Every setting argument, in the order a function takes those its code reads; at most
+ * QM_SETTINGS_MAX of them. */
+#define QM_SETTINGS_MAX 8
 extern const qm_setting qm_settings[];
 extern const size_t qm_setting_count;
 
@@ -61,9 +63,8 @@ int qm_sql_function_at(size_t index, qm_sql_function *function);
 /* The SQL function of that NAME into *FUNCTION; 0 for none. */
 int qm_sql_function_named(const char *name, qm_sql_function *function);
 
-/* Whether a function of that code takes a table (then it has two forms, with and without
- * it), and the number of setting arguments it takes after the names and the table. */
+/* Whether a function of that code takes a table: then it has two forms, with and without
+ * it. */
 int qm_takes_alphabet(const quilmark_code *code);
-int qm_setting_arguments(const quilmark_code *code);
 
 #endif
