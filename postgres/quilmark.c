@@ -3,8 +3,6 @@
  * so that a code the table gains has its functions with no change here. */
 #include "postgres.h"
 
-#include <limits.h>
-
 #include "catalog/pg_type_d.h"
 #include "fmgr.h"
 #include "lib/stringinfo.h"
@@ -31,23 +29,20 @@ typedef struct CallSite {
 
 /* The call site's first call: its function found by its name. */
 static pg_noinline CallSite *new_call_site(FunctionCallInfo fcinfo) {
-  CallSite *site;
-  {
-    char *name = get_func_name(fcinfo->flinfo->fn_oid);
-    size_t i;
-    site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *site);
-    if (name == NULL || !qm_sql_function_named(name, &site->function))
-      ereport(ERROR, (errcode(ERRCODE_UNDEFINED_FUNCTION),
-                      errmsg("quilmark has no code for a function named %s",
-                             name != NULL ? name : "(none)"),
-                      errhint("The extension's functions find their code by their names: "
-                              "call them by the names the extension gave them.")));
-    for (i = 0; i < qm_setting_count; ++i)
-      if (site->function.code->reads & qm_settings[i].reads)
-        site->setting[site->settings++] = &qm_settings[i];
-    qm_alphabet_cache_init(&site->alphabet, fcinfo->flinfo->fn_mcxt);
-    fcinfo->flinfo->fn_extra = site;
-  }
+  char *name = get_func_name(fcinfo->flinfo->fn_oid);
+  CallSite *site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *site);
+  size_t i;
+  if (name == NULL || !qm_sql_function_named(name, &site->function))
+    ereport(ERROR,
+            (errcode(ERRCODE_UNDEFINED_FUNCTION),
+             errmsg("quilmark has no code for a function named %s", name != NULL ? name : "(none)"),
+             errhint("The extension's functions find their code by their names: "
+                     "call them by the names the extension gave them.")));
+  for (i = 0; i < qm_setting_count; ++i)
+    if (site->function.code->reads & qm_settings[i].reads)
+      site->setting[site->settings++] = &qm_settings[i];
+  qm_alphabet_cache_init(&site->alphabet, fcinfo->flinfo->fn_mcxt);
+  fcinfo->flinfo->fn_extra = site;
   return site;
 }
 
