@@ -76,23 +76,27 @@ static void invalid_utf8(sqlite3_context *context, const char *function, sqlite3
   sqlite3_free(message);
 }
 
+/* The next of the blank-separated names at *AT, and its LENGTH; NULL after the last. */
+static const char *next_name(const char **at, size_t *length) {
+  const char *name = *at + strspn(*at, " ");
+  *length = strcspn(name, " ");
+  *at = name + *length;
+  return *length > 0 ? name : NULL;
+}
+
 /* Whether WORD (LENGTH bytes) is the name of the code itself or of its variant, which
  * only a code with a variant takes as an option: Soundex's aliases and "russell". */
 static int variant_word(const quilmark_code *code, const char *word, size_t length,
                         unsigned *bits) {
-  const char *at = code->aliases;
+  const char *at = code->aliases, *name;
+  size_t n;
   if (code->variant == NULL) return 0;
   if (strlen(code->variant) == length && strncmp(code->variant, word, length) == 0) {
     *bits |= code->variant_options;
     return 1;
   }
-  while (at != NULL && *at) {
-    size_t n;
-    at += strspn(at, " ");
-    n = strcspn(at, " ");
-    if (n == length && strncmp(at, word, length) == 0) return 1;
-    at += n;
-  }
+  while (at != NULL && (name = next_name(&at, &n)) != NULL)
+    if (n == length && strncmp(name, word, length) == 0) return 1;
   return 0;
 }
 
@@ -101,14 +105,10 @@ static char *accepted_words(const quilmark_code *code) {
   sqlite3_str *list = sqlite3_str_new(NULL);
   size_t i;
   if (code->variant != NULL) {
-    const char *at = code->aliases;
-    while (at != NULL && *at) {
-      size_t n;
-      at += strspn(at, " ");
-      n = strcspn(at, " ");
-      if (n > 0) sqlite3_str_appendf(list, "%.*s, ", (int)n, at);
-      at += n;
-    }
+    const char *at = code->aliases, *name;
+    size_t n;
+    while (at != NULL && (name = next_name(&at, &n)) != NULL)
+      sqlite3_str_appendf(list, "%.*s, ", (int)n, name);
     sqlite3_str_appendf(list, "%s, ", code->variant);
   }
   for (i = 0; i < sizeof option_words / sizeof option_words[0]; ++i)
