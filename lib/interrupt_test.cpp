@@ -55,7 +55,7 @@ int Interrupted(void* context) {
 
 TEST(Interrupt, EveryCodeGivesItsCodeUnderACheckAndStopsWhenItSaysSo) {
   std::string name;
-  while (name.size() < 3 * quilmark::interrupt::PieceBytes) name += Mixed;
+  while (name.size() <= 2 * quilmark::interrupt::PieceBytes) name += Mixed;  // three pieces
   size_t count = 0;
   const quilmark_code* codes = quilmark_codes(&count);
   for (size_t i = 0; i < count; ++i) {
