@@ -244,8 +244,8 @@ inline long Next(long i, bool two) {
     return i + 2;
   }
   if (w.Has(i + 1, "EIY", 1) || w.Has(i - 1, "AGGIOGGI", 4)) {
-    if (w.Has(0, "SCH", 3) || w.Has(i + 1, "ET", 2)) r.Add("K");  // Germanic
-    else if (w.Has(i + 1, "IER", 3)) r.Add("J");
+    if (w.Has(0, "SCH", 3) || w.Has(i + 1, "ET", 2)) r.Add("K");   // Germanic
+    else if (w.Has(i + 1, "IER", 3) && w.Last(i + 3)) r.Add("J");  // French, at the end
     else r.Add("J", "K");
     return i + 2;
   }
@@ -348,7 +348,7 @@ inline long Next(long i, bool two) {
   if (i == 0 && (w.IsVowel(i + 1) || w.Has(i, "WH", 2))) {
     if (w.IsVowel(i + 1)) r.Add("A", "F");  // Wasserman and Vasserman
     else r.Add("A");
-    return i + 1;
+    // and on, to WITZ: Witz is ATS and FFX
   }
   if ((w.Last(i) && w.IsVowel(i - 1)) || w.Has(i - 1, "EWSKIEWSKYOWSKIOWSKY", 5) ||
       w.Has(0, "SCH", 3)) {

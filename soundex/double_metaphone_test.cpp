@@ -51,14 +51,17 @@ TEST_F(DoubleMetaphoneTest, NamesThatShowTheRules) {
       {"Wasserman", "ASRM|FSRM"},   // W before a vowel at the start
       {"Arnow", "ARN|ARNF"},        // W at the end after a vowel
       {"Filipowicz", "FLPT|FLPF"},  // WICZ
-      {"Breaux", "PR|PR"},          // French X
+      {"Witz", "ATS|FFX"},          // ... a first W too
+      {"Mangieri", "MNJR|MNKR"},    // GIER not at the end: J or K
+      {"Pelletier", "PLTR|PLTR"},
+      {"Breaux", "PR|PR"},  // French X
       {"Zhao", "J|J"},
       {"Island", "ALNT|ALNT"},  // ISL
       {"Sugar", "XKR|SKR"},
       {"Schermerhorn", "XRMR|SKRM"},
       {"School", "SKL|SKL"},
       {"Artois", "ART|ARTS"},  // French S at the end
-      {"Rogier", "RJ|RJR"},    // French R at the end
+      {"Rogier", "RJ|RJR"},    // French R at the end; GIER at the end: J
       {"Dumb", "TM|TM"},       // MB at the end
       {"Xavier", "SF|SFR"},
       {"Tagliaro", "TKLR|TLR"},   // GLI

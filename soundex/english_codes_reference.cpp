@@ -385,7 +385,7 @@ std::string DoubleMetaphoneCodes(std::string_view name) {
         add("K", "J");
       } else if (has(i + 1, {"E", "I", "Y"}) || has(i - 1, {"AGGI", "OGGI"})) {
         if (has(0, {"SCH"}) || has(i + 1, {"ET"})) both("K");
-        else if (has(i + 1, {"IER"})) both("J");
+        else if (has(i + 1, {"IER"}) && i + 4 == n) both("J");
         else add("J", "K");
       } else {
         both("K");
@@ -469,16 +469,17 @@ std::string DoubleMetaphoneCodes(std::string_view name) {
       if (has(i, {"WR"})) {
         both("R");
         step = 2;
-      } else if (i == 0 && vowel(i + 1)) {
-        add("A", "F");
-      } else if (i == 0 && next == 'H') {
-        both("A");
-      } else if ((last && vowel(i - 1)) || has(i - 1, {"EWSKI", "EWSKY", "OWSKI", "OWSKY"}) ||
-                 has(0, {"SCH"})) {
-        add("", "F");
-      } else if (has(i, {"WICZ", "WITZ"})) {
-        add("TS", "FX");
-        step = 4;
+      } else {
+        // A first W before a vowel or H, then the rules of any W: Witz is ATS and FFX.
+        if (i == 0 && vowel(i + 1)) add("A", "F");
+        else if (i == 0 && next == 'H') both("A");
+        if ((last && vowel(i - 1)) || has(i - 1, {"EWSKI", "EWSKY", "OWSKI", "OWSKY"}) ||
+            has(0, {"SCH"})) {
+          add("", "F");
+        } else if (has(i, {"WICZ", "WITZ"})) {
+          add("TS", "FX");
+          step = 4;
+        }
       }
     } else if (c == 'X') {
       if (i == 0) {
