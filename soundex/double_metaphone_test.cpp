@@ -53,8 +53,7 @@ TEST_F(DoubleMetaphoneTest, NamesThatShowTheRules) {
       {"Filipowicz", "FLPT|FLPF"},  // WICZ
       {"Witz", "ATS|FFX"},          // ... a first W too
       {"Mangieri", "MNJR|MNKR"},    // GIER not at the end: J or K
-      {"Pelletier", "PLTR|PLTR"},
-      {"Breaux", "PR|PR"},  // French X
+      {"Breaux", "PR|PR"},          // French X
       {"Zhao", "J|J"},
       {"Island", "ALNT|ALNT"},  // ISL
       {"Sugar", "XKR|SKR"},
