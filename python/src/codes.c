@@ -94,7 +94,7 @@ const code_kind code_kinds[] = {
      "for a name without a letter or whose letters are all silent (Hy).\n\n" COMMON_DOC "\n"
      ">>> quilmark.metaphone('Thompson')\n"
      "'0MPS'\n"
-     ">>> quilmark.metaphone(['Schmidt', 'Hy'])\n"
+     ">>> quilmark.metaphone(['Schmidt', 'Why'])\n"
      "['SKMT', '']\n"},
     {"double_metaphone", quilmark_double_metaphone_with, NULL, 0, '|',
      QUILMARK_DOUBLE_METAPHONE_MAX + 1,
