@@ -232,9 +232,9 @@ template <typename L, bool StepBackAlways = false>
   const V codes = L::And(entries, L::template Splat<7>());
 
   const unsigned first = unsigned(__builtin_ctz(letters));
-  // Only the first characters count, from the first letter on.
-  const uint32_t counted = in_name & ((uint32_t(1) << NameText::Capacity) - 1) << first;
-  const uint32_t rest = counted & ~((uint32_t(2) << first) - 1);  // the places after it
+  // The places after it that count: as many as make the characters that count, from the
+  // first letter on.
+  const uint32_t rest = in_name & ((uint32_t(1) << NameText::Capacity) - 2) << first;
   const V zero = L::Zero();
   const uint32_t skipped = L::Mask(L::Equal(codes, zero));
   // The code each place is compared with: the nearest one before it that is not skipped.

@@ -253,17 +253,25 @@ inline uint32_t CodeWordsAtOnce(const CoderTable& table, Entry first, const uint
   return PackCode(first.letter, digits);
 }
 
+// Out of line: few names start so far in.
+[[gnu::noinline]] uint32_t CodeCharactersFarIn(const CoderTable& table, const uint8_t* chars,
+                                               size_t length) {
+  return CodeCharacters<AboveZ::Taken>(table, nullptr, chars, length);
+}
+
 // CodeCharacters<AboveZ::Taken> for names that may be read past their end: the places
 // go by in blocks of eight, those past the name counting as skipped, so that the loop
 // ends after a number of blocks rather than at a length the predictor cannot know.
-uint32_t CodeCharactersPadded(const CoderTable& table, const uint8_t* chars, size_t length) {
+[[gnu::always_inline]] inline uint32_t CodeCharactersPadded(const CoderTable& table,
+                                                            const uint8_t* chars, size_t length) {
   size_t i = 0;
-  while (i < length && table.typed[chars[i]].letter == 0) ++i;
-  if (i == length) return 0;
   // The places go by in up to three blocks after the first letter: those of a first letter
   // further in would be read past the bytes that may be.
-  if (i + 3 * 8 >= PaddedBytes) [[unlikely]]
-    return CodeCharacters<AboveZ::Taken>(table, nullptr, chars, length);
+  constexpr size_t FarIn = PaddedBytes - 3 * 8;
+  while (i < length && table.typed[chars[i]].letter == 0)
+    if (++i == FarIn) [[unlikely]]
+      return CodeCharactersFarIn(table, chars, length);
+  if (i == length) return 0;
   length = std::min(length, i + SignificantLength);  // counted from the first letter
   const Entry first = table.typed[chars[i]];
   if (const uint32_t code = CodeWordsAtOnce(table, first, chars + i + 1, length - i - 1); code != 0)
