@@ -234,9 +234,11 @@ TEST(LibraryCodes, EveryCodeOfNamesThatShowTheRulesAndTheLetters) {
                           quilmark_match_rating,
                           quilmark_metaphone,
                           quilmark_double_metaphone};
+  constexpr size_t Codes = 10;
+  static_assert(std::size(coders) == Codes);
   struct Row {
     std::string name;
-    std::string codes[std::size(coders)];
+    std::string codes[Codes];
   };
   // Soundex, Russell-Soundex, Daitch-Mokotoff, Cologne, Refined Soundex, NYSIIS,
   // Caverphone 2, Match Rating, Metaphone, Double Metaphone.
@@ -275,7 +277,7 @@ TEST(LibraryCodes, EveryCodeOfNamesThatShowTheRulesAndTheLetters) {
   for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
     const soundex::ScopedKernel in_use(kernel);
     for (const Row& row : rows) {
-      for (size_t c = 0; c < std::size(coders); ++c) {
+      for (size_t c = 0; c < Codes; ++c) {
         char out[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
         const size_t length = coders[c](row.name.data(), row.name.size(), 0, out, sizeof out);
         EXPECT_EQ(std::string(out, length), row.codes[c])
