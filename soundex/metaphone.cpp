@@ -66,7 +66,7 @@ constexpr Sound SoundOf(uint8_t prev, uint8_t c, uint8_t next, uint8_t next2, bo
       if (next == 'G' && IsFrontVowel(next2)) return {1, {'J', 0}, 2};  // DGE, DGI, DGY
       return Of('T');
     case 'G':
-      if (next == 'H') return Silent;
+      if (next == 'H') return Silent;                // GH, wherever it stands
       if (next == 'N' && next2 == 0) return Silent;  // GN at the end
       // GNED at the end is silent too: the letters past NEXT2 tell.
       if (next == 'N' && next2 == 'E') return Further(Of('K'));
