@@ -70,16 +70,6 @@ constexpr uint64_t OutsidePrintable(uint64_t w) {
 
 }  // namespace
 
-const Table& TheTable() {
-  static const Table table = MakeTable({});
-  return table;
-}
-
-const Conversion& PlainConversion() {
-  static const Conversion conversion{&TheTable(), {}};
-  return conversion;
-}
-
 namespace {
 
 constexpr uint8_t ByteOf(char chart_letter) {
@@ -88,14 +78,40 @@ constexpr uint8_t ByteOf(char chart_letter) {
   return 0;
 }
 
+// The bytes that stand for the chart's own letters, as a KeptLetter gives them.
+constexpr std::string_view OgonekA = "\x01", OgonekE = "\x02", CedillaT = "\x03";
+static_assert(uint8_t(OgonekA[0]) == ByteOf(soundex::ChartOgonekA) &&
+              uint8_t(OgonekE[0]) == ByteOf(soundex::ChartOgonekE) &&
+              uint8_t(CedillaT[0]) == ByteOf(soundex::ChartCedillaT));
+
+// Ə as Azerbaijani names are written in English (Əliyev, Aliyev): every code reads it so.
+constexpr text::KeptLetter Schwa[] = {{0x018F, "A"}, {0x0259, "a"}};
+
+// Every code but Daitch-Mokotoff: ß, ẞ and Æ as the letters English spells them with
+// (code page 437 has one byte for ß and β, and names with Æ are as often written AE).
+constexpr text::KeptLetter PlainLetters[] = {
+    {0x00DF, "SS"}, {0x1E9E, "SS"}, {0x00C6, "AE"}, {0x00E6, "ae"}, Schwa[0], Schwa[1],
+};
+
+// Daitch-Mokotoff keeps its chart's letters, and reads ß as S and Æ as E, as its users
+// transliterate them (the bytes of the code page are read so).
 constexpr text::KeptLetter DaitchMokotoffLetters[] = {
-    {0x0104, ByteOf(soundex::ChartOgonekA)},  {0x0105, ByteOf(soundex::ChartOgonekA)},
-    {0x0118, ByteOf(soundex::ChartOgonekE)},  {0x0119, ByteOf(soundex::ChartOgonekE)},
-    {0x0162, ByteOf(soundex::ChartCedillaT)}, {0x0163, ByteOf(soundex::ChartCedillaT)},
-    {0x021A, ByteOf(soundex::ChartCedillaT)}, {0x021B, ByteOf(soundex::ChartCedillaT)},
+    {0x0104, OgonekA},  {0x0105, OgonekA},  {0x0118, OgonekE},  {0x0119, OgonekE},
+    {0x0162, CedillaT}, {0x0163, CedillaT}, {0x021A, CedillaT}, {0x021B, CedillaT},
+    Schwa[0],           Schwa[1],
 };
 
 }  // namespace
+
+const Table& TheTable() {
+  static const Table table = MakeTable(PlainLetters);
+  return table;
+}
+
+const Conversion& PlainConversion() {
+  static const Conversion conversion{&TheTable(), PlainLetters};
+  return conversion;
+}
 
 const Conversion& DaitchMokotoffConversion() {
   static const Table table = MakeTable(DaitchMokotoffLetters);

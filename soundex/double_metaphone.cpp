@@ -19,10 +19,11 @@ struct Word {
 
   [[gnu::always_inline]] uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
   // Whether the letters from START are one of the texts of LENGTH letters (up to eight)
-  // that ALTERNATIVES holds one after another. No text holds a 0, so that a text reaching
-  // past either end of the word meets the buffer's zeros there and is not matched; no
-  // rule looks further than the zeros reach. Inlined, each text is a constant, and each
-  // compare one load of eight letters, masked to the text's length, and a compare.
+  // that ALTERNATIVES holds one after another. A text reaching past either end of the word
+  // meets the buffer's zeros there and is not matched, but where it holds a 0 itself: that
+  // 0 is the end of the word. No rule looks further than the zeros reach. Inlined, each text is a
+  // constant, and each compare one load of eight letters, masked to the text's length, and a
+  // compare.
   template <size_t N>
   [[gnu::always_inline]] bool Has(long start, const char (&alternatives)[N], long length) const {
     uint64_t letters;
@@ -245,7 +246,7 @@ inline long Next(long i, bool two) {
   }
   if (w.Has(i + 1, "EIY", 1) || w.Has(i - 1, "AGGIOGGI", 4)) {
     if (w.Has(0, "SCH", 3) || w.Has(i + 1, "ET", 2)) r.Add("K");  // Germanic
-    else if (w.Has(i + 1, "IER", 3)) r.Add("J");
+    else if (w.Has(i + 1, "IER\0", 4)) r.Add("J");                // French, at the end
     else r.Add("J", "K");
     return i + 2;
   }
@@ -348,7 +349,8 @@ inline long Next(long i, bool two) {
   if (i == 0 && (w.IsVowel(i + 1) || w.Has(i, "WH", 2))) {
     if (w.IsVowel(i + 1)) r.Add("A", "F");  // Wasserman and Vasserman
     else r.Add("A");
-    return i + 1;
+    // Of the rules of any W, only WICZ and WITZ can follow at the start: Witz is ATS, FFX.
+    if (!w.Has(i, "WICZWITZ", 4)) return i + 1;
   }
   if ((w.Last(i) && w.IsVowel(i - 1)) || w.Has(i - 1, "EWSKIEWSKYOWSKIOWSKY", 5) ||
       w.Has(0, "SCH", 3)) {

@@ -198,6 +198,30 @@ TEST_F(SoundexTest, OnePassEqualsTheStepsForGeneratedNames) {
   }
 }
 
+// 22 characters count from the first letter on, however many blanks or other characters
+// that are no letters stand before it (a right-aligned field), in every coder and kernel:
+// the B counts, the C does not.
+TEST_F(SoundexTest, TheCharactersThatCountStartAtTheFirstLetter) {
+  const std::string name = "A" + std::string(20, 'e') + "BC";
+  for (const char before : {' ', '-', '\'', '.', '1', '\x91'}) {
+    for (size_t k = 0; k <= 60; ++k) {
+      const std::string prefixed = std::string(k, before) + name;
+      const std::string padded = prefixed + std::string(32, 'D');
+      const soundex::CoderSettings settings = soundex::ProgramSettings();
+      const auto* chars = reinterpret_cast<const uint8_t*>(padded.data());
+      EXPECT_EQ(ReferenceCode(Text(prefixed)).Str(), "A100") << k;
+      EXPECT_EQ(soundex::SoundexCode(chars, prefixed.size(), settings).Str(), "A100") << k;
+      for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+        const soundex::ScopedKernel in_use(kernel);
+        EXPECT_EQ(Code(prefixed), "A100") << k << " " << soundex::KernelName(kernel);
+        EXPECT_EQ(soundex::SoundexCharactersPadded(chars, prefixed.size(), settings),
+                  soundex::SoundexCharacters(chars, prefixed.size(), settings))
+            << k << " " << soundex::KernelName(kernel);
+      }
+    }
+  }
+}
+
 // The padded coder takes its own way for plain names; whatever follows the name in the
 // buffer must not matter, and names it cannot take go the portable way.
 TEST_F(SoundexTest, PaddedCoderEqualsThePortableOne) {

@@ -203,8 +203,8 @@ std::string HelpText() {
     left.resize(26, ' ');
     t += left + std::string(row.help) + "\n";
   }
-  t += "Daitch-Mokotoff reads ß as S, Æ as E, and Ą, Ę, Ţ and Ț by its chart's own\n"
-       "rows for them.\n"
+  t += "In UTF-8 ß and ẞ are SS, Æ is AE and Ə is A; Daitch-Mokotoff reads ß as S, Æ\n"
+       "as E, and Ą, Ę, Ţ and Ț by its chart's own rows for them.\n"
        "All but Soundex read a name of several parts as one word. With\n"
        "--match NAME the lines themselves are printed, as grep prints them:\n"
        "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";

@@ -91,10 +91,10 @@ const code_kind code_kinds[] = {
     {"metaphone", quilmark_metaphone_with, NULL, 0, 0, QUILMARK_METAPHONE_MAX + 1,
      "metaphone($module, names, /, *, " COMMON_KEYWORDS ")\n--\n\n"
      "The Metaphone code of each name: at most four characters, 0 standing for TH; ''\n"
-     "for a name without a letter or whose letters are all silent (Hy).\n\n" COMMON_DOC "\n"
+     "for a name without a letter or whose letters are all silent (Why).\n\n" COMMON_DOC "\n"
      ">>> quilmark.metaphone('Thompson')\n"
      "'0MPS'\n"
-     ">>> quilmark.metaphone(['Schmidt', 'Hy'])\n"
+     ">>> quilmark.metaphone(['Schmidt', 'Why'])\n"
      "['SKMT', '']\n"},
     {"double_metaphone", quilmark_double_metaphone_with, NULL, 0, '|',
      QUILMARK_DOUBLE_METAPHONE_MAX + 1,
