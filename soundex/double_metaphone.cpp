@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "soundex/letter_buffer.h"
@@ -50,7 +51,7 @@ struct Word {
 // has room for two characters past the four, so that a letter's sound can be stored
 // whole, without a test for each character; what lies past the fourth is never copied
 // out, and what lies past the length inside the four is 0.
-struct Result {
+struct FourEach {
   uint8_t primary[DoubleMetaphoneLength + 2] = {};
   uint8_t alternate[DoubleMetaphoneLength + 2] = {};
   size_t primary_length = 0, alternate_length = 0;
@@ -88,6 +89,38 @@ struct Result {
   bool Complete() const {
     return primary_length + alternate_length == 2 * DoubleMetaphoneLength;  // neither grows past
   }
+};
+
+// The codes of at most LIMIT characters each, for a length other than four.
+struct UpTo {
+  explicit UpTo(size_t max_length) : limit(max_length) {}
+  size_t limit;
+  std::string primary, alternate;
+
+  template <size_t N>
+  void Primary(const char (&text)[N]) {
+    primary.append(text, std::min(N - 1, limit - primary.size()));
+  }
+  template <size_t N>
+  void Alternate(const char (&text)[N]) {
+    alternate.append(text, std::min(N - 1, limit - alternate.size()));
+  }
+  template <size_t N>
+  void Add(const char (&both)[N]) {
+    Primary(both);
+    Alternate(both);
+  }
+  template <size_t N, size_t M>
+  void Add(const char (&primary_text)[N], const char (&alternate_text)[M]) {
+    Primary(primary_text);
+    Alternate(alternate_text);
+  }
+  void AddBoth(const uint8_t (&chars)[2], uint8_t length) {
+    const char* text = reinterpret_cast<const char*>(chars);
+    primary.append(text, std::min(size_t(length), limit - primary.size()));
+    alternate.append(text, std::min(size_t(length), limit - alternate.size()));
+  }
+  bool Complete() const { return primary.size() == limit && alternate.size() == limit; }
 };
 
 // Eight letters at a time: a byte of the letters' buffer is below 0x80 (a letter, or 0),
@@ -129,6 +162,7 @@ inline long Next(long i, bool two) {
 }
 
 // The coding of each letter returns where the next begins.
+template <typename Result>
 [[gnu::always_inline]] inline long CodeC(const Word& w, Result& r, long i) {
   // C in ACH not before I or E but in BACHER, MACHER; and CHIA.
   const bool ach =
@@ -193,6 +227,7 @@ inline long Next(long i, bool two) {
   return i + 1;
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeD(const Word& w, Result& r, long i) {
   if (w.Has(i, "DG", 2)) {
     if (w.Has(i + 2, "IEY", 1)) {  // edge
@@ -206,6 +241,7 @@ inline long Next(long i, bool two) {
   return Next(i, w.Has(i, "DTDD", 2));
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeGH(const Word& w, Result& r, long i) {
   if (i > 0 && !w.IsVowel(i - 1)) {
     r.Add("K");
@@ -222,6 +258,7 @@ inline long Next(long i, bool two) {
   return i + 2;
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeG(const Word& w, Result& r, long i, bool slavo_germanic) {
   const uint8_t next = w.At(i + 1);
   if (next == 'H') return CodeGH(w, r, i);
@@ -254,6 +291,7 @@ inline long Next(long i, bool two) {
   return Next(i, next == 'G');
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (w.Has(i, "JOSE", 4)) {  // Spanish
     if (w.n == 4) r.Add("H");
@@ -272,6 +310,7 @@ inline long Next(long i, bool two) {
   return Next(i, w.At(i + 1) == 'J');
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeL(const Word& w, Result& r, long i) {
   if (w.At(i + 1) != 'L') {
     r.Add("L");
@@ -286,6 +325,7 @@ inline long Next(long i, bool two) {
   return i + 2;
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeS(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (w.Has(i - 1, "ISLYSL", 3)) return i + 1;  // island, carlisle
   if (i == 0 && w.Has(i, "SUGAR", 5)) {
@@ -327,6 +367,7 @@ inline long Next(long i, bool two) {
   return Next(i, w.Has(i + 1, "SZ", 1));
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeT(const Word& w, Result& r, long i) {
   if (w.Has(i, "TION", 4) || w.Has(i, "TIATCH", 3)) {
     r.Add("X");
@@ -341,6 +382,7 @@ inline long Next(long i, bool two) {
   return Next(i, w.Has(i + 1, "TD", 1));
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeW(const Word& w, Result& r, long i) {
   if (w.Has(i, "WR", 2)) {
     r.Add("R");
@@ -364,6 +406,7 @@ inline long Next(long i, bool two) {
   return i + 1;
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeX(const Word& w, Result& r, long i) {
   if (i == 0) {
     r.Add("S");
@@ -374,6 +417,7 @@ inline long Next(long i, bool two) {
   return Next(i, w.Has(i + 1, "CX", 1));
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (w.At(i + 1) == 'H') {  // Chinese: Zhao
     r.Add("J");
@@ -386,6 +430,7 @@ inline long Next(long i, bool two) {
 }
 
 // A letter that codes as one sound, or as nothing, once however often it is doubled.
+template <typename Result>
 [[gnu::always_inline]] inline long CodeSimply(const Word& w, Result& r, long i,
                                               const char (&sound)[2]) {
   r.Add(sound);
@@ -394,6 +439,7 @@ inline long Next(long i, bool two) {
 
 // Every rule for the letter at I: for the first letter, and for those SimpleSounds leaves
 // to the rules.
+template <typename Result>
 [[gnu::always_inline]] inline long CodeLetter(const Word& w, Result& r, long i,
                                               bool slavo_germanic) {
   switch (w.s[i]) {
@@ -556,15 +602,11 @@ constexpr std::array<std::array<bool, 32>, 32> SilentFirst = [] {
   return silent;
 }();
 
-}  // namespace
-
-void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                         DoubleMetaphoneCodes& codes) {
-  LetterBuffer buffer;
-  ReadLetters(chars, length, settings, buffer);
-  const Word w{buffer.letters, long(buffer.count)};
+// Codes the letters of W into R, the first letter and then the others until both codes
+// are full.
+template <typename Result>
+void CodeWord(const Word& w, Result& r) {
   const bool slavo_germanic = SlavoGermanic(w);
-  Result r;
   const SimpleTable& simple_sounds = SimpleSounds[w.Has(0, "SCH", 3)];
   long i = SilentFirst[w.s[0] & 31][w.s[1] & 31];
   // The first letter by its own table, so that only the first letters with rules of
@@ -587,11 +629,39 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
     r.AddBoth(simple.chars, simple.length);
     i += simple.advance;
   }
+}
+
+}  // namespace
+
+void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                         DoubleMetaphoneCodes& codes) {
+  LetterBuffer buffer;
+  ReadLetters(chars, length, settings, buffer);
+  FourEach r;
+  CodeWord(Word{buffer.letters, long(buffer.count)}, r);
   std::memcpy(codes.primary, r.primary, DoubleMetaphoneLength);
   std::memcpy(codes.alternate, r.alternate, DoubleMetaphoneLength);
   codes.primary_length = r.primary_length;
   codes.alternate_length = r.alternate_length;
   codes.any_letter = buffer.count > 0;
+}
+
+size_t DoubleMetaphoneCodeUpTo(const uint8_t* chars, size_t length,
+                               const CoderSettings& settings, size_t max_length, uint8_t* out,
+                               size_t capacity) {
+  if (max_length == DoubleMetaphoneLength && capacity >= DoubleMetaphoneJoinedMax) {
+    DoubleMetaphoneCodes codes;
+    DoubleMetaphoneCode(chars, length, settings, codes);
+    return JoinCodes(codes, out);
+  }
+  LetterBuffer buffer;
+  ReadLetters(chars, length, settings, buffer);
+  if (buffer.count == 0) return 0;
+  UpTo r(max_length);
+  CodeWord(Word{buffer.letters, long(buffer.count)}, r);
+  const std::string joined = r.primary + '|' + r.alternate;
+  std::memcpy(out, joined.data(), std::min(joined.size(), capacity));
+  return joined.size();
 }
 
 size_t JoinCodes(const DoubleMetaphoneCodes& codes, uint8_t* out) {

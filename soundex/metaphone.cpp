@@ -208,15 +208,15 @@ inline uint16_t PairAt(const uint8_t* s) {
   return pair;
 }
 
-// Any name: its letters in a buffer, the first letters' own rules, and the letters in
-// turn until the code is full. Out of line, as few names come here.
-[[gnu::noinline]] size_t CodeAnyName(const uint8_t* chars, size_t length,
-                                     const CoderSettings& settings, uint8_t* out) {
-  LetterBuffer buffer;
+// The letters of a name for the rules: in BUFFER, the first letters' own rules applied,
+// each letter its place in the alphabet (A 1 to Z 26); returns where they begin, and their
+// number in N.
+uint8_t* RuleLetters(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                     LetterBuffer& buffer, size_t& n) {
   ReadLetters(chars, length, settings, buffer);
   uint8_t* s = buffer.letters;
-  size_t n = buffer.count;
-  if (n == 0) return 0;
+  n = buffer.count;
+  if (n == 0) return s;
   auto drop_first = [&] {
     *s++ = 0;
     --n;
@@ -241,13 +241,30 @@ inline uint16_t PairAt(const uint8_t* s) {
     default: break;
   }
   for (size_t i = 0; i < n; ++i) s[i] &= 31;
+  return s;
+}
 
+// The sound of the letter at S[I], or no sound at all (length 0) where the rule asks
+// further and the name ends in GNED.
+inline uint32_t SoundAt(const uint8_t* s, size_t i) {
+  const uint32_t sound =
+      Table[size_t(LetterParts[PairAt(s + i - 1)]) + NextParts[PairAt(s + i + 1)]];
+  if ((sound & FurtherBit) && s[i + 3] == ('D' & 31) && s[i + 4] == 0) return 0;  // GNED
+  return sound;
+}
+
+// Any name: its letters in a buffer, the first letters' own rules, and the letters in
+// turn until the code is full. Out of line, as few names come here.
+[[gnu::noinline]] size_t CodeAnyName(const uint8_t* chars, size_t length,
+                                     const CoderSettings& settings, uint8_t* out) {
+  LetterBuffer buffer;
+  size_t n;
+  const uint8_t* s = RuleLetters(chars, length, settings, buffer, n);
+  if (n == 0) return 0;
   uint8_t code[MetaphoneLength + 2];  // room for two characters past the last
   size_t k = 0;
   for (size_t i = 0; k < MetaphoneLength && i < n; ++i) {
-    const uint32_t sound =
-        Table[size_t(LetterParts[PairAt(s + i - 1)]) + NextParts[PairAt(s + i + 1)]];
-    if ((sound & FurtherBit) && s[i + 3] == ('D' & 31) && s[i + 4] == 0) continue;  // GNED
+    const uint32_t sound = SoundAt(s, i);
     std::memcpy(code + k, &sound, 2);
     k += sound >> 24;
     if (sound & SkipBit) i += 2;
@@ -319,6 +336,24 @@ size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& s
     }
   }
   return CodeAnyName(chars, length, settings, out);
+}
+
+size_t MetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                         size_t max_length, uint8_t* out, size_t capacity) {
+  if (max_length == MetaphoneLength && capacity >= MetaphoneLength)
+    return MetaphoneCode(chars, length, settings, out);
+  LetterBuffer buffer;
+  size_t n;
+  const uint8_t* s = RuleLetters(chars, length, settings, buffer, n);
+  size_t k = 0;
+  for (size_t i = 0; k < max_length && i < n; ++i) {
+    const uint32_t sound = SoundAt(s, i);
+    // A sound of two characters is cut after the first where it would pass the limit.
+    for (size_t c = 0; c < (sound >> 24) && k < max_length; ++c, ++k)
+      if (k < capacity) out[k] = uint8_t(sound >> (8 * c));
+    if (sound & SkipBit) i += 2;
+  }
+  return k;
 }
 
 }  // namespace quilmark::soundex

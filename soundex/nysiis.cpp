@@ -85,9 +85,11 @@ inline void Translate(uint8_t* s, size_t i) {
 
 }  // namespace
 
-size_t NysiisCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                  uint8_t* out) {
-  LetterBuffer buffer;
+namespace {
+
+// The whole key, of any length, at the start of BUFFER's letters; returns its length.
+size_t WholeKey(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                LetterBuffer& buffer) {
   ReadLetters(chars, length, settings, buffer);
   uint8_t* s = buffer.letters;
   size_t n = buffer.count;
@@ -108,9 +110,25 @@ size_t NysiisCode(const uint8_t* chars, size_t length, const CoderSettings& sett
     if (k > 2 && s[k - 2] == 'A' && last == 'Y') s[--k - 1] = 'Y';
     if (last == 'A' && k > 1) --k;
   }
-  k = std::min(k, NysiisLength);
-  std::memcpy(out, s, NysiisLength);  // all of OUT: one store, not a call; the margin
-  return k;                           // has zeros past the letters
+  return k;
+}
+
+}  // namespace
+
+size_t NysiisCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                  uint8_t* out) {
+  LetterBuffer buffer;
+  const size_t k = std::min(WholeKey(chars, length, settings, buffer), NysiisLength);
+  std::memcpy(out, buffer.letters, NysiisLength);  // all of OUT: one store, not a call; the
+  return k;                                        // margin has zeros past the letters
+}
+
+size_t NysiisCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                      size_t max_length, uint8_t* out, size_t capacity) {
+  LetterBuffer buffer;
+  const size_t k = std::min(WholeKey(chars, length, settings, buffer), max_length);
+  std::memcpy(out, buffer.letters, std::min(k, capacity));
+  return k;
 }
 
 }  // namespace quilmark::soundex
