@@ -646,9 +646,8 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
   codes.any_letter = buffer.count > 0;
 }
 
-size_t DoubleMetaphoneCodeUpTo(const uint8_t* chars, size_t length,
-                               const CoderSettings& settings, size_t max_length, uint8_t* out,
-                               size_t capacity) {
+size_t DoubleMetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                               size_t max_length, uint8_t* out, size_t capacity) {
   if (max_length == DoubleMetaphoneLength && capacity >= DoubleMetaphoneJoinedMax) {
     DoubleMetaphoneCodes codes;
     DoubleMetaphoneCode(chars, length, settings, codes);

@@ -105,10 +105,12 @@ TEST_F(DoubleMetaphoneTest, OtherLengths) {
       {"Raj", 6, "RJ|R"},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(phonetic_test::UpToCode(soundex::DoubleMetaphoneCodeUpTo, c.name, c.max_length), c.code)
+    EXPECT_EQ(phonetic_test::UpToCode(soundex::DoubleMetaphoneCodeUpTo, c.name, c.max_length),
+              c.code)
         << c.name << " " << c.max_length;
   for (const char* none : {"", "123"})
-    EXPECT_EQ(phonetic_test::UpToCode(soundex::DoubleMetaphoneCodeUpTo, none, SIZE_MAX), "") << none;
+    EXPECT_EQ(phonetic_test::UpToCode(soundex::DoubleMetaphoneCodeUpTo, none, SIZE_MAX), "")
+        << none;
   ExpectSameForMadeUpNames(
       20270107,
       [](const std::string& name) {

@@ -237,8 +237,8 @@ std::string MetaphoneCodeUpTo(std::string_view name, size_t max_length) {
   auto here = [&](size_t i, std::string_view s) { return w.compare(i, s.size(), s) == 0; };
   auto vowel = [](char c) { return In(c, "AEIOU"); };
   auto front = [](char c) { return In(c, "EIY"); };
-  // 2. Letter by letter, until four characters (or as many as asked): a letter the same as the one before is
-  // passed over (but C); the others code by the first of their rules that fits.
+  // 2. Letter by letter, until four characters (or as many as asked): a letter the same as the one
+  // before is passed over (but C); the others code by the first of their rules that fits.
   std::string code;
   for (size_t i = 0; i < w.size() && code.size() < max_length; ++i) {
     const char c = w[i], prev = i > 0 ? w[i - 1] : 0, next = at(i + 1);

@@ -86,11 +86,11 @@ TEST_F(MetaphoneTest, OtherLengths) {
     size_t max_length;
     const char* code;
   } cases[] = {
-      {"Thompson", 8, "0MPSN"},       // every sound, fewer than eight
-      {"Christensen", 5, "KRSTN"},     // cut at five
-      {"Alexander", 3, "ALK"},         // X's KS cut after the K
+      {"Thompson", 8, "0MPSN"},     // every sound, fewer than eight
+      {"Christensen", 5, "KRSTN"},  // cut at five
+      {"Alexander", 3, "ALK"},      // X's KS cut after the K
       {"Alexander", SIZE_MAX, "ALKSNTR"},
-      {"Knight", 1, "N"},              // the first letters' own rules still hold
+      {"Knight", 1, "N"},  // the first letters' own rules still hold
       {"Why", 10, ""},
   };
   for (const Case& c : cases)

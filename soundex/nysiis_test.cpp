@@ -66,7 +66,7 @@ TEST_F(NysiisTest, OtherLengths) {
   } cases[] = {
       {"Frazier", SIZE_MAX, "FRASAR"},
       {"Macintosh", 3, "MCA"},
-      {"Christensen", 6, "CRASTA"},       // the strict form's six
+      {"Christensen", 6, "CRASTA"},             // the strict form's six
       {"Christensen", SIZE_MAX, "CRASTANSAN"},  // no limit: the whole key
       {"Schwarzenegger", 10, "SWARSANAGA"},
       {"Ash", SIZE_MAX, "A"},
