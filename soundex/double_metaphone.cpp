@@ -647,7 +647,8 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
 }
 
 size_t DoubleMetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                               size_t max_length, uint8_t* out, size_t capacity) {
+                               uint8_t* out, size_t capacity) {
+  const size_t max_length = settings.max_length != 0 ? settings.max_length : DoubleMetaphoneLength;
   if (max_length == DoubleMetaphoneLength && capacity >= DoubleMetaphoneJoinedMax) {
     DoubleMetaphoneCodes codes;
     DoubleMetaphoneCode(chars, length, settings, codes);

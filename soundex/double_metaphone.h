@@ -23,11 +23,12 @@ struct DoubleMetaphoneCodes {
 void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
                          DoubleMetaphoneCodes& codes);
 
-// The two codes of at most MAX_LENGTH characters each (SIZE_MAX: every sound of the name),
-// as DoubleMetaphoneCode codes them but for their length, joined as JoinCodes joins them:
-// as much of that as CAPACITY bytes hold to OUT, and its whole length returned.
+// The two codes of at most settings.max_length characters each (0: DoubleMetaphoneLength;
+// SIZE_MAX: every sound of the name), as DoubleMetaphoneCode codes them but for their
+// length, joined as JoinCodes joins them: as much of that as CAPACITY bytes hold to OUT,
+// and its whole length returned.
 size_t DoubleMetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                               size_t max_length, uint8_t* out, size_t capacity);
+                               uint8_t* out, size_t capacity);
 
 // "primary|alternate" into OUT, which has room for DoubleMetaphoneJoinedMax bytes; nothing
 // for a name without a letter. Returns the number of bytes written.

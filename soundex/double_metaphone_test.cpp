@@ -100,6 +100,7 @@ TEST_F(DoubleMetaphoneTest, OtherLengths) {
     const char* code;
   } cases[] = {
       {"Schwarzenegger", 8, "XRSNKR|XFRTSNKR"},  // each code cut at eight
+      {"Schwarzenegger", 0, "XRSN|XFRT"},        // 0: its own four
       {"Smith", 2, "SM|XM"},
       {"Jankelowicz", SIZE_MAX, "JNKLTS|ANKLFX"},
       {"Raj", 6, "RJ|R"},

@@ -339,7 +339,8 @@ size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& s
 }
 
 size_t MetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                         size_t max_length, uint8_t* out, size_t capacity) {
+                         uint8_t* out, size_t capacity) {
+  const size_t max_length = settings.max_length != 0 ? settings.max_length : MetaphoneLength;
   if (max_length == MetaphoneLength && capacity >= MetaphoneLength)
     return MetaphoneCode(chars, length, settings, out);
   LetterBuffer buffer;

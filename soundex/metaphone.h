@@ -17,10 +17,10 @@ constexpr size_t MetaphoneLength = 4;
 size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
                      uint8_t* out);
 
-// The code of at most MAX_LENGTH characters (SIZE_MAX: every sound of the name), as
-// MetaphoneCode codes it but for its length: as much of it as CAPACITY bytes hold to OUT,
-// and its whole length returned.
+// The code of at most settings.max_length characters (0: MetaphoneLength; SIZE_MAX: every
+// sound of the name), as MetaphoneCode codes it but for its length: as much of it as
+// CAPACITY bytes hold to OUT, and its whole length returned.
 size_t MetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                         size_t max_length, uint8_t* out, size_t capacity);
+                         uint8_t* out, size_t capacity);
 
 }  // namespace quilmark::soundex

@@ -86,6 +86,7 @@ TEST_F(MetaphoneTest, OtherLengths) {
     size_t max_length;
     const char* code;
   } cases[] = {
+      {"Thompson", 0, "0MPS"},      // 0: its own four
       {"Thompson", 8, "0MPSN"},     // every sound, fewer than eight
       {"Christensen", 5, "KRSTN"},  // cut at five
       {"Alexander", 3, "ALK"},      // X's KS cut after the K

@@ -124,7 +124,8 @@ size_t NysiisCode(const uint8_t* chars, size_t length, const CoderSettings& sett
 }
 
 size_t NysiisCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                      size_t max_length, uint8_t* out, size_t capacity) {
+                      uint8_t* out, size_t capacity) {
+  const size_t max_length = settings.max_length != 0 ? settings.max_length : NysiisLength;
   LetterBuffer buffer;
   const size_t k = std::min(WholeKey(chars, length, settings, buffer), max_length);
   std::memcpy(out, buffer.letters, std::min(k, capacity));

@@ -17,10 +17,10 @@ constexpr size_t NysiisLength = 6;  // the strict form's limit
 // and PF to F).
 size_t NysiisCode(const uint8_t* chars, size_t length, const CoderSettings& settings, uint8_t* out);
 
-// The code of at most MAX_LENGTH letters (SIZE_MAX: the whole key, as the rule's form
-// without the limit has it), as NysiisCode codes it but for its length: as much of it as
-// CAPACITY bytes hold to OUT, and its whole length returned.
+// The code of at most settings.max_length letters (0: NysiisLength; SIZE_MAX: the whole
+// key, as the rule's form without the limit has it), as NysiisCode codes it but for its
+// length: as much of it as CAPACITY bytes hold to OUT, and its whole length returned.
 size_t NysiisCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
-                      size_t max_length, uint8_t* out, size_t capacity);
+                      uint8_t* out, size_t capacity);
 
 }  // namespace quilmark::soundex

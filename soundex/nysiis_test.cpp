@@ -65,6 +65,7 @@ TEST_F(NysiisTest, OtherLengths) {
     const char* code;
   } cases[] = {
       {"Frazier", SIZE_MAX, "FRASAR"},
+      {"Christensen", 0, "CRASTA"},  // 0: its own six
       {"Macintosh", 3, "MCA"},
       {"Christensen", 6, "CRASTA"},             // the strict form's six
       {"Christensen", SIZE_MAX, "CRASTANSAN"},  // no limit: the whole key

@@ -50,21 +50,22 @@ std::string AtOtherLengths(const std::string& name, Code code) {
   return all;
 }
 
-// What a coder of the UpTo form, CODE(chars, length, settings, max_length, out, capacity),
-// gives for NAME under the program's settings; cut to fewer bytes than it has, it must
-// write the start of the same code and return the same length.
+// What a coder of the UpTo form, CODE(chars, length, settings, out, capacity), gives for
+// NAME under the program's settings and MAX_LENGTH; cut to fewer bytes than it has, it
+// must write the start of the same code and return the same length.
 template <typename Code>
 std::string UpToCode(Code code, const std::string& name, size_t max_length) {
   const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
-  const soundex::CoderSettings settings = soundex::ProgramSettings();
+  soundex::CoderSettings settings = soundex::ProgramSettings();
+  settings.max_length = max_length;
   std::string out(4 * name.size() + 8, '\0');
-  const size_t length = code(chars, name.size(), settings, max_length,
-                             reinterpret_cast<uint8_t*>(out.data()), out.size());
+  const size_t length =
+      code(chars, name.size(), settings, reinterpret_cast<uint8_t*>(out.data()), out.size());
   EXPECT_LE(length, out.size()) << name;
   out.resize(std::min(length, out.size()));
   if (length > 1) {
     uint8_t cut[1] = {0};
-    EXPECT_EQ(code(chars, name.size(), settings, max_length, cut, 1), length) << name;
+    EXPECT_EQ(code(chars, name.size(), settings, cut, 1), length) << name;
     EXPECT_EQ(cut[0], uint8_t(out[0])) << name;
   }
   return out;
