@@ -5,9 +5,15 @@
 #include <iterator>
 
 #include "lib/interrupt.h"
+#include "lib/library_alphabet.h"
 #include "quilmark/codes.h"
+#include "soundex/double_metaphone.h"
+#include "soundex/metaphone.h"
+#include "soundex/nysiis.h"
 
 namespace {
+
+using namespace quilmark;
 
 // The settings a caller gave, or the defaults for none.
 const quilmark_settings& Given(const quilmark_settings* settings) {
@@ -49,6 +55,37 @@ size_t Coded(const quilmark_settings* settings, const char* utf8, size_t length,
     return With(s.alphabet, utf8, length, s.options, out, capacity);
   });
   return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
+}
+
+// A coder of code page 437 text that writes as much of its code as it is given room for,
+// of the length settings.max_length asks.
+using CodeUpTo = size_t (*)(const uint8_t* chars, size_t length,
+                            const soundex::CoderSettings& settings, uint8_t* out, size_t capacity);
+
+// A code with a length setting: with its own length by the C interface's call, WITH, and
+// with another by its coder of any length, UP_TO.
+template <CoderWith With, CodeUpTo UpTo>
+size_t WithLength(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
+                  size_t capacity) {
+  const quilmark_settings& s = Given(settings);
+  if (s.max_length == 0) return Coded<With>(settings, utf8, length, out, capacity);
+  const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
+    return quilmark::ConvertedOrError([&] {
+      quilmark::Cp437Name name;
+      if (const size_t refused = quilmark::RefusedName(utf8, length)) return refused;
+      if (!name.From({utf8 != nullptr ? utf8 : "", length})) return QUILMARK_INVALID_UTF8;
+      soundex::CoderSettings coder = quilmark::SettingsOf(s.alphabet, s.options);
+      coder.max_length = s.max_length;
+      const size_t room = capacity > 0 ? capacity - 1 : 0;
+      const size_t n =
+          UpTo(name.Bytes(), name.text.size(), coder, reinterpret_cast<uint8_t*>(out), room);
+      if (capacity > 0) out[std::min(n, room)] = '\0';
+      return n;
+    });
+  });
+  if (answer == QUILMARK_INTERRUPTED) return Stopped(out, capacity);
+  if (answer >= QUILMARK_NO_MEMORY && capacity > 0) out[0] = '\0';  // an answer of no code
+  return answer;
 }
 
 // Soundex in the form of the others: its five bytes written straight to OUT where it has
@@ -97,7 +134,7 @@ constexpr unsigned Letters = QUILMARK_READS_FOLD | QUILMARK_READS_ALPHABET;
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 constexpr quilmark_code Codes[] = {
     {.name = "soundex",
-     .aliases = "miracode",
+     .aliases = "miracode simplified_soundex",
      .title = "Soundex/Miracode",
      .description = "a letter and three digits, H and W separating letters as vowels do",
      .example = "Ashcraft",
@@ -115,7 +152,8 @@ constexpr quilmark_code Codes[] = {
      .compare = Compared<quilmark_difference_with>,
      .compare_kind = QUILMARK_COMPARES_COUNT,
      .compare_max = 4,
-     .compare_title = "Soundex similarity: the places, 0 to 4, at which the codes agree"},
+     .compare_title = "Soundex similarity: the places, 0 to 4, at which the codes agree",
+     .variant_aliases = "american american_soundex"},
     {.name = "daitch_mokotoff",
      .aliases = "",
      .title = "Daitch-Mokotoff Soundex",
@@ -128,7 +166,7 @@ constexpr quilmark_code Codes[] = {
      .reads = Letters,
      .code = Coded<quilmark_daitch_mokotoff_with>},
     {.name = "cologne",
-     .aliases = "",
+     .aliases = "koelner_phonetik kolner_phonetik cologne_phonetic",
      .title = "Cologne phonetics",
      .description = "the German code: digits, with no limit on their number",
      .example = "M\xC3\xBCller-L\xC3\xBC"
@@ -159,10 +197,10 @@ constexpr quilmark_code Codes[] = {
      .max_length = QUILMARK_NYSIIS_MAX,
      .max_codes = 1,
      .separator = 0,
-     .reads = Letters,
-     .code = Coded<quilmark_nysiis_with>},
+     .reads = Letters | QUILMARK_READS_MAX_LENGTH,
+     .code = WithLength<quilmark_nysiis_with, soundex::NysiisCodeUpTo>},
     {.name = "caverphone",
-     .aliases = "",
+     .aliases = "caverphone2",
      .title = "Caverphone 2",
      .description = "ten characters, padded with 1s",
      .example = "Thompson",
@@ -173,7 +211,7 @@ constexpr quilmark_code Codes[] = {
      .reads = Letters,
      .code = Coded<quilmark_caverphone_with>},
     {.name = "match_rating",
-     .aliases = "",
+     .aliases = "mra match_rating_approach",
      .title = "Match Rating Approach codex",
      .description = "at most six letters, compared by the approach's own similarity rule",
      .example = "Byrne",
@@ -197,8 +235,8 @@ constexpr quilmark_code Codes[] = {
      .max_length = QUILMARK_METAPHONE_MAX,
      .max_codes = 1,
      .separator = 0,
-     .reads = Letters,
-     .code = Coded<quilmark_metaphone_with>},
+     .reads = Letters | QUILMARK_READS_MAX_LENGTH,
+     .code = WithLength<quilmark_metaphone_with, soundex::MetaphoneCodeUpTo>},
     {.name = "double_metaphone",
      .aliases = "",
      .title = "Double Metaphone",
@@ -208,8 +246,8 @@ constexpr quilmark_code Codes[] = {
      .max_length = QUILMARK_DOUBLE_METAPHONE_MAX,
      .max_codes = 2,
      .separator = '|',
-     .reads = Letters,
-     .code = Coded<quilmark_double_metaphone_with>},
+     .reads = Letters | QUILMARK_READS_MAX_LENGTH,
+     .code = WithLength<quilmark_double_metaphone_with, soundex::DoubleMetaphoneCodeUpTo>},
 };
 #pragma GCC diagnostic pop
 
@@ -229,8 +267,9 @@ bool SameName(const char* given, size_t length, const char* wanted, size_t wante
   return true;
 }
 
-// Whether GIVEN is one of the blank-separated names of LIST.
+// Whether GIVEN is one of the blank-separated names of LIST (none when null).
 bool InList(const char* given, size_t length, const char* list) {
+  if (list == nullptr) return false;
   for (const char* at = list; *at != '\0';) {
     while (*at == ' ') ++at;
     size_t n = 0;
@@ -260,7 +299,8 @@ const quilmark_code* quilmark_code_named(const char* name, size_t length, unsign
   }
   for (const quilmark_code& code : Codes) {
     if (code.variant != nullptr &&
-        SameName(name, length, code.variant, std::strlen(code.variant))) {
+        (SameName(name, length, code.variant, std::strlen(code.variant)) ||
+         InList(name, length, code.variant_aliases))) {
       if (options != nullptr) *options = code.variant_options;
       return &code;
     }

@@ -78,6 +78,16 @@ TEST(CodeTable, NamesFindTheirRows) {
       {"russell", "soundex", QUILMARK_RUSSELL},
       {"Double-Metaphone", "double_metaphone", 0},
       {"daitch_mokotoff", "daitch_mokotoff", 0},
+      // The names users know.
+      {"Simplified-Soundex", "soundex", 0},
+      {"american", "soundex", QUILMARK_RUSSELL},
+      {"American_Soundex", "soundex", QUILMARK_RUSSELL},
+      {"caverphone2", "caverphone", 0},
+      {"koelner-phonetik", "cologne", 0},
+      {"kolner_phonetik", "cologne", 0},
+      {"cologne-phonetic", "cologne", 0},
+      {"MRA", "match_rating", 0},
+      {"match-rating-approach", "match_rating", 0},
   };
   for (const Case& c : cases) {
     unsigned options = 99;
@@ -86,7 +96,8 @@ TEST(CodeTable, NamesFindTheirRows) {
     EXPECT_STREQ(code->name, c.row) << c.name;
     EXPECT_EQ(options, c.options) << c.name;
   }
-  for (const char* unknown : {"", "sound", "soundexx", "russel"})
+  // Not an alias: fuzzystrmatch's dmetaphone is the primary code alone.
+  for (const char* unknown : {"", "sound", "soundexx", "russel", "dmetaphone", "american_"})
     EXPECT_EQ(quilmark_code_named(unknown, std::strlen(unknown), nullptr), nullptr) << unknown;
 }
 
@@ -103,6 +114,67 @@ TEST(CodeTable, SettingsReachTheCoder) {
   EXPECT_EQ(CodeOf(*soundex, "\xC3\xBCller", &settings), "L600");  // ü no letter unfolded
   EXPECT_EQ(CodeOf(*soundex, "M\xC3\xBCller"), "M460");
   quilmark_alphabet_free(table);
+}
+
+// max_length reaches the codes that read it, through the same coder: 0 their own length,
+// another cut there, QUILMARK_NO_LIMIT none; the codes that do not read it ignore it.
+TEST(CodeTable, MaxLengthReachesTheCodesThatReadIt) {
+  struct Case {
+    const char* code;
+    unsigned max_length;
+    const char* name;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"metaphone", 0, "Christensen", "KRST"},
+      {"metaphone", 6, "Christensen", "KRSTNS"},
+      {"metaphone", QUILMARK_NO_LIMIT, "Christensen", "KRSTNSN"},
+      {"metaphone", 2,
+       "M\xC3\xBCller-L\xC3\xBC"
+       "denscheidt",
+       "ML"},
+      {"double_metaphone", 0, "Schwarzenegger", "XRSN|XFRT"},
+      {"double_metaphone", 8, "Schwarzenegger", "XRSNKR|XFRTSNKR"},
+      {"double_metaphone", QUILMARK_NO_LIMIT, "Jankelowicz", "JNKLTS|ANKLFX"},
+      {"nysiis", 0, "Christensen", "CRASTA"},
+      {"nysiis", 3, "Christensen", "CRA"},
+      {"nysiis", QUILMARK_NO_LIMIT, "Christensen", "CRASTANSAN"},
+      {"nysiis", 1000,
+       "Wei\xC3\x9F"
+       "enberger",
+       "WASANBARGAR"},  // ß is SS
+      {"caverphone", 3, "Thompson", "TMPSN11111"},
+      {"soundex", 2, "Ashcraft", "A226"},
+  };
+  for (const Case& c : cases) {
+    const quilmark_code* code = quilmark_code_named(c.code, std::strlen(c.code), nullptr);
+    ASSERT_NE(code, nullptr) << c.code;
+    quilmark_settings settings{};
+    settings.max_length = c.max_length;
+    size_t length = 0;
+    EXPECT_EQ(CodeOf(*code, c.name, &settings, &length), c.want) << c.code << " " << c.max_length;
+    EXPECT_EQ(length, std::strlen(c.want)) << c.code;
+    EXPECT_EQ((code->reads & QUILMARK_READS_MAX_LENGTH) != 0,
+              std::string_view(c.code).find("metaphone") != std::string_view::npos ||
+                  std::string_view(c.code) == "nysiis")
+        << c.code;
+    // Too little room: as much as fits, the full length, as with the code's own length.
+    char small[3];
+    EXPECT_EQ(code->code(&settings, c.name, std::strlen(c.name), small, sizeof small),
+              std::strlen(c.want));
+    EXPECT_EQ(std::string(small), std::string(c.want).substr(0, 2));
+  }
+  // The refusals are the same with a length.
+  const quilmark_code* metaphone = quilmark_code_named("metaphone", 9, nullptr);
+  quilmark_settings settings{};
+  settings.max_length = 10;
+  size_t length = 0;
+  EXPECT_EQ(CodeOf(*metaphone, "Sm\xFFth", &settings, &length), "");
+  EXPECT_EQ(length, QUILMARK_INVALID_UTF8);
+  char out[8] = "x";
+  EXPECT_EQ(metaphone->code(&settings, nullptr, QUILMARK_MAX_LENGTH + 1, out, sizeof out),
+            QUILMARK_TOO_LONG);
+  EXPECT_STREQ(out, "");
 }
 
 }  // namespace

@@ -34,7 +34,9 @@ typedef struct quilmark_settings {
   unsigned options;                  /* QUILMARK_RUSSELL, QUILMARK_NO_FOLD, ... */
   const quilmark_alphabet *alphabet; /* a national table, or NULL for none */
   unsigned max_length;               /* codes that read QUILMARK_READS_MAX_LENGTH: the
-                                        greatest length of a code; 0 for the code's own */
+                                        greatest length of a code (of each code of Double
+                                        Metaphone); 0 for the code's own,
+                                        QUILMARK_NO_LIMIT for none */
   const char *languages;             /* codes that read QUILMARK_READS_LANGUAGES: language
                                         names separated by commas or blanks; NULL or ""
                                         for languages guessed from the name */
@@ -61,6 +63,10 @@ typedef size_t (*quilmark_coder)(const quilmark_settings *settings, const char *
  * QUILMARK_INTERRUPTED_COMPARISON when settings.interrupted stopped it. */
 typedef int (*quilmark_comparer)(const quilmark_settings *settings, const char *utf8_a,
                                  size_t length_a, const char *utf8_b, size_t length_b);
+
+/* A max_length that sets no limit: the code of every sound of the name (NYSIIS without its
+ * six letters, as the rule's non-strict form). Any length at least the name's does too. */
+#define QUILMARK_NO_LIMIT ((unsigned)-1)
 
 /* What quilmark_coder returns for settings that it cannot take; OUT is then empty. */
 #define QUILMARK_BAD_SETTING ((size_t)-4)
@@ -104,9 +110,9 @@ typedef struct quilmark_code {
   const char *description; /* one line: what a code is */
   const char *example;     /* a name, and its code with the default settings */
   const char *example_code;
-  /* The greatest length of its whole result in bytes (all its codes and separators); 0
-   * when that grows with the name, for which a caller may retry with the length the coder
-   * returned. */
+  /* The greatest length of its whole result in bytes (all its codes and separators)
+   * under the code's own length; 0 when that grows with the name. A caller that gives
+   * less room, or another max_length, may retry with the length the coder returned. */
   size_t max_length;
   /* How many codes it may give, and the character that joins them; 1 and 0 for a code
    * that gives one. */
@@ -129,14 +135,19 @@ typedef struct quilmark_code {
   int compare_kind;
   int compare_max;
   const char *compare_title;
+
+  /* Other names users know the variant by, separated by blanks; "" when none (and NULL
+   * when there is no variant). */
+  const char *variant_aliases;
 } quilmark_code;
 
 /* Every code of the library, in the order the front ends list them (Soundex first), and
  * their number in *COUNT. The table is static and never changes while the program runs. */
 QUILMARK_API const quilmark_code *quilmark_codes(size_t *count);
 
-/* The code named NAME (LENGTH bytes): by its name, one of its aliases or its variant's
- * name, with hyphens and underscores alike and letters in either case; NULL for none.
+/* The code named NAME (LENGTH bytes): by its name, one of its aliases, its variant's name
+ * or one of the variant's aliases, with hyphens and underscores alike and letters in either
+ * case; NULL for none.
  * For a variant's name the variant's options go to *OPTIONS (when not NULL), else 0. */
 QUILMARK_API const quilmark_code *quilmark_code_named(const char *name, size_t length,
                                                       unsigned *options);
