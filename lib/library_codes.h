@@ -9,6 +9,7 @@
 
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
+#include "text/byte_order.h"
 
 namespace quilmark::library_codes {
 
@@ -40,9 +41,7 @@ size_t SoundexUtf8Many(const char* const* names, const size_t* lengths, size_t c
 // The code's characters and a NUL into CODE; returns the length, 4 or 0.
 inline size_t Unpack(uint32_t characters, char* code) {
   static_assert(soundex::CodeText::Capacity == 4);
-  // The first character is the low byte: stored as it stands on this machine, which the
-  // fast conversion already requires.
-  __builtin_memcpy(code, &characters, 4);
+  text::StoreLittle32(code, characters);  // the first character is the low byte
   code[4] = '\0';
   if (characters == 0) code[0] = '\0';
   return characters != 0 ? 4 : 0;

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "soundex/letter_buffer.h"
+#include "text/byte_order.h"
 
 namespace quilmark::soundex {
 namespace {
@@ -202,11 +203,7 @@ constexpr std::array<bool, Pairs> OwnStart = [] {
   return own;
 }();
 
-inline uint16_t PairAt(const uint8_t* s) {
-  uint16_t pair;
-  std::memcpy(&pair, s, sizeof pair);
-  return pair;
-}
+inline uint16_t PairAt(const uint8_t* s) { return text::LoadLittle16(s); }
 
 // Any name: its letters in a buffer, the first letters' own rules, and the letters in
 // turn until the code is full. Out of line, as few names come here.
@@ -248,7 +245,7 @@ inline uint16_t PairAt(const uint8_t* s) {
     const uint32_t sound =
         Table[size_t(LetterParts[PairAt(s + i - 1)]) + NextParts[PairAt(s + i + 1)]];
     if ((sound & FurtherBit) && s[i + 3] == ('D' & 31) && s[i + 4] == 0) continue;  // GNED
-    std::memcpy(code + k, &sound, 2);
+    text::StoreLittle16(code + k, uint16_t(sound));
     k += sound >> 24;
     if (sound & SkipBit) i += 2;
   }
@@ -285,7 +282,7 @@ template <int I>
 inline void CodePlace(uint64_t lo, uint64_t hi, uint8_t* code, size_t& k, uint32_t& sounds) {
   const uint32_t sound =
       Table[size_t(LetterParts[PairIn<I - 1>(lo, hi)]) + NextParts[PairIn<I + 1>(lo, hi)]];
-  std::memcpy(code + k, &sound, 2);
+  text::StoreLittle16(code + k, uint16_t(sound));
   k += sound >> 24;
   sounds |= sound;
 }

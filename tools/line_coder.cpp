@@ -13,6 +13,7 @@
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "soundex/short_names.h"
+#include "text/byte_order.h"
 #include "text/codepage.h"
 #include "tools/name_stream.h"
 
@@ -20,9 +21,7 @@ namespace quilmark::line_coder {
 
 size_t CodeSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
   const uint32_t characters = soundex::SoundexCharactersPadded(name, n, coding.soundex);
-  // The first character is the low byte: stored as it stands on a little-endian machine,
-  // which name_stream already requires.
-  std::memcpy(out, &characters, sizeof characters);
+  text::StoreLittle32(out, characters);  // the first character is the low byte
   return characters != 0 ? sizeof characters : 0;
 }
 
@@ -458,8 +457,8 @@ template <bool Mixed>
       if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) break;
       continue;
     }
-    // The first character is the low byte: stored as it stands on this machine.
     uint8_t* at = cursor.at;
+    code = text::LittleEndian(code);  // the first character is the low byte
     std::memcpy(at, &code, sizeof code);
     at += code != 0 ? sizeof code : 0;
     if (coding.codes_only) {
