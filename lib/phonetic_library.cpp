@@ -1,31 +1,15 @@
-// The C interface of the phonetic coders beside Soundex: UTF-8 and settings in, the coder
-// called, the result copied out as snprintf would; nothing kept between calls.
+// The C interface of the phonetic coders beside Soundex: UTF-8 and settings in, the row's
+// coder called, the result copied out as snprintf would; nothing kept between calls.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
+#include <memory>
 
 #include "lib/library_alphabet.h"
+#include "lib/phonetic_coding.h"
 #include "lib/utf8_names.h"
-#include "quilmark/phonetic.h"
-#include "soundex/caverphone.h"
-#include "soundex/cologne.h"
-#include "soundex/daitch_mokotoff.h"
-#include "soundex/double_metaphone.h"
-#include "soundex/match_rating.h"
-#include "soundex/metaphone.h"
-#include "soundex/nysiis.h"
-#include "soundex/refined_soundex.h"
-#include "soundex/soundex.h"
 
-using namespace quilmark;
-
-static_assert(QUILMARK_DAITCH_MOKOTOFF_MAX == soundex::DaitchMokotoffJoinedMax);
-static_assert(QUILMARK_NYSIIS_MAX == soundex::NysiisLength);
-static_assert(QUILMARK_CAVERPHONE_MAX == soundex::CaverphoneLength);
-static_assert(QUILMARK_MATCH_RATING_MAX == soundex::MatchRatingLength);
-static_assert(QUILMARK_METAPHONE_MAX == soundex::MetaphoneLength);
-static_assert(QUILMARK_DOUBLE_METAPHONE_MAX == soundex::DoubleMetaphoneJoinedMax);
+namespace quilmark::phonetic_coding {
 
 namespace {
 
@@ -35,195 +19,48 @@ size_t Terminate(char* out, size_t capacity, size_t length) {
   return length;
 }
 
-// Converts the name and calls CODE with its code page 437 text and the settings; the
-// checks and the conversion that every coder shares.
-// OUT may be the name's buffer: the name is converted into memory of its own before
-// anything is written to OUT.
-template <typename Code>
-size_t WithName(const utf8_names::Conversion& conversion, const quilmark_alphabet* alphabet,
-                const char* utf8, size_t length, unsigned options, char* out, size_t capacity,
-                Code code) {
-  quilmark::Cp437Name name;
-  size_t answer = quilmark::RefusedName(utf8, length);
+// The code of NAME by ROW into OUT, which has room for Room(row, its length) bytes.
+size_t CodeInto(const code_rows::Row& row, const Cp437Name& name,
+                const soundex::CoderSettings& settings, uint8_t* out) {
+  return row.cp437(name.Bytes(), name.text.size(), settings, out);
+}
+
+}  // namespace
+
+size_t CodeUtf8(const code_rows::Row& row, const quilmark_alphabet* alphabet, const char* utf8,
+                size_t length, unsigned options, char* out, size_t capacity) {
+  Cp437Name name;
+  size_t answer = RefusedName(utf8, length);
   if (answer == 0) {
-    answer = quilmark::ConvertedOrError([&] {
-      return name.From({utf8 != nullptr ? utf8 : "", length}, conversion) ? size_t(0)
-                                                                          : QUILMARK_INVALID_UTF8;
+    answer = ConvertedOrError([&] {
+      return name.From({utf8 != nullptr ? utf8 : "", length}, row.conversion())
+                 ? size_t(0)
+                 : QUILMARK_INVALID_UTF8;
     });
   }
   if (answer != 0) {
     Terminate(out, capacity, 0);
     return answer;
   }
-  return code(name, quilmark::SettingsOf(alphabet, options));
+  const soundex::CoderSettings settings = SettingsOf(alphabet, options);
+  const size_t room = code_rows::Room(row, name.text.size());
+  // Straight into OUT where the code has room there, else through a buffer of its own.
+  if (capacity > room)
+    return Terminate(out, capacity, CodeInto(row, name, settings, reinterpret_cast<uint8_t*>(out)));
+  uint8_t small[256];
+  std::unique_ptr<uint8_t[]> large;
+  uint8_t* code = small;
+  if (room > sizeof small) {
+    const size_t failed = ConvertedOrError([&] {
+      large.reset(new uint8_t[room]);
+      return size_t(0);
+    });
+    if (failed != 0) return Terminate(out, capacity, 0), failed;
+    code = large.get();
+  }
+  const size_t n = CodeInto(row, name, settings, code);
+  if (capacity > 0) std::memcpy(out, code, std::min(n, capacity - 1));
+  return Terminate(out, capacity, n);
 }
 
-// Copies the LENGTH bytes of a code at CODE to OUT, as far as CAPACITY leaves room, and
-// ends it.
-size_t CopyOut(char* out, size_t capacity, const uint8_t* code, size_t length) {
-  if (capacity > 0) std::memcpy(out, code, std::min(length, capacity - 1));
-  return Terminate(out, capacity, length);
-}
-
-// A coder that writes at most as much of its code as it is given room for, and returns
-// the code's full length, as the Cologne coder does.
-using CodeUpTo = size_t (*)(const uint8_t* chars, size_t length,
-                            const soundex::CoderSettings& settings, uint8_t* out, size_t capacity);
-
-template <CodeUpTo Code>
-size_t CodedUpTo(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
-                 unsigned options, char* out, size_t capacity) {
-  return WithName(utf8_names::PlainConversion(), alphabet, utf8, length, options, out, capacity,
-                  [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
-                    const size_t room = capacity > 0 ? capacity - 1 : 0;
-                    return Terminate(out, capacity,
-                                     Code(name.Bytes(), name.text.size(), settings,
-                                          reinterpret_cast<uint8_t*>(out), room));
-                  });
-}
-
-// A coder of codes of at most MAX characters.
-using CodeFixed = size_t (*)(const uint8_t* chars, size_t length,
-                             const soundex::CoderSettings& settings, uint8_t* out);
-
-template <CodeFixed Code, size_t Max>
-size_t CodedFixed(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
-                  unsigned options, char* out, size_t capacity) {
-  return WithName(utf8_names::PlainConversion(), alphabet, utf8, length, options, out, capacity,
-                  [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
-                    uint8_t code[Max];
-                    return CopyOut(out, capacity, code,
-                                   Code(name.Bytes(), name.text.size(), settings, code));
-                  });
-}
-
-}  // namespace
-
-extern "C" {
-
-size_t quilmark_daitch_mokotoff_with(const quilmark_alphabet* alphabet, const char* utf8,
-                                     size_t length, unsigned options, char* out, size_t capacity) {
-  return WithName(utf8_names::DaitchMokotoffConversion(), alphabet, utf8, length, options, out,
-                  capacity,
-                  [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
-                    soundex::DaitchMokotoffCodes codes;
-                    soundex::DaitchMokotoffCode(name.Bytes(), name.text.size(), settings, codes);
-                    uint8_t joined[soundex::DaitchMokotoffJoinedMax];
-                    return CopyOut(out, capacity, joined, soundex::JoinCodes(codes, joined));
-                  });
-}
-
-size_t quilmark_daitch_mokotoff(const char* utf8, size_t length, unsigned options, char* out,
-                                size_t capacity) {
-  return quilmark_daitch_mokotoff_with(nullptr, utf8, length, options, out, capacity);
-}
-
-size_t quilmark_cologne_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
-                             unsigned options, char* out, size_t capacity) {
-  return WithName(utf8_names::PlainConversion(), alphabet, utf8, length, options, out, capacity,
-                  [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
-                    const size_t room = capacity > 0 ? capacity - 1 : 0;
-                    const size_t code_length =
-                        soundex::CologneCode(name.Bytes(), name.text.size(), settings,
-                                             reinterpret_cast<uint8_t*>(out), room);
-                    return Terminate(out, capacity, code_length);
-                  });
-}
-
-size_t quilmark_cologne(const char* utf8, size_t length, unsigned options, char* out,
-                        size_t capacity) {
-  return quilmark_cologne_with(nullptr, utf8, length, options, out, capacity);
-}
-
-size_t quilmark_refined_soundex_with(const quilmark_alphabet* alphabet, const char* utf8,
-                                     size_t length, unsigned options, char* out, size_t capacity) {
-  return CodedUpTo<soundex::RefinedSoundexCode>(alphabet, utf8, length, options, out, capacity);
-}
-
-size_t quilmark_refined_soundex(const char* utf8, size_t length, unsigned options, char* out,
-                                size_t capacity) {
-  return quilmark_refined_soundex_with(nullptr, utf8, length, options, out, capacity);
-}
-
-size_t quilmark_nysiis_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
-                            unsigned options, char* out, size_t capacity) {
-  return CodedFixed<soundex::NysiisCode, soundex::NysiisLength>(alphabet, utf8, length, options,
-                                                                out, capacity);
-}
-
-size_t quilmark_nysiis(const char* utf8, size_t length, unsigned options, char* out,
-                       size_t capacity) {
-  return quilmark_nysiis_with(nullptr, utf8, length, options, out, capacity);
-}
-
-size_t quilmark_caverphone_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
-                                unsigned options, char* out, size_t capacity) {
-  return CodedFixed<soundex::CaverphoneCode, soundex::CaverphoneLength>(alphabet, utf8, length,
-                                                                        options, out, capacity);
-}
-
-size_t quilmark_caverphone(const char* utf8, size_t length, unsigned options, char* out,
-                           size_t capacity) {
-  return quilmark_caverphone_with(nullptr, utf8, length, options, out, capacity);
-}
-
-size_t quilmark_match_rating_with(const quilmark_alphabet* alphabet, const char* utf8,
-                                  size_t length, unsigned options, char* out, size_t capacity) {
-  return CodedFixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>(alphabet, utf8, length,
-                                                                           options, out, capacity);
-}
-
-size_t quilmark_match_rating(const char* utf8, size_t length, unsigned options, char* out,
-                             size_t capacity) {
-  return quilmark_match_rating_with(nullptr, utf8, length, options, out, capacity);
-}
-
-int quilmark_match_rating_similar_with(const quilmark_alphabet* alphabet, const char* utf8_a,
-                                       size_t length_a, const char* utf8_b, size_t length_b,
-                                       unsigned options) {
-  char a[soundex::MatchRatingLength + 1], b[soundex::MatchRatingLength + 1];
-  const size_t na = quilmark_match_rating_with(alphabet, utf8_a, length_a, options, a, sizeof a);
-  const size_t nb = quilmark_match_rating_with(alphabet, utf8_b, length_b, options, b, sizeof b);
-  // Any answer beyond a codex's length is a name that could not be coded: invalid UTF-8,
-  // too long, or out of memory.
-  if (na > soundex::MatchRatingLength || nb > soundex::MatchRatingLength)
-    return QUILMARK_INVALID_SIMILARITY;
-  return soundex::MatchRatingSimilar(reinterpret_cast<const uint8_t*>(a), na,
-                                     reinterpret_cast<const uint8_t*>(b), nb)
-             ? 1
-             : 0;
-}
-
-int quilmark_match_rating_similar(const char* utf8_a, size_t length_a, const char* utf8_b,
-                                  size_t length_b, unsigned options) {
-  return quilmark_match_rating_similar_with(nullptr, utf8_a, length_a, utf8_b, length_b, options);
-}
-
-size_t quilmark_metaphone_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
-                               unsigned options, char* out, size_t capacity) {
-  return CodedFixed<soundex::MetaphoneCode, soundex::MetaphoneLength>(alphabet, utf8, length,
-                                                                      options, out, capacity);
-}
-
-size_t quilmark_metaphone(const char* utf8, size_t length, unsigned options, char* out,
-                          size_t capacity) {
-  return quilmark_metaphone_with(nullptr, utf8, length, options, out, capacity);
-}
-
-size_t quilmark_double_metaphone_with(const quilmark_alphabet* alphabet, const char* utf8,
-                                      size_t length, unsigned options, char* out, size_t capacity) {
-  return WithName(utf8_names::PlainConversion(), alphabet, utf8, length, options, out, capacity,
-                  [&](const quilmark::Cp437Name& name, const soundex::CoderSettings& settings) {
-                    soundex::DoubleMetaphoneCodes codes;
-                    soundex::DoubleMetaphoneCode(name.Bytes(), name.text.size(), settings, codes);
-                    uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
-                    return CopyOut(out, capacity, joined, soundex::JoinCodes(codes, joined));
-                  });
-}
-
-size_t quilmark_double_metaphone(const char* utf8, size_t length, unsigned options, char* out,
-                                 size_t capacity) {
-  return quilmark_double_metaphone_with(nullptr, utf8, length, options, out, capacity);
-}
-
-}  // extern "C"
+}  // namespace quilmark::phonetic_coding

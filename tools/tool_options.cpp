@@ -1,5 +1,6 @@
 #include "tools/tool_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
@@ -58,14 +59,13 @@ bool SetNoAlphabet(Settings& s, std::string_view) {
   return true;
 }
 
+// A row of the table by its name, with hyphens or underscores, one of its aliases or its
+// variant's name.
 bool SetAlgorithm(Settings& s, std::string_view name) {
-  for (const AlgorithmRow& row : Algorithms) {
-    if (EqualsIgnoringCase(name, row.name)) {
-      s.algorithm = &row;
-      return true;
-    }
-  }
-  return false;
+  const quilmark_code* code = quilmark_code_named(name.data(), name.size(), &s.variant_options);
+  if (code == nullptr) return false;
+  s.algorithm = code;
+  return true;
 }
 
 bool SetRussell(Settings& s, std::string_view) { return SetAlgorithm(s, "russell"); }
@@ -114,7 +114,31 @@ const OptionRow* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// A line of --help for a code of the table: its name as the tool writes it, with its
+// other names, then its title and example.
+std::string AlgorithmLine(const quilmark_code& code, std::string_view name,
+                          std::string_view aliases, std::string_view note,
+                          std::string_view example_code, const char* title = nullptr) {
+  std::string left = "  " + ToolName(name);
+  for (size_t from = 0; from < aliases.size();) {
+    const size_t to = std::min(aliases.find(' ', from), aliases.size());
+    if (to > from) left += ", " + ToolName(aliases.substr(from, to - from));
+    from = to + 1;
+  }
+  if (left.size() < 26) left.resize(26, ' ');
+  else left += "\n" + std::string(26, ' ');
+  return left + (title != nullptr ? title : code.title) + std::string(note) + ": " + code.example +
+         " " + std::string(example_code) + "\n";
+}
+
 }  // namespace
+
+// The name of a code as the tool writes it: hyphens for underscores.
+std::string ToolName(std::string_view name) {
+  std::string tool(name);
+  std::replace(tool.begin(), tool.end(), '_', '-');
+  return tool;
+}
 
 void Complain(const std::string& message) {
   std::fprintf(stderr, "soundex: %s\n", message.c_str());
@@ -198,10 +222,14 @@ std::string HelpText() {
     t += left + std::string(row.help) + "\n";
   }
   t += "\nAlgorithms, each with the code of an example:\n";
-  for (const AlgorithmRow& row : Algorithms) {
-    std::string left = "  " + std::string(row.name);
-    left.resize(26, ' ');
-    t += left + std::string(row.help) + "\n";
+  size_t count = 0;
+  const quilmark_code* codes = quilmark_codes(&count);
+  for (size_t i = 0; i < count; ++i) {
+    const quilmark_code& code = codes[i];
+    t += AlgorithmLine(code, code.name, code.aliases, i == 0 ? " (the default)" : "",
+                       code.example_code);
+    if (code.variant != nullptr)
+      t += AlgorithmLine(code, code.variant, "", "", code.variant_example_code, code.variant_title);
   }
   t += "Daitch-Mokotoff reads ß as S, Æ as E, and Ą, Ę, Ţ and Ț by its chart's own\n"
        "rows for them.\n"
