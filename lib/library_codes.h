@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "soundex/page_reads.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 
@@ -25,17 +26,74 @@ uint32_t ShortUtf8(const char* name, size_t n, unsigned coding);
 uint32_t ShortCp437(const char* name, size_t n, unsigned coding);
 #endif
 
-// The packed code of NAME (the first character in the low byte, 0 for a name without a
-// letter), in UTF-8; false for invalid UTF-8.
-bool SoundexUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code);
-// The same for a NAME in code page 437.
-uint32_t SoundexCp437(std::string_view name, const soundex::CoderSettings& settings);
+// The high bit of each byte of the 8 at P that is not printable ASCII (below blank, 7Fh,
+// above), among its first K (K may be more than 8).
+inline uint64_t OutsidePrintable(const uint8_t* p, size_t k) {
+  constexpr uint64_t High = 0x8080808080808080ull, Every = 0x0101010101010101ull;
+  uint64_t w;
+  __builtin_memcpy(&w, p, sizeof w);
+  const uint64_t low7 = w & ~High;
+  const uint64_t outside = (~(low7 + Every * 0x60) & High) | ((low7 + Every) & High) | (w & High);
+  return outside & (k >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * k)) - 1);
+}
 
-// The codes of COUNT names in UTF-8, each into 5 bytes of CODES: the code and a NUL, or
-// only the NUL for a name without a letter or an invalid one. Returns how many were
-// invalid.
-size_t SoundexUtf8Many(const char* const* names, const size_t* lengths, size_t count,
-                       const soundex::CoderSettings& settings, char* codes);
+// Whether the N bytes at P (at most 32, and 32 readable) are all printable ASCII: with no
+// branch on the length for the names of up to 16 bytes, whose lengths vary too much to
+// predict.
+inline bool PrintablePadded(const uint8_t* p, size_t n) {
+  uint64_t outside = OutsidePrintable(p, n) | OutsidePrintable(p + 8, n > 8 ? n - 8 : 0);
+  if (n > 16) [[unlikely]]
+    outside |= OutsidePrintable(p + 16, n - 16) | OutsidePrintable(p + 24, n > 24 ? n - 24 : 0);
+  return outside == 0;
+}
+
+// The code of a name of N bytes at PADDED (at most soundex::ShortNameLength, and 64 bytes
+// readable) that is not plain ASCII, by the fast conversion; false for one it leaves.
+bool ConvertedShort(const uint8_t* padded, size_t n, const soundex::CoderSettings& settings,
+                    uint32_t& code);
+
+inline bool PortableShortAt(const uint8_t* padded, size_t n, const soundex::CoderSettings& settings,
+                            uint32_t& code) {
+  // Printable ASCII is its own code page 437 text: straight to the coder.
+  if (PrintablePadded(padded, n)) [[likely]] {
+    code = soundex::SoundexCharactersPadded(padded, n, settings);
+    return true;
+  }
+  return ConvertedShort(padded, n, settings, code);
+}
+
+// The same for a NAME near the end of its page, from a copy.
+bool CopiedShort(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code);
+
+// The portable kernel's code of a NAME of at most soundex::ShortNameLength bytes that the
+// fast conversion takes (plain ASCII and the two-byte letters): coded where it lies when
+// it may be read past, as the coder and the conversion read, else from a copy; false for
+// any other name.
+inline bool PortableShort(std::string_view name, const soundex::CoderSettings& settings,
+                          uint32_t& code) {
+  if (name.size() > soundex::ShortNameLength) return false;
+  const auto* p = reinterpret_cast<const uint8_t*>(name.data());
+  if (!soundex::MayReadFrom(p, 2 * soundex::ShortNameLength)) [[unlikely]]
+    return CopiedShort(name, settings, code);
+  return PortableShortAt(p, name.size(), settings, code);
+}
+
+// Each kernel's way to the packed code of NAME (the first character in the low byte, 0
+// for a name without a letter) in UTF-8, false for invalid UTF-8; and of a NAME in code
+// page 437; and of COUNT names in UTF-8, each into 5 bytes of CODES (the code and a NUL,
+// or only the NUL for a name without a letter or an invalid one), returning how many
+// were invalid. The portable kernel codes short names by PortableShort; the vector kernel
+// gives what the short-name coder takes to it.
+bool PortableUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code);
+size_t PortableUtf8Many(const char* const* names, const size_t* lengths, size_t count,
+                        const soundex::CoderSettings& settings, char* codes);
+#if defined(QUILMARK_SHORT_NAMES)
+bool ShortOrGeneralUtf8(std::string_view name, const soundex::CoderSettings& settings,
+                        uint32_t& code);
+uint32_t ShortOrGeneralCp437(std::string_view name, const soundex::CoderSettings& settings);
+size_t ShortUtf8Many(const char* const* names, const size_t* lengths, size_t count,
+                     const soundex::CoderSettings& settings, char* codes);
+#endif
 
 // The code's characters and a NUL into CODE; returns the length, 4 or 0.
 inline size_t Unpack(uint32_t characters, char* code) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lib/short_codes.h"
+#include "lib/soundex_kernels.h"
 #include "lib/utf8_names.h"
 #include "soundex/short_names.h"
 #include "text/codepage.h"
@@ -259,45 +261,14 @@ void CodeLines(const Coding& coding, Scratch& scratch, std::string_view lines,
   result.out.size = size_t(cursor.at - cursor.begin);
 }
 
-#if defined(QUILMARK_SHORT_NAMES)
-constexpr uint64_t MixedShare = 8;
-
-// The short-name coder's tables for one coding's settings.
-struct ShortNames {
-  soundex::CoderSettings settings;
-  bool alphabet_loaded = false;
-  soundex::ShortNameTables tables;
-  utf8_names::PlaceTable places;
-  // Whether more than one line in MixedShare of the last run on this thread was longer
-  // than sixteen bytes.
-  bool mixed_lengths = false;
-
-  bool For(const soundex::CoderSettings& other) const {
-    return settings.russell == other.russell && settings.fold_accents == other.fold_accents &&
-           settings.alphabet == other.alphabet &&
-           alphabet_loaded == (other.alphabet != nullptr && other.alphabet->AlphabetLoaded);
-  }
-};
-
-#else
-struct ShortNames {};
-#endif
 Scratch::Scratch() = default;
 Scratch::~Scratch() = default;
 
 #if defined(QUILMARK_SHORT_NAMES)
-// The short-name coder's tables for SETTINGS, made when they are not those of the last run.
-ShortNames& ShortNamesFor(Scratch& scratch, const soundex::CoderSettings& settings) {
-  if (scratch.short_names == nullptr || !scratch.short_names->For(settings)) {
-    auto made = std::make_unique<ShortNames>();
-    made->settings = settings;
-    made->alphabet_loaded = settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded;
-    made->tables = soundex::ShortNameTablesFor(settings);
-    made->places = utf8_names::MakePlaceTable(*scratch.table, made->tables);
-    scratch.short_names = std::move(made);
-  }
-  return *scratch.short_names;
-}
+constexpr uint64_t MixedShare = 8;
+
+// The short-name coder's tables of a coding, as the library keeps them for every caller.
+using ShortNames = short_codes::ShortTables;
 
 // A line that the short-name coder leaves, coded as the lines of every code are; out of
 // line, since few lines come here.
@@ -387,29 +358,33 @@ template <bool Mixed>
   return longer;
 }
 
-void CodeSoundexLines(const Coding& coding, Scratch& scratch, std::string_view lines,
-                      ChunkResult& result) {
-  ShortNames& short_names = ShortNamesFor(scratch, coding.soundex);
+// Soundex lines by the short-name coder, where the kernel in use runs it: false where it
+// does not.
+bool CodeShortNameLines(const Coding& coding, Scratch& scratch, std::string_view lines,
+                        ChunkResult& result) {
+  const ShortNames* short_names =
+      soundex_kernels::Active().short_tables(short_codes::CodingIndex(coding.soundex));
+  if (short_names == nullptr) return false;
   // The loop is chosen by the lines of the run before on this thread: the same codes
   // either way, and runs of a file are alike.
   const uint64_t longer =
-      short_names.mixed_lengths
-          ? CodeSoundexLinesOf<true>(coding, scratch, short_names, lines, result)
-          : CodeSoundexLinesOf<false>(coding, scratch, short_names, lines, result);
-  short_names.mixed_lengths = longer > result.lines / MixedShare;
+      scratch.mixed_lengths
+          ? CodeSoundexLinesOf<true>(coding, scratch, *short_names, lines, result)
+          : CodeSoundexLinesOf<false>(coding, scratch, *short_names, lines, result);
+  scratch.mixed_lengths = longer > result.lines / MixedShare;
+  return true;
 }
+#else
+bool CodeShortNameLines(const Coding&, Scratch&, std::string_view, ChunkResult&) { return false; }
 #endif
 
 void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines,
                ChunkResult& result) {
-#if defined(QUILMARK_SHORT_NAMES)
-  // Soundex codes take the short-name coder where it is the kernel in use; else the
+  // Soundex codes take the short-name coder where the kernel in use runs it; else the
   // general coder codes every line, as it does elsewhere.
-  if (coding.row->short_names && !coding.matching && soundex::ShortNamesSupported()) {
-    CodeSoundexLines(coding, scratch, lines, result);
+  if (coding.row->short_names && !coding.matching &&
+      CodeShortNameLines(coding, scratch, lines, result))
     return;
-  }
-#endif
   if (coding.matching) {
     CodeLines<false, true>(coding, scratch, lines, result);
   } else if (coding.code_room <= MaxCodeLength && coding.code_room_per_char == 0) {

@@ -50,18 +50,16 @@ inline size_t CodeRoom(const Coding& coding, size_t n) {
   return coding.code_room + coding.code_room_per_char * n;
 }
 
-struct ShortNames;
-
 // What one thread reuses from line to line: no allocation per name once it has grown.
 struct Scratch {
   Scratch();
   ~Scratch();
-  // The short-name coder's tables for the settings it was last used with.
-  std::unique_ptr<ShortNames> short_names;
+  // Whether more than one line in eight of the last run of Soundex lines on this thread
+  // was longer than sixteen bytes: the short-name coder's loop for the next is chosen by it.
+  bool mixed_lengths = false;
   std::string converted;
   std::unique_ptr<uint8_t[]> fast;  // the fast conversion's, with slack
   size_t fast_capacity = 0;
-  const utf8_names::Table* table = &utf8_names::TheTable();
 };
 
 // A growing byte buffer with slack after its end for block copies.
