@@ -42,6 +42,8 @@ struct Row {
   CodesAlike alike;
   // Soundex: the short-name coder takes its names where a vector kernel runs.
   bool short_names;
+  // What the soundex tool's --help says of the code beyond its row's title, or null.
+  const char* help_note;
 };
 
 // Every row, in the order of quilmark_codes().

@@ -135,6 +135,7 @@ struct Entry {
   soundex::NameReading reading = soundex::NameReading::Plain;
   code_rows::CodesAlike alike = code_rows::SharesCode;
   bool short_names = false;
+  const char* help_note = nullptr;
   const char* variant = nullptr;
   unsigned variant_options = 0;
   const char* variant_title = nullptr;
@@ -188,7 +189,11 @@ constexpr Entry Entries[] = {
      .room = soundex::DaitchMokotoffJoinedMax,
      .whole_names = true,
      .in_pieces = true,
-     .reading = soundex::NameReading::DaitchMokotoff},
+     .reading = soundex::NameReading::DaitchMokotoff,
+     .help_note =
+         "Daitch-Mokotoff reads \xC3\x9F as S, \xC3\x86 as E, and \xC4\x84, \xC4\x98, \xC5\xA2 and "
+         "\xC8\x9A by its chart's own\n"
+         "rows for them."},
     {.name = "cologne",
      .aliases = "",
      .title = "Cologne phonetics",
@@ -259,6 +264,8 @@ constexpr Entry Entries[] = {
      .room = code_rows::FixedRoom,
      .whole_names = true,
      .alike = CodexesAlike,
+     .help_note = "With --match, Match Rating codexes match by the approach's own rule, not\n"
+                  "by equal codes.",
      .compare_name = "match_rating_similar",
      .compare = Compared<quilmark_match_rating_similar_with>,
      .compare_kind = QUILMARK_COMPARES_TRUTH,
@@ -337,7 +344,8 @@ constexpr std::array<Row, CodeCount> OwnRows(std::index_sequence<Index...>) {
               .in_pieces = Entries[Index].in_pieces,
               .reading = Entries[Index].reading,
               .alike = Entries[Index].alike,
-              .short_names = Entries[Index].short_names}...};
+              .short_names = Entries[Index].short_names,
+              .help_note = Entries[Index].help_note}...};
 }
 constexpr std::array<Row, CodeCount> TableRows = OwnRows(std::make_index_sequence<CodeCount>());
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 
+#include "lib/code_rows.h"
 #include "tools/shell_quote.h"
 
 namespace quilmark::tool_options {
@@ -91,8 +92,8 @@ constexpr OptionRow Options[] = {
     {"--russell", "", SetRussell, "the same as --algorithm russell"},
     {"--match", "NAME", SetMatch,
      "print only the lines whose name shares a code with\n"
-     "                          NAME (any of their codes; for match-rating, whose\n"
-     "                          codexes are alike by its own rule)"},
+     "                          NAME (any of their codes, or for a code with a rule\n"
+     "                          of its own, alike by that rule)"},
     {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},
@@ -231,11 +232,17 @@ std::string HelpText() {
     if (code.variant != nullptr)
       t += AlgorithmLine(code, code.variant, "", "", code.variant_example_code, code.variant_title);
   }
-  t += "Daitch-Mokotoff reads ß as S, Æ as E, and Ą, Ę, Ţ and Ț by its chart's own\n"
-       "rows for them.\n"
-       "All but Soundex read a name of several parts as one word. With\n"
+  for (size_t i = 0; i < count; ++i) {
+    const code_rows::Row& row = code_rows::RowOf(codes[i]);
+    if (row.help_note != nullptr) t += std::string(row.help_note) + "\n";
+  }
+  // The example of --match: the first code that gives several.
+  size_t several = 0;
+  while (several + 1 < count && codes[several].max_codes < 2) ++several;
+  t += "All but Soundex read a name of several parts as one word. With\n"
        "--match NAME the lines themselves are printed, as grep prints them:\n"
-       "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
+       "  soundex --algorithm " +
+       ToolName(codes[several].name) + " --match Schwarz < names.txt\n";
   t += "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
        "FILE, a failed read or write or too little memory, 2 for a wrong command line (a\n"
        "NAME to --match that is invalid or has no letter included). With --match, as\n"
