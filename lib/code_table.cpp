@@ -364,10 +364,9 @@ static_assert(QUILMARK_MATCH_RATING_MAX == soundex::MatchRatingLength);
 static_assert(QUILMARK_METAPHONE_MAX == soundex::MetaphoneLength);
 static_assert(QUILMARK_DOUBLE_METAPHONE_MAX == soundex::DoubleMetaphoneJoinedMax);
 
-// Every row has a coder, and room for its longest code.
+// Every row has room for its longest code.
 static_assert([] {
   for (const Entry& e : Entries) {
-    if (e.cp437 == nullptr) return false;
     if (e.max_length != 0 && e.room_per_char == 0 && e.room < e.max_length) return false;
     if (e.max_length == 0 && e.room_per_char == 0) return false;
   }

@@ -1,8 +1,9 @@
 #pragma once
-// The library's Soundex codes at the speed of the soundex tool: a name of up to 32 bytes
-// goes to the short-name coder (lib/short_codes.h), and only the names that coder leaves
-// take the conversion to code page 437 and the general coder. The choice is made inline,
-// so that a call of the library reaches the coder in one call.
+// The library's Soundex codes at the speed of the soundex tool, the ways each kernel's
+// record (lib/soundex_kernels.h) is made of: with the vector kernel a name of up to 32
+// bytes goes to the short-name coder (lib/short_codes.h), with the portable one to the
+// padded coder, and only the names they leave take the conversion to code page 437 and the
+// general coder.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>

@@ -72,7 +72,7 @@ int Difference(std::string_view a, std::string_view b, const soundex::CoderSetti
   return AgreeingPlaces(code_a, code_b);
 }
 
-// quilmark_soundex_with: the short-name coder inline, everything else out of line.
+// quilmark_soundex_with for the names every kernel leaves: converted, then coded.
 [[gnu::noinline]] size_t SoundexCGeneral(const quilmark_alphabet* alphabet, const char* utf8,
                                          size_t length, unsigned options, char code[5]) {
   // CODE may be the name's buffer: nothing is written to it before the name is read.
