@@ -4,6 +4,7 @@
 // bytes goes to the short-name coder (lib/short_codes.h), with the portable one to the
 // padded coder, and only the names they leave take the conversion to code page 437 and the
 // general coder.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -27,25 +28,41 @@ uint32_t ShortUtf8(const char* name, size_t n, unsigned coding);
 uint32_t ShortCp437(const char* name, size_t n, unsigned coding);
 #endif
 
+// The bits of a name's bytes in its first word and in its second, by its length up to 16:
+// from tables, since a test of the length would be a branch on it, and names vary too much
+// in length to predict one.
+inline constexpr auto FirstWordBytes = [] {
+  std::array<uint64_t, 17> bytes{};
+  for (size_t n = 0; n <= 16; ++n) bytes[n] = n >= 8 ? ~uint64_t(0) : (uint64_t(1) << 8 * n) - 1;
+  return bytes;
+}();
+inline constexpr auto SecondWordBytes = [] {
+  std::array<uint64_t, 17> bytes{};
+  for (size_t n = 0; n <= 16; ++n) bytes[n] = n <= 8 ? 0 : FirstWordBytes[n - 8];
+  return bytes;
+}();
+
 // The high bit of each byte of the 8 at P that is not printable ASCII (below blank, 7Fh,
-// above), among its first K (K may be more than 8).
-inline uint64_t OutsidePrintable(const uint8_t* p, size_t k) {
+// above).
+inline uint64_t OutsidePrintable(const uint8_t* p) {
   constexpr uint64_t High = 0x8080808080808080ull, Every = 0x0101010101010101ull;
   uint64_t w;
   __builtin_memcpy(&w, p, sizeof w);
   const uint64_t low7 = w & ~High;
-  const uint64_t outside = (~(low7 + Every * 0x60) & High) | ((low7 + Every) & High) | (w & High);
-  return outside & (k >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * k)) - 1);
+  return (~(low7 + Every * 0x60) & High) | ((low7 + Every) & High) | (w & High);
 }
 
-// Whether the N bytes at P (at most 32, and 32 readable) are all printable ASCII: with no
-// branch on the length for the names of up to 16 bytes, whose lengths vary too much to
-// predict.
+// Whether the N bytes at P (at most 16, and 16 readable) are all printable ASCII.
+inline bool PrintableShort(const uint8_t* p, size_t n) {
+  return ((OutsidePrintable(p) & FirstWordBytes[n]) |
+          (OutsidePrintable(p + 8) & SecondWordBytes[n])) == 0;
+}
+
+// The same for N up to 32, and 32 readable.
 inline bool PrintablePadded(const uint8_t* p, size_t n) {
-  uint64_t outside = OutsidePrintable(p, n) | OutsidePrintable(p + 8, n > 8 ? n - 8 : 0);
-  if (n > 16) [[unlikely]]
-    outside |= OutsidePrintable(p + 16, n - 16) | OutsidePrintable(p + 24, n > 24 ? n - 24 : 0);
-  return outside == 0;
+  if (n <= 16) [[likely]]
+    return PrintableShort(p, n);
+  return PrintableShort(p, 16) && PrintableShort(p + 16, n - 16);
 }
 
 // The code of a name of N bytes at PADDED (at most soundex::ShortNameLength, and 64 bytes

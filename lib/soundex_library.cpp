@@ -176,16 +176,29 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
 }
 #endif
 
-// quilmark_soundex_with on the portable kernel: a short name converted and coded in
-// buffers of its own, any other the general way.
-size_t SoundexCPortable(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
-                        unsigned options, char code[5]) {
+// quilmark_soundex_with on the portable kernel for what SoundexCPortable leaves: a short
+// name converted and coded in buffers of its own, any other the general way.
+[[gnu::noinline]] size_t SoundexCPortableOther(const quilmark_alphabet* alphabet, const char* utf8,
+                                               size_t length, unsigned options, char code[5]) {
   uint32_t characters = 0;
   if (utf8 != nullptr && library_codes::PortableShort(
                              {utf8, length}, quilmark::SettingsOf(alphabet, options), characters))
-      [[likely]]
     return Unpack(characters, code);
   return SoundexCGeneral(alphabet, utf8, length, options, code);
+}
+
+// quilmark_soundex_with on the portable kernel: a plain name of up to 16 bytes, where it
+// may be read past, straight to the padded coder, with no frame to keep for the others.
+size_t SoundexCPortable(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                        unsigned options, char code[5]) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8);
+  if (bytes != nullptr && length <= 16 &&
+      soundex::MayReadFrom(bytes, 2 * soundex::ShortNameLength) &&
+      library_codes::PrintableShort(bytes, length)) [[likely]]
+    return Unpack(
+        soundex::SoundexCharactersPadded(bytes, length, quilmark::SettingsOf(alphabet, options)),
+        code);
+  return SoundexCPortableOther(alphabet, utf8, length, options, code);
 }
 
 size_t SoundexCPortableNoTable(const char* utf8, size_t length, unsigned options, char code[5]) {
