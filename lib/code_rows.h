@@ -18,10 +18,11 @@ namespace quilmark::code_rows {
 // Room a code of a fixed greatest length gets, whatever the name.
 constexpr size_t FixedRoom = 16;
 
-// The code of the N code page 437 characters at NAME, of which 32 more may be read,
-// written to OUT, which has room for Room(row, N) bytes; returns its length.
+// The code of the N code page 437 characters at NAME, of which 32 more may be read: as
+// much of it as CAPACITY bytes hold written to OUT, and its full length returned. The room
+// a row gives (Room) always holds the whole code.
 using Cp437Coder = size_t (*)(const uint8_t* name, size_t n, const soundex::CoderSettings& settings,
-                              uint8_t* out);
+                              uint8_t* out, size_t capacity);
 
 // Whether the code of a line matches the codes WANTED of the name --match gives.
 using CodesAlike = bool (*)(std::string_view code, std::span<const std::string> wanted);

@@ -75,30 +75,49 @@ int Compared(const quilmark_settings* settings, const char* a, size_t a_length, 
 
 // --- The code page 437 coders, in the one form the rows take --------------------------
 
+// Copies the LENGTH bytes of a code at CODE to OUT, as far as CAPACITY bytes hold them.
+size_t CopyOut(const uint8_t* code, size_t length, uint8_t* out, size_t capacity) {
+  std::memcpy(out, code, std::min(length, capacity));
+  return length;
+}
+
 size_t SoundexPadded(const uint8_t* name, size_t n, const soundex::CoderSettings& settings,
-                     uint8_t* out) {
+                     uint8_t* out, size_t capacity) {
   const uint32_t characters = soundex::SoundexCharactersPadded(name, n, settings);
+  const size_t length = characters != 0 ? sizeof characters : 0;
   // The first character is the low byte: stored as it stands on a little-endian machine,
   // which the fast conversion already requires.
-  std::memcpy(out, &characters, sizeof characters);
-  return characters != 0 ? sizeof characters : 0;
+  if (capacity >= sizeof characters) [[likely]] {
+    std::memcpy(out, &characters, sizeof characters);
+    return length;
+  }
+  uint8_t code[sizeof characters];
+  std::memcpy(code, &characters, sizeof characters);
+  return CopyOut(code, length, out, capacity);
 }
 
-// A coder that writes at most as much as it is given room for, given the room a name of
-// its length may need.
-template <size_t (*Code)(const uint8_t*, size_t, const soundex::CoderSettings&, uint8_t*, size_t),
-          size_t (*MaxLength)(size_t)>
-size_t UpTo(const uint8_t* name, size_t n, const soundex::CoderSettings& settings, uint8_t* out) {
-  return Code(name, n, settings, out, MaxLength(n));
+// A coder of codes of at most MAX bytes, straight to OUT when it has room for them.
+template <size_t (*Code)(const uint8_t*, size_t, const soundex::CoderSettings&, uint8_t*),
+          size_t Max>
+size_t Fixed(const uint8_t* name, size_t n, const soundex::CoderSettings& settings, uint8_t* out,
+             size_t capacity) {
+  if (capacity >= Max) [[likely]]
+    return Code(name, n, settings, out);
+  uint8_t code[Max];
+  return CopyOut(code, Code(name, n, settings, code), out, capacity);
 }
 
-// A coder of several codes, joined by "|".
+// A coder of several codes, joined by "|" into at most MAX bytes.
 template <typename Codes,
-          void (*Code)(const uint8_t*, size_t, const soundex::CoderSettings&, Codes&)>
-size_t Joined(const uint8_t* name, size_t n, const soundex::CoderSettings& settings, uint8_t* out) {
+          void (*Code)(const uint8_t*, size_t, const soundex::CoderSettings&, Codes&), size_t Max>
+size_t Joined(const uint8_t* name, size_t n, const soundex::CoderSettings& settings, uint8_t* out,
+              size_t capacity) {
   Codes codes;
   Code(name, n, settings, codes);
-  return soundex::JoinCodes(codes, out);
+  if (capacity >= Max) [[likely]]
+    return soundex::JoinCodes(codes, out);
+  uint8_t joined[Max];
+  return CopyOut(joined, soundex::JoinCodes(codes, joined), out, capacity);
 }
 
 // --match for codexes: alike by the Match Rating Approach's own rule.
@@ -184,7 +203,8 @@ constexpr Entry Entries[] = {
      .max_codes = 32,
      .separator = '|',
      .reads = Letters,
-     .cp437 = Joined<soundex::DaitchMokotoffCodes, soundex::DaitchMokotoffCode>,
+     .cp437 = Joined<soundex::DaitchMokotoffCodes, soundex::DaitchMokotoffCode,
+                     soundex::DaitchMokotoffJoinedMax>,
      .conversion = utf8_names::DaitchMokotoffConversion,
      .room = soundex::DaitchMokotoffJoinedMax,
      .whole_names = true,
@@ -205,7 +225,7 @@ constexpr Entry Entries[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .cp437 = UpTo<soundex::CologneCode, soundex::CologneMaxLength>,
+     .cp437 = soundex::CologneCode,
      .room_per_char = soundex::CologneMaxLength(1),
      .whole_names = true,
      .in_pieces = true,
@@ -220,7 +240,7 @@ constexpr Entry Entries[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .cp437 = UpTo<soundex::RefinedSoundexCode, soundex::RefinedSoundexMaxLength>,
+     .cp437 = soundex::RefinedSoundexCode,
      .room = 1,
      .room_per_char = 1,
      .whole_names = true},
@@ -234,7 +254,7 @@ constexpr Entry Entries[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .cp437 = soundex::NysiisCode,
+     .cp437 = Fixed<soundex::NysiisCode, soundex::NysiisLength>,
      .room = code_rows::FixedRoom,
      .whole_names = true},
     {.name = "caverphone",
@@ -247,7 +267,7 @@ constexpr Entry Entries[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .cp437 = soundex::CaverphoneCode,
+     .cp437 = Fixed<soundex::CaverphoneCode, soundex::CaverphoneLength>,
      .room = code_rows::FixedRoom,
      .whole_names = true},
     {.name = "match_rating",
@@ -260,7 +280,7 @@ constexpr Entry Entries[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .cp437 = soundex::MatchRatingCodex,
+     .cp437 = Fixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>,
      .room = code_rows::FixedRoom,
      .whole_names = true,
      .alike = CodexesAlike,
@@ -281,7 +301,7 @@ constexpr Entry Entries[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .cp437 = soundex::MetaphoneCode,
+     .cp437 = Fixed<soundex::MetaphoneCode, soundex::MetaphoneLength>,
      .room = code_rows::FixedRoom,
      .whole_names = true},
     {.name = "double_metaphone",
@@ -294,7 +314,8 @@ constexpr Entry Entries[] = {
      .max_codes = 2,
      .separator = '|',
      .reads = Letters,
-     .cp437 = Joined<soundex::DoubleMetaphoneCodes, soundex::DoubleMetaphoneCode>,
+     .cp437 = Joined<soundex::DoubleMetaphoneCodes, soundex::DoubleMetaphoneCode,
+                     soundex::DoubleMetaphoneJoinedMax>,
      .room = code_rows::FixedRoom,
      .whole_names = true},
 };
@@ -353,8 +374,8 @@ template <size_t Index>
 size_t Coded(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
              size_t capacity) {
   const quilmark_settings& s = Given(settings);
-  return phonetic_coding::CodeUtf8(TableRows[Index], s.alphabet, utf8, length, s.options, out,
-                                   capacity);
+  return phonetic_coding::CodeUtf8<TableRows[Index].cp437, TableRows[Index].conversion>(
+      s.alphabet, utf8, length, s.options, out, capacity);
 }
 
 static_assert(QUILMARK_DAITCH_MOKOTOFF_MAX == soundex::DaitchMokotoffJoinedMax);
@@ -438,9 +459,9 @@ const quilmark_code* quilmark_code_named(const char* name, size_t length, unsign
 #define QUILMARK_NAMED_CODE(NAME)                                                                \
   size_t quilmark_##NAME##_with(const quilmark_alphabet* alphabet, const char* utf8,             \
                                 size_t length, unsigned options, char* out, size_t capacity) {   \
-    static_assert(IndexOf(#NAME) < CodeCount);                                                   \
-    return phonetic_coding::CodeUtf8(TableRows[IndexOf(#NAME)], alphabet, utf8, length, options, \
-                                     out, capacity);                                             \
+    constexpr const Row& row = TableRows[IndexOf(#NAME)];                                        \
+    return phonetic_coding::CodeUtf8<row.cp437, row.conversion>(alphabet, utf8, length, options, \
+                                                                out, capacity);                  \
   }                                                                                              \
   size_t quilmark_##NAME(const char* utf8, size_t length, unsigned options, char* out,           \
                          size_t capacity) {                                                      \

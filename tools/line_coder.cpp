@@ -27,6 +27,12 @@ Coding CodingFor(const code_rows::Row& row) {
   return coding;
 }
 
+// What a coder may write for a code whose room was made: the room, and the slack every
+// buffer has after it (a vector coder stores a whole register where it may).
+inline size_t CodeCapacity(const Coding& coding, size_t n) {
+  return CodeRoom(coding, n) + name_stream::Slack;
+}
+
 void Buffer::Reserve(size_t n) {
   if (capacity - size >= n + name_stream::Slack) return;
   const size_t grown = std::max(2 * capacity, size + n + name_stream::Slack);
@@ -95,8 +101,9 @@ Fault CheckPart(const Coding& coding, Scratch& scratch, std::string_view part, s
 std::string_view CodeOf(const Coding& coding, std::string_view cp437, Buffer& buffer) {
   buffer.size = 0;
   buffer.Reserve(CodeRoom(coding, cp437.size()));
-  const size_t n = coding.code(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
-                               coding.soundex, buffer.bytes.get());
+  const size_t n =
+      coding.code(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), coding.soundex,
+                  buffer.bytes.get(), CodeCapacity(coding, cp437.size()));
   return {reinterpret_cast<const char*>(buffer.bytes.get()), n};
 }
 
@@ -135,8 +142,8 @@ inline uint8_t* PutLineItself(std::string_view line, uint8_t* at) {
 template <bool Matching>
 inline uint8_t* PutLine(const Coding& coding, std::string_view cp437, std::string_view line,
                         uint8_t* at) {
-  const size_t n =
-      coding.code(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), coding.soundex, at);
+  const size_t n = coding.code(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
+                               coding.soundex, at, CodeCapacity(coding, cp437.size()));
   if constexpr (Matching) {
     // The code was written where the line goes.
     if (!coding.matches(coding, {reinterpret_cast<const char*>(at), n})) return at;
@@ -149,8 +156,8 @@ inline uint8_t* PutLine(const Coding& coding, std::string_view cp437, std::strin
 void PutCode(const Coding& coding, std::string_view cp437, Buffer& out) {
   out.Reserve(CodeRoom(coding, cp437.size()) + 1);
   uint8_t* at = out.bytes.get() + out.size;
-  size_t n =
-      coding.code(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), coding.soundex, at);
+  size_t n = coding.code(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
+                         coding.soundex, at, CodeCapacity(coding, cp437.size()));
   at[n++] = coding.codes_only ? '\n' : '\t';
   out.size += n;
 }
