@@ -1,0 +1,112 @@
+#include "texts.h"
+
+#include <string.h>
+
+#define CACHE_BITS 13
+#define CACHE_SLOTS (1u << CACHE_BITS)
+#define NOT_SOUNDEX 0x8000u
+
+uint16_t soundex_weights[4][256];
+
+static void make_soundex_weights(void) {
+  static const unsigned scale[4] = {7 * 7 * 7, 7 * 7, 7, 1};
+  unsigned place, c;
+  for (place = 0; place < 4; ++place)
+    for (c = 0; c < 256; ++c) {
+      unsigned value = place == 0 ? c - 'A' : c - '0', top = place == 0 ? 26 : 7;
+      soundex_weights[place][c] = (uint16_t)(value < top ? value * scale[place] : NOT_SOUNDEX);
+    }
+}
+
+int texts_init(code_texts *texts) {
+  /* The weights are the same for every interpreter; writing them again is harmless. */
+  make_soundex_weights();
+  texts->used = 0;
+  texts->slots = PyMem_Calloc(CACHE_SLOTS, sizeof *texts->slots);
+  texts->soundex = PyMem_Calloc(SOUNDEX_CODES, sizeof *texts->soundex);
+  if (texts->slots == NULL || texts->soundex == NULL) {
+    texts_free(texts);
+    PyErr_NoMemory();
+    return -1;
+  }
+  return 0;
+}
+
+void texts_free(code_texts *texts) {
+  size_t i;
+  if (texts->slots != NULL)
+    for (i = 0; i < CACHE_SLOTS; ++i) Py_CLEAR(texts->slots[i].text);
+  if (texts->soundex != NULL)
+    for (i = 0; i < SOUNDEX_CODES; ++i) Py_CLEAR(texts->soundex[i]);
+  PyMem_Free(texts->slots);
+  PyMem_Free(texts->soundex);
+  texts->slots = NULL;
+  texts->soundex = NULL;
+  texts->used = 0;
+}
+
+static PyObject *ascii_text(const char *bytes, size_t length) {
+  PyObject *text = PyUnicode_New((Py_ssize_t)length, 127);
+  if (text != NULL) memcpy(PyUnicode_1BYTE_DATA(text), bytes, length);
+  return text;
+}
+
+PyObject *soundex_text_at(code_texts *texts, unsigned at, const char *bytes) {
+  PyObject **slot = &texts->soundex[at];
+  if (*slot == NULL && (*slot = ascii_text(bytes, 4)) == NULL) return NULL;
+  return Py_NewRef(*slot);
+}
+
+PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
+  uint64_t key = length;
+  size_t at, i;
+  PyObject *text;
+  if (length == 4) {
+    const unsigned char *b = (const unsigned char *)bytes;
+    unsigned place = (unsigned)soundex_weights[0][b[0]] + soundex_weights[1][b[1]] +
+                     soundex_weights[2][b[2]] + soundex_weights[3][b[3]];
+    if (place < SOUNDEX_CODES) return soundex_text_at(texts, place, bytes);
+  }
+  if (length > 7) return ascii_text(bytes, length);
+  /* The length and the bytes: one key for each code. */
+  for (i = 0; i < length; ++i) key = key << 8 | (unsigned char)bytes[i];
+  at = (size_t)((key * 0x9E3779B97F4A7C15u) >> (64 - CACHE_BITS));
+  for (;;) {
+    text_slot *slot = &texts->slots[at];
+    if (slot->text == NULL) break;
+    if (slot->key == key) return Py_NewRef(slot->text);
+    at = (at + 1) & (CACHE_SLOTS - 1);
+  }
+  text = ascii_text(bytes, length);
+  if (text != NULL && texts->used < CACHE_SLOTS / 4 * 3) {
+    texts->slots[at].key = key;
+    texts->slots[at].text = Py_NewRef(text);
+    ++texts->used;
+  }
+  return text;
+}
+
+PyObject *code_object(code_texts *texts, char separator, const char *bytes, size_t length) {
+  PyObject *list;
+  size_t from = 0, count = 0, i;
+  if (!separator) return code_text(texts, bytes, length);
+  if (length > 0) {
+    count = 1;
+    for (i = 0; i < length; ++i) count += bytes[i] == separator;
+  }
+  list = PyList_New((Py_ssize_t)count);
+  if (list == NULL) return NULL;
+  for (i = 0; i < count; ++i) {
+    size_t to = from;
+    PyObject *code;
+    while (to < length && bytes[to] != separator) ++to;
+    code = code_text(texts, bytes + from, to - from);
+    if (code == NULL) {
+      Py_DECREF(list);
+      return NULL;
+    }
+    PyList_SET_ITEM(list, (Py_ssize_t)i, code);
+    from = to + 1;
+  }
+  return list;
+}

@@ -1,0 +1,45 @@
+/* The strs of codes, made once each: a column has few distinct codes (the census list's
+ * 88,799 names about 5,000 Soundex codes), and making a str costs about as much as coding
+ * the name. Touched only with the interpreter lock held. */
+#ifndef QUILMARK_PY_TEXTS_H
+#define QUILMARK_PY_TEXTS_H
+
+#define PY_SSIZE_T_CLEAN
+#include <Python.h>
+
+#include <stdint.h>
+
+/* A Soundex code, a letter A-Z and three digits 0-6, has a place of its own in a table of
+ * every such code, found with no hashing; other codes of up to seven bytes are kept in a
+ * table of fixed size that stops taking codes when it is three quarters full. */
+#define SOUNDEX_CODES (26 * 7 * 7 * 7)
+
+typedef struct {
+  uint64_t key;
+  PyObject *text; /* NULL: a free slot */
+} text_slot;
+
+typedef struct {
+  text_slot *slots;
+  size_t used;
+  PyObject **soundex; /* SOUNDEX_CODES places */
+} code_texts;
+
+int texts_init(code_texts *texts);
+void texts_free(code_texts *texts);
+
+/* A Soundex code's place in the table as the sum of one value for each of its four bytes:
+ * at least SOUNDEX_CODES for any byte out of its range (and for an empty code). */
+extern uint16_t soundex_weights[4][256];
+
+/* The str of the Soundex code at place AT (below SOUNDEX_CODES), a new reference. */
+PyObject *soundex_text_at(code_texts *texts, unsigned at, const char *bytes);
+
+/* The str of a code of LENGTH bytes of ASCII, a new reference. */
+PyObject *code_text(code_texts *texts, const char *bytes, size_t length);
+
+/* A code as a function gives it: its str, or for a code that gives several (SEPARATOR
+ * not 0) a list of their strs. */
+PyObject *code_object(code_texts *texts, char separator, const char *bytes, size_t length);
+
+#endif
