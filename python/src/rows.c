@@ -33,17 +33,21 @@ PyObject *row_new(PyTypeObject *type, PyObject *module, const quilmark_code *row
   self->batch = batch_of(row);
   self->module = Py_NewRef(module);
   self->name = PyUnicode_FromString(row->name);
+  self->aliases = PyUnicode_FromString(row->aliases);
   self->title = PyUnicode_FromString(row->title);
   self->description = PyUnicode_FromString(row->description);
   self->example = PyUnicode_FromString(row->example);
   self->example_code = PyUnicode_FromString(row->example_code);
   self->keywords = row_keywords(row);
   self->compare_name = text_or_none(row->compare_name);
+  self->compare_kind = text_or_none(row->compare_kind == QUILMARK_COMPARES_COUNT   ? "count"
+                                    : row->compare_kind == QUILMARK_COMPARES_TRUTH ? "truth"
+                                                                                   : NULL);
   self->several = PyBool_FromLong(row->separator != 0);
   Py_INCREF(type);
   PyObject_GC_Track(self);
-  if (!self->name || !self->title || !self->description || !self->example ||
-      !self->example_code || !self->keywords || !self->compare_name) {
+  if (!self->name || !self->aliases || !self->title || !self->description || !self->example ||
+      !self->example_code || !self->keywords || !self->compare_name || !self->compare_kind) {
     Py_DECREF(self);
     return NULL;
   }
@@ -67,12 +71,14 @@ static void dealloc(PyObject *self) {
   PyObject_GC_UnTrack(self);
   clear(self);
   Py_XDECREF(r->name);
+  Py_XDECREF(r->aliases);
   Py_XDECREF(r->title);
   Py_XDECREF(r->description);
   Py_XDECREF(r->example);
   Py_XDECREF(r->example_code);
   Py_XDECREF(r->keywords);
   Py_XDECREF(r->compare_name);
+  Py_XDECREF(r->compare_kind);
   Py_XDECREF(r->several);
   PyObject_GC_Del(self);
   Py_DECREF(type);
@@ -99,12 +105,14 @@ static PyObject *repr(PyObject *self) {
 #define MEMBER(field, doc) {#field, T_OBJECT, offsetof(row_object, field), READONLY, doc}
 static PyMemberDef members[] = {
     MEMBER(name, "the function's name"),
+    MEMBER(aliases, "other names of the code, separated by blanks"),
     MEMBER(title, "the code's title"),
     MEMBER(description, "what a code is, in one line"),
     MEMBER(example, "a name"),
     MEMBER(example_code, "its code, several joined by the separator"),
     MEMBER(keywords, "(keyword, default, type) of each keyword argument"),
     MEMBER(compare_name, "the name of the code's comparison of two names, or None"),
+    MEMBER(compare_kind, "what the comparison gives: 'count', 'truth', or None"),
     MEMBER(several, "whether a name's code is a list of codes"),
     {NULL, 0, 0, 0, NULL},
 };

@@ -16,7 +16,8 @@ typedef struct {
   PyObject_HEAD const quilmark_code *row;
   batch_coder batch; /* the library's coder of many names for this code, or NULL */
   PyObject *module;
-  PyObject *name, *title, *description, *example, *example_code, *keywords, *compare_name;
+  PyObject *name, *aliases, *title, *description, *example, *example_code, *keywords, *compare_name;
+  PyObject *compare_kind; /* 'count', 'truth' or None */
   PyObject *several; /* True for a code that gives a list of codes */
 } row_object;
 
