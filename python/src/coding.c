@@ -53,12 +53,17 @@ static int batch_objects(PyObject *self, const name_column *names, const coded_c
       text = soundex_text_at(texts, at, code);
     } else if (code[0] != '\0') {
       text = code_text(texts, code, 4);
-    } else if (names->pointers[i] == no_name) {
+    } else if (names_missing(names, i)) {
       text = Py_NewRef(Py_None);
-    } else if (coded->invalid > 0 && (held = names_held(names, i)) != NULL &&
-               r->row->code(&o->settings, names->pointers[i], names->lengths[i], NULL, 0) ==
-                   QUILMARK_INVALID_UTF8) {
-      text = coding_error(r->row->name, QUILMARK_INVALID_UTF8, held, (Py_ssize_t)i, o);
+    } else if (coded->invalid > 0 && (held = names_held(names, i)) != NULL) {
+      /* An empty code: no letter, or not UTF-8, which only the names read where they lie
+       * can be. */
+      const char *pointer;
+      size_t length;
+      names_block(names, i, 1, &pointer, &length);
+      text = r->row->code(&o->settings, pointer, length, NULL, 0) == QUILMARK_INVALID_UTF8
+                 ? coding_error(r->row->name, QUILMARK_INVALID_UTF8, held, (Py_ssize_t)i, o)
+                 : code_text(texts, "", 0);
     } else {
       text = code_text(texts, "", 0);
     }
@@ -68,19 +73,31 @@ static int batch_objects(PyObject *self, const name_column *names, const coded_c
   return 0;
 }
 
+/* The length a coder returned for a code it could not make. */
+static size_t coder_status(uint32_t coded) {
+  if (coded == CODED_INVALID) return QUILMARK_INVALID_UTF8;
+  if (coded == CODED_BAD_SETTING) return QUILMARK_BAD_SETTING;
+  return QUILMARK_NO_MEMORY;
+}
+
 static int place_objects(PyObject *self, const name_column *names, const coded_column *coded,
                          const call_options *o, PyObject **out) {
   const row_object *r = (const row_object *)self;
   code_texts *texts = &row_state(self)->texts;
   const char separator = r->row->separator;
-  size_t i;
+  size_t i, at = 0;
   for (i = 0; i < names->count; ++i) {
-    const column_place *place = &coded->places[i];
+    const uint32_t length = coded->lengths[i];
     PyObject *code;
-    if (place->length == COLUMN_NO_NAME) code = Py_NewRef(Py_None);
-    else if (place->length >= QUILMARK_BAD_SETTING)
-      code = coding_error(r->row->name, place->length, names_held(names, i), (Py_ssize_t)i, o);
-    else code = code_object(texts, separator, coded->bytes + place->start, place->length);
+    if (length == CODED_NO_NAME) {
+      code = Py_NewRef(Py_None);
+    } else if (length >= CODED_LONGEST) {
+      code = coding_error(r->row->name, coder_status(length), names_held(names, i),
+                          (Py_ssize_t)i, o);
+    } else {
+      code = code_object(texts, separator, coded->bytes + at, length);
+      at += length;
+    }
     if (code == NULL) return -1;
     out[i] = code;
   }
@@ -93,9 +110,13 @@ int code_column_into(PyObject *self, PyObject *names, const call_options *o, PyO
   coded_column coded;
   unlocked u;
   int status;
-  if (names_read(names, o->errors_none, &read) < 0) return -1;
-  coded_init(&coded);
-  unlocked_begin(&u, row_state(self)->signal_thread);
+  module_state *state = row_state(self);
+  if (names_read(names, o->errors_none, &state->scratch, &read) < 0) return -1;
+  if (coded_init(&coded, r->row, r->batch, &read, &state->scratch) < 0) {
+    names_free(&read, &state->scratch);
+    return -1;
+  }
+  unlocked_begin(&u, state->signal_thread);
   status = column_code(r->row, r->batch, &o->settings, &read, &coded, &u);
   unlocked_end(&u);
   if (status == -1) PyErr_NoMemory();
@@ -112,8 +133,8 @@ int code_column_into(PyObject *self, PyObject *names, const call_options *o, PyO
       status = place_objects(self, &read, &coded, o, out);
     }
   }
-  coded_free(&coded);
-  names_free(&read);
+  coded_free(&coded, &state->scratch);
+  names_free(&read, &state->scratch);
   return status == 0 ? 0 : -1;
 }
 

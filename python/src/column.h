@@ -1,48 +1,59 @@
 /* A column of names: read out of a list or tuple with the interpreter lock held, coded
- * or compared with no Python object touched, so that it runs without the lock. */
+ * or compared with no Python object touched, so that it runs without the lock. A name
+ * takes 8 bytes and its copy, its code its bytes and 4: a column of millions is read
+ * whole, and the fewer pages it takes the fewer the kernel must hand out. */
 #ifndef QUILMARK_PY_COLUMN_H
 #define QUILMARK_PY_COLUMN_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include <quilmark/codes.h>
 
 #include "names.h"
+#include "scratch.h"
 #include "unlocked.h"
 
-/* The pointer of a place with no name (None, NaN, ...). */
+/* The pointer of a place with no name (None, NaN, ...), as the coders are given it. */
 extern const char no_name[1];
-
-typedef struct name_chunk name_chunk;
 
 typedef struct {
   size_t count;
-  const char **pointers;
-  size_t *lengths;
+  /* A place: a copy's offset in COPIES and its length, or a held name's number. */
+  uint64_t *places;
+  size_t places_size;
+  /* The copies of the plain ASCII names, most of them, one after the other: the coder
+   * reads them from few pages and no str is written to, so that a column's strs are only
+   * read once. */
+  char *copies;
+  size_t copied, copies_capacity;
   /* The names read where they lie (not ASCII, bytes, long), each with a reference so that
-   * a list changed by another thread meanwhile frees none; in the order of their places. */
+   * a list changed by another thread meanwhile frees none. */
   PyObject **held;
-  size_t *held_at;
+  const char **held_pointers;
+  size_t *held_lengths;
   size_t held_count;
-  /* The copies of the others, most names: the coder reads them from few pages and no str
-   * is written to, so that a column's strs are only read once. */
-  name_chunk *chunks;
 } name_column;
 
 /* Reads every name of NAMES, a list or tuple (the lock held). 0, or -1 with the exception
  * set and COLUMN empty. */
-int names_read(PyObject *names, int errors_none, name_column *column);
+int names_read(PyObject *names, int errors_none, scratch_pool *pool, name_column *column);
+/* The names FROM..FROM+COUNT as the coders take them. */
+void names_block(const name_column *column, size_t from, size_t count, const char **pointers,
+                 size_t *lengths);
+/* Whether place I has no name. */
+int names_missing(const name_column *column, size_t i);
 /* The object held for place I, or NULL for a name that was copied (plain ASCII). */
 PyObject *names_held(const name_column *column, size_t i);
 /* Frees the copies and drops the references (the lock held). */
-void names_free(name_column *column);
+void names_free(name_column *column, scratch_pool *pool);
 
-/* What a place of a coded column holds. */
-typedef struct {
-  size_t start;  /* in the column's bytes */
-  size_t length; /* or QUILMARK_INVALID_UTF8, QUILMARK_TOO_LONG ..., COLUMN_NO_NAME */
-} column_place;
-#define COLUMN_NO_NAME ((size_t)-16)
+/* What a coded place holds besides a code's length. */
+#define CODED_NO_NAME 0xFFFFFFFFu
+#define CODED_INVALID 0xFFFFFFFEu     /* not valid UTF-8 */
+#define CODED_NO_MEMORY 0xFFFFFFFDu   /* or too long to code */
+#define CODED_BAD_SETTING 0xFFFFFFFCu /* settings the code cannot take */
+#define CODED_LONGEST 0xFFFFFFF0u
 
 /* A coder of many names at once, five bytes a code, as quilmark_soundex_many_with. */
 typedef size_t (*batch_coder)(const quilmark_alphabet *alphabet, const char *const *names,
@@ -52,12 +63,16 @@ typedef size_t (*batch_coder)(const quilmark_alphabet *alphabet, const char *con
 typedef struct {
   char *bytes; /* a coder of many's five bytes a name, or every code one after the other */
   size_t used, capacity;
-  column_place *places; /* NULL for a coder of many */
-  size_t invalid;       /* a coder of many's count of names that are not UTF-8 */
+  uint32_t *lengths; /* each code's length or a CODED_ value; NULL for a coder of many */
+  size_t lengths_size;
+  size_t invalid; /* a coder of many's count of names that are not UTF-8 */
 } coded_column;
 
-void coded_init(coded_column *coded);
-void coded_free(coded_column *coded);
+/* Room for the codes of NAMES by ROW or BATCH (the lock held). 0, or -1 with the
+ * exception set. */
+int coded_init(coded_column *coded, const quilmark_code *row, batch_coder batch,
+               const name_column *names, scratch_pool *pool);
+void coded_free(coded_column *coded, scratch_pool *pool);
 
 /* The column's codes, BATCH's (when not NULL) or ROW's, without the lock (U let go).
  * 0; -1 when memory ran out (no exception set, the lock let go); -2 when a signal

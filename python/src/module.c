@@ -284,6 +284,7 @@ static void free_module(void *module) {
   clear(module);
   arguments_free(state);
   texts_free(&state->texts);
+  scratch_free(&state->scratch);
 }
 
 static PyModuleDef_Slot module_slots[] = {

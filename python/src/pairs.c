@@ -58,9 +58,10 @@ static PyObject *pair_columns(PyObject *self, PyObject *a, PyObject *b, const ca
   PyObject *result = NULL;
   unlocked u;
   size_t i;
-  if (names_read(a, o->errors_none, &ta) < 0) return NULL;
-  if (names_read(b, o->errors_none, &tb) < 0) {
-    names_free(&ta);
+  scratch_pool *pool = &row_state(self)->scratch;
+  if (names_read(a, o->errors_none, pool, &ta) < 0) return NULL;
+  if (names_read(b, o->errors_none, pool, &tb) < 0) {
+    names_free(&ta, pool);
     return NULL;
   }
   if (ta.count != tb.count) {
@@ -81,7 +82,11 @@ static PyObject *pair_columns(PyObject *self, PyObject *a, PyObject *b, const ca
   for (i = 0; i < ta.count; ++i) {
     PyObject *value;
     if (values[i] == -1 && !o->errors_none) {
-      int a_valid = is_valid(r->row, ta.pointers[i], ta.lengths[i]);
+      const char *pointer;
+      size_t length;
+      int a_valid;
+      names_block(&ta, i, 1, &pointer, &length);
+      a_valid = is_valid(r->row, pointer, length);
       raise_invalid_utf8(a_valid ? names_held(&tb, i) : names_held(&ta, i), (Py_ssize_t)i);
       Py_CLEAR(result);
       goto done;
@@ -96,8 +101,8 @@ static PyObject *pair_columns(PyObject *self, PyObject *a, PyObject *b, const ca
   }
 done:
   PyMem_Free(values);
-  names_free(&ta);
-  names_free(&tb);
+  names_free(&ta, pool);
+  names_free(&tb, pool);
   return result;
 }
 

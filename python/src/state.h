@@ -6,6 +6,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include "scratch.h"
 #include "texts.h"
 
 typedef struct {
@@ -20,6 +21,7 @@ typedef struct {
   unsigned long signal_thread;
   PyObject *keyword_errors, *text_strict, *text_none;
   code_texts texts;
+  scratch_pool scratch;
 } module_state;
 
 #endif

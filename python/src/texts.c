@@ -2,9 +2,14 @@
 
 #include <string.h>
 
+/* 8,192 slots, 128 KiB, which stay in the cache: a larger table, for the census list's
+ * 4,600 to 37,000 distinct codes a code, was no faster, its misses costing as much as
+ * making a str. */
 #define CACHE_BITS 13
 #define CACHE_SLOTS (1u << CACHE_BITS)
 #define NOT_SOUNDEX 0x8000u
+/* Codes of up to this many bytes are kept. */
+#define CACHED_MOST 16
 
 uint16_t soundex_weights[4][256];
 
@@ -57,9 +62,27 @@ PyObject *soundex_text_at(code_texts *texts, unsigned at, const char *bytes) {
   return Py_NewRef(*slot);
 }
 
+/* A code's key: for up to seven bytes the bytes and the length themselves, which tell the
+ * code, else a hash, which the str's bytes are compared with. */
+static inline uint64_t key_of(const char *bytes, size_t length) {
+  uint64_t key = length, words[2] = {0, 0};
+  size_t i;
+  if (length <= 7) {
+    for (i = 0; i < length; ++i) key = key << 8 | (unsigned char)bytes[i];
+    return key;
+  }
+  memcpy(words, bytes, length);
+  key = (words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu);
+  return (key ^ key >> 29) | (uint64_t)1 << 63; /* never a short code's key */
+}
+
+static inline size_t slot_of(uint64_t key) {
+  return (size_t)((key * 0x9E3779B97F4A7C15u) >> (64 - CACHE_BITS));
+}
+
 PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
-  uint64_t key = length;
-  size_t at, i;
+  uint64_t key;
+  size_t at;
   PyObject *text;
   if (length == 4) {
     const unsigned char *b = (const unsigned char *)bytes;
@@ -67,14 +90,16 @@ PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
                      soundex_weights[2][b[2]] + soundex_weights[3][b[3]];
     if (place < SOUNDEX_CODES) return soundex_text_at(texts, place, bytes);
   }
-  if (length > 7) return ascii_text(bytes, length);
-  /* The length and the bytes: one key for each code. */
-  for (i = 0; i < length; ++i) key = key << 8 | (unsigned char)bytes[i];
-  at = (size_t)((key * 0x9E3779B97F4A7C15u) >> (64 - CACHE_BITS));
+  if (length > CACHED_MOST) return ascii_text(bytes, length);
+  key = key_of(bytes, length);
+  at = slot_of(key);
   for (;;) {
     text_slot *slot = &texts->slots[at];
     if (slot->text == NULL) break;
-    if (slot->key == key) return Py_NewRef(slot->text);
+    if (slot->key == key &&
+        (length <= 7 || ((size_t)PyUnicode_GET_LENGTH(slot->text) == length &&
+                         memcmp(PyUnicode_1BYTE_DATA(slot->text), bytes, length) == 0)))
+      return Py_NewRef(slot->text);
     at = (at + 1) & (CACHE_SLOTS - 1);
   }
   text = ascii_text(bytes, length);

@@ -10,12 +10,12 @@
 #include <stdint.h>
 
 /* A Soundex code, a letter A-Z and three digits 0-6, has a place of its own in a table of
- * every such code, found with no hashing; other codes of up to seven bytes are kept in a
+ * every such code, found with no hashing; other codes of up to 16 bytes are kept in a
  * table of fixed size that stops taking codes when it is three quarters full. */
 #define SOUNDEX_CODES (26 * 7 * 7 * 7)
 
 typedef struct {
-  uint64_t key;
+  uint64_t key; /* a hash of the code */
   PyObject *text; /* NULL: a free slot */
 } text_slot;
 
