@@ -61,6 +61,18 @@ int arguments_init(module_state *state) {
     if (settings[i].keyword != NULL &&
         (state->keywords[i] = PyUnicode_InternFromString(settings[i].keyword)) == NULL)
       return -1;
+  {
+    const quilmark_code *rows = state->rows = quilmark_codes(&state->row_count);
+    state->variant_keywords = PyMem_Calloc(state->row_count, sizeof *state->variant_keywords);
+    if (state->variant_keywords == NULL) {
+      PyErr_NoMemory();
+      return -1;
+    }
+    for (i = 0; i < state->row_count; ++i)
+      if (rows[i].variant != NULL &&
+          (state->variant_keywords[i] = PyUnicode_InternFromString(rows[i].variant)) == NULL)
+        return -1;
+  }
   state->keyword_errors = PyUnicode_InternFromString("errors");
   state->text_strict = PyUnicode_InternFromString("strict");
   state->text_none = PyUnicode_InternFromString("none");
@@ -73,6 +85,10 @@ void arguments_free(module_state *state) {
     for (i = 0; i < SETTING_COUNT; ++i) Py_CLEAR(state->keywords[i]);
   PyMem_Free(state->keywords);
   state->keywords = NULL;
+  if (state->variant_keywords != NULL)
+    for (i = 0; i < state->row_count; ++i) Py_CLEAR(state->variant_keywords[i]);
+  PyMem_Free(state->variant_keywords);
+  state->variant_keywords = NULL;
   Py_CLEAR(state->keyword_errors);
   Py_CLEAR(state->text_strict);
   Py_CLEAR(state->text_none);
@@ -82,13 +98,24 @@ static int keyword_is(PyObject *name, PyObject *keyword) {
   return name == keyword || PyUnicode_Compare(name, keyword) == 0;
 }
 
-/* Whether NAME is setting I's keyword for ROW. */
-static int names_setting(const module_state *state, const quilmark_code *row, size_t i,
-                         PyObject *name) {
-  if (!(row->reads & settings[i].reads)) return 0;
-  if (settings[i].keyword == NULL)
-    return row->variant != NULL && PyUnicode_CompareWithASCIIString(name, row->variant) == 0;
-  return keyword_is(name, state->keywords[i]);
+/* Setting I's keyword for ROW, or NULL when ROW does not read it. */
+static PyObject *keyword_of(const module_state *state, const quilmark_code *row, size_t i) {
+  if (!(row->reads & settings[i].reads)) return NULL;
+  if (settings[i].keyword == NULL) return state->variant_keywords[row - state->rows];
+  return state->keywords[i];
+}
+
+/* The setting NAME names for ROW, or SETTING_COUNT: interned keywords, as a call's are,
+ * match by identity. */
+static size_t setting_named(const module_state *state, const quilmark_code *row, PyObject *name) {
+  size_t i;
+  for (i = 0; i < SETTING_COUNT; ++i)
+    if (keyword_of(state, row, i) == name) return i;
+  for (i = 0; i < SETTING_COUNT; ++i) {
+    PyObject *keyword = keyword_of(state, row, i);
+    if (keyword != NULL && PyUnicode_Compare(name, keyword) == 0) return i;
+  }
+  return SETTING_COUNT;
 }
 
 static int read_setting(const module_state *state, const char *function, const quilmark_code *row,
@@ -160,8 +187,8 @@ int parse_options(const module_state *state, const char *function, const quilmar
   memset(o, 0, sizeof *o);
   for (i = 0; i < count; ++i) {
     PyObject *name = PyTuple_GET_ITEM(kwnames, i), *value = values[i];
-    size_t k;
-    if (keyword_is(name, state->keyword_errors)) {
+    size_t k = setting_named(state, row, name);
+    if (k == SETTING_COUNT && keyword_is(name, state->keyword_errors)) {
       if (PyUnicode_Check(value) && keyword_is(value, state->text_strict)) {
         o->errors_none = 0;
       } else if (PyUnicode_Check(value) && keyword_is(value, state->text_none)) {
@@ -172,8 +199,6 @@ int parse_options(const module_state *state, const char *function, const quilmar
         return -1;
       }
       continue;
-    }
-    for (k = 0; k < SETTING_COUNT && !names_setting(state, row, k, name); ++k) {
     }
     if (k == SETTING_COUNT) {
       PyErr_Format(PyExc_TypeError, "%s() got an unexpected keyword argument '%U'", function, name);

@@ -45,9 +45,7 @@ static int batch_objects(PyObject *self, const name_column *names, const coded_c
   size_t i;
   for (i = 0; i < names->count; ++i) {
     const char *code = coded->bytes + 5 * i;
-    const unsigned char *c = (const unsigned char *)code;
-    unsigned at = (unsigned)soundex_weights[0][c[0]] + soundex_weights[1][c[1]] +
-                  soundex_weights[2][c[2]] + soundex_weights[3][c[3]];
+    unsigned at = soundex_place(code);
     PyObject *text, *held;
     if (at < SOUNDEX_CODES) {
       text = soundex_text_at(texts, at, code);

@@ -32,6 +32,7 @@ PyObject *row_new(PyTypeObject *type, PyObject *module, const quilmark_code *row
   self->row = row;
   self->batch = batch_of(row);
   self->module = Py_NewRef(module);
+  self->state = PyModule_GetState(module);
   self->name = PyUnicode_FromString(row->name);
   self->aliases = PyUnicode_FromString(row->aliases);
   self->title = PyUnicode_FromString(row->title);

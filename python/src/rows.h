@@ -16,6 +16,7 @@ typedef struct {
   PyObject_HEAD const quilmark_code *row;
   batch_coder batch; /* the library's coder of many names for this code, or NULL */
   PyObject *module;
+  module_state *state; /* the module's, alive while the row holds the module */
   PyObject *name, *aliases, *title, *description, *example, *example_code, *keywords, *compare_name;
   PyObject *compare_kind; /* 'count', 'truth' or None */
   PyObject *several; /* True for a code that gives a list of codes */
@@ -24,8 +25,6 @@ typedef struct {
 PyTypeObject *row_type_new(PyObject *module);
 PyObject *row_new(PyTypeObject *type, PyObject *module, const quilmark_code *row);
 
-static inline module_state *row_state(PyObject *self) {
-  return (module_state *)PyModule_GetState(((row_object *)self)->module);
-}
+static inline module_state *row_state(PyObject *self) { return ((row_object *)self)->state; }
 
 #endif

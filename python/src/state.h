@@ -6,6 +6,8 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <quilmark/codes.h>
+
 #include "scratch.h"
 #include "texts.h"
 
@@ -16,6 +18,10 @@ typedef struct {
   PyObject *flatten, *into, *pair;
   /* The keywords of arguments.c, made once; and the words of errors=. */
   PyObject **keywords;
+  /* Each row's variant's keyword (Soundex's russell), or NULL. */
+  PyObject **variant_keywords;
+  const quilmark_code *rows;
+  size_t row_count;
   /* The thread that runs signal handlers, for a long call to look at them; 0 in an
    * interpreter that runs none. */
   unsigned long signal_thread;

@@ -56,10 +56,10 @@ static PyObject *ascii_text(const char *bytes, size_t length) {
   return text;
 }
 
-PyObject *soundex_text_at(code_texts *texts, unsigned at, const char *bytes) {
-  PyObject **slot = &texts->soundex[at];
-  if (*slot == NULL && (*slot = ascii_text(bytes, 4)) == NULL) return NULL;
-  return Py_NewRef(*slot);
+PyObject *soundex_text_made(code_texts *texts, unsigned at, const char *bytes) {
+  PyObject *text = ascii_text(bytes, 4);
+  if (text != NULL) texts->soundex[at] = Py_NewRef(text);
+  return text;
 }
 
 /* A code's key: for up to seven bytes the bytes and the length themselves, which tell the
@@ -85,9 +85,7 @@ PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
   size_t at;
   PyObject *text;
   if (length == 4) {
-    const unsigned char *b = (const unsigned char *)bytes;
-    unsigned place = (unsigned)soundex_weights[0][b[0]] + soundex_weights[1][b[1]] +
-                     soundex_weights[2][b[2]] + soundex_weights[3][b[3]];
+    unsigned place = soundex_place(bytes);
     if (place < SOUNDEX_CODES) return soundex_text_at(texts, place, bytes);
   }
   if (length > CACHED_MOST) return ascii_text(bytes, length);

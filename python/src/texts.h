@@ -8,6 +8,16 @@
 #include <Python.h>
 
 #include <stdint.h>
+#include <string.h>
+
+/* A word loaded from memory in the order of its bytes. */
+static inline uint32_t le32(uint32_t w) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return __builtin_bswap32(w);
+#else
+  return w;
+#endif
+}
 
 /* A Soundex code, a letter A-Z and three digits 0-6, has a place of its own in a table of
  * every such code, found with no hashing; other codes of up to 16 bytes are kept in a
@@ -32,8 +42,23 @@ void texts_free(code_texts *texts);
  * at least SOUNDEX_CODES for any byte out of its range (and for an empty code). */
 extern uint16_t soundex_weights[4][256];
 
-/* The str of the Soundex code at place AT (below SOUNDEX_CODES), a new reference. */
-PyObject *soundex_text_at(code_texts *texts, unsigned at, const char *bytes);
+/* The place of the four bytes at BYTES among the Soundex codes, at least SOUNDEX_CODES when
+ * they are none. One load of the four, which the coder has just stored. */
+static inline unsigned soundex_place(const char *bytes) {
+  uint32_t w;
+  memcpy(&w, bytes, 4);
+  w = le32(w);
+  return (unsigned)soundex_weights[0][w & 255] + soundex_weights[1][w >> 8 & 255] +
+         soundex_weights[2][w >> 16 & 255] + soundex_weights[3][w >> 24];
+}
+
+/* The str of the Soundex code at place AT (below SOUNDEX_CODES), a new reference: inline,
+ * as a Soundex column makes one a name. */
+PyObject *soundex_text_made(code_texts *texts, unsigned at, const char *bytes);
+static inline PyObject *soundex_text_at(code_texts *texts, unsigned at, const char *bytes) {
+  PyObject *text = texts->soundex[at];
+  return text != NULL ? Py_NewRef(text) : soundex_text_made(texts, at, bytes);
+}
 
 /* The str of a code of LENGTH bytes of ASCII, a new reference. */
 PyObject *code_text(code_texts *texts, const char *bytes, size_t length);
