@@ -125,8 +125,8 @@ static PyObject *table_name(PyObject *text) {
     decoded = PyUnicode_DecodeUTF8(PyBytes_AS_STRING(text), PyBytes_GET_SIZE(text), "strict");
     if (decoded == NULL) {
       PyErr_Clear();
-      decoded = PyUnicode_Decode(PyBytes_AS_STRING(text), PyBytes_GET_SIZE(text), "cp437",
-                                 "replace");
+      decoded =
+          PyUnicode_Decode(PyBytes_AS_STRING(text), PyBytes_GET_SIZE(text), "cp437", "replace");
     }
     if (decoded == NULL) return NULL;
   } else {
@@ -193,9 +193,10 @@ static PyType_Slot slots[] = {
     {Py_tp_traverse, traverse},
     {Py_tp_repr, repr},
     {Py_tp_methods, methods},
-    {Py_tp_doc, "A national table: which characters are upper-cased to which, before a name is\n"
-                "coded. Made with Alphabet.from_file or Alphabet.from_text; immutable, usable\n"
-                "from any thread, and pickled as its three lines."},
+    {Py_tp_doc,
+     "A national table: which characters are upper-cased to which, before a name is\n"
+     "coded. Made with Alphabet.from_file or Alphabet.from_text; immutable, usable\n"
+     "from any thread, and pickled as its three lines."},
     {0, NULL},
 };
 

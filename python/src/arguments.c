@@ -4,16 +4,23 @@
 
 #include "alphabet.h"
 
-typedef enum { SETTING_SWITCH, SETTING_ALPHABET, SETTING_NUMBER, SETTING_WORD, SETTING_TEXT } setting_kind;
+typedef enum {
+  SETTING_SWITCH,
+  SETTING_ALPHABET,
+  SETTING_NUMBER,
+  SETTING_WORD,
+  SETTING_TEXT
+} setting_kind;
 
 typedef struct {
   const char *word;
   unsigned bits;
 } setting_word;
 
-static const setting_word name_types[] = {
-    {"generic", QUILMARK_GENERIC}, {"ashkenazi", QUILMARK_ASHKENAZI},
-    {"sephardic", QUILMARK_SEPHARDIC}, {NULL, 0}};
+static const setting_word name_types[] = {{"generic", QUILMARK_GENERIC},
+                                          {"ashkenazi", QUILMARK_ASHKENAZI},
+                                          {"sephardic", QUILMARK_SEPHARDIC},
+                                          {NULL, 0}};
 static const setting_word rule_types[] = {{"approx", 0}, {"exact", QUILMARK_EXACT}, {NULL, 0}};
 
 /* One keyword a setting. A switch sets BITS when true (or, with INVERTED, when false).
@@ -121,62 +128,62 @@ static size_t setting_named(const module_state *state, const quilmark_code *row,
 static int read_setting(const module_state *state, const char *function, const quilmark_code *row,
                         const setting *s, PyObject *name, PyObject *value, call_options *o) {
   switch (s->kind) {
-  case SETTING_SWITCH: {
-    int on = PyObject_IsTrue(value);
-    unsigned bits = s->keyword == NULL ? row->variant_options : s->bits;
-    if (on < 0) return -1;
-    if (on != s->inverted) o->settings.options |= bits;
-    else o->settings.options &= ~bits;
-    return 0;
-  }
-  case SETTING_ALPHABET:
-    if (value == Py_None) {
-      o->settings.alphabet = NULL;
-    } else if (PyObject_TypeCheck(value, state->alphabet_type)) {
-      o->settings.alphabet = alphabet_table(value);
-    } else {
-      PyErr_Format(PyExc_TypeError, "%s(): alphabet is a quilmark.Alphabet or None, not %.100s",
-                   function, Py_TYPE(value)->tp_name);
+    case SETTING_SWITCH: {
+      int on = PyObject_IsTrue(value);
+      unsigned bits = s->keyword == NULL ? row->variant_options : s->bits;
+      if (on < 0) return -1;
+      if (on != s->inverted) o->settings.options |= bits;
+      else o->settings.options &= ~bits;
+      return 0;
+    }
+    case SETTING_ALPHABET:
+      if (value == Py_None) {
+        o->settings.alphabet = NULL;
+      } else if (PyObject_TypeCheck(value, state->alphabet_type)) {
+        o->settings.alphabet = alphabet_table(value);
+      } else {
+        PyErr_Format(PyExc_TypeError, "%s(): alphabet is a quilmark.Alphabet or None, not %.100s",
+                     function, Py_TYPE(value)->tp_name);
+        return -1;
+      }
+      return 0;
+    case SETTING_NUMBER: {
+      long n = PyLong_Check(value) ? PyLong_AsLong(value) : -1;
+      if (n < 0 || (unsigned long)n > 0xFFFFu) {
+        PyErr_Clear();
+        PyErr_Format(PyExc_ValueError, "%s(): %U is a whole number from 0 to 65535, not %R",
+                     function, name, value);
+        return -1;
+      }
+      o->settings.max_length = (unsigned)n;
+      return 0;
+    }
+    case SETTING_WORD: {
+      const setting_word *w;
+      unsigned mask = 0;
+      for (w = s->words; w->word != NULL; ++w) mask |= w->bits;
+      if (PyUnicode_Check(value))
+        for (w = s->words; w->word != NULL; ++w)
+          if (PyUnicode_CompareWithASCIIString(value, w->word) == 0) {
+            o->settings.options = (o->settings.options & ~mask) | w->bits;
+            return 0;
+          }
+      PyErr_Format(PyExc_ValueError, "%s(): %U is one of %s, not %R", function, name,
+                   s->stub_type + strlen("Literal"), value);
       return -1;
     }
-    return 0;
-  case SETTING_NUMBER: {
-    long n = PyLong_Check(value) ? PyLong_AsLong(value) : -1;
-    if (n < 0 || (unsigned long)n > 0xFFFFu) {
-      PyErr_Clear();
-      PyErr_Format(PyExc_ValueError, "%s(): %U is a whole number from 0 to 65535, not %R",
-                   function, name, value);
-      return -1;
-    }
-    o->settings.max_length = (unsigned)n;
-    return 0;
-  }
-  case SETTING_WORD: {
-    const setting_word *w;
-    unsigned mask = 0;
-    for (w = s->words; w->word != NULL; ++w) mask |= w->bits;
-    if (PyUnicode_Check(value))
-      for (w = s->words; w->word != NULL; ++w)
-        if (PyUnicode_CompareWithASCIIString(value, w->word) == 0) {
-          o->settings.options = (o->settings.options & ~mask) | w->bits;
-          return 0;
-        }
-    PyErr_Format(PyExc_ValueError, "%s(): %U is one of %s, not %R", function, name,
-                 s->stub_type + strlen("Literal"), value);
-    return -1;
-  }
-  case SETTING_TEXT:
-    if (value == Py_None) {
-      o->settings.languages = NULL;
-    } else if (PyUnicode_Check(value)) {
-      /* The str is the caller's, alive for the whole call. */
-      if ((o->settings.languages = PyUnicode_AsUTF8(value)) == NULL) return -1;
-    } else {
-      PyErr_Format(PyExc_TypeError, "%s(): %U is a str or None, not %.100s", function, name,
-                   Py_TYPE(value)->tp_name);
-      return -1;
-    }
-    return 0;
+    case SETTING_TEXT:
+      if (value == Py_None) {
+        o->settings.languages = NULL;
+      } else if (PyUnicode_Check(value)) {
+        /* The str is the caller's, alive for the whole call. */
+        if ((o->settings.languages = PyUnicode_AsUTF8(value)) == NULL) return -1;
+      } else {
+        PyErr_Format(PyExc_TypeError, "%s(): %U is a str or None, not %.100s", function, name,
+                     Py_TYPE(value)->tp_name);
+        return -1;
+      }
+      return 0;
   }
   return 0;
 }

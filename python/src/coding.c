@@ -90,8 +90,8 @@ static int place_objects(PyObject *self, const name_column *names, const coded_c
     if (length == CODED_NO_NAME) {
       code = Py_NewRef(Py_None);
     } else if (length >= CODED_LONGEST) {
-      code = coding_error(r->row->name, coder_status(length), names_held(names, i),
-                          (Py_ssize_t)i, o);
+      code =
+          coding_error(r->row->name, coder_status(length), names_held(names, i), (Py_ssize_t)i, o);
     } else {
       code = code_object(texts, separator, coded->bytes + at, length);
       at += length;

@@ -84,8 +84,8 @@ int names_read(PyObject *names, int errors_none, scratch_pool *pool, name_column
   column->places =
       scratch_take(pool, ((size_t)count + 1) * sizeof *column->places, &column->places_size);
   /* Most names are short. */
-  column->copies = scratch_take(pool, (size_t)count * 8 + COPY_MOST + COPY_WORDS,
-                                &column->copies_capacity);
+  column->copies =
+      scratch_take(pool, (size_t)count * 8 + COPY_MOST + COPY_WORDS, &column->copies_capacity);
   if (column->places == NULL || column->copies == NULL) goto no_memory;
   for (i = 0; i < count; ++i) {
     PyObject *item = items[i];
@@ -94,7 +94,8 @@ int names_read(PyObject *names, int errors_none, scratch_pool *pool, name_column
     if (PyUnicode_CheckExact(item) && PyUnicode_IS_COMPACT_ASCII(item) &&
         (length = (size_t)PyUnicode_GET_LENGTH(item)) <= COPY_MOST) {
       if (column->copies_capacity - column->copied < COPY_MOST + COPY_WORDS &&
-          grow_copies(column, column->copied + COPY_MOST + COPY_WORDS + (size_t)(count - i) * 8) < 0)
+          grow_copies(column, column->copied + COPY_MOST + COPY_WORDS + (size_t)(count - i) * 8) <
+              0)
         goto no_memory;
       copy_name(column->copies + column->copied, PyUnicode_DATA(item), length);
       column->places[i] = (uint64_t)column->copied << 8 | length;
@@ -111,8 +112,7 @@ int names_read(PyObject *names, int errors_none, scratch_pool *pool, name_column
        * may change the list. */
       if (PyList_Check(names)) {
         if (PyList_GET_SIZE(names) != count) {
-          PyErr_SetString(PyExc_RuntimeError,
-                          "the list of names changed size while it was coded");
+          PyErr_SetString(PyExc_RuntimeError, "the list of names changed size while it was coded");
           goto failed;
         }
         items = PySequence_Fast_ITEMS(names);

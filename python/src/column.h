@@ -57,8 +57,7 @@ void names_free(name_column *column, scratch_pool *pool);
 
 /* A coder of many names at once, five bytes a code, as quilmark_soundex_many_with. */
 typedef size_t (*batch_coder)(const quilmark_alphabet *alphabet, const char *const *names,
-                              const size_t *lengths, size_t count, unsigned options,
-                              char *codes);
+                              const size_t *lengths, size_t count, unsigned options, char *codes);
 
 typedef struct {
   char *bytes; /* a coder of many's five bytes a name, or every code one after the other */

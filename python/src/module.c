@@ -120,11 +120,12 @@ static const char *code_doc(const quilmark_code *row) {
 
 static const char *compare_doc(const quilmark_code *row) {
   PyObject *keywords = signature_keywords(row), *example, *doc = NULL;
-  const int same = row->compare(NULL, row->example, strlen(row->example), row->example,
-                                strlen(row->example));
+  const int same =
+      row->compare(NULL, row->example, strlen(row->example), row->example, strlen(row->example));
   char shown[16];
   if (keywords == NULL) return NULL;
-  if (row->compare_kind == QUILMARK_COMPARES_TRUTH) snprintf(shown, sizeof shown, "%s", same ? "True" : "False");
+  if (row->compare_kind == QUILMARK_COMPARES_TRUTH)
+    snprintf(shown, sizeof shown, "%s", same ? "True" : "False");
   else snprintf(shown, sizeof shown, "%d", same);
   example = PyUnicode_FromString(row->example);
   if (example != NULL)
@@ -133,8 +134,8 @@ static const char *compare_doc(const quilmark_code *row) {
         "NumPy array, pandas Series or Index) and the other a single name, or both columns\n"
         "of one length; two Series must have the same labels. None, NaN, NaT and pandas.NA\n"
         "give None. The options are %s()'s.\n\n>>> quilmark.%s(%R, %R)\n%s\n",
-        row->compare_name, keywords, row->compare_title, row->title, row->name,
-        row->compare_name, example, example, shown);
+        row->compare_name, keywords, row->compare_title, row->title, row->name, row->compare_name,
+        example, example, shown);
   Py_DECREF(keywords);
   Py_XDECREF(example);
   return kept(doc);
@@ -202,8 +203,7 @@ static int add_codes(PyObject *module) {
               add_function(module, &definitions[i].compare, row, names) < 0);
   }
   if (!failed) {
-    PyObject *more[] = {PyUnicode_FromString("Alphabet"),
-                        PyUnicode_FromString("library_version")};
+    PyObject *more[] = {PyUnicode_FromString("Alphabet"), PyUnicode_FromString("library_version")};
     for (i = 0; i < 2; ++i) {
       failed = failed || more[i] == NULL || PyList_Append(names, more[i]) < 0;
       Py_XDECREF(more[i]);
@@ -238,8 +238,7 @@ static int find_signal_thread(module_state *state) {
 static int exec_module(PyObject *module) {
   module_state *state = state_of(module);
   PyObject *shapes;
-  if (texts_init(&state->texts) < 0 || arguments_init(state) < 0 ||
-      find_signal_thread(state) < 0)
+  if (texts_init(&state->texts) < 0 || arguments_init(state) < 0 || find_signal_thread(state) < 0)
     return -1;
   state->alphabet_type = alphabet_type_new(module);
   state->code_type = row_type_new(module);

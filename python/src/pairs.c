@@ -116,8 +116,7 @@ PyObject *pair_call(PyObject *self, PyObject *const *args, Py_ssize_t nargs, PyO
   if (nargs != 2)
     return PyErr_Format(PyExc_TypeError, "%s() takes two positional arguments (%zd given)",
                         function, nargs);
-  if (parse_options(row_state(self), function, r->row, args + nargs, kwnames, &o) < 0)
-    return NULL;
+  if (parse_options(row_state(self), function, r->row, args + nargs, kwnames, &o) < 0) return NULL;
   a = args[0];
   b = args[1];
   if (!is_column(a) && !is_column(b)) return pair_one(r, a, b, &o);

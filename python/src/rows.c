@@ -92,9 +92,9 @@ static PyObject *reduce(PyObject *self, PyObject *unused) {
   (void)unused;
   if (importlib == NULL) return NULL;
   name = PyModule_GetNameObject(((row_object *)self)->module);
-  reduced = name == NULL ? NULL
-                         : Py_BuildValue("(N(N))", PyObject_GetAttrString(importlib, "import_module"),
-                                         name);
+  reduced = name == NULL
+                ? NULL
+                : Py_BuildValue("(N(N))", PyObject_GetAttrString(importlib, "import_module"), name);
   Py_DECREF(importlib);
   return reduced;
 }
@@ -103,7 +103,8 @@ static PyObject *repr(PyObject *self) {
   return PyUnicode_FromFormat("<quilmark code %U>", ((row_object *)self)->name);
 }
 
-#define MEMBER(field, doc) {#field, T_OBJECT, offsetof(row_object, field), READONLY, doc}
+#define MEMBER(field, doc) \
+  { #field, T_OBJECT, offsetof(row_object, field), READONLY, doc }
 static PyMemberDef members[] = {
     MEMBER(name, "the function's name"),
     MEMBER(aliases, "other names of the code, separated by blanks"),
@@ -124,8 +125,12 @@ static PyMethodDef methods[] = {
 };
 
 static PyType_Slot slots[] = {
-    {Py_tp_dealloc, dealloc}, {Py_tp_traverse, traverse}, {Py_tp_clear, clear},
-    {Py_tp_members, members}, {Py_tp_methods, methods},   {Py_tp_repr, repr},
+    {Py_tp_dealloc, dealloc},
+    {Py_tp_traverse, traverse},
+    {Py_tp_clear, clear},
+    {Py_tp_members, members},
+    {Py_tp_methods, methods},
+    {Py_tp_repr, repr},
     {Py_tp_doc, "A code of the library's table, as its functions know it."},
     {0, NULL},
 };

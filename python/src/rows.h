@@ -19,7 +19,7 @@ typedef struct {
   module_state *state; /* the module's, alive while the row holds the module */
   PyObject *name, *aliases, *title, *description, *example, *example_code, *keywords, *compare_name;
   PyObject *compare_kind; /* 'count', 'truth' or None */
-  PyObject *several; /* True for a code that gives a list of codes */
+  PyObject *several;      /* True for a code that gives a list of codes */
 } row_object;
 
 PyTypeObject *row_type_new(PyObject *module);

@@ -5,8 +5,7 @@
 #include "coding.h"
 
 PyObject *code_shaped(PyObject *self, PyObject *names, const call_options *o) {
-  PyObject *triple = PyObject_CallOneArg(row_state(self)->into, names), *list, *out,
-           *result = NULL;
+  PyObject *triple = PyObject_CallOneArg(row_state(self)->into, names), *list, *out, *result = NULL;
   Py_buffer view;
   Py_ssize_t count, i;
   PyObject **places;
@@ -37,8 +36,8 @@ done:
   return result;
 }
 
-int pair_flatten(const module_state *state, PyObject **a, PyObject **b, int a_column,
-                 int b_column, int kind, PyObject **rebuild) {
+int pair_flatten(const module_state *state, PyObject **a, PyObject **b, int a_column, int b_column,
+                 int kind, PyObject **rebuild) {
   PyObject *triple = PyObject_CallFunction(state->pair, "OOi(NN)", *a, *b, kind,
                                            PyBool_FromLong(a_column), PyBool_FromLong(b_column));
   if (triple == NULL) return -1;

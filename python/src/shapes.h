@@ -15,7 +15,7 @@ PyObject *code_shaped(PyObject *self, PyObject *names, const call_options *o);
  * that gives a list of results the shape of the pair (*REBUILD): pandas' rules for two
  * Series. A_COLUMN and B_COLUMN say which are columns; KIND is the comparison's
  * (QUILMARK_COMPARES_*), for the result's dtype. 0, or -1 with the exception set. */
-int pair_flatten(const module_state *state, PyObject **a, PyObject **b, int a_column,
-                 int b_column, int kind, PyObject **rebuild);
+int pair_flatten(const module_state *state, PyObject **a, PyObject **b, int a_column, int b_column,
+                 int kind, PyObject **rebuild);
 
 #endif

@@ -25,7 +25,7 @@ static inline uint32_t le32(uint32_t w) {
 #define SOUNDEX_CODES (26 * 7 * 7 * 7)
 
 typedef struct {
-  uint64_t key; /* a hash of the code */
+  uint64_t key;   /* a hash of the code */
   PyObject *text; /* NULL: a free slot */
 } text_slot;
 
