@@ -110,7 +110,7 @@ int code_column_into(PyObject *self, PyObject *names, const call_options *o, PyO
   int status;
   module_state *state = row_state(self);
   if (names_read(names, o->errors_none, &state->scratch, &read) < 0) return -1;
-  if (coded_init(&coded, r->row, r->batch, &read, &state->scratch) < 0) {
+  if (coded_init(&coded, r->batch, &read, &state->scratch) < 0) {
     names_free(&read, &state->scratch);
     return -1;
   }

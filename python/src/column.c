@@ -166,14 +166,13 @@ void names_free(name_column *column, scratch_pool *pool) {
   memset(column, 0, sizeof *column);
 }
 
-int coded_init(coded_column *coded, const quilmark_code *row, batch_coder batch,
-               const name_column *names, scratch_pool *pool) {
+int coded_init(coded_column *coded, batch_coder batch, const name_column *names,
+               scratch_pool *pool) {
   memset(coded, 0, sizeof *coded);
   coded->bytes = scratch_take(pool, names->count * (batch != NULL ? 5 : 4) + 256, &coded->capacity);
   if (batch == NULL)
     coded->lengths =
         scratch_take(pool, (names->count + 1) * sizeof *coded->lengths, &coded->lengths_size);
-  (void)row;
   if (coded->bytes == NULL || (batch == NULL && coded->lengths == NULL)) {
     coded_free(coded, pool);
     PyErr_NoMemory();

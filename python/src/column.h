@@ -67,10 +67,10 @@ typedef struct {
   size_t invalid; /* a coder of many's count of names that are not UTF-8 */
 } coded_column;
 
-/* Room for the codes of NAMES by ROW or BATCH (the lock held). 0, or -1 with the
+/* Room for the codes of NAMES, by BATCH when not NULL (the lock held). 0, or -1 with the
  * exception set. */
-int coded_init(coded_column *coded, const quilmark_code *row, batch_coder batch,
-               const name_column *names, scratch_pool *pool);
+int coded_init(coded_column *coded, batch_coder batch, const name_column *names,
+               scratch_pool *pool);
 void coded_free(coded_column *coded, scratch_pool *pool);
 
 /* The column's codes, BATCH's (when not NULL) or ROW's, without the lock (U let go).

@@ -5,6 +5,7 @@
 #define PY_SSIZE_T_CLEAN
 #include <Python.h>
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -130,12 +131,12 @@ static const char *compare_doc(const quilmark_code *row) {
   example = PyUnicode_FromString(row->example);
   if (example != NULL)
     doc = PyUnicode_FromFormat(
-        "%s($module, a, b, /, *, %U)\n--\n\n%s\n(%s). Either may be a column (list, tuple,\n"
+        "%s($module, a, b, /, *, %U)\n--\n\n%c%s\n(%s). Either may be a column (list, tuple,\n"
         "NumPy array, pandas Series or Index) and the other a single name, or both columns\n"
         "of one length; two Series must have the same labels. None, NaN, NaT and pandas.NA\n"
         "give None. The options are %s()'s.\n\n>>> quilmark.%s(%R, %R)\n%s\n",
-        row->compare_name, keywords, row->compare_title, row->title, row->name, row->compare_name,
-        example, example, shown);
+        row->compare_name, keywords, toupper((unsigned char)row->compare_title[0]),
+        row->compare_title + 1, row->title, row->name, row->compare_name, example, example, shown);
   Py_DECREF(keywords);
   Py_XDECREF(example);
   return kept(doc);
