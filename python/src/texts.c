@@ -2,10 +2,10 @@
 
 #include <string.h>
 
-/* 8,192 slots, 128 KiB, which stay in the cache: a larger table, for the census list's
- * 4,600 to 37,000 distinct codes a code, was no faster, its misses costing as much as
- * making a str. */
-#define CACHE_BITS 13
+/* 65,536 slots, 1 MiB, taking codes until half full: room for the 4,600 to 37,000
+ * distinct codes a code of a list like the census list's, each code found in a probe or
+ * two. A smaller table, or a fuller one, cost more in misses than it saved. */
+#define CACHE_BITS 16
 #define CACHE_SLOTS (1u << CACHE_BITS)
 #define NOT_SOUNDEX 0x8000u
 /* Codes of up to this many bytes are kept. */
@@ -101,7 +101,7 @@ PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
     at = (at + 1) & (CACHE_SLOTS - 1);
   }
   text = ascii_text(bytes, length);
-  if (text != NULL && texts->used < CACHE_SLOTS / 4 * 3) {
+  if (text != NULL && texts->used < CACHE_SLOTS / 2) {
     texts->slots[at].key = key;
     texts->slots[at].text = Py_NewRef(text);
     ++texts->used;
