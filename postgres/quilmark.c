@@ -199,8 +199,8 @@ Datum qm_pg_text(PG_FUNCTION_ARGS) {
 }
 
 /* A code's several codes, joined by its separator, as a text[]; no code is the empty
- * array. Double Metaphone's are always two, the primary and the alternate, even when they
- * are the same. */
+ * array. A code that always gives the same number of codes (a primary and an alternate)
+ * gives them all, empty ones too. */
 PG_FUNCTION_INFO_V1(qm_pg_codes);
 Datum qm_pg_codes(PG_FUNCTION_ARGS) {
   CallSite *site = call_site(fcinfo);

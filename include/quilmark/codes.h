@@ -93,9 +93,9 @@ typedef int (*quilmark_comparer)(const quilmark_settings *settings, const char *
 #define QUILMARK_COMPARES_TRUTH 2 /* 1 when the names sound alike, else 0 */
 
 typedef struct quilmark_code {
-  /* The code's name, as every front end names it: quilmark_soundex, qm_daitch_mokotoff,
-   * quilmark.double_metaphone; the soundex tool writes its underscores as hyphens
-   * (--algorithm double-metaphone). */
+  /* The code's name, as every front end names it: quilmark_soundex, qm_soundex,
+   * quilmark.soundex; the soundex tool writes its underscores as hyphens (a name of two
+   * words, as --algorithm first-second). */
   const char *name;
   /* Other names users know it by, separated by blanks (the tool takes them too); "" when
    * none. */

@@ -1,8 +1,7 @@
 """Phonetic codes of names on the quilmark coder: every code of the library's table of
-codes (Soundex in both variants, Daitch-Mokotoff, Cologne, Refined Soundex, NYSIIS,
-Caverphone 2, the Match Rating Approach, Metaphone, Double Metaphone, ...) with the
-codes' own comparisons of two names (Soundex similarity, the Match Rating Approach's
-likeness), for single names and whole columns.
+codes (quilmark.__all__ names them; help() on each tells what it gives) with the codes'
+own comparisons of two names (Soundex similarity and the like), for single names and
+whole columns.
 
 >>> import quilmark
 >>> quilmark.soundex("Ashcraft")
