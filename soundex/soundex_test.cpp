@@ -6,7 +6,7 @@
 #include <string>
 
 #include "soundex/kernels.h"
-#include "soundex/reference_coder.h"
+#include "tests/oracles/reference_coder.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "tests/test_support.h"
