@@ -14,7 +14,7 @@
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
-#include "soundex/phonetic_reference.h"
+#include "tests/oracles/phonetic_reference.h"
 #include "soundex/refined_soundex.h"
 
 using namespace quilmark;

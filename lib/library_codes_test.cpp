@@ -2,6 +2,7 @@
 // and the batch entry against one call a name; on the census list with accents, joints
 // and faults mixed in, in every setting.
 #include "lib/library_codes.h"
+#include "lib/soundex_kernels.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -67,10 +68,10 @@ std::vector<std::string> CodesOneByOne(const std::vector<std::string>& names,
   for (const std::string& name : names) {
     uint32_t code = 0;
     char text[5];
-    const bool valid = library_codes::SoundexUtf8(name, settings, code);
+    const bool valid = soundex_kernels::Active().code_utf8(name, settings, code);
     library_codes::Unpack(code, text);
     codes.push_back(valid ? text : "invalid");
-    library_codes::Unpack(library_codes::SoundexCp437(name, settings), text);
+    library_codes::Unpack(soundex_kernels::Active().code_cp437(name, settings), text);
     codes.push_back(text);
   }
   return codes;

@@ -8,6 +8,7 @@
 #include <utf8proc.h>
 
 #include "soundex/daitch_mokotoff_rules.h"
+#include "text/byte_order.h"
 #include "text/codepage.h"
 
 namespace quilmark::utf8_names {
@@ -144,7 +145,6 @@ PlaceTable MakePlaceTable(const Table& table, const soundex::ShortNameTables& ta
 #endif
 
 bool ToCp437FastPadded(const Table& table, std::string_view name, uint8_t* out, size_t& length) {
-  static_assert(std::endian::native == std::endian::little, "byte 0 of a word is its lowest");
   const auto* p = reinterpret_cast<const uint8_t*>(name.data());
   const size_t n = name.size();
   size_t i = 0, put = 0;
@@ -153,7 +153,11 @@ bool ToCp437FastPadded(const Table& table, std::string_view name, uint8_t* out, 
     std::memcpy(&word, p + i, sizeof word);
     std::memcpy(out + put, &word, sizeof word);  // the printable bytes of it stay
     const uint64_t outside = OutsidePrintable(word);
-    const size_t run = outside == 0 ? 8 : size_t(std::countr_zero(outside)) / 8;
+    // Byte 0 of the word is its lowest on a little-endian machine, its highest otherwise.
+    const size_t run =
+        outside == 0
+            ? 8
+            : size_t(text::BigEndian ? std::countl_zero(outside) : std::countr_zero(outside)) / 8;
     if (run >= n - i) {
       put += n - i;
       break;

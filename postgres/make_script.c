@@ -103,7 +103,7 @@ int main(int argc, char **argv) {
   }
   printf(
       "-- Every function is prefixed qm_, so that none takes the place of another extension's\n"
-      "-- (fuzzystrmatch has soundex, difference, daitch_mokotoff, metaphone and dmetaphone)\n"
+      "-- (fuzzystrmatch has soundex, difference and codes of its own)\n"
       "-- on any search_path. The C functions find their code by the name they are called\n"
       "-- by: a function renamed no longer codes.\n"
       "-- FOLD false codes accented letters as letters of their own. ALPHABET is a national\n"

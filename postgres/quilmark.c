@@ -34,7 +34,7 @@ typedef struct CallSite {
 
 /* The arguments of the called form into SITE, by their names: each version's forms, and
  * each form of a version, may take the table and the settings in arguments of their own
- * (qm_metaphone(name, fold) of 1.0 beside qm_metaphone(name, max_length, fold)). */
+ * (a form of 1.0 with fold alone beside a later form that takes a length too). */
 static void find_arguments(FunctionCallInfo fcinfo, CallSite *site) {
   HeapTuple procedure = SearchSysCache1(PROCOID, ObjectIdGetDatum(fcinfo->flinfo->fn_oid));
   Oid *types;
@@ -231,8 +231,8 @@ Datum qm_pg_text(PG_FUNCTION_ARGS) {
 }
 
 /* A code's several codes, joined by its separator, as a text[]; no code is the empty
- * array. Double Metaphone's are always two, the primary and the alternate, even when they
- * are the same. */
+ * array. A code that always gives the same number of codes (a primary and an alternate)
+ * gives them all, empty ones too. */
 PG_FUNCTION_INFO_V1(qm_pg_codes);
 Datum qm_pg_codes(PG_FUNCTION_ARGS) {
   CallSite *site = call_site(fcinfo);

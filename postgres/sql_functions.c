@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "codes_1_0.h"
+
 static const qm_setting_word name_types[] = {
     {"generic", QUILMARK_GENERIC},
     {"ashkenazi", QUILMARK_ASHKENAZI},
@@ -30,17 +32,11 @@ const size_t qm_setting_count = sizeof qm_settings / sizeof qm_settings[0];
 typedef char
     qm_settings_fit[sizeof qm_settings / sizeof qm_settings[0] <= QM_SETTINGS_MAX ? 1 : -1];
 
-/* The codes whose functions version 1.0 shipped, all of them with fold as their one
- * setting. */
-static const char *const codes_1_0[] = {"soundex",         "daitch_mokotoff", "cologne",
-                                        "refined_soundex", "nysiis",          "caverphone",
-                                        "match_rating",    "metaphone",       "double_metaphone"};
-
 int qm_setting_is_later(const quilmark_code *code, const qm_setting *setting) {
   size_t i;
   if (setting->reads == QUILMARK_READS_FOLD) return 0;
-  for (i = 0; i < sizeof codes_1_0 / sizeof codes_1_0[0]; ++i)
-    if (strcmp(code->name, codes_1_0[i]) == 0) return 1;
+  for (i = 0; i < sizeof qm_codes_1_0 / sizeof qm_codes_1_0[0]; ++i)
+    if (strcmp(code->name, qm_codes_1_0[i]) == 0) return 1;
   return 0;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "soundex/letter_buffer.h"
+#include "text/byte_order.h"
 
 namespace quilmark::soundex {
 namespace {
@@ -29,6 +30,7 @@ struct Word {
   [[gnu::always_inline]] bool Has(long start, const char (&alternatives)[N], long length) const {
     uint64_t letters;
     std::memcpy(&letters, s + start, sizeof letters);
+    if constexpr (text::BigEndian) letters = text::LittleEndian(letters);  // the first letter low
     letters &= ~uint64_t(0) >> (64 - 8 * length);
     bool found = false;
     for (size_t at = 0; at + 1 < N; at += size_t(length)) {
@@ -129,11 +131,7 @@ struct UpTo {
 // a letter reaches.
 constexpr uint64_t EachByte(uint8_t byte) { return 0x0101010101010101u * byte; }
 constexpr uint64_t HighBits = EachByte(0x80);
-inline uint64_t Load8(const uint8_t* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
+inline uint64_t Load8(const uint8_t* at) { return text::LoadLittle64(at); }
 // The high bit of each byte of WORD that is LETTER.
 inline uint64_t BytesThatAre(uint64_t word, uint8_t letter) {
   return ~((word ^ EachByte(letter)) + EachByte(0x7F)) & HighBits;

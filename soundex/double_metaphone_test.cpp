@@ -5,8 +5,8 @@
 #include <random>
 #include <string>
 
-#include "soundex/phonetic_reference.h"
-#include "soundex/phonetic_test_names.h"
+#include "tests/oracles/phonetic_reference.h"
+#include "tests/oracles/phonetic_test_names.h"
 #include "soundex/soundex.h"
 
 using namespace quilmark;

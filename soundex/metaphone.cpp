@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "soundex/letter_buffer.h"
+#include "text/byte_order.h"
 
 namespace quilmark::soundex {
 namespace {
@@ -202,11 +203,7 @@ constexpr std::array<bool, Pairs> OwnStart = [] {
   return own;
 }();
 
-inline uint16_t PairAt(const uint8_t* s) {
-  uint16_t pair;
-  std::memcpy(&pair, s, sizeof pair);
-  return pair;
-}
+inline uint16_t PairAt(const uint8_t* s) { return text::LoadLittle16(s); }
 
 // The letters of a name for the rules: in BUFFER, the first letters' own rules applied,
 // each letter its place in the alphabet (A 1 to Z 26); returns where they begin, and their
@@ -265,7 +262,7 @@ inline uint32_t SoundAt(const uint8_t* s, size_t i) {
   size_t k = 0;
   for (size_t i = 0; k < MetaphoneLength && i < n; ++i) {
     const uint32_t sound = SoundAt(s, i);
-    std::memcpy(code + k, &sound, 2);
+    text::StoreLittle16(code + k, uint16_t(sound));
     k += sound >> 24;
     if (sound & SkipBit) i += 2;
   }
@@ -302,7 +299,7 @@ template <int I>
 inline void CodePlace(uint64_t lo, uint64_t hi, uint8_t* code, size_t& k, uint32_t& sounds) {
   const uint32_t sound =
       Table[size_t(LetterParts[PairIn<I - 1>(lo, hi)]) + NextParts[PairIn<I + 1>(lo, hi)]];
-  std::memcpy(code + k, &sound, 2);
+  text::StoreLittle16(code + k, uint16_t(sound));
   k += sound >> 24;
   sounds |= sound;
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "soundex/kernels.h"
-#include "soundex/reference_coder.h"
+#include "tests/oracles/reference_coder.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "tests/test_support.h"
@@ -255,7 +255,8 @@ TEST_F(SoundexTest, PaddedCoderEqualsThePortableOne) {
 
 // The short-name coder gives the general coder's code for every short name of printable
 // characters, in every setting, and leaves every other name to it.
-// The best kernel, unless QUILMARK_FORCE_PORTABLE is 1, exactly.
+// The best kernel, unless QUILMARK_FORCE_PORTABLE is 1, exactly, or names one this
+// processor has.
 TEST(Kernels, TheBestUnlessThePortableCodeIsForced) {
   const soundex::Kernel both[] = {soundex::Kernel::Portable, soundex::Kernel::Avx2};
   const soundex::Kernel portable_only[] = {soundex::Kernel::Portable};
@@ -264,9 +265,17 @@ TEST(Kernels, TheBestUnlessThePortableCodeIsForced) {
     std::span<const soundex::Kernel> available;
     soundex::Kernel chosen;
   } cases[] = {
-      {nullptr, both, soundex::Kernel::Avx2}, {"1", both, soundex::Kernel::Portable},
-      {"0", both, soundex::Kernel::Avx2},     {"", both, soundex::Kernel::Avx2},
-      {"yes", both, soundex::Kernel::Avx2},   {nullptr, portable_only, soundex::Kernel::Portable},
+      {nullptr, both, soundex::Kernel::Avx2},
+      {"1", both, soundex::Kernel::Portable},
+      {"0", both, soundex::Kernel::Avx2},
+      {"", both, soundex::Kernel::Avx2},
+      {"yes", both, soundex::Kernel::Avx2},
+      {nullptr, portable_only, soundex::Kernel::Portable},
+      // A kernel by its name, where the processor has it.
+      {"portable", both, soundex::Kernel::Portable},
+      {"avx2", both, soundex::Kernel::Avx2},
+      {"avx2", portable_only, soundex::Kernel::Portable},
+      {"neon", both, soundex::Kernel::Avx2},
   };
   for (const auto& c : cases)
     EXPECT_EQ(soundex::ChooseKernel(c.force, c.available), c.chosen)

@@ -3,10 +3,9 @@
  * comparisons:
  *
  *   quilmark_soundex(name [, options [, alphabet]])          'A226'
- *   quilmark_daitch_mokotoff(name [, options [, alphabet]])  '164600|464600'
  *   ... every other code the same way, quilmark_<name>
  *   quilmark_difference(a, b [, options [, alphabet]])       0 to 4
- *   quilmark_match_rating_similar(a, b [, options [, alphabet]])  1 or 0
+ *   ... every other comparison the same way, quilmark_<compare_name>
  *   quilmark_version()                                       '2.0.0 (Unicode 15.0.0)'
  *
  * OPTIONS is a text of words, those of the settings the code reads; ALPHABET the text of a

@@ -394,14 +394,10 @@ unsigned AvailableCores() {
 
 void SetUpCoding(Run& run) {
   const Settings& s = run.settings;
-  run.coding.code = s.algorithm->code;
-  run.coding.conversion = &line_coder::ConversionFor(s.algorithm->code);
-  run.coding.code_room = s.algorithm->room;
-  run.coding.code_room_per_char = s.algorithm->room_per_char;
-  run.coding.whole_names = s.algorithm->whole_names;
-  run.coding.matches = s.algorithm->matches;
-  run.coding.soundex = {s.algorithm->russell, s.fold_accents,
+  run.coding = line_coder::CodingFor(code_rows::RowOf(*s.algorithm));
+  run.coding.soundex = {(s.variant_options & QUILMARK_RUSSELL) != 0, s.fold_accents,
                         run.alphabet ? &quilmark::AlphabetAccess::Of(*run.alphabet) : nullptr};
+  run.coding.soundex.max_length = s.max_length.value_or(0);
   run.coding.utf8 = s.utf8;
   run.coding.codes_only = s.codes_only;
   run.coding.skip_invalid = s.skip_invalid;

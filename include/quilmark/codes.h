@@ -34,8 +34,8 @@ typedef struct quilmark_settings {
   unsigned options;                  /* QUILMARK_RUSSELL, QUILMARK_NO_FOLD, ... */
   const quilmark_alphabet *alphabet; /* a national table, or NULL for none */
   unsigned max_length;               /* codes that read QUILMARK_READS_MAX_LENGTH: the
-                                        greatest length of a code (of each code of Double
-                                        Metaphone); 0 for the code's own,
+                                        greatest length of a code (of each, for a code
+                                        that gives several); 0 for the code's own,
                                         QUILMARK_NO_LIMIT for none */
   const char *languages;             /* codes that read QUILMARK_READS_LANGUAGES: language
                                         names separated by commas or blanks; NULL or ""
@@ -64,8 +64,9 @@ typedef size_t (*quilmark_coder)(const quilmark_settings *settings, const char *
 typedef int (*quilmark_comparer)(const quilmark_settings *settings, const char *utf8_a,
                                  size_t length_a, const char *utf8_b, size_t length_b);
 
-/* A max_length that sets no limit: the code of every sound of the name (NYSIIS without its
- * six letters, as the rule's non-strict form). Any length at least the name's does too. */
+/* A max_length that sets no limit: the code of every sound of the name, even where the
+ * code's rule has a length of its own (the rule's non-strict form). Any length at least
+ * twice the name's does too. */
 #define QUILMARK_NO_LIMIT ((unsigned)-1)
 
 /* What quilmark_coder returns for settings that it cannot take; OUT is then empty. */
@@ -99,9 +100,9 @@ typedef int (*quilmark_comparer)(const quilmark_settings *settings, const char *
 #define QUILMARK_COMPARES_TRUTH 2 /* 1 when the names sound alike, else 0 */
 
 typedef struct quilmark_code {
-  /* The code's name, as every front end names it: quilmark_soundex, qm_daitch_mokotoff,
-   * quilmark.double_metaphone; the soundex tool writes its underscores as hyphens
-   * (--algorithm double-metaphone). */
+  /* The code's name, as every front end names it: quilmark_soundex, qm_soundex,
+   * quilmark.soundex; the soundex tool writes its underscores as hyphens (a name of two
+   * words, as --algorithm first-second). */
   const char *name;
   /* Other names users know it by, separated by blanks (the tool takes them too); "" when
    * none. */

@@ -1,4 +1,4 @@
-#include "soundex/reference_coder.h"
+#include "tests/oracles/reference_coder.h"
 
 #include <string>
 #include <utility>

@@ -45,7 +45,7 @@ class PageEnd {
 template <typename Code>
 std::string AtOtherLengths(const std::string& name, Code code) {
   std::string all;
-  for (size_t max_length : {size_t(1), size_t(3), size_t(5), size_t(8), SIZE_MAX})
+  for (size_t max_length : {size_t(1), size_t(3), size_t(4), size_t(5), size_t(8), SIZE_MAX})
     all += std::to_string(max_length) + ":" + code(name, max_length) + " ";
   return all;
 }

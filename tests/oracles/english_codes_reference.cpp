@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "soundex/phonetic_reference.h"
+#include "tests/oracles/phonetic_reference.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
