@@ -1,7 +1,8 @@
 /* The quilmark codes as DuckDB functions, a loadable extension on DuckDB's stable C
  * extension API, made from the library's table of codes: for every code
  *
- *   qm_NAME(name [, alphabet] [, fold])        VARCHAR, or VARCHAR[] for a code of several
+ *   qm_NAME(name [, alphabet] [, max_length] [, fold])
+ *                                              VARCHAR, or VARCHAR[] for a code of several
  *   qm_VARIANT_NAME(...)                       the code's variant (qm_russell_soundex)
  *   qm_COMPARISON(a, b [, alphabet] [, fold])  INTEGER or BOOLEAN (qm_difference)
  *   qm_version()                               the library's version
@@ -33,11 +34,13 @@ static size_t length_of(const duckdb_string_t *s) { return s->value.inlined.leng
 typedef struct {
   const quilmark_code *code;
   unsigned options;
+  int takes;     /* the arguments after the names, TAKES_* */
   char name[96]; /* the SQL name, for messages */
 } function_row;
 
-/* The arguments that follow the names: (), (fold), (alphabet) or (alphabet, fold). */
-enum { TAKES_ALPHABET = 1, TAKES_FOLD = 2 };
+/* The arguments that may follow the names, in this order, each where the code reads its
+ * setting: an overload for each set of them. */
+enum { TAKES_ALPHABET = 1, TAKES_MAX_LENGTH = 2, TAKES_FOLD = 4, TAKES_ALL = 7 };
 
 /* The national table of each row of a chunk: the argument is most often the same text row
  * after row, so the last one parsed is kept for the next row. */
@@ -77,6 +80,8 @@ typedef struct {
   int takes;
   const duckdb_string_t *alphabets;
   uint64_t *alphabet_validity;
+  const int32_t *max_lengths;
+  uint64_t *max_length_validity;
   const bool *folds;
   uint64_t *fold_validity;
   alphabet_cache cache;
@@ -92,6 +97,11 @@ static void settings_columns_of(duckdb_data_chunk input, int names, int takes,
     columns->alphabets = duckdb_vector_get_data(v);
     columns->alphabet_validity = duckdb_vector_get_validity(v);
   }
+  if (takes & TAKES_MAX_LENGTH) {
+    duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
+    columns->max_lengths = duckdb_vector_get_data(v);
+    columns->max_length_validity = duckdb_vector_get_validity(v);
+  }
   if (takes & TAKES_FOLD) {
     duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
     columns->folds = duckdb_vector_get_data(v);
@@ -103,14 +113,23 @@ static int valid(uint64_t *validity, idx_t k) {
   return validity == NULL || duckdb_validity_row_is_valid(validity, k);
 }
 
-/* The settings of row K; 0 after setting the error. */
+/* The settings of row K, a NULL one its default; 0 after setting the error. */
 static int settings_of(duckdb_function_info info, const function_row *row,
                        settings_columns *columns, idx_t k, quilmark_settings *settings) {
+  memset(settings, 0, sizeof *settings);
   settings->options = row->options;
-  settings->alphabet = NULL;
   if (columns->alphabets != NULL && valid(columns->alphabet_validity, k) &&
       !alphabet_of(info, row, &columns->cache, &columns->alphabets[k], &settings->alphabet))
     return 0;
+  if (columns->max_lengths != NULL && valid(columns->max_length_validity, k)) {
+    if (columns->max_lengths[k] < 0) {
+      char message[160];
+      snprintf(message, sizeof message, "%s(): max_length must not be negative", row->name);
+      duckdb_scalar_function_set_error(info, message);
+      return 0;
+    }
+    settings->max_length = (unsigned)columns->max_lengths[k];
+  }
   if (columns->folds != NULL && valid(columns->fold_validity, k) && !columns->folds[k])
     settings->options |= QUILMARK_NO_FOLD;
   return 1;
@@ -322,25 +341,16 @@ static void compare(duckdb_function_info info, duckdb_data_chunk input, duckdb_v
   quilmark_alphabet_free(columns.cache.table);
 }
 
-/* One C function for each shape and set of arguments, as DuckDB calls them. */
-#define SHAPES(kind)                                                                      \
-  static void kind##_0(duckdb_function_info i, duckdb_data_chunk c, duckdb_vector o) {    \
-    kind(i, c, o, 0);                                                                     \
-  }                                                                                       \
-  static void kind##_f(duckdb_function_info i, duckdb_data_chunk c, duckdb_vector o) {    \
-    kind(i, c, o, TAKES_FOLD);                                                            \
-  }                                                                                       \
-  static void kind##_a(duckdb_function_info i, duckdb_data_chunk c, duckdb_vector o) {    \
-    kind(i, c, o, TAKES_ALPHABET);                                                        \
-  }                                                                                       \
-  static void kind##_af(duckdb_function_info i, duckdb_data_chunk c, duckdb_vector o) {   \
-    kind(i, c, o, TAKES_ALPHABET | TAKES_FOLD);                                           \
-  }                                                                                       \
-  static const duckdb_scalar_function_t kind##_shapes[4] = {kind##_0, kind##_a, kind##_f, \
-                                                            kind##_af};
-SHAPES(code_text)
-SHAPES(code_list)
-SHAPES(compare)
+/* One C function for each shape, as DuckDB calls them: the arguments its overload takes
+ * are in its row. */
+#define SHAPE(kind)                                                                      \
+  static void kind##_any(duckdb_function_info i, duckdb_data_chunk c, duckdb_vector o) { \
+    const function_row *row = duckdb_scalar_function_get_extra_info(i);                  \
+    kind(i, c, o, row->takes);                                                           \
+  }
+SHAPE(code_text)
+SHAPE(code_list)
+SHAPE(compare)
 
 static void version(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
   const char *text = quilmark_version();
@@ -353,21 +363,23 @@ static void version(duckdb_function_info info, duckdb_data_chunk input, duckdb_v
 static void free_row(void *row) { free(row); }
 
 /* Registers NAME: one overload for each set of settings the code reads, all calling
- * SHAPES with ROW. */
+ * SHAPE with a row of their own. */
 static int register_set(duckdb_connection connection, const char *name, const quilmark_code *code,
                         unsigned options, int names, duckdb_type result, int list,
-                        const duckdb_scalar_function_t *shapes) {
+                        duckdb_scalar_function_t shape) {
   duckdb_scalar_function_set set = duckdb_create_scalar_function_set(name);
   duckdb_logical_type varchar = duckdb_create_logical_type(DUCKDB_TYPE_VARCHAR);
   duckdb_logical_type boolean = duckdb_create_logical_type(DUCKDB_TYPE_BOOLEAN);
+  duckdb_logical_type integer = duckdb_create_logical_type(DUCKDB_TYPE_INTEGER);
   duckdb_logical_type returns =
       list ? duckdb_create_list_type(varchar) : duckdb_create_logical_type(result);
   int takes, ok = 1;
-  for (takes = 0; takes < 4 && ok; ++takes) {
+  for (takes = 0; takes <= TAKES_ALL && ok; ++takes) {
     duckdb_scalar_function function;
     function_row *row;
     int k;
     if ((takes & TAKES_ALPHABET) && !(code->reads & QUILMARK_READS_ALPHABET)) continue;
+    if ((takes & TAKES_MAX_LENGTH) && !(code->reads & QUILMARK_READS_MAX_LENGTH)) continue;
     if ((takes & TAKES_FOLD) && !(code->reads & QUILMARK_READS_FOLD)) continue;
     row = malloc(sizeof *row);
     if (row == NULL) {
@@ -376,23 +388,26 @@ static int register_set(duckdb_connection connection, const char *name, const qu
     }
     row->code = code;
     row->options = options;
+    row->takes = takes;
     snprintf(row->name, sizeof row->name, "%s", name);
     function = duckdb_create_scalar_function();
     duckdb_scalar_function_set_name(function, name);
     for (k = 0; k < names; ++k) duckdb_scalar_function_add_parameter(function, varchar);
     if (takes & TAKES_ALPHABET) duckdb_scalar_function_add_parameter(function, varchar);
+    if (takes & TAKES_MAX_LENGTH) duckdb_scalar_function_add_parameter(function, integer);
     if (takes & TAKES_FOLD) duckdb_scalar_function_add_parameter(function, boolean);
     duckdb_scalar_function_set_return_type(function, returns);
     /* NULLs are the functions' own: a NULL table is no table. */
     duckdb_scalar_function_set_special_handling(function);
     duckdb_scalar_function_set_extra_info(function, row, free_row);
-    duckdb_scalar_function_set_function(function, shapes[takes]);
+    duckdb_scalar_function_set_function(function, shape);
     ok = duckdb_add_scalar_function_to_set(set, function) == DuckDBSuccess;
     duckdb_destroy_scalar_function(&function);
   }
   if (ok) ok = duckdb_register_scalar_function_set(connection, set) == DuckDBSuccess;
   duckdb_destroy_scalar_function_set(&set);
   duckdb_destroy_logical_type(&returns);
+  duckdb_destroy_logical_type(&integer);
   duckdb_destroy_logical_type(&boolean);
   duckdb_destroy_logical_type(&varchar);
   return ok;
@@ -416,14 +431,13 @@ static int register_code(duckdb_connection connection, const quilmark_code *code
     const char *joint = variants[v] != NULL ? "_" : "";
     snprintf(name, sizeof name, "qm_%s%s%s", prefix, joint, code->name);
     ok = register_set(connection, name, code, options[v], 1, DUCKDB_TYPE_VARCHAR,
-                      code->separator != 0,
-                      code->separator != 0 ? code_list_shapes : code_text_shapes);
+                      code->separator != 0, code->separator != 0 ? code_list_any : code_text_any);
     if (ok && code->compare != NULL) {
       snprintf(name, sizeof name, "qm_%s%s%s", prefix, joint, code->compare_name);
       ok = register_set(
           connection, name, code, options[v], 2,
           code->compare_kind == QUILMARK_COMPARES_TRUTH ? DUCKDB_TYPE_BOOLEAN : DUCKDB_TYPE_INTEGER,
-          0, compare_shapes);
+          0, compare_any);
     }
   }
   return ok;
