@@ -39,6 +39,9 @@ def connect(path=":memory:"):
         ("quilmark_match_rating(name)", ["--algorithm", "match-rating"]),
         ("quilmark_metaphone(name, 'no-fold')", ["--algorithm", "metaphone", "--no-fold"]),
         ("quilmark_double_metaphone(name)", ["--algorithm", "double-metaphone"]),
+        ("quilmark_metaphone(name, 'max-length=12')", ["--algorithm", "metaphone", "--max-length", "12"]),
+        ("quilmark_double_metaphone(name, 'max-length=6')", ["--algorithm", "double-metaphone", "--max-length", "6"]),
+        ("quilmark_nysiis(name, 'max-length=999')", ["--algorithm", "nysiis", "--max-length", "999"]),
     ],
 )
 def test_the_census_list_as_the_tool_codes_it(sql, options):
