@@ -105,8 +105,8 @@ constexpr OptionRow Options[] = {
      "                          of its own, alike by that rule)"},
     {"--max-length", "N", SetMaxLength,
      "the greatest length of a code that has a length\n"
-     "                          setting (below): 0 its own; one longer than the\n"
-     "                          name sets no limit"},
+     "                          setting (below): 0 its own; twice the name's\n"
+     "                          length or more sets no limit"},
     {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},
