@@ -42,6 +42,15 @@ size_t SoundexCoded(const quilmark_settings* settings, const char* utf8, size_t 
   return n;
 }
 
+// Beider-Morse reads the name type, the rule type and the words from the options and
+// its languages by name.
+size_t BeiderMorseCoded(const quilmark_settings* settings, const char* utf8, size_t length,
+                        char* out, size_t capacity) {
+  const quilmark_settings& s = Given(settings);
+  const char* languages = s.languages != nullptr && *s.languages != '\0' ? s.languages : nullptr;
+  return quilmark_beider_morse(utf8, length, s.options, languages, out, capacity);
+}
+
 using ComparerWith = int (*)(const quilmark_alphabet* alphabet, const char* a, size_t a_length,
                              const char* b, size_t b_length, unsigned options);
 
@@ -173,6 +182,18 @@ constexpr quilmark_code Codes[] = {
      .separator = '|',
      .reads = Letters,
      .code = Coded<quilmark_double_metaphone_with>},
+    {.name = "beider_morse",
+     .aliases = "bmpm",
+     .title = "Beider-Morse Phonetic Matching",
+     .description = "the ways a name may sound in the languages it is guessed to be of",
+     .example = "Schwarz",
+     .example_code = "svYrts|svarts|svorts",
+     .max_length = 0,
+     .max_codes = 0,
+     .separator = '|',
+     .reads = QUILMARK_READS_NAME_TYPE | QUILMARK_READS_RULE_TYPE | QUILMARK_READS_LANGUAGES |
+              QUILMARK_READS_WORDS,
+     .code = BeiderMorseCoded},
 };
 #pragma GCC diagnostic pop
 

@@ -8,6 +8,7 @@
 #include "lib/library_alphabet.h"
 #include "lib/utf8_names.h"
 #include "quilmark/phonetic.h"
+#include "soundex/beider_morse.h"
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
@@ -224,6 +225,38 @@ size_t quilmark_double_metaphone_with(const quilmark_alphabet* alphabet, const c
 size_t quilmark_double_metaphone(const char* utf8, size_t length, unsigned options, char* out,
                                  size_t capacity) {
   return quilmark_double_metaphone_with(nullptr, utf8, length, options, out, capacity);
+}
+
+size_t quilmark_beider_morse(const char* utf8, size_t length, unsigned options,
+                             const char* languages, char* out, size_t capacity) {
+  size_t answer = quilmark::RefusedName(utf8, length);
+  soundex::BeiderMorseSettings settings;
+  settings.name_type = (options & QUILMARK_ASHKENAZI) != 0   ? soundex::BeiderMorseNameType::Ashkenazi
+                       : (options & QUILMARK_SEPHARDIC) != 0 ? soundex::BeiderMorseNameType::Sephardic
+                                                             : soundex::BeiderMorseNameType::Generic;
+  settings.rule_type = (options & QUILMARK_EXACT) != 0 ? soundex::BeiderMorseRuleType::Exact
+                                                       : soundex::BeiderMorseRuleType::Approx;
+  settings.words_apart = (options & QUILMARK_WORDS_APART) != 0;
+  if (answer == 0 && languages != nullptr &&
+      !soundex::BeiderMorseLanguages(settings.name_type, languages, &settings.languages, nullptr))
+    answer = QUILMARK_BAD_SETTING;
+  if (answer != 0) {
+    Terminate(out, capacity, 0);
+    return answer;
+  }
+  // The coder's room is kept by each thread from one call to the next.
+  std::string tokens;
+  answer = quilmark::ConvertedOrError([&] {
+    thread_local soundex::BeiderMorseCoder coder;
+    return coder.Code({utf8 != nullptr ? utf8 : "", length}, settings, tokens)
+               ? size_t(0)
+               : QUILMARK_INVALID_UTF8;
+  });
+  if (answer != 0) {
+    Terminate(out, capacity, 0);
+    return answer;
+  }
+  return CopyOut(out, capacity, reinterpret_cast<const uint8_t*>(tokens.data()), tokens.size());
 }
 
 }  // extern "C"

@@ -140,7 +140,8 @@ void JavaTrim(std::vector<char32_t>& t) {
   size_t a = 0, b = t.size();
   while (a < b && t[a] <= ' ') ++a;
   while (b > a && t[b - 1] <= ' ') --b;
-  if (a > 0 || b < t.size()) t = std::vector<char32_t>(t.begin() + long(a), t.begin() + long(b));
+  t.resize(b);
+  t.erase(t.begin(), t.begin() + long(a));
 }
 
 bool StartsWith(const std::vector<char32_t>& t, std::string_view prefix) {
@@ -288,6 +289,7 @@ struct BeiderMorseCoder::Room {
     uint32_t length;
     uint32_t languages;
   };
+  std::vector<char32_t> decoded;
   std::vector<uint8_t> symbols;
   std::vector<Node> nodes;
   std::vector<Phoneme> phonemes, next;
@@ -359,11 +361,13 @@ struct BeiderMorseCoder::Room {
     order.resize(made.size());
     for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
     const uint8_t* base = out_store.data();
-    std::stable_sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    // By text, and texts alike in the order they were made, whose languages merge in it.
+    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
       const Text& x = made[a];
       const Text& y = made[b];
       const int c = std::memcmp(base + x.at, base + y.at, std::min(x.length, y.length));
-      return c != 0 ? c < 0 : x.length < y.length;
+      if (c != 0) return c < 0;
+      return x.length != y.length ? x.length < y.length : a < b;
     });
     for (uint32_t k : order) {
       const Text& t = made[k];
@@ -394,20 +398,47 @@ void ToSymbols(const std::vector<char32_t>& text, std::vector<uint8_t>& symbols)
   std::fill(symbols.begin() + long(text.size()), symbols.end(), 0);
 }
 
-// The languages the language rules guess for the N symbols of S.
-uint32_t Guess(const bm::NameTypeRow& row, const uint8_t* s, size_t n) {
+// The language rules of each name type by the symbols their first place takes, so that
+// a name is matched only against the rules that may begin at each of its letters.
+struct GuessIndex {
+  std::array<std::vector<uint16_t>, 256> by_first[3];
+  GuessIndex() {
+    for (size_t nt = 0; nt < 3; ++nt) {
+      const bm::NameTypeRow& row = bm::NameTypeRows[nt];
+      for (uint16_t r = 0; r < row.lang_count; ++r) {
+        const bm::PatternRow& p = bm::LangRules[row.lang_first + r].pattern;
+        for (size_t s = 0; s < 256; ++s)
+          if (p.count == 0 || PlaceMatches(bm::Places[p.at], uint8_t(s))) by_first[nt][s].push_back(r);
+      }
+    }
+  }
+};
+const GuessIndex& TheGuessIndex() {
+  static const GuessIndex index;
+  return index;
+}
+
+constexpr size_t MaxLangRules = 512;
+
+// The languages the language rules guess for the N symbols of S: each rule found
+// anywhere in the name (at its start or end where anchored) keeps only its languages or
+// drops them, in the rules' order.
+uint32_t Guess(const bm::NameTypeRow& row, size_t name_type, const uint8_t* s, size_t n) {
+  uint64_t found[MaxLangRules / 64] = {};
+  const auto& by_first = TheGuessIndex().by_first[name_type];
+  for (size_t at = 0; at < n; ++at) {
+    for (const uint16_t r : by_first[s[at]]) {
+      const bm::PatternRow& p = bm::LangRules[row.lang_first + r].pattern;
+      if (p.count > n - at || (p.start && at != 0) || (p.end && at + p.count != n)) continue;
+      if (PlacesMatch(p, s + at)) found[r >> 6] |= uint64_t(1) << (r & 63);
+    }
+  }
   uint32_t languages = row.languages;
-  for (size_t r = row.lang_first; r < row.lang_first + row.lang_count; ++r) {
-    const bm::LangRuleRow& rule = bm::LangRules[r];
-    const bm::PatternRow& p = rule.pattern;
-    if (p.count > n) continue;
-    size_t from = 0, to = n - p.count;
-    if (p.start) to = 0;
-    if (p.end) from = n - p.count;
-    bool found = false;
-    for (size_t at = from; at <= to && !found; ++at) found = PlacesMatch(p, s + at);
-    if (!found) continue;
-    languages = rule.accept ? languages & rule.languages : languages & ~rule.languages;
+  for (size_t word = 0; word < MaxLangRules / 64; ++word) {
+    for (uint64_t bits = found[word]; bits != 0; bits &= bits - 1) {
+      const bm::LangRuleRow& rule = bm::LangRules[row.lang_first + word * 64 + size_t(std::countr_zero(bits))];
+      languages = rule.accept ? languages & rule.languages : languages & ~rule.languages;
+    }
   }
   return languages == 0 ? bm::AnyLanguage : languages;
 }
@@ -415,7 +446,7 @@ uint32_t Guess(const bm::NameTypeRow& row, const uint8_t* s, size_t n) {
 uint32_t GuessText(const bm::NameTypeRow& row, const std::vector<char32_t>& text,
                    std::vector<uint8_t>& symbols) {
   ToSymbols(text, symbols);
-  return Guess(row, symbols.data(), text.size());
+  return Guess(row, size_t(&row - bm::NameTypeRows), symbols.data(), text.size());
 }
 
 void AddToken(Work& w, const uint8_t* s, size_t n) {
@@ -477,7 +508,7 @@ void CodeText(Work& w, const std::vector<char32_t>& text, uint32_t languages) {
   ++w.parts;
 }
 
-void CodePart(Work& w, std::vector<char32_t> text, uint32_t languages, bool guess, int depth);
+void CodePart(Work& w, std::vector<char32_t>& text, uint32_t languages, bool guess, int depth);
 
 // A generic name that begins with "d'" or a particle and a blank: coded without it, and
 // joined to what follows it, each guessed anew.
@@ -503,18 +534,43 @@ bool CodeParticle(Work& w, const std::vector<char32_t>& t, bool guess, uint32_t 
   joined.insert(joined.end(), rest.begin(), rest.end());
   for (std::vector<char32_t>* part : {&rest, &joined}) {
     const uint32_t l = guess ? GuessText(w.row, *part, w.room.symbols) : languages;
-    CodePart(w, std::move(*part), l, guess, depth + 1);
+    CodePart(w, *part, l, guess, depth + 1);
   }
   return true;
 }
 
-void CodePart(Work& w, std::vector<char32_t> t, uint32_t languages, bool guess, int depth) {
+// A word's last part after an apostrophe, trailing ones being no part (d'Oliveira:
+// Oliveira), as Sephardic names are read.
+void LastPart(std::vector<char32_t>& word) {
+  while (!word.empty() && word.back() == '\'') word.pop_back();
+  const auto last = std::find(word.rbegin(), word.rend(), char32_t('\''));
+  if (last != word.rend()) word.erase(word.begin(), last.base());
+}
+
+bool IsParticle(BeiderMorseNameType name_type, const std::vector<char32_t>& word) {
+  if (name_type == BeiderMorseNameType::Ashkenazi)
+    return std::any_of(std::begin(AshkenaziParticles), std::end(AshkenaziParticles),
+                       [&](std::string_view p) { return Equals(word, p); });
+  if (name_type == BeiderMorseNameType::Sephardic)
+    return std::any_of(std::begin(SephardicParticles), std::end(SephardicParticles),
+                       [&](std::string_view p) { return Equals(word, p); });
+  return false;
+}
+
+void CodePart(Work& w, std::vector<char32_t>& t, uint32_t languages, bool guess, int depth) {
   for (char32_t& c : t)
     if (c == '-') c = ' ';
   JavaTrim(t);
-  if (w.settings.name_type == BeiderMorseNameType::Generic && depth < MaxDepth &&
+  const BeiderMorseNameType name_type = w.settings.name_type;
+  if (name_type == BeiderMorseNameType::Generic && depth < MaxDepth &&
       CodeParticle(w, t, guess, languages, depth))
     return;
+  if (std::none_of(t.begin(), t.end(), IsJavaSpace)) {  // one word
+    if (name_type == BeiderMorseNameType::Sephardic) LastPart(t);
+    if (IsParticle(name_type, t)) t.clear();
+    CodeText(w, t, languages);
+    return;
+  }
 
   // The words, split at runs of blanks.
   std::vector<std::vector<char32_t>> words(1);
@@ -525,27 +581,11 @@ void CodePart(Work& w, std::vector<char32_t> t, uint32_t languages, bool guess, 
       words.back().push_back(c);
     }
   }
-  if (w.settings.name_type == BeiderMorseNameType::Sephardic) {
-    // A word's last part after an apostrophe (d'Oliveira: Oliveira).
-    // Trailing apostrophes are no part.
-    for (auto& word : words) {
-      while (!word.empty() && word.back() == '\'') word.pop_back();
-      const auto last = std::find(word.rbegin(), word.rend(), char32_t('\''));
-      if (last != word.rend()) word.erase(word.begin(), last.base());
-    }
-  }
-  if (w.settings.name_type != BeiderMorseNameType::Generic) {
-    const auto particle = [&](const std::vector<char32_t>& word) {
-      const auto* list = w.settings.name_type == BeiderMorseNameType::Ashkenazi
-                             ? std::begin(AshkenaziParticles)
-                             : std::begin(SephardicParticles);
-      const auto* end = w.settings.name_type == BeiderMorseNameType::Ashkenazi
-                            ? std::end(AshkenaziParticles)
-                            : std::end(SephardicParticles);
-      return std::any_of(list, end, [&](std::string_view p) { return Equals(word, p); });
-    };
-    words.erase(std::remove_if(words.begin(), words.end(), particle), words.end());
-  }
+  if (name_type == BeiderMorseNameType::Sephardic)
+    for (auto& word : words) LastPart(word);
+  words.erase(std::remove_if(words.begin(), words.end(),
+                             [&](const auto& word) { return IsParticle(name_type, word); }),
+              words.end());
 
   if (!w.settings.words_apart || words.size() == 1) {
     std::vector<char32_t> joined;
@@ -558,7 +598,7 @@ void CodePart(Work& w, std::vector<char32_t> t, uint32_t languages, bool guess, 
   }
   for (auto& word : words) {
     const uint32_t l = guess ? GuessText(w.row, word, w.room.symbols) : languages;
-    CodePart(w, std::move(word), l, guess, depth + 1);
+    CodePart(w, word, l, guess, depth + 1);
   }
 }
 
@@ -569,7 +609,7 @@ bool BeiderMorseCoder::Code(std::string_view name, const BeiderMorseSettings& se
   out.clear();
   Room& room = *room_;
   room.tokens.clear();
-  std::vector<char32_t> text;
+  std::vector<char32_t>& text = room.decoded;
   if (!Decode(name, text)) return false;
   LowerCase(text);
   if (text.size() > BeiderMorseMaxLetters) {
