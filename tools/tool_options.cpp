@@ -84,6 +84,28 @@ bool SetJobs(Settings& s, std::string_view value) {
   return true;
 }
 
+bool SetNameType(Settings& s, std::string_view value) {
+  using T = soundex::BeiderMorseNameType;
+  if (EqualsIgnoringCase(value, "generic")) s.beider_morse.name_type = T::Generic;
+  else if (EqualsIgnoringCase(value, "ashkenazi")) s.beider_morse.name_type = T::Ashkenazi;
+  else if (EqualsIgnoringCase(value, "sephardic")) s.beider_morse.name_type = T::Sephardic;
+  else return false;
+  return true;
+}
+
+bool SetRuleType(Settings& s, std::string_view value) {
+  using T = soundex::BeiderMorseRuleType;
+  if (EqualsIgnoringCase(value, "approx")) s.beider_morse.rule_type = T::Approx;
+  else if (EqualsIgnoringCase(value, "exact")) s.beider_morse.rule_type = T::Exact;
+  else return false;
+  return true;
+}
+
+bool SetLanguages(Settings& s, std::string_view value) {
+  s.languages = value;
+  return true;
+}
+
 constexpr OptionRow Options[] = {
     {"--algorithm", "NAME", SetAlgorithm,
      "the code to give: miracode (the default) or another\n"
@@ -93,6 +115,17 @@ constexpr OptionRow Options[] = {
      "print only the lines whose name shares a code with\n"
      "                          NAME (any of their codes; for match-rating, whose\n"
      "                          codexes are alike by its own rule)"},
+    {"--name-type", "generic|ashkenazi|sephardic", SetNameType,
+     "beider-morse: the rules of these names (default:\n"
+     "                          generic)"},
+    {"--rule-type", "approx|exact", SetRuleType,
+     "beider-morse: approximate or exact rules (default:\n"
+     "                          approx)"},
+    {"--languages", "LIST", SetLanguages,
+     "beider-morse: the names' languages, separated by\n"
+     "                          commas (default: guessed from each name)"},
+    {"--words-apart", "", SetFlag<&Settings::words_apart, true>,
+     "beider-morse: code each word of a name apart"},
     {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},
@@ -203,6 +236,8 @@ std::string HelpText() {
     left.resize(26, ' ');
     t += left + std::string(row.help) + "\n";
   }
+  t += "Beider-Morse reads the names' own letters (ő, ł, ś, Cyrillic, Greek, Hebrew),\n"
+       "with no alphabet table or folding, on one thread.\n";
   t += "Daitch-Mokotoff reads ß as S, Æ as E, and Ą, Ę, Ţ and Ț by its chart's own\n"
        "rows for them.\n"
        "All but Soundex read a name of several parts as one word. With\n"

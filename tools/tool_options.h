@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "soundex/beider_morse.h"
 #include "tools/line_coder.h"
 
 namespace quilmark::tool_options {
@@ -54,6 +55,9 @@ inline constexpr AlgorithmRow Algorithms[] = {
      "Metaphone, four characters at most: Thompson 0MPS"},
     {"double-metaphone", line_coder::CodeDoubleMetaphone, false, line_coder::MaxCodeLength, 0, true,
      "Double Metaphone, primary|alternate: Smith SM0|XMT"},
+    // Coded from the UTF-8 names themselves (soundex_tool.cpp), not through the line coder.
+    {"beider-morse", nullptr, false, 0, 0, true,
+     "Beider-Morse, every token: Schwarz svYrts|svarts|svorts"},
 };
 
 struct NameArgument {
@@ -73,6 +77,11 @@ struct Settings {
   bool help = false;
   bool version = false;
   unsigned jobs = 0;  // 0: the cores this process may run on
+  // Beider-Morse: --name-type, --rule-type, and --languages as given (checked against the
+  // name type's languages once all options are read).
+  soundex::BeiderMorseSettings beider_morse;
+  std::string_view languages;
+  bool words_apart = false;
   std::vector<NameArgument> names;
 };
 
