@@ -6,7 +6,8 @@
 //   java -cp <classes>:commons-codec.jar CommonsCodecPhonetic NAMES OUT [--no-times]
 //
 // OUT gets one line a name, the codes tab-separated in the order of ENCODERS below
-// (Double Metaphone as "primary|alternate"). Prints one line per encoder:
+// (Double Metaphone as "primary|alternate"; Beider-Morse, in each name type and rule type,
+// as its encoder returns it). Prints one line per encoder:
 // "<name> <names> <seconds>", unless --no-times (for names some encoders throw on).
 import java.io.BufferedWriter;
 import java.io.IOException;
@@ -24,6 +25,9 @@ import org.apache.commons.codec.language.MatchRatingApproachEncoder;
 import org.apache.commons.codec.language.Metaphone;
 import org.apache.commons.codec.language.Nysiis;
 import org.apache.commons.codec.language.RefinedSoundex;
+import org.apache.commons.codec.language.bm.BeiderMorseEncoder;
+import org.apache.commons.codec.language.bm.NameType;
+import org.apache.commons.codec.language.bm.RuleType;
 
 public final class CommonsCodecPhonetic {
   private static final int WARM_UP_PASSES = 5;
@@ -57,6 +61,21 @@ public final class CommonsCodecPhonetic {
     }
   }
 
+  // Beider-Morse with the encoder's defaults (words joined, 20 phonemes) but for the name
+  // type and rule type.
+  private static Function<String, String> beiderMorse(NameType nameType, RuleType ruleType) {
+    final BeiderMorseEncoder encoder = new BeiderMorseEncoder();
+    encoder.setNameType(nameType);
+    encoder.setRuleType(ruleType);
+    return name -> {
+      try {
+        return encoder.encode(name);
+      } catch (org.apache.commons.codec.EncoderException e) {
+        throw new IllegalArgumentException(e);
+      }
+    };
+  }
+
   public static void main(String[] args) throws IOException {
     if (args.length < 2 || args.length > 3 || (args.length == 3 && !args[2].equals("--no-times"))) {
       System.err.println("usage: CommonsCodecPhonetic NAMES OUT [--no-times]");
@@ -83,6 +102,10 @@ public final class CommonsCodecPhonetic {
     encoders.put("DoubleMetaphone",
         name -> doubleMetaphone.doubleMetaphone(name, false) + "|"
             + doubleMetaphone.doubleMetaphone(name, true));
+    for (NameType nameType : new NameType[] {NameType.GENERIC, NameType.ASHKENAZI, NameType.SEPHARDIC})
+      for (RuleType ruleType : new RuleType[] {RuleType.APPROX, RuleType.EXACT})
+        encoders.put("BeiderMorse" + nameType.getName() + ruleType.getName(),
+            beiderMorse(nameType, ruleType));
 
     try (BufferedWriter w = Files.newBufferedWriter(Path.of(args[1]), StandardCharsets.UTF_8)) {
       for (String name : names) {

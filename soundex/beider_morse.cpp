@@ -56,13 +56,6 @@ uint8_t SymbolOf(const SymbolTables& tables, char32_t cp) {
   return at != end && *at == cp ? uint8_t(at - bm::SymbolChars) : 0;
 }
 
-// Each symbol alone, for a letter that a final pass keeps as it is.
-constexpr std::array<uint8_t, 256> SingleSymbols = [] {
-  std::array<uint8_t, 256> a{};
-  for (size_t i = 0; i < a.size(); ++i) a[i] = uint8_t(i);
-  return a;
-}();
-
 constexpr bool IsAny(uint32_t set) { return (set & bm::AnyLanguage) != 0; }
 
 // A phoneme of languages A lengthened by one for languages B is for these (0: none).
@@ -116,17 +109,15 @@ uint64_t Load8(const uint8_t* s) {
   return v;
 }
 
-// The rule of SET that applies at position I of S (N symbols, 8 readable past the end),
-// or null.
+// The rule of SET that applies at position I of S (N symbols, then at least 8 zeros: no
+// pattern holds symbol 0, so a pattern longer than what is left does not match), or null.
 const bm::RuleRow* RuleAt(const bm::RuleSetRow& set, const uint8_t* s, size_t i, size_t n) {
   const uint8_t first = s[i];
   const uint64_t word = Load8(s + i);
-  const bm::RuleRow* rules = bm::Rules + set.first;
+  const bm::PatternKey* keys = bm::RuleKeys + set.first;
   for (size_t r = set.start[first], end = set.start[first + 1]; r < end; ++r) {
-    const bm::RuleRow& rule = rules[r];
-    if (rule.length > n - i) continue;
-    const uint64_t mask = rule.length >= 8 ? ~uint64_t(0) : (uint64_t(1) << (8 * rule.length)) - 1;
-    if ((word & mask) != rule.pattern) continue;
+    if ((word & keys[r].mask) != keys[r].pattern) continue;
+    const bm::RuleRow& rule = bm::Rules[set.first + r];
     if (!RightMatches(rule.right, s, i + rule.length, n)) continue;
     if (!LeftMatches(rule.left, s, i)) continue;
     return &rule;
@@ -284,10 +275,11 @@ struct BeiderMorseCoder::Room {
     uint32_t node;
     uint32_t languages;
   };
-  struct Text {  // a text of a final pass, in a store
+  struct Text {  // a text of a final pass, in a store, with 8 zeros after it
     uint32_t at;
     uint32_t length;
     uint32_t languages;
+    uint64_t key;  // its first 8 symbols, the first the highest: ordered as the texts
   };
   std::vector<char32_t> decoded;
   std::vector<uint8_t> symbols;
@@ -323,13 +315,14 @@ struct BeiderMorseCoder::Room {
   void Write(const Phoneme& p, std::vector<uint8_t>& store, std::vector<Text>& texts) {
     const uint32_t length = nodes[p.node].length;
     const size_t at = store.size();
-    store.resize(at + length);
+    store.resize(at + length + 8);
     uint8_t* end = store.data() + at + length;
+    std::memset(end, 0, 8);
     for (uint32_t n = p.node; n != 0; n = nodes[n].parent) {
       end -= nodes[n].piece_length;
       std::memcpy(end, nodes[n].piece, nodes[n].piece_length);
     }
-    texts.push_back({uint32_t(at), length, p.languages});
+    texts.push_back({uint32_t(at), length, p.languages, __builtin_bswap64(Load8(store.data() + at))});
   }
 
   // The final rules of SET over each text of IN (in IN_STORE): the texts they give,
@@ -342,33 +335,50 @@ struct BeiderMorseCoder::Room {
     std::vector<Text>& made = texts_scratch;
     made.clear();
     for (const Text& t : in) {
-      // Room for the rules to read 8 symbols past the end.
-      padded.assign(in_store.begin() + t.at, in_store.begin() + t.at + t.length);
-      padded.resize(t.length + 8, 0);
+      const uint8_t* text = in_store.data() + t.at;
       nodes.resize(1);
       phonemes.assign(1, {0, t.languages});
       for (size_t j = 0; j < t.length;) {
-        if (const bm::RuleRow* rule = RuleAt(set, padded.data(), j, t.length)) {
+        if (const bm::RuleRow* rule = RuleAt(set, text, j, t.length)) {
           Apply(phonemes, *rule);
           j += rule->length;
         } else {
-          for (Phoneme& p : phonemes) p.node = Lengthen(p.node, &SingleSymbols[padded[j]], 1);
+          // The letter kept as it is: a phoneme whose last piece ends just before it in
+          // this text (its own, being the last) takes it into that piece.
+          for (Phoneme& p : phonemes) {
+            Node& last = nodes[p.node];
+            if (p.node != 0 && last.piece + last.piece_length == text + j) {
+              ++last.piece_length;
+              ++last.length;
+            } else {
+              p.node = Lengthen(p.node, text + j, 1);
+            }
+          }
           ++j;
         }
       }
       for (const Phoneme& p : phonemes) Write(p, out_store, made);
     }
+    // By text, and texts alike in the order they were made, whose languages merge in it:
+    // an insertion sort, the lists being short.
     order.resize(made.size());
-    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
     const uint8_t* base = out_store.data();
-    // By text, and texts alike in the order they were made, whose languages merge in it.
-    std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) {
+    auto before = [&](uint32_t a, uint32_t b) {
       const Text& x = made[a];
       const Text& y = made[b];
+      if (x.key != y.key) return x.key < y.key;
       const int c = std::memcmp(base + x.at, base + y.at, std::min(x.length, y.length));
       if (c != 0) return c < 0;
       return x.length != y.length ? x.length < y.length : a < b;
-    });
+    };
+    for (uint32_t k = 0; k < order.size(); ++k) {
+      uint32_t j = k;
+      while (j > 0 && before(k, order[j - 1])) {
+        order[j] = order[j - 1];
+        --j;
+      }
+      order[j] = k;
+    }
     for (uint32_t k : order) {
       const Text& t = made[k];
       if (!out.empty() && out.back().length == t.length &&
@@ -381,7 +391,6 @@ struct BeiderMorseCoder::Room {
   }
 
   std::vector<Text> texts_scratch;
-  std::vector<uint8_t> padded;
 };
 
 BeiderMorseCoder::BeiderMorseCoder() : room_(std::make_unique<Room>()) {}
@@ -491,6 +500,22 @@ void CodeText(Work& w, const std::vector<char32_t>& text, uint32_t languages) {
   room.texts_a.clear();
   room.store_a.clear();
   for (const Room::Phoneme& p : room.phonemes) room.Write(p, room.store_a, room.texts_a);
+  // Phonemes alike in text and languages give alike texts in the final passes. Where no
+  // set is "any", their languages merge as a union, in any order, so one of them is enough.
+  if (!IsAny(languages)) {
+    auto& texts = room.texts_a;
+    const uint8_t* base = room.store_a.data();
+    size_t kept = 0;
+    for (size_t k = 0; k < texts.size(); ++k) {
+      const Room::Text& t = texts[k];
+      bool seen = false;
+      for (size_t j = 0; j < kept && !seen; ++j)
+        seen = texts[j].length == t.length && texts[j].languages == t.languages &&
+               std::memcmp(base + texts[j].at, base + t.at, t.length) == 0;
+      if (!seen) texts[kept++] = t;
+    }
+    texts.resize(kept);
+  }
 
   const size_t kind = w.settings.rule_type == BeiderMorseRuleType::Exact ? 2 : 1;
   std::vector<Room::Text>* texts = &room.texts_a;

@@ -39,6 +39,13 @@ struct RuleRow {
   PatternRow right;
 };
 
+// A rule's pattern as RuleKeys holds it beside Rules, for the search through a rule
+// file's rules: the pattern's symbols and the mask of their bytes.
+struct PatternKey {
+  uint64_t pattern;
+  uint64_t mask;
+};
+
 struct LangRuleRow {
   PatternRow pattern;  // found anywhere in the name, as a regular expression is
   uint32_t languages;
@@ -73,6 +80,7 @@ extern const uint16_t Places[];
 extern const uint8_t Texts[];
 extern const PhonemeRow Phonemes[];
 extern const RuleRow Rules[];
+extern const PatternKey RuleKeys[];
 extern const LangRuleRow LangRules[];
 extern const RuleSetRow RuleSets[];
 extern const size_t RuleSetCount;
