@@ -79,12 +79,12 @@ size_t SlotOf(const bm::NameTypeRow& row, uint32_t languages) {
   return size_t(std::countr_zero(row.any));
 }
 
-bool PlaceMatches(uint16_t place, uint8_t symbol) {
+[[gnu::always_inline]] inline bool PlaceMatches(uint16_t place, uint8_t symbol) {
   if (place < 256) return place == symbol;
   return (bm::Classes[place - 256][symbol >> 6] >> (symbol & 63)) & 1;
 }
 
-bool PlacesMatch(const bm::PatternRow& p, const uint8_t* at) {
+[[gnu::always_inline]] inline bool PlacesMatch(const bm::PatternRow& p, const uint8_t* at) {
   const uint16_t* places = bm::Places + p.at;
   for (size_t k = 0; k < p.count; ++k)
     if (!PlaceMatches(places[k], at[k])) return false;
@@ -93,11 +93,15 @@ bool PlacesMatch(const bm::PatternRow& p, const uint8_t* at) {
 
 // Whether the text before position I (of S) ends with LEFT, and the text from E to N
 // begins with RIGHT.
-bool LeftMatches(const bm::PatternRow& left, const uint8_t* s, size_t i) {
+[[gnu::always_inline]] inline bool LeftMatches(const bm::PatternRow& left, const uint8_t* s,
+                                               size_t i) {
+  if (left.count == 0) return !left.start || i == 0;
   if (left.count > i || (left.start && left.count != i)) return false;
   return PlacesMatch(left, s + i - left.count);
 }
-bool RightMatches(const bm::PatternRow& right, const uint8_t* s, size_t e, size_t n) {
+[[gnu::always_inline]] inline bool RightMatches(const bm::PatternRow& right, const uint8_t* s,
+                                                size_t e, size_t n) {
+  if (right.count == 0) return !right.end || e == n;
   if (right.count > n - e || (right.end && right.count != n - e)) return false;
   return PlacesMatch(right, s + e);
 }
