@@ -523,8 +523,9 @@ int CodeAllBeiderMorse(Run& run) {
   const Settings& s = run.settings;
   if (s.match) {
     size_t bad_at = 0;
-    if (BeiderMorseFault(*s.match, bad_at) != Fault::None) {
-      Complain("invalid UTF-8 or a control character in the name to match " + Quoted(*s.match));
+    if (const Fault fault = BeiderMorseFault(*s.match, bad_at); fault != Fault::None) {
+      Complain(std::string(fault == Fault::Utf8 ? "invalid UTF-8" : "a control character") +
+               " in the name to match " + Quoted(*s.match));
       return -ExitUsage;
     }
     bm.coder.Code(*s.match, s.beider_morse, bm.tokens);

@@ -57,7 +57,7 @@ inline constexpr AlgorithmRow Algorithms[] = {
      "Double Metaphone, primary|alternate: Smith SM0|XMT"},
     // Coded from the UTF-8 names themselves (soundex_tool.cpp), not through the line coder.
     {"beider-morse", nullptr, false, 0, 0, true,
-     "Beider-Morse, every token: Schwarz svYrts|svarts|svorts"},
+     "Beider-Morse, its tokens: Schwarz svYrts|svarts|svorts"},
 };
 
 struct NameArgument {
