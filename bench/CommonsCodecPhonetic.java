@@ -48,7 +48,7 @@ public final class CommonsCodecPhonetic {
 
   private static long encodeAll(Function<String, String> encoder, String[] names) {
     long sum = 0;
-    for (String name : names) sum += encoder.apply(name).hashCode();
+    for (String name : names) sum += safely(encoder, name).hashCode();
     return sum;
   }
 
@@ -61,12 +61,14 @@ public final class CommonsCodecPhonetic {
     }
   }
 
-  // Beider-Morse with the encoder's defaults (words joined, 20 phonemes) but for the name
-  // type and rule type.
-  private static Function<String, String> beiderMorse(NameType nameType, RuleType ruleType) {
+  // Beider-Morse with the encoder's defaults (20 phonemes) but for the name type, the rule
+  // type and whether the words are joined (the default) or coded apart.
+  private static Function<String, String> beiderMorse(
+      NameType nameType, RuleType ruleType, boolean concat) {
     final BeiderMorseEncoder encoder = new BeiderMorseEncoder();
     encoder.setNameType(nameType);
     encoder.setRuleType(ruleType);
+    encoder.setConcat(concat);
     return name -> {
       try {
         return encoder.encode(name);
@@ -102,10 +104,14 @@ public final class CommonsCodecPhonetic {
     encoders.put("DoubleMetaphone",
         name -> doubleMetaphone.doubleMetaphone(name, false) + "|"
             + doubleMetaphone.doubleMetaphone(name, true));
-    for (NameType nameType : new NameType[] {NameType.GENERIC, NameType.ASHKENAZI, NameType.SEPHARDIC})
+    final NameType[] nameTypes = {NameType.GENERIC, NameType.ASHKENAZI, NameType.SEPHARDIC};
+    for (NameType nameType : nameTypes)
       for (RuleType ruleType : new RuleType[] {RuleType.APPROX, RuleType.EXACT})
-        encoders.put("BeiderMorse" + nameType.getName() + ruleType.getName(),
-            beiderMorse(nameType, ruleType));
+        encoders.put("BeiderMorse_" + nameType.getName() + "_" + ruleType.getName(),
+            beiderMorse(nameType, ruleType, true));
+    for (NameType nameType : nameTypes)
+      encoders.put("BeiderMorse_" + nameType.getName() + "_approx_words_apart",
+          beiderMorse(nameType, RuleType.APPROX, false));
 
     try (BufferedWriter w = Files.newBufferedWriter(Path.of(args[1]), StandardCharsets.UTF_8)) {
       for (String name : names) {

@@ -113,12 +113,14 @@ void DoubleMetaphone(benchmark::State& state) {
 
 // Beider-Morse in each name type and rule type, its tokens joined by "|" as the tool
 // prints them and commons-codec returns them; the languages guessed.
-template <soundex::BeiderMorseNameType NameType, soundex::BeiderMorseRuleType RuleType>
+template <soundex::BeiderMorseNameType NameType, soundex::BeiderMorseRuleType RuleType,
+          bool WordsApart = false>
 void BeiderMorse(benchmark::State& state) {
   soundex::BeiderMorseCoder coder;
   soundex::BeiderMorseSettings settings;
   settings.name_type = NameType;
   settings.rule_type = RuleType;
+  settings.words_apart = WordsApart;
   std::string tokens;
   CodeEveryName(state, [&](const std::string& name) {
     coder.Code(name, settings, tokens);
@@ -144,6 +146,9 @@ BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Approx>)->Name("BeiderMorse
 BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Exact>)->Name("BeiderMorseAshkenaziExact")->UseManualTime();
 BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Approx>)->Name("BeiderMorseSephardicApprox")->UseManualTime();
 BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Exact>)->Name("BeiderMorseSephardicExact")->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Generic, RuleType::Approx, true>)->Name("BeiderMorseGenericApproxWordsApart")->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Approx, true>)->Name("BeiderMorseAshkenaziApproxWordsApart")->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Approx, true>)->Name("BeiderMorseSephardicApproxWordsApart")->UseManualTime();
 
 }  // namespace
 
