@@ -118,9 +118,11 @@ uint64_t Load8(const uint8_t* s) {
 const bm::RuleRow* RuleAt(const bm::RuleSetRow& set, const uint8_t* s, size_t i, size_t n) {
   const uint8_t first = s[i];
   const uint64_t word = Load8(s + i);
-  const bm::PatternKey* keys = bm::RuleKeys + set.first;
+  const uint64_t* keys = bm::RuleKeys + set.first;
   for (size_t r = set.start[first], end = set.start[first + 1]; r < end; ++r) {
-    if ((word & keys[r].mask) != keys[r].pattern) continue;
+    // A pattern's symbols are not 0: its bytes up to its highest one that is not are it.
+    const uint64_t key = keys[r];
+    if ((word & (~uint64_t(0) >> (std::countl_zero(key) & ~7))) != key) continue;
     const bm::RuleRow& rule = bm::Rules[set.first + r];
     if (!RightMatches(rule.right, s, i + rule.length, n)) continue;
     if (!LeftMatches(rule.left, s, i)) continue;

@@ -30,20 +30,13 @@ struct PhonemeRow {
   uint8_t length;
 };
 
+// A rule; its pattern is RuleKeys' entry at the same place.
 struct RuleRow {
-  uint64_t pattern;  // its symbols, the first in the low byte
   uint8_t length;
   uint16_t phoneme;  // Phonemes[phoneme] on
   uint8_t phonemes;
   PatternRow left;
   PatternRow right;
-};
-
-// A rule's pattern as RuleKeys holds it beside Rules, for the search through a rule
-// file's rules: the pattern's symbols and the mask of their bytes.
-struct PatternKey {
-  uint64_t pattern;
-  uint64_t mask;
 };
 
 struct LangRuleRow {
@@ -80,7 +73,9 @@ extern const uint16_t Places[];
 extern const uint8_t Texts[];
 extern const PhonemeRow Phonemes[];
 extern const RuleRow Rules[];
-extern const PatternKey RuleKeys[];
+// By rule, its pattern's symbols, the first in the low byte: kept apart from the rules,
+// for the search through a rule file's rules to read only them.
+extern const uint64_t RuleKeys[];
 extern const LangRuleRow LangRules[];
 extern const RuleSetRow RuleSets[];
 extern const size_t RuleSetCount;
