@@ -118,11 +118,9 @@ uint64_t Load8(const uint8_t* s) {
 const bm::RuleRow* RuleAt(const bm::RuleSetRow& set, const uint8_t* s, size_t i, size_t n) {
   const uint8_t first = s[i];
   const uint64_t word = Load8(s + i);
-  const uint64_t* keys = bm::RuleKeys + set.first;
+  const bm::PatternKey* keys = bm::RuleKeys + set.first;
   for (size_t r = set.start[first], end = set.start[first + 1]; r < end; ++r) {
-    // A pattern's symbols are not 0: its bytes up to its highest one that is not are it.
-    const uint64_t key = keys[r];
-    if ((word & (~uint64_t(0) >> (std::countl_zero(key) & ~7))) != key) continue;
+    if ((word & keys[r].mask) != keys[r].pattern) continue;
     const bm::RuleRow& rule = bm::Rules[set.first + r];
     if (!RightMatches(rule.right, s, i + rule.length, n)) continue;
     if (!LeftMatches(rule.left, s, i)) continue;
@@ -281,6 +279,27 @@ struct BeiderMorseCoder::Room {
     uint32_t node;
     uint32_t languages;
   };
+  // Texts one after another, grown without filling.
+  struct Store {
+    std::unique_ptr<uint8_t[]> bytes;
+    size_t size = 0, capacity = 0;
+    uint8_t* data() { return bytes.get(); }
+    const uint8_t* data() const { return bytes.get(); }
+    void clear() { size = 0; }
+    // Room for N more bytes, at the end.
+    uint8_t* Grow(size_t n) {
+      if (size + n > capacity) {
+        const size_t wanted = std::max(2 * capacity, size + n + 256);
+        auto grown = std::make_unique_for_overwrite<uint8_t[]>(wanted);
+        if (size > 0) std::memcpy(grown.get(), bytes.get(), size);
+        bytes = std::move(grown);
+        capacity = wanted;
+      }
+      uint8_t* at = bytes.get() + size;
+      size += n;
+      return at;
+    }
+  };
   struct Text {  // a text of a final pass, in a store, with 8 zeros after it
     uint32_t at;
     uint32_t length;
@@ -292,7 +311,7 @@ struct BeiderMorseCoder::Room {
   std::vector<Node> nodes;
   std::vector<Phoneme> phonemes, next;
   std::vector<Text> texts_a, texts_b;
-  std::vector<uint8_t> store_a, store_b;
+  Store store_a, store_b;
   std::vector<uint32_t> order;
   std::vector<std::pair<uint32_t, uint32_t>> tokens;  // at and length in the output
 
@@ -318,24 +337,24 @@ struct BeiderMorseCoder::Room {
     list.swap(next);
   }
 
-  void Write(const Phoneme& p, std::vector<uint8_t>& store, std::vector<Text>& texts) {
+  void Write(const Phoneme& p, Store& store, std::vector<Text>& texts) {
     const uint32_t length = nodes[p.node].length;
-    const size_t at = store.size();
-    store.resize(at + length + 8);
-    uint8_t* end = store.data() + at + length;
+    const size_t at = store.size;
+    uint8_t* begin = store.Grow(length + 8);
+    uint8_t* end = begin + length;
     std::memset(end, 0, 8);
     for (uint32_t n = p.node; n != 0; n = nodes[n].parent) {
-      end -= nodes[n].piece_length;
-      std::memcpy(end, nodes[n].piece, nodes[n].piece_length);
+      const Node& node = nodes[n];
+      end -= node.piece_length;
+      for (uint32_t k = 0; k < node.piece_length; ++k) end[k] = node.piece[k];
     }
-    texts.push_back({uint32_t(at), length, p.languages, __builtin_bswap64(Load8(store.data() + at))});
+    texts.push_back({uint32_t(at), length, p.languages, __builtin_bswap64(Load8(begin))});
   }
 
   // The final rules of SET over each text of IN (in IN_STORE): the texts they give,
   // sorted by their characters, each once, its languages merged, into OUT.
-  void FinalPass(const bm::RuleSetRow& set, const std::vector<Text>& in,
-                 const std::vector<uint8_t>& in_store, std::vector<Text>& out,
-                 std::vector<uint8_t>& out_store) {
+  void FinalPass(const bm::RuleSetRow& set, const std::vector<Text>& in, const Store& in_store,
+                 std::vector<Text>& out, Store& out_store) {
     out.clear();
     out_store.clear();
     std::vector<Text>& made = texts_scratch;
@@ -525,12 +544,12 @@ void CodeText(Work& w, const std::vector<char32_t>& text, uint32_t languages) {
 
   const size_t kind = w.settings.rule_type == BeiderMorseRuleType::Exact ? 2 : 1;
   std::vector<Room::Text>* texts = &room.texts_a;
-  std::vector<uint8_t>* store = &room.store_a;
+  Room::Store* store = &room.store_a;
   for (const int16_t set_index : {w.row.sets[kind][bm::CommonSlot], w.row.sets[kind][slot]}) {
     const bm::RuleSetRow& set = bm::RuleSets[size_t(set_index)];
     if (set.count == 0) continue;  // a file without rules leaves the texts as they are
     std::vector<Room::Text>& out = texts == &room.texts_a ? room.texts_b : room.texts_a;
-    std::vector<uint8_t>& out_store = store == &room.store_a ? room.store_b : room.store_a;
+    Room::Store& out_store = store == &room.store_a ? room.store_b : room.store_a;
     room.FinalPass(set, *texts, *store, out, out_store);
     texts = &out;
     store = &out_store;

@@ -366,7 +366,7 @@ def main():
                 rules_out.append("{%d, %d, %d, %s, %s}" % (
                     len(pattern), first_phoneme, len(phonemes) - first_phoneme,
                     pattern_of(ls, le, lp), pattern_of(rs, re_, rp)))
-                keys_out.append("0x%xull" % packed)
+                keys_out.append("{0x%xull, 0x%xull}" % (packed, (1 << (8 * len(pattern))) - 1))
                 listing.append("{%d, %s, %s, %s, %s}" % (
                     len(set_rows), cxx_string(pattern), cxx_string(left), cxx_string(right),
                     cxx_string(phoneme)))
@@ -400,7 +400,7 @@ def main():
     w("const uint8_t Texts[] = {%s};" % ", ".join(str(t) for t in (texts or [0])))
     w("const PhonemeRow Phonemes[] = {%s};" % ",\n  ".join(phonemes))
     w("const RuleRow Rules[] = {%s};" % ",\n  ".join(rules_out))
-    w("const uint64_t RuleKeys[] = {%s};" % ",\n  ".join(keys_out))
+    w("const PatternKey RuleKeys[] = {%s};" % ",\n  ".join(keys_out))
     w("const LangRuleRow LangRules[] = {%s};" % ",\n  ".join(lang_rows))
     w("const RuleSetRow RuleSets[] = {")
     for nt, rt, lang, name, first_rule, count, starts in set_rows:

@@ -73,9 +73,14 @@ extern const uint16_t Places[];
 extern const uint8_t Texts[];
 extern const PhonemeRow Phonemes[];
 extern const RuleRow Rules[];
-// By rule, its pattern's symbols, the first in the low byte: kept apart from the rules,
-// for the search through a rule file's rules to read only them.
-extern const uint64_t RuleKeys[];
+// By rule, its pattern's symbols, the first in the low byte, and the mask of their bytes:
+// kept apart from the rules, for the search through a rule file's rules to read only
+// them.
+struct PatternKey {
+  uint64_t pattern;
+  uint64_t mask;
+};
+extern const PatternKey RuleKeys[];
 extern const LangRuleRow LangRules[];
 extern const RuleSetRow RuleSets[];
 extern const size_t RuleSetCount;

@@ -238,7 +238,7 @@ TEST(BeiderMorse, TablesHoldEveryRuleOfTheFiles) {
       const bm::RuleRow& rule = bm::Rules[row.first + k];
       std::u32string pattern;
       for (size_t j = 0; j < rule.length; ++j)
-        pattern += bm::SymbolChars[(bm::RuleKeys[row.first + k] >> (8 * j)) & 0xFF];
+        pattern += bm::SymbolChars[(bm::RuleKeys[row.first + k].pattern >> (8 * j)) & 0xFF];
       std::u32string listed_pattern;
       for (const char* p = tables[k][0].c_str(); *p != '\0';) {
         const unsigned char lead = static_cast<unsigned char>(*p);
