@@ -351,6 +351,71 @@ struct BeiderMorseCoder::Room {
     texts.push_back({uint32_t(at), length, p.languages, __builtin_bswap64(Load8(begin))});
   }
 
+  // A new text in STORE: LEFT's bytes and RIGHT's, then 8 zeros; returns where it is.
+  static uint32_t Region(Store& store, const uint8_t* left, uint32_t left_length,
+                         const uint8_t* right, uint32_t right_length) {
+    const size_t at = store.size;
+    uint8_t* to = store.Grow(left_length + right_length + 8);
+    if (left_length > 0) std::memcpy(to, left, left_length);
+    for (uint32_t k = 0; k < right_length; ++k) to[left_length + k] = right[k];
+    std::memset(to + left_length + right_length, 0, 8);
+    return uint32_t(at);
+  }
+
+  // Text F lengthened by the N bytes at PIECE: where it stands when it is the last text
+  // of STORE, else as a copy.
+  static void Lengthen(Store& store, Text& f, const uint8_t* piece, uint32_t n) {
+    if (f.at + f.length + 8 == store.size) {
+      uint8_t* end = store.Grow(n) - 8;
+      for (uint32_t k = 0; k < n; ++k) end[k] = piece[k];
+      std::memset(end + n, 0, 8);
+      f.length += n;
+      return;
+    }
+    // The copy's source is read from the store after it has grown.
+    const uint32_t length = f.length;
+    const size_t at = store.size;
+    uint8_t* to = store.Grow(length + n + 8);
+    std::memcpy(to, store.data() + f.at, length);
+    for (uint32_t k = 0; k < n; ++k) to[length + k] = piece[k];
+    std::memset(to + length + n, 0, 8);
+    f.at = uint32_t(at);
+    f.length = length + n;
+  }
+
+  // Apply for the texts of a final pass, kept written out.
+  void ApplyFlat(Store& store, const bm::RuleRow& rule) {
+    if (flat.size() == 1 && rule.phonemes == 1) {  // the usual case: one text, one way
+      const bm::PhonemeRow& right = bm::Phonemes[rule.phoneme];
+      const uint32_t languages = Restrict(flat[0].languages, right.languages);
+      if (languages == 0) {
+        flat.clear();
+      } else {
+        flat[0].languages = languages;
+        Lengthen(store, flat[0], bm::Texts + right.text, right.length);
+      }
+      return;
+    }
+    flat_next.clear();
+    for (const Text& left : flat) {
+      for (size_t k = 0; k < rule.phonemes; ++k) {
+        const bm::PhonemeRow& right = bm::Phonemes[rule.phoneme + k];
+        const uint32_t languages = Restrict(left.languages, right.languages);
+        if (languages == 0) continue;
+        // The left text is read from the store after it has grown.
+        const size_t at = store.size;
+        uint8_t* to = store.Grow(left.length + right.length + 8);
+        std::memcpy(to, store.data() + left.at, left.length);
+        for (uint32_t b = 0; b < right.length; ++b) to[left.length + b] = bm::Texts[right.text + b];
+        std::memset(to + left.length + right.length, 0, 8);
+        flat_next.push_back({uint32_t(at), uint32_t(left.length + right.length), languages, 0});
+        if (flat_next.size() >= BeiderMorseMaxPhonemes) goto full;
+      }
+    }
+  full:
+    flat.swap(flat_next);
+  }
+
   // The final rules of SET over each text of IN (in IN_STORE): the texts they give,
   // sorted by their characters, each once, its languages merged, into OUT.
   void FinalPass(const bm::RuleSetRow& set, const std::vector<Text>& in, const Store& in_store,
@@ -359,30 +424,25 @@ struct BeiderMorseCoder::Room {
     out_store.clear();
     std::vector<Text>& made = texts_scratch;
     made.clear();
+    // The texts being made are kept written out in OUT_STORE, each with 8 zeros after it:
+    // they branch seldom and stay short, so a text that cannot grow where it stands is
+    // copied whole.
     for (const Text& t : in) {
       const uint8_t* text = in_store.data() + t.at;
-      nodes.resize(1);
-      phonemes.assign(1, {0, t.languages});
+      flat.assign(1, {Region(out_store, nullptr, 0, nullptr, 0), 0, t.languages, 0});
       for (size_t j = 0; j < t.length;) {
         if (const bm::RuleRow* rule = RuleAt(set, text, j, t.length)) {
-          Apply(phonemes, *rule);
+          ApplyFlat(out_store, *rule);
           j += rule->length;
         } else {
-          // The letter kept as it is: a phoneme whose last piece ends just before it in
-          // this text (its own, being the last) takes it into that piece.
-          for (Phoneme& p : phonemes) {
-            Node& last = nodes[p.node];
-            if (p.node != 0 && last.piece + last.piece_length == text + j) {
-              ++last.piece_length;
-              ++last.length;
-            } else {
-              p.node = Lengthen(p.node, text + j, 1);
-            }
-          }
+          for (Text& f : flat) Lengthen(out_store, f, text + j, 1);
           ++j;
         }
       }
-      for (const Phoneme& p : phonemes) Write(p, out_store, made);
+      for (Text& f : flat) {
+        f.key = __builtin_bswap64(Load8(out_store.data() + f.at));
+        made.push_back(f);
+      }
     }
     // By text, and texts alike in the order they were made, whose languages merge in it:
     // an insertion sort, the lists being short.
@@ -416,6 +476,7 @@ struct BeiderMorseCoder::Room {
   }
 
   std::vector<Text> texts_scratch;
+  std::vector<Text> flat, flat_next;  // the texts a final pass is making
 };
 
 BeiderMorseCoder::BeiderMorseCoder() : room_(std::make_unique<Room>()) {}
