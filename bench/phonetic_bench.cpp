@@ -140,15 +140,33 @@ BENCHMARK(Caverphone)->UseManualTime();
 BENCHMARK(MatchRating)->UseManualTime();
 BENCHMARK(Metaphone)->UseManualTime();
 BENCHMARK(DoubleMetaphone)->UseManualTime();
-BENCHMARK(BeiderMorse<NameType::Generic, RuleType::Approx>)->Name("BeiderMorseGenericApprox")->UseManualTime();
-BENCHMARK(BeiderMorse<NameType::Generic, RuleType::Exact>)->Name("BeiderMorseGenericExact")->UseManualTime();
-BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Approx>)->Name("BeiderMorseAshkenaziApprox")->UseManualTime();
-BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Exact>)->Name("BeiderMorseAshkenaziExact")->UseManualTime();
-BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Approx>)->Name("BeiderMorseSephardicApprox")->UseManualTime();
-BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Exact>)->Name("BeiderMorseSephardicExact")->UseManualTime();
-BENCHMARK(BeiderMorse<NameType::Generic, RuleType::Approx, true>)->Name("BeiderMorseGenericApproxWordsApart")->UseManualTime();
-BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Approx, true>)->Name("BeiderMorseAshkenaziApproxWordsApart")->UseManualTime();
-BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Approx, true>)->Name("BeiderMorseSephardicApproxWordsApart")->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Generic, RuleType::Approx>)
+    ->Name("BeiderMorseGenericApprox")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Generic, RuleType::Exact>)
+    ->Name("BeiderMorseGenericExact")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Approx>)
+    ->Name("BeiderMorseAshkenaziApprox")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Exact>)
+    ->Name("BeiderMorseAshkenaziExact")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Approx>)
+    ->Name("BeiderMorseSephardicApprox")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Exact>)
+    ->Name("BeiderMorseSephardicExact")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Generic, RuleType::Approx, true>)
+    ->Name("BeiderMorseGenericApproxWordsApart")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Approx, true>)
+    ->Name("BeiderMorseAshkenaziApproxWordsApart")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Approx, true>)
+    ->Name("BeiderMorseSephardicApproxWordsApart")
+    ->UseManualTime();
 
 }  // namespace
 

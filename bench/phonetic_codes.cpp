@@ -61,8 +61,8 @@ int main() {
           quilmark_beider_morse(line.data(), line.size(), mode, nullptr, code.data(), code.size());
       if (length != QUILMARK_INVALID_UTF8 && length >= code.size()) {
         code.resize(length + 1);
-        length =
-            quilmark_beider_morse(line.data(), line.size(), mode, nullptr, code.data(), code.size());
+        length = quilmark_beider_morse(line.data(), line.size(), mode, nullptr, code.data(),
+                                       code.size());
       }
       if (length == QUILMARK_INVALID_UTF8) {
         std::cerr << "phonetic_codes: invalid UTF-8: " << line << "\n";

@@ -26,8 +26,8 @@ bool ValidUtf8(std::string_view s) {
 }
 
 // The languages a fuzzed byte names: none (guessed), one, several.
-constexpr std::string_view LanguageLists[] = {"", "any", "spanish", "french,hebrew",
-                                              "polish russian", "english+german"};
+constexpr std::string_view LanguageLists[] = {
+    "", "any", "spanish", "french,hebrew", "polish russian", "english+german"};
 
 }  // namespace
 

@@ -231,9 +231,10 @@ size_t quilmark_beider_morse(const char* utf8, size_t length, unsigned options,
                              const char* languages, char* out, size_t capacity) {
   size_t answer = quilmark::RefusedName(utf8, length);
   soundex::BeiderMorseSettings settings;
-  settings.name_type = (options & QUILMARK_ASHKENAZI) != 0   ? soundex::BeiderMorseNameType::Ashkenazi
-                       : (options & QUILMARK_SEPHARDIC) != 0 ? soundex::BeiderMorseNameType::Sephardic
-                                                             : soundex::BeiderMorseNameType::Generic;
+  settings.name_type = (options & QUILMARK_ASHKENAZI) != 0 ? soundex::BeiderMorseNameType::Ashkenazi
+                       : (options & QUILMARK_SEPHARDIC) != 0
+                           ? soundex::BeiderMorseNameType::Sephardic
+                           : soundex::BeiderMorseNameType::Generic;
   settings.rule_type = (options & QUILMARK_EXACT) != 0 ? soundex::BeiderMorseRuleType::Exact
                                                        : soundex::BeiderMorseRuleType::Approx;
   settings.words_apart = (options & QUILMARK_WORDS_APART) != 0;

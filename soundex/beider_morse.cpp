@@ -22,12 +22,13 @@ namespace {
 // type: a generic name that begins with one is coded both without it and joined to the
 // next word; Ashkenazi and Sephardic names drop them. The generic list is in the order
 // the published coder tries them ("de" before "de la").
-constexpr std::string_view GenericParticles[] = {
-    "de", "van", "di", "dos", "del", "do", "dal", "della", "du", "des", "von", "dela", "de la", "da"};
+constexpr std::string_view GenericParticles[] = {"de",  "van",  "di",    "dos", "del",
+                                                 "do",  "dal",  "della", "du",  "des",
+                                                 "von", "dela", "de la", "da"};
 constexpr std::string_view AshkenaziParticles[] = {"bar", "ben", "da", "de", "van", "von"};
-constexpr std::string_view SephardicParticles[] = {
-    "al", "el", "da", "dal", "de", "del", "dela", "de la", "della", "des", "di", "do", "dos", "du",
-    "van", "von"};
+constexpr std::string_view SephardicParticles[] = {"al",   "el",    "da",    "dal", "de", "del",
+                                                   "dela", "de la", "della", "des", "di", "do",
+                                                   "dos",  "du",    "van",   "von"};
 
 // A name that calls for particles within particles past this depth is coded as it stands.
 constexpr int MaxDepth = 32;
@@ -75,7 +76,8 @@ constexpr uint32_t Merge(uint32_t a, uint32_t b) {
 
 // The rule file of a set of languages: its own for one language, else that of "any".
 size_t SlotOf(const bm::NameTypeRow& row, uint32_t languages) {
-  if (!IsAny(languages) && std::popcount(languages) == 1) return size_t(std::countr_zero(languages));
+  if (!IsAny(languages) && std::popcount(languages) == 1)
+    return size_t(std::countr_zero(languages));
   return size_t(std::countr_zero(row.any));
 }
 
@@ -176,10 +178,8 @@ void LowerCase(std::vector<char32_t>& t) {
     } else {
       lower = char32_t(utf8proc_tolower(utf8proc_int32_t(c)));
     }
-    if (special)
-      out.push_back(lower);
-    else
-      t[i] = lower;
+    if (special) out.push_back(lower);
+    else t[i] = lower;
   }
   if (special) t.swap(out);
 }
@@ -204,9 +204,9 @@ bool Decode(std::string_view name, std::vector<char32_t>& out) {
   }
   if (marks) {
     std::vector<utf8proc_int32_t> buffer(out.begin(), out.end());
-    const utf8proc_ssize_t n = utf8proc_normalize_utf32(
-        buffer.data(), utf8proc_ssize_t(buffer.size()),
-        utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
+    const utf8proc_ssize_t n =
+        utf8proc_normalize_utf32(buffer.data(), utf8proc_ssize_t(buffer.size()),
+                                 utf8proc_option_t(UTF8PROC_STABLE | UTF8PROC_COMPOSE));
     if (n >= 0) out.assign(buffer.begin(), buffer.begin() + n);
   }
   return true;
@@ -214,8 +214,8 @@ bool Decode(std::string_view name, std::vector<char32_t>& out) {
 
 }  // namespace
 
-bool BeiderMorseLanguages(BeiderMorseNameType name_type, std::string_view list,
-                          uint32_t* languages, std::string_view* unknown) {
+bool BeiderMorseLanguages(BeiderMorseNameType name_type, std::string_view list, uint32_t* languages,
+                          std::string_view* unknown) {
   const bm::NameTypeRow& row = bm::NameTypeRows[size_t(name_type)];
   uint32_t mask = 0;
   for (size_t i = 0; i < list.size();) {
@@ -503,7 +503,8 @@ struct GuessIndex {
       for (uint16_t r = 0; r < row.lang_count; ++r) {
         const bm::PatternRow& p = bm::LangRules[row.lang_first + r].pattern;
         for (size_t s = 0; s < 256; ++s)
-          if (p.count == 0 || PlaceMatches(bm::Places[p.at], uint8_t(s))) by_first[nt][s].push_back(r);
+          if (p.count == 0 || PlaceMatches(bm::Places[p.at], uint8_t(s)))
+            by_first[nt][s].push_back(r);
       }
     }
   }
@@ -531,7 +532,8 @@ uint32_t Guess(const bm::NameTypeRow& row, size_t name_type, const uint8_t* s, s
   uint32_t languages = row.languages;
   for (size_t word = 0; word < MaxLangRules / 64; ++word) {
     for (uint64_t bits = found[word]; bits != 0; bits &= bits - 1) {
-      const bm::LangRuleRow& rule = bm::LangRules[row.lang_first + word * 64 + size_t(std::countr_zero(bits))];
+      const bm::LangRuleRow& rule =
+          bm::LangRules[row.lang_first + word * 64 + size_t(std::countr_zero(bits))];
       languages = rule.accept ? languages & rule.languages : languages & ~rule.languages;
     }
   }

@@ -45,8 +45,8 @@ constexpr size_t BeiderMorseMaxLetters = 128;
 // The languages of LIST (names separated by commas, plus signs or blanks, in either case)
 // for NAME_TYPE as bits into *LANGUAGES; false when one is not a language of the name type,
 // with it in *UNKNOWN. An empty list gives 0, the languages guessed.
-bool BeiderMorseLanguages(BeiderMorseNameType name_type, std::string_view list,
-                          uint32_t* languages, std::string_view* unknown);
+bool BeiderMorseLanguages(BeiderMorseNameType name_type, std::string_view list, uint32_t* languages,
+                          std::string_view* unknown);
 // The name type's languages, separated by ", " (for messages).
 std::string BeiderMorseLanguageNames(BeiderMorseNameType name_type);
 

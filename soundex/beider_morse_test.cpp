@@ -224,7 +224,8 @@ TEST(BeiderMorse, TablesHoldEveryRuleOfTheFiles) {
     SCOPED_TRACE(row.name);
     // The file's rules, first letters in the tables' order (by code point).
     std::vector<Rule> expected;
-    for (const auto& [first, list] : ReadRules(row.name)) expected.insert(expected.end(), list.begin(), list.end());
+    for (const auto& [first, list] : ReadRules(row.name))
+      expected.insert(expected.end(), list.begin(), list.end());
     std::vector<Rule> tables;
     for (; listed < bm::ListedRuleCount && bm::ListedRules[listed].set == set; ++listed) {
       const bm::ListedRule& r = bm::ListedRules[listed];

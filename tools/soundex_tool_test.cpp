@@ -412,8 +412,8 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
        "",
        "invalid value 'loose' for --rule-type (approx|exact)"},
       {"a language the name type does not have",
-       {{"--algorithm", "beider-morse", "--name-type", "sephardic", "--languages",
-         "spanish,german", "Smith"}},
+       {{"--algorithm", "beider-morse", "--name-type", "sephardic", "--languages", "spanish,german",
+         "Smith"}},
        2,
        "",
        "unknown language 'german' for --languages (these names' are: any, french, hebrew, "
