@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 
+#include "lib/interrupt.h"
 #include "quilmark/codes.h"
 
 namespace {
@@ -12,6 +13,27 @@ namespace {
 const quilmark_settings& Given(const quilmark_settings* settings) {
   static constexpr quilmark_settings Defaults{};
   return settings != nullptr ? *settings : Defaults;
+}
+
+// CALL's answer with the interrupt check of S set for it, or STOPPED when the check stopped
+// it. Only a name of more than LENGTH bytes is read in pieces: a shorter one is coded
+// with no check to set, which would cost a short name's coding a good part of its time.
+template <typename Answer, typename Call>
+Answer Interruptible(const quilmark_settings& s, size_t length, Answer stopped, Call call) {
+  if (s.interrupted == nullptr || length <= quilmark::interrupt::PieceBytes) return call();
+  const quilmark::interrupt::Scope scope({s.interrupted, s.interrupted_context});
+  try {
+    const Answer answer = call();
+    return quilmark::interrupt::current.stopped ? stopped : answer;
+  } catch (const quilmark::interrupt::Interrupted&) {
+    return stopped;
+  }
+}
+
+// A code's answer for a coding that was stopped, OUT left empty.
+size_t Stopped(char* out, size_t capacity) {
+  if (capacity > 0) out[0] = '\0';
+  return QUILMARK_INTERRUPTED;
 }
 
 // A coder of the C interface's own form, with its alphabet and options, called as every
@@ -23,15 +45,20 @@ template <CoderWith With>
 size_t Coded(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
              size_t capacity) {
   const quilmark_settings& s = Given(settings);
-  return With(s.alphabet, utf8, length, s.options, out, capacity);
+  const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
+    return With(s.alphabet, utf8, length, s.options, out, capacity);
+  });
+  return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
 
 // Soundex in the form of the others: its five bytes written straight to OUT where it has
 // room for them.
-size_t SoundexCoded(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
-                    size_t capacity) {
-  const quilmark_settings& s = Given(settings);
-  if (capacity >= 5) return quilmark_soundex_with(s.alphabet, utf8, length, s.options, out);
+size_t SoundexInto(const quilmark_settings& s, const char* utf8, size_t length, char* out,
+                   size_t capacity) {
+  // Without a table the call takes the plain-name path at once.
+  if (capacity >= 5)
+    return s.alphabet == nullptr ? quilmark_soundex(utf8, length, s.options, out)
+                                 : quilmark_soundex_with(s.alphabet, utf8, length, s.options, out);
   char code[5];
   const size_t n = quilmark_soundex_with(s.alphabet, utf8, length, s.options, code);
   if (capacity > 0) {
@@ -42,8 +69,17 @@ size_t SoundexCoded(const quilmark_settings* settings, const char* utf8, size_t 
   return n;
 }
 
+size_t SoundexCoded(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
+                    size_t capacity) {
+  const quilmark_settings& s = Given(settings);
+  const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED,
+                                      [&] { return SoundexInto(s, utf8, length, out, capacity); });
+  return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
+}
+
 // Beider-Morse reads the name type, the rule type and the words from the options and
-// its languages by name.
+// its languages by name. It codes at most the first BeiderMorseMaxLetters characters of
+// a name, so no check for an interrupt is needed.
 size_t BeiderMorseCoded(const quilmark_settings* settings, const char* utf8, size_t length,
                         char* out, size_t capacity) {
   const quilmark_settings& s = Given(settings);
@@ -58,7 +94,9 @@ template <ComparerWith With>
 int Compared(const quilmark_settings* settings, const char* a, size_t a_length, const char* b,
              size_t b_length) {
   const quilmark_settings& s = Given(settings);
-  return With(s.alphabet, a, a_length, b, b_length, s.options);
+  return Interruptible(s, a_length > b_length ? a_length : b_length,
+                       QUILMARK_INTERRUPTED_COMPARISON,
+                       [&] { return With(s.alphabet, a, a_length, b, b_length, s.options); });
 }
 
 // What most codes read: folding and a national table.

@@ -38,25 +38,36 @@ typedef struct quilmark_settings {
   const char *languages;             /* codes that read QUILMARK_READS_LANGUAGES: language
                                         names separated by commas or blanks; NULL or ""
                                         for languages guessed from the name */
+  /* Asked while a long name is read, about once a megabyte of it, with INTERRUPTED_CONTEXT:
+   * an answer other than 0 stops the coding, which then gives QUILMARK_INTERRUPTED (a
+   * comparison QUILMARK_INTERRUPTED_COMPARISON), so that a database can cancel a long call.
+   * NULL for a coding never stopped. */
+  int (*interrupted)(void *context);
+  void *interrupted_context;
 } quilmark_settings;
 
 /* Every code's coder: the code of the LENGTH bytes of UTF-8 at UTF8 under SETTINGS (NULL:
  * the defaults) written to OUT as snprintf writes, cut to CAPACITY - 1 bytes with a NUL
  * after it, and its full length returned; several codes joined by the code's separator.
  * QUILMARK_INVALID_UTF8, QUILMARK_TOO_LONG or QUILMARK_NO_MEMORY (OUT empty) for a name it
- * cannot code, and QUILMARK_BAD_SETTING for settings it cannot take (a language it does
- * not know, say). The name is read whole before OUT is written, so OUT may be the name's
- * own buffer. */
+ * cannot code, QUILMARK_BAD_SETTING for settings it cannot take (a language it does not
+ * know, say), and QUILMARK_INTERRUPTED when settings.interrupted stopped it. The name is read whole
+ * before OUT is written, so OUT may be the name's own buffer. */
 typedef size_t (*quilmark_coder)(const quilmark_settings *settings, const char *utf8, size_t length,
                                  char *out, size_t capacity);
 
 /* A code's own comparison of two names: a number from 0 up (QUILMARK_COMPARES_COUNT) or
- * 0 and 1 (QUILMARK_COMPARES_TRUTH), or -1 when either name cannot be coded. */
+ * 0 and 1 (QUILMARK_COMPARES_TRUTH), -1 when either name cannot be coded, or
+ * QUILMARK_INTERRUPTED_COMPARISON when settings.interrupted stopped it. */
 typedef int (*quilmark_comparer)(const quilmark_settings *settings, const char *utf8_a,
                                  size_t length_a, const char *utf8_b, size_t length_b);
 
 /* What quilmark_coder returns for settings that it cannot take; OUT is then empty. */
 #define QUILMARK_BAD_SETTING ((size_t)-4)
+/* What quilmark_coder returns when settings.interrupted stopped it; OUT is then empty. */
+#define QUILMARK_INTERRUPTED ((size_t)-5)
+/* What a quilmark_comparer returns when settings.interrupted stopped it. */
+#define QUILMARK_INTERRUPTED_COMPARISON (-2)
 
 /* The settings a code reads (quilmark_code.reads). */
 #define QUILMARK_READS_RUSSELL 1u    /* options & QUILMARK_RUSSELL: its variant */

@@ -38,15 +38,15 @@ SELECT qm_refined_soundex('Émile', false), qm_nysiis('Åberg', false),
        qm_caverphone('Émile', false), qm_match_rating('Çelik', false),
        qm_metaphone('Çelik', false), qm_double_metaphone('Émile', false);
 
--- NULL in any argument gives NULL.
-SELECT qm_soundex(NULL) IS NULL AS soundex, qm_soundex('Lee', NULL) IS NULL AS soundex_fold,
+-- A NULL name or fold gives NULL; a NULL table is no table.
+SELECT qm_soundex(NULL) IS NULL AS soundex, qm_soundex('Lee', NULL::boolean) IS NULL AS soundex_fold,
        qm_russell_soundex(NULL) IS NULL AS russell, qm_daitch_mokotoff(NULL) IS NULL AS dm,
-       qm_cologne(NULL) IS NULL AS cologne, qm_cologne('Lee', NULL) IS NULL AS cologne_fold;
+       qm_cologne(NULL) IS NULL AS cologne, qm_cologne('Lee', NULL::boolean) IS NULL AS cologne_fold;
 SELECT qm_refined_soundex(NULL) IS NULL AS refined, qm_nysiis(NULL) IS NULL AS nysiis,
        qm_caverphone(NULL) IS NULL AS caverphone, qm_match_rating(NULL) IS NULL AS mra,
        qm_metaphone(NULL) IS NULL AS metaphone, qm_double_metaphone(NULL) IS NULL AS dm2,
-       qm_metaphone('Lee', NULL) IS NULL AS metaphone_fold,
-       qm_double_metaphone('Lee', NULL::text) IS NULL AS dm2_alphabet;
+       qm_metaphone('Lee', NULL::boolean) IS NULL AS metaphone_fold,
+       qm_double_metaphone('Lee', NULL::text) = '{L,L}' AS dm2_alphabet;
 
 -- An empty name, and names without a letter, have the empty code and no Daitch-Mokotoff
 -- code: never NULL, so that they stay in an index and group together.
@@ -101,7 +101,7 @@ SELECT a, b, qm_difference(a, b), qm_russell_difference(a, b),
                ('Ashcraft', 'Asgrift'), ('Émile', 'Emil'), ('Müller', 'Mueller'),
                ('Lee', 'Zimmermann'), ('', ''), ('1900', 'Lee'), ('', 'Lee')) AS v(a, b);
 SELECT qm_difference(NULL, 'Lee') IS NULL AS a_null, qm_difference('Lee', NULL) IS NULL AS b_null,
-       qm_russell_difference('Lee', 'Lee', NULL) IS NULL AS fold_null;
+       qm_russell_difference('Lee', 'Lee', NULL::boolean) IS NULL AS fold_null;
 
 -- Match Rating similarity, by the codexes' lengths and the letters they share: Hardin and
 -- Martinez too, as the rule has it.
@@ -112,7 +112,7 @@ SELECT a, b, qm_match_rating(a) AS a_codex, qm_match_rating(b) AS b_codex,
                ('Lee', 'Leeson'), ('Émile', 'Emil'), ('', ''), ('1900', 'Lee')) AS v(a, b);
 SELECT qm_match_rating_similar(NULL, 'Lee') IS NULL AS a_null,
        qm_match_rating_similar('Lee', NULL) IS NULL AS b_null,
-       qm_match_rating_similar('Lee', 'Lee', NULL) IS NULL AS fold_null;
+       qm_match_rating_similar('Lee', 'Lee', NULL::boolean) IS NULL AS fold_null;
 
 -- The library's version, with the Unicode version it reads names by.
 SELECT qm_version() ~ '^\d+\.\d+\.\d+ \(Unicode \d+\.\d+\.\d+\)$' AS version_form;
