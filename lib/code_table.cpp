@@ -78,13 +78,15 @@ size_t SoundexCoded(const quilmark_settings* settings, const char* utf8, size_t 
 }
 
 // Beider-Morse reads the name type, the rule type and the words from the options and
-// its languages by name. It codes at most the first BeiderMorseMaxLetters characters of
-// a name, so no check for an interrupt is needed.
+// its languages by name.
 size_t BeiderMorseCoded(const quilmark_settings* settings, const char* utf8, size_t length,
                         char* out, size_t capacity) {
   const quilmark_settings& s = Given(settings);
   const char* languages = s.languages != nullptr && *s.languages != '\0' ? s.languages : nullptr;
-  return quilmark_beider_morse(utf8, length, s.options, languages, out, capacity);
+  const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
+    return quilmark_beider_morse(utf8, length, s.options, languages, out, capacity);
+  });
+  return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
 
 using ComparerWith = int (*)(const quilmark_alphabet* alphabet, const char* a, size_t a_length,

@@ -245,6 +245,15 @@ size_t quilmark_beider_morse(const char* utf8, size_t length, unsigned options,
     Terminate(out, capacity, 0);
     return answer;
   }
+  // A long name under a caller's interrupt check is read through in pieces, the check
+  // asked before each, as the other codes read theirs; the coder then reads at most its
+  // first BeiderMorseMaxLetters characters.
+  if (quilmark::interrupt::Set() && length > quilmark::interrupt::PieceBytes) {
+    const std::string_view name(utf8, length);
+    for (size_t at = 0; at < length;
+         at = quilmark::Cp437Name::PieceEnd(name, at, quilmark::interrupt::PieceBytes))
+      quilmark::interrupt::Poll();
+  }
   // The coder's room is kept by each thread from one call to the next.
   std::string tokens;
   answer = quilmark::ConvertedOrError([&] {
