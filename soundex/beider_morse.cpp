@@ -1,7 +1,8 @@
-// The rules run over a name's letters as symbols (beider_morse_rules.h). The phonemes
-// being built are kept as chains of pieces (a node: its last piece and the node before),
-// so that a rule adds a node to each phoneme it lengthens rather than copying its text;
-// the texts are written out only for the final passes, which sort and merge them.
+// The rules run over a name's letters as symbols (beider_morse_rules.h). The phonemes of
+// the first pass, up to 20 that grow with the name, are kept as chains of pieces (a node:
+// its last piece and the node before), so that a rule adds a node to each phoneme it
+// lengthens rather than copying its text. The final passes, whose texts are short and
+// branch seldom, keep theirs written out, then sort and merge them.
 #include "soundex/beider_morse.h"
 
 #include <utf8proc.h>
@@ -351,20 +352,16 @@ struct BeiderMorseCoder::Room {
     texts.push_back({uint32_t(at), length, p.languages, __builtin_bswap64(Load8(begin))});
   }
 
-  // A new text in STORE: LEFT's bytes and RIGHT's, then 8 zeros; returns where it is.
-  static uint32_t Region(Store& store, const uint8_t* left, uint32_t left_length,
-                         const uint8_t* right, uint32_t right_length) {
+  // An empty text at the end of STORE, its 8 zeros after it; returns where it is.
+  static uint32_t EmptyText(Store& store) {
     const size_t at = store.size;
-    uint8_t* to = store.Grow(left_length + right_length + 8);
-    if (left_length > 0) std::memcpy(to, left, left_length);
-    for (uint32_t k = 0; k < right_length; ++k) to[left_length + k] = right[k];
-    std::memset(to + left_length + right_length, 0, 8);
+    std::memset(store.Grow(8), 0, 8);
     return uint32_t(at);
   }
 
   // Text F lengthened by the N bytes at PIECE: where it stands when it is the last text
   // of STORE, else as a copy.
-  static void Lengthen(Store& store, Text& f, const uint8_t* piece, uint32_t n) {
+  static void Extend(Store& store, Text& f, const uint8_t* piece, uint32_t n) {
     if (f.at + f.length + 8 == store.size) {
       uint8_t* end = store.Grow(n) - 8;
       for (uint32_t k = 0; k < n; ++k) end[k] = piece[k];
@@ -392,7 +389,7 @@ struct BeiderMorseCoder::Room {
         flat.clear();
       } else {
         flat[0].languages = languages;
-        Lengthen(store, flat[0], bm::Texts + right.text, right.length);
+        Extend(store, flat[0], bm::Texts + right.text, right.length);
       }
       return;
     }
@@ -429,13 +426,13 @@ struct BeiderMorseCoder::Room {
     // copied whole.
     for (const Text& t : in) {
       const uint8_t* text = in_store.data() + t.at;
-      flat.assign(1, {Region(out_store, nullptr, 0, nullptr, 0), 0, t.languages, 0});
+      flat.assign(1, {EmptyText(out_store), 0, t.languages, 0});
       for (size_t j = 0; j < t.length;) {
         if (const bm::RuleRow* rule = RuleAt(set, text, j, t.length)) {
           ApplyFlat(out_store, *rule);
           j += rule->length;
         } else {
-          for (Text& f : flat) Lengthen(out_store, f, text + j, 1);
+          for (Text& f : flat) Extend(out_store, f, text + j, 1);
           ++j;
         }
       }
