@@ -118,13 +118,16 @@ uint64_t Load8(const uint8_t* s) {
 
 // The rule of SET that applies at position I of S (N symbols, then at least 8 zeros: no
 // pattern holds symbol 0, so a pattern longer than what is left does not match), or null.
-const bm::RuleRow* RuleAt(const bm::RuleSetRow& set, const uint8_t* s, size_t i, size_t n) {
+[[gnu::always_inline]] inline const bm::RuleRow* RuleAt(const bm::RuleSetRow& set, const uint8_t* s,
+                                                        size_t i, size_t n) {
   const uint8_t first = s[i];
+  const bm::PatternKey* key = bm::RuleKeys + set.first + set.start[first];
+  const bm::PatternKey* const end = bm::RuleKeys + set.first + set.start[first + 1];
+  if (key == end) return nullptr;
   const uint64_t word = Load8(s + i);
-  const bm::PatternKey* keys = bm::RuleKeys + set.first;
-  for (size_t r = set.start[first], end = set.start[first + 1]; r < end; ++r) {
-    if ((word & keys[r].mask) != keys[r].pattern) continue;
-    const bm::RuleRow& rule = bm::Rules[set.first + r];
+  for (; key != end; ++key) {
+    if ((word & key->mask) != key->pattern) continue;
+    const bm::RuleRow& rule = bm::Rules[key - bm::RuleKeys];
     if (!RightMatches(rule.right, s, i + rule.length, n)) continue;
     if (!LeftMatches(rule.left, s, i)) continue;
     return &rule;
@@ -187,9 +190,13 @@ void LowerCase(std::vector<char32_t>& t) {
 
 // Decodes NAME into OUT, composed when it holds combining marks; false for invalid UTF-8.
 bool Decode(std::string_view name, std::vector<char32_t>& out) {
-  out.clear();
+  // ASCII, as most names are, a character a byte.
+  size_t ascii = 0;
+  while (ascii < name.size() && uint8_t(name[ascii]) < 0x80) ++ascii;
+  out.resize(ascii);
+  for (size_t i = 0; i < ascii; ++i) out[i] = uint8_t(name[i]);
   bool marks = false;
-  for (size_t i = 0; i < name.size();) {
+  for (size_t i = ascii; i < name.size();) {
     const uint8_t b = uint8_t(name[i]);
     if (b < 0x80) {
       out.push_back(b);
@@ -658,6 +665,7 @@ void LastPart(std::vector<char32_t>& word) {
 }
 
 bool IsParticle(BeiderMorseNameType name_type, const std::vector<char32_t>& word) {
+  if (word.size() > 5) return false;  // the longest particles: "de la", "della"
   if (name_type == BeiderMorseNameType::Ashkenazi)
     return std::any_of(std::begin(AshkenaziParticles), std::end(AshkenaziParticles),
                        [&](std::string_view p) { return Equals(word, p); });
