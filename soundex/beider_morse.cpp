@@ -36,12 +36,18 @@ constexpr int MaxDepth = 32;
 
 struct SymbolTables {
   std::array<uint8_t, 0x600> low{};  // by code point, for the scripts the rules read
-  std::array<std::string, 256> utf8;
+  // By symbol, its UTF-8 (at most 3 bytes: the rules name no character beyond U+FFFF)
+  // and their number.
+  std::array<std::array<char, 4>, 256> utf8{};
+  std::array<uint8_t, 256> utf8_length{};
   SymbolTables() {
     for (size_t s = 1; s < bm::SymbolCount; ++s) {
       const char32_t cp = bm::SymbolChars[s];
       if (cp < low.size()) low[cp] = uint8_t(s);
-      text::AppendUtf8(utf8[s], cp);
+      std::string bytes;
+      text::AppendUtf8(bytes, cp);
+      utf8_length[s] = uint8_t(std::min<size_t>(bytes.size(), 4));
+      std::copy_n(bytes.begin(), utf8_length[s], utf8[s].begin());
     }
   }
 };
@@ -554,9 +560,14 @@ void AddToken(Work& w, const uint8_t* s, size_t n) {
   if (n == 0) return;  // the published coder writes no empty token either
   const SymbolTables& tables = Symbols();
   const size_t at = w.out.size() + (w.out.empty() ? 0 : 1);
-  if (!w.out.empty()) w.out += '|';
-  for (size_t k = 0; k < n; ++k) w.out += tables.utf8[s[k]];
-  const size_t length = w.out.size() - at;
+  size_t length = 0;
+  for (size_t k = 0; k < n; ++k) length += tables.utf8_length[s[k]];
+  w.out.resize(at + length, '|');
+  char* to = w.out.data() + at;
+  for (size_t k = 0; k < n; ++k) {
+    const auto& bytes = tables.utf8[s[k]];
+    for (size_t b = 0; b < tables.utf8_length[s[k]]; ++b) *to++ = bytes[b];
+  }
   if (w.parts > 0) {  // a token of an earlier part is given once
     const std::string_view token(w.out.data() + at, length);
     for (const auto& [t_at, t_length] : w.room.tokens) {
