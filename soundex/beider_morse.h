@@ -5,7 +5,7 @@
 //
 //   BeiderMorseCoder coder;
 //   std::string tokens;
-//   coder.Code("Schwarz", {}, tokens);   // "svarc|svarts|...|zwarz"-like, joined by "|"
+//   coder.Code("Schwarz", {}, tokens);   // "svYrts|svarts|svorts"
 //
 // Unlike the codes that read code page 437, the rules read the name's own letters
 // (ő, ł, ś, Cyrillic, Greek, Hebrew), so the name comes as UTF-8: it is lower-cased as
