@@ -1,13 +1,47 @@
-// The table of codes: one row a code, from which the tool, the bindings and the database
-// extensions offer it. A new code is its coder, a row here and its expected outputs.
+// The table of codes: one row a code, from which the library's calls, the tool, the
+// bindings and the database extensions offer it. A new code is its coder, a row here and
+// its expected outputs.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <utility>
 
+#include "lib/code_rows.h"
 #include "lib/interrupt.h"
+#include "lib/phonetic_coding.h"
 #include "quilmark/codes.h"
+#include "soundex/caverphone.h"
+#include "soundex/cologne.h"
+#include "soundex/daitch_mokotoff.h"
+#include "soundex/double_metaphone.h"
+#include "soundex/match_rating.h"
+#include "soundex/metaphone.h"
+#include "soundex/nysiis.h"
+#include "soundex/refined_soundex.h"
+#include "soundex/soundex.h"
+#include "text/byte_order.h"
+
+namespace quilmark::code_rows {
+
+bool SharesCode(std::string_view code, std::span<const std::string> wanted) {
+  for (size_t from = 0; from < code.size();) {
+    const size_t to = std::min(code.find('|', from), code.size());
+    const std::string_view one = code.substr(from, to - from);
+    // An empty part (a Double Metaphone code of silent letters) is no sound to share.
+    for (const std::string& w : wanted)
+      if (one == w && !one.empty()) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+}  // namespace quilmark::code_rows
 
 namespace {
+
+using namespace quilmark;
+using code_rows::Row;
 
 // The settings a caller gave, or the defaults for none.
 const quilmark_settings& Given(const quilmark_settings* settings) {
@@ -34,21 +68,6 @@ Answer Interruptible(const quilmark_settings& s, size_t length, Answer stopped, 
 size_t Stopped(char* out, size_t capacity) {
   if (capacity > 0) out[0] = '\0';
   return QUILMARK_INTERRUPTED;
-}
-
-// A coder of the C interface's own form, with its alphabet and options, called as every
-// code of the table is.
-using CoderWith = size_t (*)(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
-                             unsigned options, char* out, size_t capacity);
-
-template <CoderWith With>
-size_t Coded(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
-             size_t capacity) {
-  const quilmark_settings& s = Given(settings);
-  const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
-    return With(s.alphabet, utf8, length, s.options, out, capacity);
-  });
-  return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
 
 // Soundex in the form of the others: its five bytes written straight to OUT where it has
@@ -101,13 +120,102 @@ int Compared(const quilmark_settings* settings, const char* a, size_t a_length, 
                        [&] { return With(s.alphabet, a, a_length, b, b_length, s.options); });
 }
 
+// --- The code page 437 coders, in the one form the rows take --------------------------
+
+// Copies the LENGTH bytes of a code at CODE to OUT, as far as CAPACITY bytes hold them.
+size_t CopyOut(const uint8_t* code, size_t length, uint8_t* out, size_t capacity) {
+  std::memcpy(out, code, std::min(length, capacity));
+  return length;
+}
+
+size_t SoundexPadded(const uint8_t* name, size_t n, const soundex::CoderSettings& settings,
+                     uint8_t* out, size_t capacity) {
+  const uint32_t characters = soundex::SoundexCharactersPadded(name, n, settings);
+  const size_t length = characters != 0 ? sizeof characters : 0;
+  // The first character is the low byte.
+  if (capacity >= sizeof characters) [[likely]] {
+    text::StoreLittle32(out, characters);
+    return length;
+  }
+  uint8_t code[sizeof characters];
+  text::StoreLittle32(code, characters);
+  return CopyOut(code, length, out, capacity);
+}
+
+// A coder of codes of at most MAX bytes, straight to OUT when it has room for them.
+template <size_t (*Code)(const uint8_t*, size_t, const soundex::CoderSettings&, uint8_t*),
+          size_t Max>
+size_t Fixed(const uint8_t* name, size_t n, const soundex::CoderSettings& settings, uint8_t* out,
+             size_t capacity) {
+  if (capacity >= Max) [[likely]]
+    return Code(name, n, settings, out);
+  uint8_t code[Max];
+  return CopyOut(code, Code(name, n, settings, code), out, capacity);
+}
+
+// A coder of several codes, joined by "|" into at most MAX bytes.
+template <typename Codes,
+          void (*Code)(const uint8_t*, size_t, const soundex::CoderSettings&, Codes&), size_t Max>
+size_t Joined(const uint8_t* name, size_t n, const soundex::CoderSettings& settings, uint8_t* out,
+              size_t capacity) {
+  Codes codes;
+  Code(name, n, settings, codes);
+  if (capacity >= Max) [[likely]]
+    return soundex::JoinCodes(codes, out);
+  uint8_t joined[Max];
+  return CopyOut(joined, soundex::JoinCodes(codes, joined), out, capacity);
+}
+
+// --match for codexes: alike by the Match Rating Approach's own rule.
+bool CodexesAlike(std::string_view code, std::span<const std::string> wanted) {
+  const std::string& w = wanted.front();
+  return soundex::MatchRatingSimilar(reinterpret_cast<const uint8_t*>(code.data()), code.size(),
+                                     reinterpret_cast<const uint8_t*>(w.data()), w.size());
+}
+
 // What most codes read: folding and a national table.
 constexpr unsigned Letters = QUILMARK_READS_FOLD | QUILMARK_READS_ALPHABET;
+
+// A row of the table: the public record's fields, then the library's own (code_rows::Row).
+// A row without a coder of its own (code) is coded by the coder of code page 437 text
+// (cp437), through the conversion of UTF-8.
+struct Entry {
+  const char* name;
+  const char* aliases;
+  const char* title;
+  const char* description;
+  const char* example;
+  const char* example_code;
+  size_t max_length;
+  unsigned max_codes;
+  char separator;
+  unsigned reads;
+  quilmark_coder code = nullptr;
+  code_rows::Cp437Coder cp437 = nullptr;
+  const utf8_names::Conversion& (*conversion)() = utf8_names::PlainConversion;
+  size_t room = 0;
+  size_t room_per_char = 0;
+  bool whole_names = false;
+  bool in_pieces = false;
+  soundex::NameReading reading = soundex::NameReading::Plain;
+  code_rows::CodesAlike alike = code_rows::SharesCode;
+  bool short_names = false;
+  const char* help_note = nullptr;
+  const char* variant = nullptr;
+  unsigned variant_options = 0;
+  const char* variant_title = nullptr;
+  const char* variant_example_code = nullptr;
+  const char* compare_name = nullptr;
+  quilmark_comparer compare = nullptr;
+  int compare_kind = QUILMARK_COMPARES_NONE;
+  int compare_max = 0;
+  const char* compare_title = nullptr;
+};
 
 // A row names only the fields its code has; the others are null.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-constexpr quilmark_code Codes[] = {
+constexpr Entry Entries[] = {
     {.name = "soundex",
      .aliases = "miracode",
      .title = "Soundex/Miracode",
@@ -119,6 +227,9 @@ constexpr quilmark_code Codes[] = {
      .separator = 0,
      .reads = Letters | QUILMARK_READS_RUSSELL,
      .code = SoundexCoded,
+     .cp437 = SoundexPadded,
+     .room = code_rows::FixedRoom,
+     .short_names = true,
      .variant = "russell",
      .variant_options = QUILMARK_RUSSELL,
      .variant_title = "Russell-Soundex",
@@ -138,7 +249,17 @@ constexpr quilmark_code Codes[] = {
      .max_codes = 32,
      .separator = '|',
      .reads = Letters,
-     .code = Coded<quilmark_daitch_mokotoff_with>},
+     .cp437 = Joined<soundex::DaitchMokotoffCodes, soundex::DaitchMokotoffCode,
+                     soundex::DaitchMokotoffJoinedMax>,
+     .conversion = utf8_names::DaitchMokotoffConversion,
+     .room = soundex::DaitchMokotoffJoinedMax,
+     .whole_names = true,
+     .in_pieces = true,
+     .reading = soundex::NameReading::DaitchMokotoff,
+     .help_note =
+         "Daitch-Mokotoff reads \xC3\x9F as S, \xC3\x86 as E, and \xC4\x84, \xC4\x98, \xC5\xA2 and "
+         "\xC8\x9A by its chart's own\n"
+         "rows for them."},
     {.name = "cologne",
      .aliases = "",
      .title = "Cologne phonetics",
@@ -150,7 +271,11 @@ constexpr quilmark_code Codes[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .code = Coded<quilmark_cologne_with>},
+     .cp437 = soundex::CologneCode,
+     .room_per_char = soundex::CologneMaxLength(1),
+     .whole_names = true,
+     .in_pieces = true,
+     .reading = soundex::NameReading::Cologne},
     {.name = "refined_soundex",
      .aliases = "",
      .title = "Refined Soundex",
@@ -161,7 +286,10 @@ constexpr quilmark_code Codes[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .code = Coded<quilmark_refined_soundex_with>},
+     .cp437 = soundex::RefinedSoundexCode,
+     .room = 1,
+     .room_per_char = 1,
+     .whole_names = true},
     {.name = "nysiis",
      .aliases = "",
      .title = "NYSIIS",
@@ -172,7 +300,9 @@ constexpr quilmark_code Codes[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .code = Coded<quilmark_nysiis_with>},
+     .cp437 = Fixed<soundex::NysiisCode, soundex::NysiisLength>,
+     .room = code_rows::FixedRoom,
+     .whole_names = true},
     {.name = "caverphone",
      .aliases = "",
      .title = "Caverphone 2",
@@ -183,7 +313,9 @@ constexpr quilmark_code Codes[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .code = Coded<quilmark_caverphone_with>},
+     .cp437 = Fixed<soundex::CaverphoneCode, soundex::CaverphoneLength>,
+     .room = code_rows::FixedRoom,
+     .whole_names = true},
     {.name = "match_rating",
      .aliases = "",
      .title = "Match Rating Approach codex",
@@ -194,7 +326,12 @@ constexpr quilmark_code Codes[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .code = Coded<quilmark_match_rating_with>,
+     .cp437 = Fixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>,
+     .room = code_rows::FixedRoom,
+     .whole_names = true,
+     .alike = CodexesAlike,
+     .help_note = "With --match, Match Rating codexes match by the approach's own rule, not\n"
+                  "by equal codes.",
      .compare_name = "match_rating_similar",
      .compare = Compared<quilmark_match_rating_similar_with>,
      .compare_kind = QUILMARK_COMPARES_TRUTH,
@@ -210,7 +347,9 @@ constexpr quilmark_code Codes[] = {
      .max_codes = 1,
      .separator = 0,
      .reads = Letters,
-     .code = Coded<quilmark_metaphone_with>},
+     .cp437 = Fixed<soundex::MetaphoneCode, soundex::MetaphoneLength>,
+     .room = code_rows::FixedRoom,
+     .whole_names = true},
     {.name = "double_metaphone",
      .aliases = "",
      .title = "Double Metaphone",
@@ -221,23 +360,116 @@ constexpr quilmark_code Codes[] = {
      .max_codes = 2,
      .separator = '|',
      .reads = Letters,
-     .code = Coded<quilmark_double_metaphone_with>},
+     .cp437 = Joined<soundex::DoubleMetaphoneCodes, soundex::DoubleMetaphoneCode,
+                     soundex::DoubleMetaphoneJoinedMax>,
+     .room = code_rows::FixedRoom,
+     .whole_names = true},
+    // Beider-Morse reads the name's own letters, not code page 437: no coder of that text.
+    // The soundex tool codes it from the UTF-8 lines through its own path.
     {.name = "beider_morse",
      .aliases = "bmpm",
      .title = "Beider-Morse Phonetic Matching",
      .description = "the ways a name may sound in the languages it is guessed to be of",
-     .example = "Schwarz",
-     .example_code = "svYrts|svarts|svorts",
+     .example = "Cohen",
+     .example_code = "kYin|koin",
      .max_length = 0,
      .max_codes = 0,
      .separator = '|',
      .reads = QUILMARK_READS_NAME_TYPE | QUILMARK_READS_RULE_TYPE | QUILMARK_READS_LANGUAGES |
               QUILMARK_READS_WORDS,
-     .code = BeiderMorseCoded},
+     .code = BeiderMorseCoded,
+     .whole_names = true,
+     .help_note = "Beider-Morse reads the names' own letters (\xC5\x91, \xC5\x82, Cyrillic, Greek, "
+                  "Hebrew),\n"
+                  "with no alphabet table or folding, on one thread; --name-type, --rule-type,\n"
+                  "--languages and --words-apart choose its rules."},
 };
 #pragma GCC diagnostic pop
 
-constexpr size_t CodeCount = std::size(Codes);
+constexpr size_t CodeCount = std::size(Entries);
+
+// The rows' coders of code page 437 text, each through the conversion of its row.
+template <size_t Index>
+size_t Coded(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
+             size_t capacity);
+
+template <size_t... Index>
+constexpr std::array<quilmark_code, CodeCount> PublicRows(std::index_sequence<Index...>) {
+  return {quilmark_code{.name = Entries[Index].name,
+                        .aliases = Entries[Index].aliases,
+                        .title = Entries[Index].title,
+                        .description = Entries[Index].description,
+                        .example = Entries[Index].example,
+                        .example_code = Entries[Index].example_code,
+                        .max_length = Entries[Index].max_length,
+                        .max_codes = Entries[Index].max_codes,
+                        .separator = Entries[Index].separator,
+                        .reads = Entries[Index].reads,
+                        .code = Entries[Index].code != nullptr ? Entries[Index].code : Coded<Index>,
+                        .variant = Entries[Index].variant,
+                        .variant_options = Entries[Index].variant_options,
+                        .variant_title = Entries[Index].variant_title,
+                        .variant_example_code = Entries[Index].variant_example_code,
+                        .compare_name = Entries[Index].compare_name,
+                        .compare = Entries[Index].compare,
+                        .compare_kind = Entries[Index].compare_kind,
+                        .compare_max = Entries[Index].compare_max,
+                        .compare_title = Entries[Index].compare_title}...};
+}
+constexpr std::array<quilmark_code, CodeCount> Codes =
+    PublicRows(std::make_index_sequence<CodeCount>());
+
+template <size_t... Index>
+constexpr std::array<Row, CodeCount> OwnRows(std::index_sequence<Index...>) {
+  return {Row{.code = &Codes[Index],
+              .cp437 = Entries[Index].cp437,
+              .conversion = Entries[Index].conversion,
+              .room = Entries[Index].room,
+              .room_per_char = Entries[Index].room_per_char,
+              .whole_names = Entries[Index].whole_names,
+              .in_pieces = Entries[Index].in_pieces,
+              .reading = Entries[Index].reading,
+              .alike = Entries[Index].alike,
+              .short_names = Entries[Index].short_names,
+              .help_note = Entries[Index].help_note}...};
+}
+constexpr std::array<Row, CodeCount> TableRows = OwnRows(std::make_index_sequence<CodeCount>());
+
+template <size_t Index>
+size_t Coded(const quilmark_settings* settings, const char* utf8, size_t length, char* out,
+             size_t capacity) {
+  const quilmark_settings& s = Given(settings);
+  const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
+    return phonetic_coding::CodeUtf8<TableRows[Index].cp437, TableRows[Index].conversion>(
+        s.alphabet, utf8, length, s.options, out, capacity);
+  });
+  return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
+}
+
+static_assert(QUILMARK_DAITCH_MOKOTOFF_MAX == soundex::DaitchMokotoffJoinedMax);
+static_assert(QUILMARK_NYSIIS_MAX == soundex::NysiisLength);
+static_assert(QUILMARK_CAVERPHONE_MAX == soundex::CaverphoneLength);
+static_assert(QUILMARK_MATCH_RATING_MAX == soundex::MatchRatingLength);
+static_assert(QUILMARK_METAPHONE_MAX == soundex::MetaphoneLength);
+static_assert(QUILMARK_DOUBLE_METAPHONE_MAX == soundex::DoubleMetaphoneJoinedMax);
+
+// Every row of code page 437 text has room for its longest code (Beider-Morse, which
+// reads the UTF-8 itself, has no such row).
+static_assert([] {
+  for (const Entry& e : Entries) {
+    if (e.cp437 == nullptr) continue;
+    if (e.max_length != 0 && e.room_per_char == 0 && e.room < e.max_length) return false;
+    if (e.max_length == 0 && e.room_per_char == 0) return false;
+  }
+  return true;
+}());
+
+// The index of the row named NAME, for the named calls below.
+constexpr size_t IndexOf(std::string_view name) {
+  for (size_t i = 0; i < CodeCount; ++i)
+    if (Entries[i].name == name) return i;
+  return CodeCount;
+}
 
 // Whether the LENGTH bytes at GIVEN name WANTED, hyphens and underscores alike and ASCII
 // letters in either case.
@@ -271,7 +503,7 @@ extern "C" {
 
 const quilmark_code* quilmark_codes(size_t* count) {
   if (count != nullptr) *count = CodeCount;
-  return Codes;
+  return Codes.data();
 }
 
 const quilmark_code* quilmark_code_named(const char* name, size_t length, unsigned* options) {
@@ -292,4 +524,56 @@ const quilmark_code* quilmark_code_named(const char* name, size_t length, unsign
   return nullptr;
 }
 
+// The named calls of the C interface (quilmark/phonetic.h): the row of each name, coded
+// as the table codes it, with an alphabet and options in the place of settings.
+#define QUILMARK_NAMED_CODE(NAME)                                                                \
+  size_t quilmark_##NAME##_with(const quilmark_alphabet* alphabet, const char* utf8,             \
+                                size_t length, unsigned options, char* out, size_t capacity) {   \
+    constexpr const Row& row = TableRows[IndexOf(#NAME)];                                        \
+    return phonetic_coding::CodeUtf8<row.cp437, row.conversion>(alphabet, utf8, length, options, \
+                                                                out, capacity);                  \
+  }                                                                                              \
+  size_t quilmark_##NAME(const char* utf8, size_t length, unsigned options, char* out,           \
+                         size_t capacity) {                                                      \
+    return quilmark_##NAME##_with(nullptr, utf8, length, options, out, capacity);                \
+  }
+
+QUILMARK_NAMED_CODE(daitch_mokotoff)
+QUILMARK_NAMED_CODE(cologne)
+QUILMARK_NAMED_CODE(refined_soundex)
+QUILMARK_NAMED_CODE(nysiis)
+QUILMARK_NAMED_CODE(caverphone)
+QUILMARK_NAMED_CODE(match_rating)
+QUILMARK_NAMED_CODE(metaphone)
+QUILMARK_NAMED_CODE(double_metaphone)
+
+int quilmark_match_rating_similar_with(const quilmark_alphabet* alphabet, const char* utf8_a,
+                                       size_t length_a, const char* utf8_b, size_t length_b,
+                                       unsigned options) {
+  char a[soundex::MatchRatingLength + 1], b[soundex::MatchRatingLength + 1];
+  const size_t na = quilmark_match_rating_with(alphabet, utf8_a, length_a, options, a, sizeof a);
+  const size_t nb = quilmark_match_rating_with(alphabet, utf8_b, length_b, options, b, sizeof b);
+  // Any answer beyond a codex's length is a name that could not be coded: invalid UTF-8,
+  // too long, or out of memory.
+  if (na > soundex::MatchRatingLength || nb > soundex::MatchRatingLength)
+    return QUILMARK_INVALID_SIMILARITY;
+  return soundex::MatchRatingSimilar(reinterpret_cast<const uint8_t*>(a), na,
+                                     reinterpret_cast<const uint8_t*>(b), nb)
+             ? 1
+             : 0;
+}
+
+int quilmark_match_rating_similar(const char* utf8_a, size_t length_a, const char* utf8_b,
+                                  size_t length_b, unsigned options) {
+  return quilmark_match_rating_similar_with(nullptr, utf8_a, length_a, utf8_b, length_b, options);
+}
+
 }  // extern "C"
+
+namespace quilmark::code_rows {
+
+std::span<const Row> Rows() { return TableRows; }
+
+const Row& RowOf(const quilmark_code& code) { return TableRows[size_t(&code - Codes.data())]; }
+
+}  // namespace quilmark::code_rows

@@ -51,6 +51,8 @@ TEST_F(DoubleMetaphoneTest, NamesThatShowTheRules) {
       {"Wasserman", "ASRM|FSRM"},   // W before a vowel at the start
       {"Arnow", "ARN|ARNF"},        // W at the end after a vowel
       {"Filipowicz", "FLPT|FLPF"},  // WICZ
+      {"Witz", "ATS|FFX"},          // ... a first W too
+      {"Mangieri", "MNJR|MNKR"},    // GIER not at the end: J or K
       {"Breaux", "PR|PR"},          // French X
       {"Zhao", "J|J"},
       {"Island", "ALNT|ALNT"},  // ISL
@@ -58,7 +60,7 @@ TEST_F(DoubleMetaphoneTest, NamesThatShowTheRules) {
       {"Schermerhorn", "XRMR|SKRM"},
       {"School", "SKL|SKL"},
       {"Artois", "ART|ARTS"},  // French S at the end
-      {"Rogier", "RJ|RJR"},    // French R at the end
+      {"Rogier", "RJ|RJR"},    // French R at the end; GIER at the end: J
       {"Dumb", "TM|TM"},       // MB at the end
       {"Xavier", "SF|SFR"},
       {"Tagliaro", "TKLR|TLR"},   // GLI

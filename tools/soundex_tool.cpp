@@ -394,13 +394,8 @@ unsigned AvailableCores() {
 
 void SetUpCoding(Run& run) {
   const Settings& s = run.settings;
-  run.coding.code = s.algorithm->code;
-  run.coding.conversion = &line_coder::ConversionFor(s.algorithm->code);
-  run.coding.code_room = s.algorithm->room;
-  run.coding.code_room_per_char = s.algorithm->room_per_char;
-  run.coding.whole_names = s.algorithm->whole_names;
-  run.coding.matches = s.algorithm->matches;
-  run.coding.soundex = {s.algorithm->russell, s.fold_accents,
+  run.coding = line_coder::CodingFor(code_rows::RowOf(*s.algorithm));
+  run.coding.soundex = {(s.variant_options & QUILMARK_RUSSELL) != 0, s.fold_accents,
                         run.alphabet ? &quilmark::AlphabetAccess::Of(*run.alphabet) : nullptr};
   run.coding.utf8 = s.utf8;
   run.coding.codes_only = s.codes_only;
@@ -606,9 +601,9 @@ int RunTool(int argc, char** argv) {
         run.out, run.settings.help ? HelpText() : std::string("soundex " QUILMARK_VERSION "\n"));
     return Finish(run, ExitOk);
   }
-  if (run.settings.algorithm->code == nullptr) {  // Beider-Morse
+  // A code with no coder of code page 437 text (Beider-Morse) is coded from the UTF-8.
+  if (code_rows::RowOf(*run.settings.algorithm).cp437 == nullptr) {
     Settings& s = run.settings;
-    s.beider_morse.words_apart = s.words_apart;
     std::string_view unknown;
     if (!soundex::BeiderMorseLanguages(s.beider_morse.name_type, s.languages,
                                        &s.beider_morse.languages, &unknown)) {

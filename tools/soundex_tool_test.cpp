@@ -218,6 +218,12 @@ TEST(SoundexTool, PrintsCodeTabAndNameAsGiven) {
       {"only the first 22 characters count; the line is echoed whole",
        {{}, "A" + a21 + "b\nA" + Repeat("a", 20) + "b\n\xC3\x89" + e20 + "b\n"},
        "A000\tA" + a21 + "b\nA100\tA" + Repeat("a", 20) + "b\nE100\t\xC3\x89" + e20 + "b\n"},
+      {"counted from the first letter: blanks and hyphens before it use none of them",
+       {{}, Repeat(" ", 25) + "Smith\n" + Repeat("-", 23) + "Smith\n"},
+       "S530\t" + Repeat(" ", 25) + "Smith\nS530\t" + Repeat("-", 23) + "Smith\n"},
+      {"",
+       {{"--encoding", "cp437"}, Repeat(" ", 40) + "Smith\n"},
+       "S530\t" + Repeat(" ", 40) + "Smith\n"},
       {"ALPHABET.DAT in the working directory is loaded",
        {{"Müller"}, "", {{"ALPHABET.DAT", UmlautTable}}},
        "M246\tMüller\n"},
@@ -292,8 +298,8 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
         "Bjorn\nBurns\nBernstein\n"},
        "Byrne\nBrown\nBjorn\nBurns\n"},
       {"Metaphone",
-       {{"--algorithm", "metaphone", "Thompson", "Knight", "Hy"}},
-       "0MPS\tThompson\nNT\tKnight\n\tHy\n"},
+       {{"--algorithm", "metaphone", "Thompson", "Knight", "Why"}},
+       "0MPS\tThompson\nNT\tKnight\n\tWhy\n"},
       {"Metaphone matching",
        {{"--algorithm", "metaphone", "--match", "Schwartz", "-"}, names},
        "Schwarz\n"},
@@ -343,12 +349,12 @@ TEST(SoundexTool, DaitchMokotoffReadsTheChartsOwnLetters) {
       {"",
        {{"--algorithm", "daitch-mokotoff", "--match", "Weiss"}, "Weiß\nWeis\nWeber\n"},
        "Weiß\nWeis\n"},
-      {"other codes fold them as ever",
+      {"other codes fold them as ever, and read ß as SS",
        {{"--algorithm", "cologne", "Dąbrowski", "Dabrowski"}},
        "217384\tDąbrowski\n217384\tDabrowski\n"},
       {"",
        {{"Ţuţea", "Tutea", "Weiß", "Wei"}},
-       "T300\tŢuţea\nT300\tTutea\nW000\tWeiß\nW000\tWei\n"},
+       "T300\tŢuţea\nT300\tTutea\nW200\tWeiß\nW000\tWei\n"},
   };
   ExpectEachOutput(cases);
 }
@@ -663,7 +669,7 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
                              "0MPS",
                              "double-metaphone ",
                              "SM0|XMT",
-                             "beider-morse ",
+                             "beider-morse, bmpm",
                              "--name-type",
                              "--languages"})
     EXPECT_NE(help.out.find(option), std::string::npos) << option;

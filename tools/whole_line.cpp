@@ -9,7 +9,9 @@
 namespace quilmark::whole_line {
 namespace {
 
-bool IsCologne(const line_coder::Coding& coding) { return coding.code == line_coder::CodeCologne; }
+bool IsCologne(const line_coder::Coding& coding) {
+  return coding.row->reading == soundex::NameReading::Cologne;
+}
 
 // A character and its marks longer than this is not held back: past thirty marks the
 // conversion skips the rest, so cutting there changes nothing.
@@ -69,9 +71,7 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
 
 }  // namespace
 
-bool TakesInPieces(const line_coder::Coding& coding) {
-  return coding.code == line_coder::CodeDaitchMokotoff || IsCologne(coding);
-}
+bool TakesInPieces(const line_coder::Coding& coding) { return coding.row->in_pieces; }
 
 void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch) {
   spill_buffer::Clear(line.text);

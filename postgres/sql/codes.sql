@@ -55,15 +55,15 @@ SELECT quote_literal(n) AS name, quote_literal(qm_soundex(n)) AS soundex,
        cardinality(qm_daitch_mokotoff(n)) AS dm_count, quote_literal(qm_cologne(n)) AS cologne
   FROM (VALUES (''), (' '), ('1900'), ('--'), ('Γιάννης')) AS v(n);
 -- So they have for the other codes: Caverphone is not ten 1s, Double Metaphone no pair.
--- Hy is a name whose letters Metaphone all leaves silent.
+-- Why is a name whose letters Metaphone all leaves silent.
 SELECT quote_literal(n) AS name, quote_literal(qm_refined_soundex(n)) AS refined,
        quote_literal(qm_nysiis(n)) AS nysiis, quote_literal(qm_caverphone(n)) AS caverphone,
        quote_literal(qm_match_rating(n)) AS mra, quote_literal(qm_metaphone(n)) AS metaphone,
        qm_double_metaphone(n) AS dm2
-  FROM (VALUES (''), (' '), ('1900'), ('--'), ('Γιάννης'), ('Hy')) AS v(n);
+  FROM (VALUES (''), (' '), ('1900'), ('--'), ('Γιάννης'), ('Why')) AS v(n);
 
--- A 1 MB name: Soundex reads its first 22 characters (the spaces, here: no code), the
--- other codes all of it.
+-- A 1 MB name: Soundex reads 22 characters from its first letter (after the spaces, here),
+-- the other codes all of it.
 SELECT qm_soundex('Lee' || repeat('x', 1048576)) AS soundex,
        qm_russell_soundex(repeat(' ', 1048576) || 'Ashcraft') AS russell,
        qm_daitch_mokotoff(repeat('Ab', 524288)) AS dm,
