@@ -604,6 +604,11 @@ int RunTool(int argc, char** argv) {
   // A code with no coder of code page 437 text (Beider-Morse) is coded from the UTF-8.
   if (code_rows::RowOf(*run.settings.algorithm).cp437 == nullptr) {
     Settings& s = run.settings;
+    if (!s.utf8) {
+      Complain("--algorithm " + ToolName(s.algorithm->name) +
+               " reads UTF-8 names only, not --encoding cp437");
+      return ExitUsage;
+    }
     std::string_view unknown;
     if (!soundex::BeiderMorseLanguages(s.beider_morse.name_type, s.languages,
                                        &s.beider_morse.languages, &unknown)) {

@@ -424,6 +424,11 @@ TEST(SoundexTool, ReportsErrorsInOneLineWithItsExitCode) {
        "",
        "unknown language 'german' for --languages (these names' are: any, french, hebrew, "
        "italian, portuguese, spanish)"},
+      {"Beider-Morse on code page 437",
+       {{"--algorithm", "beider-morse", "--encoding", "cp437", "Smith"}},
+       2,
+       "",
+       "--algorithm beider-morse reads UTF-8 names only, not --encoding cp437"},
       {"invalid UTF-8 under Beider-Morse",
        {{"--algorithm", "beider-morse", "--codes-only"}, latin1},
        1,
