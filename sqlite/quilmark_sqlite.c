@@ -6,7 +6,7 @@
  *   ... every other code the same way, quilmark_<name>
  *   quilmark_difference(a, b [, options [, alphabet]])       0 to 4
  *   ... every other comparison the same way, quilmark_<compare_name>
- *   quilmark_version()                                       '2.0.0 (Unicode 15.0.0)'
+ *   quilmark_version()                                       '2.1.0 (Unicode 15.0.0)'
  *
  * OPTIONS is a text of words, those of the settings the code reads; ALPHABET the text of a
  * national table (three lines, as in ALPHABET.DAT). A NULL name gives NULL, NULL options

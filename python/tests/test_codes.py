@@ -231,5 +231,5 @@ def test_the_examples_in_the_docstrings_hold(documented):
 
 
 def test_versions():
-    assert quilmark.__version__ == "2.0.0"
+    assert quilmark.__version__ == "2.1.0"
     assert quilmark.library_version.startswith(quilmark.__version__ + " (Unicode ")
