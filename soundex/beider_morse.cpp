@@ -577,8 +577,8 @@ void AddToken(Work& w, const uint8_t* s, size_t n) {
   const std::string_view token(w.out.data() + at, length);
   const size_t hash = std::hash<std::string_view>{}(token);
   if (w.parts > 0) {  // a token of an earlier part is given once
-    const auto [from, to] = w.room.token_index.equal_range(hash);
-    for (auto it = from; it != to; ++it) {
+    const auto [first, last] = w.room.token_index.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
       const auto& [t_at, t_length] = w.room.tokens[it->second];
       if (std::string_view(w.out.data() + t_at, t_length) == token) {
         w.out.resize(at == 0 ? 0 : at - 1);
