@@ -2,14 +2,12 @@
 
 #include <string.h>
 
-/* 65,536 slots, 1 MiB, taking codes until half full: room for the 4,600 to 37,000
- * distinct codes a code of a list like the census list's, each code found in a probe or
- * two. A smaller table, or a fuller one, cost more in misses than it saved. */
+/* 65,536 slots, 1 MiB, emptied when half full: room for the 4,600 to 37,000 distinct codes
+ * a code of a list like the census list's, each code found in a probe or two. A smaller
+ * table, or a fuller one, cost more in misses than it saved. */
 #define CACHE_BITS 16
 #define CACHE_SLOTS (1u << CACHE_BITS)
 #define NOT_SOUNDEX 0x8000u
-/* Codes of up to this many bytes are kept. */
-#define CACHED_MOST 16
 
 uint16_t soundex_weights[4][256];
 
@@ -37,6 +35,12 @@ int texts_init(code_texts *texts) {
   return 0;
 }
 
+static void drop_slots(code_texts *texts) {
+  size_t i;
+  for (i = 0; i < CACHE_SLOTS; ++i) Py_CLEAR(texts->slots[i].text);
+  texts->used = 0;
+}
+
 void texts_free(code_texts *texts) {
   size_t i;
   if (texts->slots != NULL)
@@ -62,9 +66,7 @@ PyObject *soundex_text_made(code_texts *texts, unsigned at, const char *bytes) {
   return text;
 }
 
-/* A code's key: for up to seven bytes the bytes and the length themselves, which tell the
- * code, else a hash, which the str's bytes are compared with. */
-static inline uint64_t key_of(const char *bytes, size_t length) {
+uint64_t code_key(const char *bytes, size_t length) {
   uint64_t key = length, words[2] = {0, 0};
   size_t i;
   if (length <= 7) {
@@ -80,16 +82,22 @@ static inline size_t slot_of(uint64_t key) {
   return (size_t)((key * 0x9E3779B97F4A7C15u) >> (64 - CACHE_BITS));
 }
 
-PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
-  uint64_t key;
+void code_prefetch_slot(const code_texts *texts, uint64_t key) {
+  __builtin_prefetch(&texts->slots[slot_of(key)]);
+}
+
+void code_prefetch_text(const code_texts *texts, uint64_t key) {
+  PyObject *text = texts->slots[slot_of(key)].text;
+  if (text != NULL) __builtin_prefetch(text, 1);
+}
+
+PyObject *code_text_keyed(code_texts *texts, uint64_t key, const char *bytes, size_t length) {
   size_t at;
   PyObject *text;
   if (length == 4) {
     unsigned place = soundex_place(bytes);
     if (place < SOUNDEX_CODES) return soundex_text_at(texts, place, bytes);
   }
-  if (length > CACHED_MOST) return ascii_text(bytes, length);
-  key = key_of(bytes, length);
   at = slot_of(key);
   for (;;) {
     text_slot *slot = &texts->slots[at];
@@ -101,12 +109,22 @@ PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
     at = (at + 1) & (CACHE_SLOTS - 1);
   }
   text = ascii_text(bytes, length);
-  if (text != NULL && texts->used < CACHE_SLOTS / 2) {
-    texts->slots[at].key = key;
-    texts->slots[at].text = Py_NewRef(text);
-    ++texts->used;
+  if (text == NULL) return NULL;
+  if (texts->used >= CACHE_SLOTS / 2) {
+    /* Full: emptied, so that the codes of the column coded now are kept, not those of
+     * the first columns coded, of this code or another. */
+    drop_slots(texts);
+    at = slot_of(key);
   }
+  texts->slots[at].key = key;
+  texts->slots[at].text = Py_NewRef(text);
+  ++texts->used;
   return text;
+}
+
+PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
+  if (length > CODE_CACHED_MOST) return ascii_text(bytes, length);
+  return code_text_keyed(texts, code_key(bytes, length), bytes, length);
 }
 
 PyObject *code_object(code_texts *texts, char separator, const char *bytes, size_t length) {
