@@ -78,48 +78,22 @@ static size_t coder_status(uint32_t coded) {
   return QUILMARK_NO_MEMORY;
 }
 
-/* How many codes ahead of the one being made the place it is looked for at is asked for
- * (a power of 2), and how many ahead the str found there. */
-#define AHEAD 16
-#define AHEAD_NEAR 8
-
-/* Whether a coded place's code is looked for by its key. */
-static inline int keyed(uint32_t length) { return length <= CODE_CACHED_MOST; }
-
 static int place_objects(PyObject *self, const name_column *names, const coded_column *coded,
                          const call_options *o, PyObject **out) {
   const row_object *r = (const row_object *)self;
   code_texts *texts = &row_state(self)->texts;
   const char separator = r->row->separator;
-  uint64_t keys[AHEAD];
-  size_t i, at = 0, ahead = 0, ahead_at = 0;
+  size_t i, at = 0;
   for (i = 0; i < names->count; ++i) {
     const uint32_t length = coded->lengths[i];
     PyObject *code;
-    if (!separator) {
-      /* The cache of strs is larger than the processor's: a code's place and its str
-       * would be a miss each, were they not asked for ahead. */
-      for (; ahead < names->count && ahead < i + AHEAD; ++ahead) {
-        const uint32_t n = coded->lengths[ahead];
-        if (n >= CODED_LONGEST) continue;
-        if (keyed(n)) {
-          keys[ahead % AHEAD] = code_key(coded->bytes + ahead_at, n);
-          code_prefetch_slot(texts, keys[ahead % AHEAD]);
-        }
-        ahead_at += n;
-      }
-      if (i + AHEAD_NEAR < names->count && keyed(coded->lengths[i + AHEAD_NEAR]))
-        code_prefetch_text(texts, keys[(i + AHEAD_NEAR) % AHEAD]);
-    }
     if (length == CODED_NO_NAME) {
       code = Py_NewRef(Py_None);
     } else if (length >= CODED_LONGEST) {
       code =
           coding_error(r->row->name, coder_status(length), names_held(names, i), (Py_ssize_t)i, o);
     } else {
-      code = !separator && keyed(length)
-                 ? code_text_keyed(texts, keys[i % AHEAD], coded->bytes + at, length)
-                 : code_object(texts, separator, coded->bytes + at, length);
+      code = code_object(texts, separator, coded->bytes + at, length);
       at += length;
     }
     if (code == NULL) return -1;

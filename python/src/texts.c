@@ -8,6 +8,8 @@
 #define CACHE_BITS 16
 #define CACHE_SLOTS (1u << CACHE_BITS)
 #define NOT_SOUNDEX 0x8000u
+/* Codes of up to this many bytes are kept. */
+#define CACHED_MOST 16
 
 uint16_t soundex_weights[4][256];
 
@@ -66,7 +68,9 @@ PyObject *soundex_text_made(code_texts *texts, unsigned at, const char *bytes) {
   return text;
 }
 
-uint64_t code_key(const char *bytes, size_t length) {
+/* A code's key: for up to seven bytes the bytes and the length themselves, which tell the
+ * code, else a hash, which the str's bytes are compared with. */
+static inline uint64_t key_of(const char *bytes, size_t length) {
   uint64_t key = length, words[2] = {0, 0};
   size_t i;
   if (length <= 7) {
@@ -82,22 +86,16 @@ static inline size_t slot_of(uint64_t key) {
   return (size_t)((key * 0x9E3779B97F4A7C15u) >> (64 - CACHE_BITS));
 }
 
-void code_prefetch_slot(const code_texts *texts, uint64_t key) {
-  __builtin_prefetch(&texts->slots[slot_of(key)]);
-}
-
-void code_prefetch_text(const code_texts *texts, uint64_t key) {
-  PyObject *text = texts->slots[slot_of(key)].text;
-  if (text != NULL) __builtin_prefetch(text, 1);
-}
-
-PyObject *code_text_keyed(code_texts *texts, uint64_t key, const char *bytes, size_t length) {
+PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
+  uint64_t key;
   size_t at;
   PyObject *text;
   if (length == 4) {
     unsigned place = soundex_place(bytes);
     if (place < SOUNDEX_CODES) return soundex_text_at(texts, place, bytes);
   }
+  if (length > CACHED_MOST) return ascii_text(bytes, length);
+  key = key_of(bytes, length);
   at = slot_of(key);
   for (;;) {
     text_slot *slot = &texts->slots[at];
@@ -120,11 +118,6 @@ PyObject *code_text_keyed(code_texts *texts, uint64_t key, const char *bytes, si
   texts->slots[at].text = Py_NewRef(text);
   ++texts->used;
   return text;
-}
-
-PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
-  if (length > CODE_CACHED_MOST) return ascii_text(bytes, length);
-  return code_text_keyed(texts, code_key(bytes, length), bytes, length);
 }
 
 PyObject *code_object(code_texts *texts, char separator, const char *bytes, size_t length) {

@@ -63,17 +63,6 @@ static inline PyObject *soundex_text_at(code_texts *texts, unsigned at, const ch
 /* The str of a code of LENGTH bytes of ASCII, a new reference. */
 PyObject *code_text(code_texts *texts, const char *bytes, size_t length);
 
-/* Codes of up to this many bytes are kept, each found by its key. */
-#define CODE_CACHED_MOST 16
-uint64_t code_key(const char *bytes, size_t length);
-/* code_text of a code of up to CODE_CACHED_MOST bytes whose key is KEY. */
-PyObject *code_text_keyed(code_texts *texts, uint64_t key, const char *bytes, size_t length);
-/* For a column's codes ahead of the one being made: asks for the place a code of KEY is
- * looked for at, and some codes later, once that has come, for the str found there (whose
- * count of references the making writes), so that neither waits for memory. */
-void code_prefetch_slot(const code_texts *texts, uint64_t key);
-void code_prefetch_text(const code_texts *texts, uint64_t key);
-
 /* A code as a function gives it: its str, or for a code that gives several (SEPARATOR
  * not 0) a list of their strs. */
 PyObject *code_object(code_texts *texts, char separator, const char *bytes, size_t length);
