@@ -70,16 +70,32 @@ PyObject *soundex_text_made(code_texts *texts, unsigned at, const char *bytes) {
 
 /* A code's key: for up to seven bytes the bytes and the length themselves, which tell the
  * code, else a hash, which the str's bytes are compared with. */
+/* The first and the last eight of the 8 to 16 bytes at BYTES, which together hold them all:
+ * two loads, not a call. */
+static inline void ends_of(const char *bytes, size_t length, uint64_t words[2]) {
+  memcpy(&words[0], bytes, 8);
+  memcpy(&words[1], bytes + length - 8, 8);
+}
+
 static inline uint64_t key_of(const char *bytes, size_t length) {
-  uint64_t key = length, words[2] = {0, 0};
+  uint64_t key = length, words[2];
   size_t i;
   if (length <= 7) {
     for (i = 0; i < length; ++i) key = key << 8 | (unsigned char)bytes[i];
     return key;
   }
-  memcpy(words, bytes, length);
-  key = (words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu);
+  ends_of(bytes, length, words);
+  key = (words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu) ^ length;
   return (key ^ key >> 29) | (uint64_t)1 << 63; /* never a short code's key */
+}
+
+/* Whether the str TEXT is the LENGTH bytes, 8 to 16, at BYTES. */
+static inline int same_text(PyObject *text, const char *bytes, size_t length) {
+  uint64_t a[2], b[2];
+  if ((size_t)PyUnicode_GET_LENGTH(text) != length) return 0;
+  ends_of((const char *)PyUnicode_1BYTE_DATA(text), length, a);
+  ends_of(bytes, length, b);
+  return a[0] == b[0] && a[1] == b[1];
 }
 
 static inline size_t slot_of(uint64_t key) {
@@ -101,8 +117,7 @@ PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
     text_slot *slot = &texts->slots[at];
     if (slot->text == NULL) break;
     if (slot->key == key &&
-        (length <= 7 || ((size_t)PyUnicode_GET_LENGTH(slot->text) == length &&
-                         memcmp(PyUnicode_1BYTE_DATA(slot->text), bytes, length) == 0)))
+        (length <= 7 || same_text(slot->text, bytes, length)))
       return Py_NewRef(slot->text);
     at = (at + 1) & (CACHE_SLOTS - 1);
   }
