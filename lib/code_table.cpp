@@ -536,8 +536,8 @@ int quilmark_match_rating_similar(const char* utf8_a, size_t length_a, const cha
 }
 
 size_t quilmark_code_many(const quilmark_code* code, const quilmark_settings* settings,
-                          const char* const* names, const size_t* lengths, size_t count,
-                          char* out, size_t capacity, size_t* results) {
+                          const char* const* names, const size_t* lengths, size_t count, char* out,
+                          size_t capacity, size_t* results) {
   const quilmark_settings& s = Given(settings);
   const size_t index = size_t(code - Codes.data());
   // The fast way is Coded's own, without its checks a name: a short name (never read in
@@ -558,8 +558,8 @@ size_t quilmark_code_many(const quilmark_code* code, const quilmark_settings* se
     size_t length, converted = 0;
     if (fast && lengths[i] <= 256 && names[i] != nullptr &&
         utf8_names::ToCp437Fast(table, {names[i], lengths[i]}, name, converted)) {
-      length = row.cp437(name, converted, coder_settings, reinterpret_cast<uint8_t*>(out) + used,
-                         room);
+      length =
+          row.cp437(name, converted, coder_settings, reinterpret_cast<uint8_t*>(out) + used, room);
     } else {
       length = code->code(settings, names[i], lengths[i], out + used, room);
       if (length >= QUILMARK_INTERRUPTED) {
