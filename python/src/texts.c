@@ -5,7 +5,7 @@
 /* 131,072 slots, 2 MiB, emptied when half full: room for the 4,600 to 37,000 distinct
  * codes a code of a list like the census list's, those of a few codes coded in turn, each
  * code found in a probe or two. A smaller table, or a fuller one, cost more in misses and
- * in strs made again than it saved (half as many slots: Match Rating codexes 30% dearer). */
+ * in strs made again than it saved (half as many slots: the code of 37,000, 30% dearer). */
 #define CACHE_BITS 17
 #define CACHE_SLOTS (1u << CACHE_BITS)
 #define NOT_SOUNDEX 0x8000u
