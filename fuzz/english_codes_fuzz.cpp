@@ -14,8 +14,8 @@
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
-#include "tests/oracles/phonetic_reference.h"
 #include "soundex/refined_soundex.h"
+#include "tests/oracles/phonetic_reference.h"
 
 using namespace quilmark;
 

@@ -575,6 +575,45 @@ int quilmark_match_rating_similar(const char* utf8_a, size_t length_a, const cha
   return quilmark_match_rating_similar_with(nullptr, utf8_a, length_a, utf8_b, length_b, options);
 }
 
+size_t quilmark_code_many(const quilmark_code* code, const quilmark_settings* settings,
+                          const char* const* names, const size_t* lengths, size_t count, char* out,
+                          size_t capacity, size_t* results) {
+  const quilmark_settings& s = Given(settings);
+  const size_t index = size_t(code - Codes.data());
+  // The fast way is Coded's own, without its checks a name: a short name (never read in
+  // pieces) converted by the fast conversion, coded by the row's coder of code page 437
+  // text. Everything else, a row with a coder of its own, or settings that coder does not
+  // take, goes to the row's public coder.
+  const bool fast = index < CodeCount && Entries[index].code == nullptr && s.max_length == 0 &&
+                    (s.languages == nullptr || *s.languages == '\0');
+  const Row& row = TableRows[fast ? index : 0];
+  const utf8_names::Table& table = *row.conversion().table;
+  const soundex::CoderSettings coder_settings = SettingsOf(s.alphabet, s.options);
+  // A name of as many bytes as Cp437Name converts the fast way, and the 32 a coder may
+  // read past it.
+  uint8_t name[256 + 32] = {};
+  size_t used = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t room = capacity - used;
+    size_t length, converted = 0;
+    if (fast && lengths[i] <= 256 && names[i] != nullptr &&
+        utf8_names::ToCp437Fast(table, {names[i], lengths[i]}, name, converted)) {
+      length =
+          row.cp437(name, converted, coder_settings, reinterpret_cast<uint8_t*>(out) + used, room);
+    } else {
+      length = code->code(settings, names[i], lengths[i], out + used, room);
+      if (length >= QUILMARK_INTERRUPTED) {
+        results[i] = length;
+        continue;
+      }
+    }
+    results[i] = length;
+    if (length >= room) return i;
+    used += length;
+  }
+  return count;
+}
+
 }  // extern "C"
 
 namespace quilmark::code_rows {

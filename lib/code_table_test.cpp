@@ -2,6 +2,7 @@
 // its variant too, within the length it gives; names find their rows; and the coder's
 // answers for a short buffer, an invalid name and a table are those of the named calls.
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -175,6 +176,72 @@ TEST(CodeTable, MaxLengthReachesTheCodesThatReadIt) {
   EXPECT_EQ(metaphone->code(&settings, nullptr, QUILMARK_MAX_LENGTH + 1, out, sizeof out),
             QUILMARK_TOO_LONG);
   EXPECT_STREQ(out, "");
+}
+
+// A column coded at once is coded as each of its names: ASCII, accented, decomposed, not
+// UTF-8, longer than the fast conversion takes, empty; without a fold and with a table;
+// and OUT too short stops the call at the name that does not fit, for a call from there.
+TEST(CodeTable, ManyNamesAreCodedAsEachName) {
+  const std::string names[] = {"Ashcraft",
+                               "M\xC3\xBCller-L\xC3\xBC"
+                               "denscheidt",
+                               "Stra\xC3\x9F"
+                               "e",
+                               "Mu\xCC\x88ller",
+                               "Sm\xFFth",
+                               "",
+                               "1234",
+                               std::string(300, 'x') + "Johnson",
+                               "\xC4\x84"
+                               "bramowicz",
+                               "Tymczak",
+                               "Thompson"};
+  constexpr size_t Count = std::size(names);
+  const char* pointers[Count];
+  size_t lengths[Count];
+  for (size_t i = 0; i < Count; ++i) {
+    pointers[i] = names[i].data();
+    lengths[i] = names[i].size();
+  }
+  quilmark_alphabet* table = quilmark_alphabet_from_text("Test\n\xC3\xBC\nX\n", 13);
+  ASSERT_NE(table, nullptr);
+  quilmark_settings unfolded{};
+  unfolded.options = QUILMARK_NO_FOLD;
+  unfolded.alphabet = table;
+  size_t count = 0;
+  const quilmark_code* codes = quilmark_codes(&count);
+  for (const quilmark_settings* settings : {static_cast<const quilmark_settings*>(nullptr),
+                                            static_cast<const quilmark_settings*>(&unfolded)}) {
+    for (size_t c = 0; c < count; ++c) {
+      const quilmark_code& code = codes[c];
+      SCOPED_TRACE(code.name);
+      char out[4096];
+      size_t results[Count];
+      ASSERT_EQ(
+          quilmark_code_many(&code, settings, pointers, lengths, Count, out, sizeof out, results),
+          Count);
+      size_t at = 0;
+      for (size_t i = 0; i < Count; ++i) {
+        char one[sizeof out];
+        const size_t length =
+            code.code(settings, names[i].data(), names[i].size(), one, sizeof one);
+        EXPECT_EQ(results[i], length) << i;
+        if (length > sizeof out) continue;
+        EXPECT_EQ(std::string_view(out + at, length), std::string_view(one, length)) << i;
+        at += length;
+      }
+      // Room for the first code and not the second: one name coded, then the rest.
+      const size_t first = results[0];
+      EXPECT_EQ(
+          quilmark_code_many(&code, settings, pointers, lengths, Count, out, first + 2, results),
+          1u);
+      EXPECT_EQ(results[1], CodeOf(code, names[1], settings).size());
+      EXPECT_EQ(quilmark_code_many(&code, settings, pointers + 1, lengths + 1, Count - 1,
+                                   out + first, sizeof out - first, results + 1),
+                Count - 1);
+    }
+  }
+  quilmark_alphabet_free(table);
 }
 
 }  // namespace

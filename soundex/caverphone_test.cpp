@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "soundex/soundex.h"
 #include "tests/oracles/phonetic_reference.h"
 #include "tests/oracles/phonetic_test_names.h"
-#include "soundex/soundex.h"
 
 using namespace quilmark;
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
+#include "soundex/soundex.h"
 #include "tests/oracles/phonetic_reference.h"
 #include "tests/oracles/phonetic_test_names.h"
-#include "soundex/soundex.h"
 
 using namespace quilmark;
 

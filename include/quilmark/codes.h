@@ -154,6 +154,20 @@ QUILMARK_API const quilmark_code *quilmark_codes(size_t *count);
 QUILMARK_API const quilmark_code *quilmark_code_named(const char *name, size_t length,
                                                       unsigned *options);
 
+/* The codes of COUNT names at once by CODE (a row of quilmark_codes()) under SETTINGS (NULL:
+ * the defaults), each as CODE's coder gives it but with nothing set up again a name, for a
+ * column of names: the code of the LENGTHS[i] bytes of UTF-8 at NAMES[i] written to OUT
+ * after the codes before it, with no NUL between them, and its length put in RESULTS[i];
+ * for a name that cannot be coded the coder's answer (QUILMARK_INVALID_UTF8, ...) and
+ * nothing written. Returns the number of names coded, fewer than COUNT only when the next
+ * name's code and a byte after it do not fit in what is left of the CAPACITY bytes at OUT:
+ * its length is then in RESULTS[returned], for a call from there with that much room.
+ *
+ *   n = quilmark_code_many(row, NULL, names, lengths, count, out, sizeof out, results); */
+QUILMARK_API size_t quilmark_code_many(const quilmark_code *code, const quilmark_settings *settings,
+                                       const char *const *names, const size_t *lengths,
+                                       size_t count, char *out, size_t capacity, size_t *results);
+
 #ifdef __cplusplus
 }
 #endif
