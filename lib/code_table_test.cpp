@@ -143,14 +143,15 @@ TEST(CodeTable, ManyNamesAreCodedAsEachName) {
     for (size_t c = 0; c < count; ++c) {
       const quilmark_code& code = codes[c];
       SCOPED_TRACE(code.name);
-      char out[4096];
+      // Room for every code of every name: Beider-Morse gives a long name many tokens.
+      static char out[1 << 20];
       size_t results[Count];
       ASSERT_EQ(
           quilmark_code_many(&code, settings, pointers, lengths, Count, out, sizeof out, results),
           Count);
       size_t at = 0;
       for (size_t i = 0; i < Count; ++i) {
-        char one[sizeof out];
+        static char one[sizeof out];
         const size_t length =
             code.code(settings, names[i].data(), names[i].size(), one, sizeof one);
         EXPECT_EQ(results[i], length) << i;
