@@ -251,7 +251,7 @@ constexpr Entry Entries[] = {
      .reads = Letters,
      .cp437 = Joined<soundex::DaitchMokotoffCodes, soundex::DaitchMokotoffCode,
                      soundex::DaitchMokotoffJoinedMax>,
-     .conversion = utf8_names::DaitchMokotoffConversion,
+     .conversion = utf8_names::ChartLettersConversion,
      .room = soundex::DaitchMokotoffJoinedMax,
      .whole_names = true,
      .in_pieces = true,
