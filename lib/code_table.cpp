@@ -105,6 +105,13 @@ size_t Terminated(char* out, size_t capacity, size_t length) {
   return length;
 }
 
+// The name type that OPTIONS choose.
+soundex::BeiderMorseNameType BeiderMorseNameTypeOf(unsigned options) {
+  return (options & QUILMARK_ASHKENAZI) != 0   ? soundex::BeiderMorseNameType::Ashkenazi
+         : (options & QUILMARK_SEPHARDIC) != 0 ? soundex::BeiderMorseNameType::Sephardic
+                                               : soundex::BeiderMorseNameType::Generic;
+}
+
 // Beider-Morse reads the name's own letters, not code page 437: the UTF-8 name itself to
 // its coder, with the name type, the rule type and the words from the options and its
 // languages by name; its tokens copied out as snprintf would.
@@ -112,17 +119,12 @@ size_t BeiderMorseInto(const quilmark_settings& s, const char* utf8, size_t leng
                        size_t capacity) {
   size_t answer = quilmark::RefusedName(utf8, length);
   soundex::BeiderMorseSettings settings;
-  settings.name_type = (s.options & QUILMARK_ASHKENAZI) != 0
-                           ? soundex::BeiderMorseNameType::Ashkenazi
-                       : (s.options & QUILMARK_SEPHARDIC) != 0
-                           ? soundex::BeiderMorseNameType::Sephardic
-                           : soundex::BeiderMorseNameType::Generic;
+  settings.name_type = BeiderMorseNameTypeOf(s.options);
   settings.rule_type = (s.options & QUILMARK_EXACT) != 0 ? soundex::BeiderMorseRuleType::Exact
                                                          : soundex::BeiderMorseRuleType::Approx;
   settings.words_apart = (s.options & QUILMARK_WORDS_APART) != 0;
   if (answer == 0 && s.languages != nullptr &&
-      !soundex::BeiderMorseLanguages(settings.name_type, s.languages, &settings.languages,
-                                     nullptr))
+      !soundex::BeiderMorseLanguages(settings.name_type, s.languages, &settings.languages, nullptr))
     answer = QUILMARK_BAD_SETTING;
   if (answer != 0) {
     Terminated(out, capacity, 0);
@@ -153,11 +155,20 @@ size_t BeiderMorseInto(const quilmark_settings& s, const char* utf8, size_t leng
   return Terminated(out, capacity, tokens.size());
 }
 
+bool BeiderMorseLanguagesKnown(unsigned options, std::string_view list, std::string_view* unknown) {
+  return soundex::BeiderMorseLanguages(BeiderMorseNameTypeOf(options), list, nullptr, unknown);
+}
+
+std::string BeiderMorseLanguageNames(unsigned options) {
+  return soundex::BeiderMorseLanguageNames(BeiderMorseNameTypeOf(options));
+}
+
 size_t BeiderMorseCoded(const quilmark_settings* settings, const char* utf8, size_t length,
                         char* out, size_t capacity) {
   const quilmark_settings& s = Given(settings);
-  const size_t answer = Interruptible(
-      s, length, QUILMARK_INTERRUPTED, [&] { return BeiderMorseInto(s, utf8, length, out, capacity); });
+  const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
+    return BeiderMorseInto(s, utf8, length, out, capacity);
+  });
   return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
 
@@ -254,6 +265,8 @@ struct Entry {
   code_rows::CodesAlike alike = code_rows::SharesCode;
   bool short_names = false;
   const char* help_note = nullptr;
+  bool (*languages_known)(unsigned, std::string_view, std::string_view*) = nullptr;
+  std::string (*language_names)(unsigned) = nullptr;
   const char* variant = nullptr;
   unsigned variant_options = 0;
   const char* variant_title = nullptr;
@@ -435,7 +448,9 @@ constexpr Entry Entries[] = {
      .help_note = "Beider-Morse reads the names' own letters (\xC5\x91, \xC5\x82, Cyrillic, Greek, "
                   "Hebrew),\n"
                   "with no alphabet table or folding, on one thread; --name-type, --rule-type,\n"
-                  "--languages and --words-apart choose its rules."},
+                  "--languages and --words-apart choose its rules.",
+     .languages_known = BeiderMorseLanguagesKnown,
+     .language_names = BeiderMorseLanguageNames},
 };
 #pragma GCC diagnostic pop
 
@@ -484,7 +499,9 @@ constexpr std::array<Row, CodeCount> OwnRows(std::index_sequence<Index...>) {
               .reading = Entries[Index].reading,
               .alike = Entries[Index].alike,
               .short_names = Entries[Index].short_names,
-              .help_note = Entries[Index].help_note}...};
+              .help_note = Entries[Index].help_note,
+              .languages_known = Entries[Index].languages_known,
+              .language_names = Entries[Index].language_names}...};
 }
 constexpr std::array<Row, CodeCount> TableRows = OwnRows(std::make_index_sequence<CodeCount>());
 
