@@ -609,6 +609,12 @@ int RunUtf8Code(Run& run) {
     return ExitUsage;
   }
   Utf8Run u{s.algorithm, CodeSettings(s), {}, {}};
+  // Settings the code cannot take are a wrong command line, found before any output.
+  char none[1];
+  if (s.algorithm->code(&u.settings, "", 0, none, sizeof none) == QUILMARK_BAD_SETTING) {
+    ComplainOfSettings(run);
+    return ExitUsage;
+  }
   try {
     const int result = CodeAllUtf8(run, u);
     if (result < 0) return Finish(run, -result);
