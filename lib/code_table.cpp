@@ -5,12 +5,15 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "lib/code_rows.h"
 #include "lib/interrupt.h"
 #include "lib/phonetic_coding.h"
 #include "quilmark/codes.h"
+#include "soundex/beider_morse.h"
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
@@ -96,14 +99,75 @@ size_t SoundexCoded(const quilmark_settings* settings, const char* utf8, size_t 
   return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
 
-// Beider-Morse reads the name type, the rule type and the words from the options and
-// its languages by name.
+// Ends OUT after LENGTH bytes, or after as many as CAPACITY leaves room for.
+size_t Terminated(char* out, size_t capacity, size_t length) {
+  if (capacity > 0) out[std::min(length, capacity - 1)] = '\0';
+  return length;
+}
+
+// The name type that OPTIONS choose.
+soundex::BeiderMorseNameType BeiderMorseNameTypeOf(unsigned options) {
+  return (options & QUILMARK_ASHKENAZI) != 0   ? soundex::BeiderMorseNameType::Ashkenazi
+         : (options & QUILMARK_SEPHARDIC) != 0 ? soundex::BeiderMorseNameType::Sephardic
+                                               : soundex::BeiderMorseNameType::Generic;
+}
+
+// Beider-Morse reads the name's own letters, not code page 437: the UTF-8 name itself to
+// its coder, with the name type, the rule type and the words from the options and its
+// languages by name; its tokens copied out as snprintf would.
+size_t BeiderMorseInto(const quilmark_settings& s, const char* utf8, size_t length, char* out,
+                       size_t capacity) {
+  size_t answer = quilmark::RefusedName(utf8, length);
+  soundex::BeiderMorseSettings settings;
+  settings.name_type = BeiderMorseNameTypeOf(s.options);
+  settings.rule_type = (s.options & QUILMARK_EXACT) != 0 ? soundex::BeiderMorseRuleType::Exact
+                                                         : soundex::BeiderMorseRuleType::Approx;
+  settings.words_apart = (s.options & QUILMARK_WORDS_APART) != 0;
+  if (answer == 0 && s.languages != nullptr &&
+      !soundex::BeiderMorseLanguages(settings.name_type, s.languages, &settings.languages, nullptr))
+    answer = QUILMARK_BAD_SETTING;
+  if (answer != 0) {
+    Terminated(out, capacity, 0);
+    return answer;
+  }
+  // A long name under a caller's interrupt check is read through in pieces, the check
+  // asked before each, as the other codes read theirs; the coder then reads at most its
+  // first BeiderMorseMaxLetters characters.
+  if (quilmark::interrupt::Set() && length > quilmark::interrupt::PieceBytes) {
+    const std::string_view name(utf8, length);
+    for (size_t at = 0; at < length;
+         at = quilmark::Cp437Name::PieceEnd(name, at, quilmark::interrupt::PieceBytes))
+      quilmark::interrupt::Poll();
+  }
+  // The coder's room is kept by each thread from one call to the next.
+  std::string tokens;
+  answer = quilmark::ConvertedOrError([&] {
+    thread_local soundex::BeiderMorseCoder coder;
+    return coder.Code({utf8 != nullptr ? utf8 : "", length}, settings, tokens)
+               ? size_t(0)
+               : QUILMARK_INVALID_UTF8;
+  });
+  if (answer != 0) {
+    Terminated(out, capacity, 0);
+    return answer;
+  }
+  if (capacity > 0) std::memcpy(out, tokens.data(), std::min(tokens.size(), capacity - 1));
+  return Terminated(out, capacity, tokens.size());
+}
+
+bool BeiderMorseLanguagesKnown(unsigned options, std::string_view list, std::string_view* unknown) {
+  return soundex::BeiderMorseLanguages(BeiderMorseNameTypeOf(options), list, nullptr, unknown);
+}
+
+std::string BeiderMorseLanguageNames(unsigned options) {
+  return soundex::BeiderMorseLanguageNames(BeiderMorseNameTypeOf(options));
+}
+
 size_t BeiderMorseCoded(const quilmark_settings* settings, const char* utf8, size_t length,
                         char* out, size_t capacity) {
   const quilmark_settings& s = Given(settings);
-  const char* languages = s.languages != nullptr && *s.languages != '\0' ? s.languages : nullptr;
   const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
-    return quilmark_beider_morse(utf8, length, s.options, languages, out, capacity);
+    return BeiderMorseInto(s, utf8, length, out, capacity);
   });
   return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
@@ -201,6 +265,8 @@ struct Entry {
   code_rows::CodesAlike alike = code_rows::SharesCode;
   bool short_names = false;
   const char* help_note = nullptr;
+  bool (*languages_known)(unsigned, std::string_view, std::string_view*) = nullptr;
+  std::string (*language_names)(unsigned) = nullptr;
   const char* variant = nullptr;
   unsigned variant_options = 0;
   const char* variant_title = nullptr;
@@ -253,7 +319,7 @@ constexpr Entry Entries[] = {
      .reads = Letters,
      .cp437 = Joined<soundex::DaitchMokotoffCodes, soundex::DaitchMokotoffCode,
                      soundex::DaitchMokotoffJoinedMax>,
-     .conversion = utf8_names::DaitchMokotoffConversion,
+     .conversion = utf8_names::ChartLettersConversion,
      .room = soundex::DaitchMokotoffJoinedMax,
      .whole_names = true,
      .in_pieces = true,
@@ -369,7 +435,7 @@ constexpr Entry Entries[] = {
      .room_per_char = 4,  // longer codes: two of two characters at most for each letter
      .whole_names = true},
     // Beider-Morse reads the name's own letters, not code page 437: no coder of that text.
-    // The soundex tool codes it from the UTF-8 lines through its own path.
+    // The soundex tool codes its UTF-8 lines through its public coder.
     {.name = "beider_morse",
      .aliases = "bmpm",
      .title = "Beider-Morse Phonetic Matching",
@@ -386,7 +452,9 @@ constexpr Entry Entries[] = {
      .help_note = "Beider-Morse reads the names' own letters (\xC5\x91, \xC5\x82, Cyrillic, Greek, "
                   "Hebrew),\n"
                   "with no alphabet table or folding, on one thread; --name-type, --rule-type,\n"
-                  "--languages and --words-apart choose its rules."},
+                  "--languages and --words-apart choose its rules.",
+     .languages_known = BeiderMorseLanguagesKnown,
+     .language_names = BeiderMorseLanguageNames},
 };
 #pragma GCC diagnostic pop
 
@@ -436,7 +504,9 @@ constexpr std::array<Row, CodeCount> OwnRows(std::index_sequence<Index...>) {
               .reading = Entries[Index].reading,
               .alike = Entries[Index].alike,
               .short_names = Entries[Index].short_names,
-              .help_note = Entries[Index].help_note}...};
+              .help_note = Entries[Index].help_note,
+              .languages_known = Entries[Index].languages_known,
+              .language_names = Entries[Index].language_names}...};
 }
 constexpr std::array<Row, CodeCount> TableRows = OwnRows(std::make_index_sequence<CodeCount>());
 
@@ -568,6 +638,14 @@ int quilmark_match_rating_similar_with(const quilmark_alphabet* alphabet, const 
                                      reinterpret_cast<const uint8_t*>(b), nb)
              ? 1
              : 0;
+}
+
+size_t quilmark_beider_morse(const char* utf8, size_t length, unsigned options,
+                             const char* languages, char* out, size_t capacity) {
+  quilmark_settings settings{};
+  settings.options = options;
+  settings.languages = languages;
+  return BeiderMorseInto(settings, utf8, length, out, capacity);
 }
 
 int quilmark_match_rating_similar(const char* utf8_a, size_t length_a, const char* utf8_b,

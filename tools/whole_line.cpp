@@ -60,7 +60,7 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
   // Daitch-Mokotoff keeps the chart's own letters apart, as on a short line.
   const text::KeptLetters kept = IsCologne(*line.coding)
                                      ? utf8_names::PlainConversion().kept
-                                     : utf8_names::DaitchMokotoffConversion().kept;
+                                     : utf8_names::ChartLettersConversion().kept;
   if (!text::Utf8ToCp437Typed(utf8, converted, &at, kept)) {
     bad_at = size_t(base + at);
     return line_coder::Fault::Utf8;
