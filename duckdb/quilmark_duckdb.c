@@ -3,6 +3,8 @@
  *
  *   qm_NAME(name [, alphabet] [, max_length] [, fold])
  *                                              VARCHAR, or VARCHAR[] for a code of several
+ *   qm_NAME(name [, name_type [, rule_type [, languages [, words_apart]]]])
+ *                                              for a code that reads those (Beider-Morse)
  *   qm_VARIANT_NAME(...)                       the code's variant (qm_russell_soundex)
  *   qm_COMPARISON(a, b [, alphabet] [, fold])  INTEGER or BOOLEAN (qm_difference)
  *   qm_version()                               the library's version
@@ -40,7 +42,29 @@ typedef struct {
 
 /* The arguments that may follow the names, in this order, each where the code reads its
  * setting: an overload for each set of them. */
-enum { TAKES_ALPHABET = 1, TAKES_MAX_LENGTH = 2, TAKES_FOLD = 4, TAKES_ALL = 7 };
+enum {
+  TAKES_ALPHABET = 1,
+  TAKES_MAX_LENGTH = 2,
+  TAKES_FOLD = 4,
+  /* The settings of the codes that guess a name's language, each a VARCHAR but the last,
+   * taken in this order and only as a row of them from the first: (name_type),
+   * (name_type, rule_type), ... so that no two overloads have the same types. */
+  TAKES_NAME_TYPE = 8,
+  TAKES_RULE_TYPE = 16,
+  TAKES_LANGUAGES = 32,
+  TAKES_WORDS_APART = 64,
+  TAKES_ALL = 127
+};
+
+/* The words of a setting named by text, and the option bits each gives. */
+typedef struct {
+  const char *word;
+  unsigned bits;
+} setting_word;
+static const setting_word name_types[] = {{"generic", QUILMARK_GENERIC},
+                                          {"ashkenazi", QUILMARK_ASHKENAZI},
+                                          {"sephardic", QUILMARK_SEPHARDIC}};
+static const setting_word rule_types[] = {{"approx", 0}, {"exact", QUILMARK_EXACT}};
 
 /* The national table of each row of a chunk: the argument is most often the same text row
  * after row, so the last one parsed is kept for the next row. */
@@ -84,6 +108,12 @@ typedef struct {
   uint64_t *max_length_validity;
   const bool *folds;
   uint64_t *fold_validity;
+  const duckdb_string_t *name_types, *rule_types, *languages;
+  uint64_t *name_type_validity, *rule_type_validity, *languages_validity;
+  const bool *words_apart;
+  uint64_t *words_apart_validity;
+  char *languages_text; /* the row's languages as the coder takes them, NUL-terminated */
+  size_t languages_room;
   alphabet_cache cache;
 } settings_columns;
 
@@ -107,11 +137,66 @@ static void settings_columns_of(duckdb_data_chunk input, int names, int takes,
     columns->folds = duckdb_vector_get_data(v);
     columns->fold_validity = duckdb_vector_get_validity(v);
   }
+  if (takes & TAKES_NAME_TYPE) {
+    duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
+    columns->name_types = duckdb_vector_get_data(v);
+    columns->name_type_validity = duckdb_vector_get_validity(v);
+  }
+  if (takes & TAKES_RULE_TYPE) {
+    duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
+    columns->rule_types = duckdb_vector_get_data(v);
+    columns->rule_type_validity = duckdb_vector_get_validity(v);
+  }
+  if (takes & TAKES_LANGUAGES) {
+    duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
+    columns->languages = duckdb_vector_get_data(v);
+    columns->languages_validity = duckdb_vector_get_validity(v);
+  }
+  if (takes & TAKES_WORDS_APART) {
+    duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
+    columns->words_apart = duckdb_vector_get_data(v);
+    columns->words_apart_validity = duckdb_vector_get_validity(v);
+  }
+}
+
+/* What the chunk's settings hold beyond the vectors: the alphabet parsed last and the
+ * room for a row's languages. */
+static void settings_columns_free(settings_columns *columns) {
+  quilmark_alphabet_free(columns->cache.table);
+  free(columns->languages_text);
+}
+
+/* The bits of the word in TEXT among WORDS (COUNT of them), into *BITS; 0 after setting an
+ * error that names the value and the choices. */
+static int word_of(duckdb_function_info info, const function_row *row, const char *setting,
+                   const setting_word *words, size_t count, const duckdb_string_t *text,
+                   unsigned *bits) {
+  const char *bytes = bytes_of(text);
+  size_t length = length_of(text), i;
+  char message[256];
+  int at;
+  for (i = 0; i < count; ++i) {
+    if (strlen(words[i].word) == length && memcmp(words[i].word, bytes, length) == 0) {
+      *bits |= words[i].bits;
+      return 1;
+    }
+  }
+  at = snprintf(message, sizeof message, "%s(): unknown %s '%.*s' (it takes", row->name, setting,
+                (int)(length < 40 ? length : 40), bytes);
+  for (i = 0; i < count && at > 0 && (size_t)at < sizeof message; ++i)
+    at += snprintf(message + at, sizeof message - (size_t)at, "%s %s", i > 0 ? "," : "",
+                   words[i].word);
+  if (at > 0 && (size_t)at < sizeof message)
+    snprintf(message + at, sizeof message - (size_t)at, ")");
+  duckdb_scalar_function_set_error(info, message);
+  return 0;
 }
 
 static int valid(uint64_t *validity, idx_t k) {
   return validity == NULL || duckdb_validity_row_is_valid(validity, k);
 }
+
+static void report_uncoded(duckdb_function_info info, const function_row *row, size_t answer);
 
 /* The settings of row K, a NULL one its default; 0 after setting the error. */
 static int settings_of(duckdb_function_info info, const function_row *row,
@@ -133,6 +218,32 @@ static int settings_of(duckdb_function_info info, const function_row *row,
   }
   if (columns->folds != NULL && valid(columns->fold_validity, k) && !columns->folds[k])
     settings->options |= QUILMARK_NO_FOLD;
+  if (columns->name_types != NULL && valid(columns->name_type_validity, k) &&
+      !word_of(info, row, "name type", name_types, sizeof name_types / sizeof name_types[0],
+               &columns->name_types[k], &settings->options))
+    return 0;
+  if (columns->rule_types != NULL && valid(columns->rule_type_validity, k) &&
+      !word_of(info, row, "rule type", rule_types, sizeof rule_types / sizeof rule_types[0],
+               &columns->rule_types[k], &settings->options))
+    return 0;
+  if (columns->languages != NULL && valid(columns->languages_validity, k)) {
+    size_t length = length_of(&columns->languages[k]);
+    if (length + 1 > columns->languages_room) {
+      char *grown = realloc(columns->languages_text, length + 1);
+      if (grown == NULL) {
+        report_uncoded(info, row, QUILMARK_NO_MEMORY);
+        return 0;
+      }
+      columns->languages_text = grown;
+      columns->languages_room = length + 1;
+    }
+    memcpy(columns->languages_text, bytes_of(&columns->languages[k]), length);
+    columns->languages_text[length] = '\0';
+    settings->languages = columns->languages_text;
+  }
+  if (columns->words_apart != NULL && valid(columns->words_apart_validity, k) &&
+      columns->words_apart[k])
+    settings->options |= QUILMARK_WORDS_APART;
   return 1;
 }
 
@@ -143,7 +254,9 @@ static void report_uncoded(duckdb_function_info info, const function_row *row, s
   snprintf(message, sizeof message, "%s(): %s", row->name,
            answer == QUILMARK_NO_MEMORY  ? "out of memory"
            : answer == QUILMARK_TOO_LONG ? "the name is too long"
-                                         : "the name cannot be coded");
+           : answer == QUILMARK_BAD_SETTING
+               ? "settings it cannot take (a language it does not know)"
+               : "the name cannot be coded");
   duckdb_scalar_function_set_error(info, message);
 }
 
@@ -236,7 +349,7 @@ static void code_text(duckdb_function_info info, duckdb_data_chunk input, duckdb
       break;
     }
   }
-  quilmark_alphabet_free(columns.cache.table);
+  settings_columns_free(&columns);
 }
 
 /* qm_NAME for a code of several codes: VARCHAR[], one element a code. */
@@ -303,7 +416,7 @@ static void code_list(duckdb_function_info info, duckdb_data_chunk input, duckdb
     entries[k].length = elements;
     free(longer);
   }
-  quilmark_alphabet_free(columns.cache.table);
+  settings_columns_free(&columns);
 }
 
 /* qm_COMPARISON: INTEGER or BOOLEAN. */
@@ -339,7 +452,7 @@ static void compare(duckdb_function_info info, duckdb_data_chunk input, duckdb_v
     if (truth) truths[k] = answer != 0;
     else numbers[k] = answer;
   }
-  quilmark_alphabet_free(columns.cache.table);
+  settings_columns_free(&columns);
 }
 
 /* One C function for each shape, as DuckDB calls them: the arguments its overload takes
@@ -382,6 +495,15 @@ static int register_set(duckdb_connection connection, const char *name, const qu
     if ((takes & TAKES_ALPHABET) && !(code->reads & QUILMARK_READS_ALPHABET)) continue;
     if ((takes & TAKES_MAX_LENGTH) && !(code->reads & QUILMARK_READS_MAX_LENGTH)) continue;
     if ((takes & TAKES_FOLD) && !(code->reads & QUILMARK_READS_FOLD)) continue;
+    if ((takes & TAKES_NAME_TYPE) && !(code->reads & QUILMARK_READS_NAME_TYPE)) continue;
+    if ((takes & TAKES_RULE_TYPE) && !(code->reads & QUILMARK_READS_RULE_TYPE)) continue;
+    if ((takes & TAKES_LANGUAGES) && !(code->reads & QUILMARK_READS_LANGUAGES)) continue;
+    if ((takes & TAKES_WORDS_APART) && !(code->reads & QUILMARK_READS_WORDS)) continue;
+    /* The text settings only as a row from the first (see TAKES_NAME_TYPE). */
+    if (((takes & TAKES_RULE_TYPE) && !(takes & TAKES_NAME_TYPE)) ||
+        ((takes & TAKES_LANGUAGES) && !(takes & TAKES_RULE_TYPE)) ||
+        ((takes & TAKES_WORDS_APART) && !(takes & TAKES_LANGUAGES)))
+      continue;
     row = malloc(sizeof *row);
     if (row == NULL) {
       ok = 0;
@@ -397,6 +519,10 @@ static int register_set(duckdb_connection connection, const char *name, const qu
     if (takes & TAKES_ALPHABET) duckdb_scalar_function_add_parameter(function, varchar);
     if (takes & TAKES_MAX_LENGTH) duckdb_scalar_function_add_parameter(function, integer);
     if (takes & TAKES_FOLD) duckdb_scalar_function_add_parameter(function, boolean);
+    if (takes & TAKES_NAME_TYPE) duckdb_scalar_function_add_parameter(function, varchar);
+    if (takes & TAKES_RULE_TYPE) duckdb_scalar_function_add_parameter(function, varchar);
+    if (takes & TAKES_LANGUAGES) duckdb_scalar_function_add_parameter(function, varchar);
+    if (takes & TAKES_WORDS_APART) duckdb_scalar_function_add_parameter(function, boolean);
     duckdb_scalar_function_set_return_type(function, returns);
     /* NULLs are the functions' own: a NULL table is no table. */
     duckdb_scalar_function_set_special_handling(function);

@@ -37,6 +37,12 @@ fi
 grep -q 'qm_metaphone(): max_length must not be negative' "$scratch/error.txt" ||
   fail "a negative max_length: $(cat "$scratch/error.txt")"
 
+if "$sql" --unsigned "$load" "SELECT qm_beider_morse('Smith', 'ashkenazy')" 2>"$scratch/error.txt"; then
+  fail "an unknown name type was taken"
+fi
+grep -q "unknown name type 'ashkenazy' (it takes generic, ashkenazi, sephardic)" "$scratch/error.txt" ||
+  fail "an unknown name type: $(cat "$scratch/error.txt")"
+
 # The census list, and names with accents, of several parts and of several codes.
 names=$scratch/names.txt
 cp "$census" "$names"
