@@ -131,6 +131,10 @@ alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
                          in_name;
   const uint32_t nexts = L::Mask(L::Greater(L::Splat<0xC0>(), bytes)) & in_name;
   if (high == 0 || (leads | nexts) != high || leads << 1 != nexts) return false;
+  // One character is placed at less cost on its own.
+  if ((leads & (leads - 1)) != 0 &&
+      utf8_names::CommonLeadPlaces<L>(t.places, bytes, in_name, leads, places))
+    return PlainPlaces(t, places, in_name_places);
   __m128i result = bytes;
   for (uint32_t rest = leads; rest != 0; rest &= rest - 1) {
     const size_t at = size_t(__builtin_ctz(rest));
