@@ -135,12 +135,13 @@ alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
   if ((leads & (leads - 1)) != 0 &&
       utf8_names::CommonLeadPlaces<L>(t.places, bytes, in_name, leads, places))
     return PlainPlaces(t, places, in_name_places);
+  // A place of 0, a character the fast path does not take, is below blank: PlainPlaces
+  // refuses it, so that it needs no test of its own here.
   __m128i result = bytes;
   for (uint32_t rest = leads; rest != 0; rest &= rest - 1) {
     const size_t at = size_t(__builtin_ctz(rest));
-    const uint8_t place =
+    const uint8_t& place =
         t.places.places[(size_t(name[at]) << 6) + name[at + 1] - ((size_t(FirstLead) << 6) + 0x80)];
-    if (place == 0) return false;
     const __m128i both = L::Load(PairAt16.data() + 16 - at);
     result = L::Pick(result, L::Broadcast(place), both);
   }
