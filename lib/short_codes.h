@@ -113,6 +113,30 @@ alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
   return pair;
 }();
 
+// PlacedPlaces for a name with one two-byte character, the most common: false for any
+// other, and for one that PlacedPlaces would refuse.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool OnePlaced(const ShortTables& t,
+                                                                          const uint8_t* name,
+                                                                          __m128i& places,
+                                                                          __m128i in_name_places) {
+  using L = soundex::Lanes16;
+  using utf8_names::FirstLead, utf8_names::LastLead;
+  const __m128i bytes = places;
+  const uint32_t in_name = L::Mask(in_name_places);
+  const uint32_t high = L::Mask(bytes) & in_name;
+  const uint32_t leads = L::Mask(L::And(L::Greater(bytes, L::Splat<FirstLead - 1>()),
+                                        L::Greater(L::Splat<LastLead + 1>(), bytes))) &
+                         in_name;
+  // The lead and its continuation, and nothing else above 7Fh.
+  if (high != (leads | leads << 1) || (leads & (leads - 1)) != 0 || leads == 0) return false;
+  const size_t at = size_t(__builtin_ctz(leads));
+  if ((name[at + 1] & 0xC0) != 0x80) return false;
+  const uint8_t& place =
+      t.places.places[(size_t(name[at]) << 6) + name[at + 1] - ((size_t(FirstLead) << 6) + 0x80)];
+  places = L::Pick(bytes, L::Broadcast(place), L::Load(PairAt16.data() + 16 - at));
+  return PlainPlaces(t, places, in_name_places);
+}
+
 // The places of a name in UTF-8 that PlainPlaces refused for its BYTES, as
 // utf8_names::ToShortNamePlaces makes them: each two-byte character standing at both its
 // places as the place table gives it. False for a name that is not one for the fast path,
