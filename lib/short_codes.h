@@ -124,13 +124,12 @@ alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
   const __m128i bytes = places;
   const uint32_t in_name = L::Mask(in_name_places);
   const uint32_t high = L::Mask(bytes) & in_name;
-  const uint32_t leads = L::Mask(L::And(L::Greater(bytes, L::Splat<FirstLead - 1>()),
-                                        L::Greater(L::Splat<LastLead + 1>(), bytes))) &
-                         in_name;
-  // The lead and its continuation, and nothing else above 7Fh.
-  if (high != (leads | leads << 1) || (leads & (leads - 1)) != 0 || leads == 0) return false;
-  const size_t at = size_t(__builtin_ctz(leads));
-  if ((name[at + 1] & 0xC0) != 0x80) return false;
+  // Two places above 7Fh, one after the other: a lead and its continuation, tested here
+  // as bytes.
+  if (high == 0 || high != (high & -high) * 3) return false;
+  const size_t at = size_t(__builtin_ctz(high));
+  if (uint8_t(name[at] - FirstLead) > LastLead - FirstLead || (name[at + 1] & 0xC0) != 0x80)
+    return false;
   const uint8_t& place =
       t.places.places[(size_t(name[at]) << 6) + name[at + 1] - ((size_t(FirstLead) << 6) + 0x80)];
   places = L::Pick(bytes, L::Broadcast(place), L::Load(PairAt16.data() + 16 - at));
