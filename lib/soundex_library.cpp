@@ -145,9 +145,7 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
   if (all != nullptr && utf8 != nullptr && short_codes::LoadedName(utf8, length, places, in_name))
       [[likely]] {
     const short_codes::ShortTables& t = (*all)[CodingOf(alphabet, options)];
-    if (short_codes::PlainPlaces(t, places, in_name) ||
-        short_codes::OnePlaced(t, reinterpret_cast<const uint8_t*>(utf8), places, in_name))
-        [[likely]]
+    if (short_codes::PlainPlaces(t, places, in_name)) [[likely]]
       return Unpack(short_codes::PlainCode(t, places, in_name), code);
     return SoundexCPlaced(alphabet, utf8, length, options, code, *all, places, in_name);
   }
