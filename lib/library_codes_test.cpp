@@ -28,9 +28,9 @@ namespace {
 std::vector<std::string> Names() {
   std::ifstream census(SURNAMES_FILE);
   std::vector<std::string> names;
-  const char* extras[] = {"ü",        "é",    "Ö",  "Š", "ł",          "ø", "",
-                          "\xC3",     "\x80", "\t", "{", "Mu\xCC\x88", "ﬁ", "\xE2\x82\xAC",
-                          "\xC2\x85", "’"};
+  const char* extras[] = {"ü",        "é",    "Ö",       "Š", "ł",          "ø", "",
+                          "\xC3",     "\x80", "\t",      "{", "Mu\xCC\x88", "ﬁ", "\xE2\x82\xAC",
+                          "\xC2\x85", "’",    "\xC3\xE9"};
   size_t i = 0;
   for (std::string line; std::getline(census, line) && i < 60000; ++i) {
     names.push_back(line);
@@ -73,6 +73,15 @@ std::vector<std::string> CodesOneByOne(const std::vector<std::string>& names,
     codes.push_back(valid ? text : "invalid");
     library_codes::Unpack(soundex_kernels::Active().code_cp437(name, settings), text);
     codes.push_back(text);
+    // quilmark_soundex, which takes a path of its own to the short-name coder.
+    if (settings.alphabet == nullptr) {
+      const unsigned options = (settings.russell ? QUILMARK_RUSSELL : 0u) |
+                               (settings.fold_accents ? 0u : QUILMARK_NO_FOLD);
+      char c_code[5] = {};
+      const size_t written =
+          soundex_kernels::Active().code_no_table(name.data(), name.size(), options, c_code);
+      codes.push_back(written > 4 ? "invalid" : std::string(c_code, written));
+    }
   }
   return codes;
 }

@@ -14,6 +14,7 @@
 #include "soundex/page_reads.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
+#include "text/byte_order.h"
 
 #if defined(QUILMARK_SHORT_NAMES)
 
@@ -113,12 +114,46 @@ alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
   return pair;
 }();
 
+// PlacedPlaces for a name with one two-byte character, the most common: false for any
+// other, and for one that PlacedPlaces would refuse (PLACES then as it was).
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool OnePlaced(const ShortTables& t,
+                                                                          const uint8_t* name,
+                                                                          __m128i& places,
+                                                                          __m128i in_name_places) {
+  using L = soundex::Lanes16;
+  using utf8_names::FirstLead, utf8_names::LastLead;
+  const __m128i bytes = places;
+  const uint32_t in_name = L::Mask(in_name_places);
+  const uint32_t high = L::Mask(bytes) & in_name;
+  // Two places above 7Fh, one after the other: a lead and its continuation, tested here
+  // as bytes.
+  if (high == 0 || high != (high & -high) * 3) return false;
+  // Where the lead is, found again from the bytes as words, which takes less time than
+  // from the mask: the first byte above 7Fh of the sixteen.
+  constexpr uint64_t HighBits = 0x8080808080808080u;
+  const uint64_t low_word = text::LoadLittle64(name) & HighBits;
+  const uint64_t high_word = text::LoadLittle64(name + 8) & HighBits;
+  const size_t at = low_word != 0 ? size_t(__builtin_ctzll(low_word)) / 8
+                                  : 8 + size_t(__builtin_ctzll(high_word | 1ull << 63)) / 8;
+  if (uint8_t(name[at] - FirstLead) > LastLead - FirstLead || (name[at + 1] & 0xC0) != 0x80)
+    return false;
+  const uint8_t& place =
+      t.places.places[(size_t(name[at]) << 6) + name[at + 1] - ((size_t(FirstLead) << 6) + 0x80)];
+  const __m128i placed = L::Pick(bytes, L::Broadcast(place), L::Load(PairAt16.data() + 16 - at));
+  if (!PlainPlaces(t, placed, in_name_places)) return false;
+  places = placed;
+  return true;
+}
+
 // The places of a name in UTF-8 that PlainPlaces refused for its BYTES, as
 // utf8_names::ToShortNamePlaces makes them: each two-byte character standing at both its
 // places as the place table gives it. False for a name that is not one for the fast path,
 // or that still holds a character PlainPlaces refuses.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool PlacedPlaces(
     const ShortTables& t, const uint8_t* name, __m128i& places, __m128i in_name_places) {
+  // Most names with a character beyond ASCII have one.
+  if (OnePlaced(t, name, places, in_name_places)) [[likely]]
+    return true;
   using L = soundex::Lanes16;
   using utf8_names::FirstLead, utf8_names::LastLead;
   const __m128i bytes = places;
@@ -131,12 +166,17 @@ alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
                          in_name;
   const uint32_t nexts = L::Mask(L::Greater(L::Splat<0xC0>(), bytes)) & in_name;
   if (high == 0 || (leads | nexts) != high || leads << 1 != nexts) return false;
+  // One character is placed at less cost on its own.
+  if ((leads & (leads - 1)) != 0 &&
+      utf8_names::CommonLeadPlaces<L>(t.places, bytes, in_name, leads, places))
+    return PlainPlaces(t, places, in_name_places);
+  // A place of 0, a character the fast path does not take, is below blank: PlainPlaces
+  // refuses it, so that it needs no test of its own here.
   __m128i result = bytes;
   for (uint32_t rest = leads; rest != 0; rest &= rest - 1) {
     const size_t at = size_t(__builtin_ctz(rest));
-    const uint8_t place =
+    const uint8_t& place =
         t.places.places[(size_t(name[at]) << 6) + name[at + 1] - ((size_t(FirstLead) << 6) + 0x80)];
-    if (place == 0) return false;
     const __m128i both = L::Load(PairAt16.data() + 16 - at);
     result = L::Pick(result, L::Broadcast(place), both);
   }

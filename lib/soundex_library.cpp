@@ -135,6 +135,17 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
   return SoundexCShort(alphabet, utf8, length, options, code);
 }
 
+// The same for a name with one two-byte character, the most common, in a function of its
+// own that keeps no frame; any other goes on to SoundexCPlaced in the place of this call.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCOnePlaced(
+    const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
+    char code[5], const short_codes::AllTables& all, __m128i places, __m128i in_name) {
+  const short_codes::ShortTables& t = all[CodingOf(alphabet, options)];
+  if (short_codes::OnePlaced(t, reinterpret_cast<const uint8_t*>(utf8), places, in_name)) [[likely]]
+    return Unpack(short_codes::PlainCode(t, places, in_name), code);
+  return SoundexCPlaced(alphabet, utf8, length, options, code, all, places, in_name);
+}
+
 // quilmark_soundex_with while the short-name coder is the kernel in use: a plain name is
 // coded here with no frame, and any other goes on in the place of this call.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline size_t PlainOrOn(
@@ -147,7 +158,7 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
     const short_codes::ShortTables& t = (*all)[CodingOf(alphabet, options)];
     if (short_codes::PlainPlaces(t, places, in_name)) [[likely]]
       return Unpack(short_codes::PlainCode(t, places, in_name), code);
-    return SoundexCPlaced(alphabet, utf8, length, options, code, *all, places, in_name);
+    return SoundexCOnePlaced(alphabet, utf8, length, options, code, *all, places, in_name);
   }
   // A null name goes the general way, which refuses it unless it is empty.
   if (utf8 == nullptr) return SoundexCGeneral(alphabet, utf8, length, options, code);

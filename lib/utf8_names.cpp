@@ -38,10 +38,15 @@ Table MakeTable(text::KeptLetters kept) {
       Entry& entry = table.entries[(lead - FirstLead) * 64 + (next - 0x80)];
       const bool control = utf8proc_category(utf8proc_int32_t(cp)) == UTF8PROC_CATEGORY_CC;
       if (control || JoinsBackwards(cp) ||
-          !text::Utf8ToCp437Typed({bytes, 2}, converted, nullptr, kept) || converted.size() > 1)
+          !text::Utf8ToCp437Typed({bytes, 2}, converted, nullptr, kept))
         continue;  // Unsafe
-      entry =
-          converted.empty() ? Entry{Kind::Dropped, 0} : Entry{Kind::Byte, uint8_t(converted[0])};
+      if (converted.empty()) {
+        entry = Entry{Kind::Dropped, 0};
+      } else if (converted.size() == 1) {
+        entry = Entry{Kind::Byte, uint8_t(converted[0])};
+      } else if (converted.size() == 2 && converted[0] == converted[1]) {
+        entry = Entry{Kind::Twice, uint8_t(converted[0])};
+      }  // else Unsafe
     }
   }
   return table;
@@ -54,8 +59,9 @@ inline bool TakeTwoBytes(const Table& table, const uint8_t* p, uint8_t* out, siz
   if (c < FirstLead || c > LastLead || (p[1] & 0xC0) != 0x80) return false;
   const Entry entry = table.Of(c, p[1]);
   if (entry.kind == Kind::Unsafe) return false;
-  out[put] = entry.byte;
-  put += entry.kind == Kind::Byte;
+  // OUT has room for the two bytes the character takes in the name.
+  out[put] = out[put + 1] = entry.byte;
+  put += entry.kind == Kind::Twice ? 2 : entry.kind == Kind::Byte;
   return true;
 }
 
@@ -132,6 +138,7 @@ PlaceTable MakePlaceTable(const Table& table, const soundex::ShortNameTables& ta
     } else if (entry.kind == Kind::Dropped) {
       place = soundex::SkippedPlace;
     } else if (entry.byte < 0x80) {
+      // A character converted Twice stands at its two places as its two bytes.
       place = entry.byte;
     } else if (entry.byte > tables.highest[0]) {
       place = 0;  // for the alphabet table

@@ -4,11 +4,13 @@
 // through a table made once from the conversion itself, text::Utf8ToCp437Typed, so
 // that it gives what that gives whatever rules it comes to have.
 //
-// The table holds what each two-byte character converts to on its own: one byte or none.
+// The table holds what each two-byte character converts to on its own: one byte, none, or
+// one byte twice (ß as SS), which stands one to one for the character's two bytes.
 // That is also its share of a longer name only when nothing joins it to its neighbours,
 // so the fast path leaves a name to the full conversion when it holds anything else:
 // - a character of three or four bytes, invalid UTF-8, or an ASCII control character;
-// - a two-byte character that converts to more than one byte, a C1 control character, or
+// - a two-byte character that converts to more than one byte (but the same byte twice), a
+//   C1 control character, or
 //   one that canonical composition may join to the character before it (a combining mark:
 //   a non-zero combining class, or the second of a composition pair). ASCII is never
 //   such a second, so a character is never joined to one that the fast path takes.
@@ -22,7 +24,7 @@
 
 namespace quilmark::utf8_names {
 
-enum class Kind : uint8_t { Unsafe, Dropped, Byte };
+enum class Kind : uint8_t { Unsafe, Dropped, Byte, Twice };
 
 struct Entry {
   Kind kind = Kind::Unsafe;
@@ -67,12 +69,63 @@ bool ToCp437FastPadded(const Table& table, std::string_view name, uint8_t* out, 
 // settings: an ASCII character that codes as it does (its letter, or SkippedPlace), or 0
 // where the fast path does not take it.
 struct PlaceTable {
-  std::array<uint8_t, (LastLead - FirstLead + 1) * 64> places;
+  // Aligned for the rows of 64 that CommonLeadPlaces shuffles from.
+  alignas(16) std::array<uint8_t, (LastLead - FirstLead + 1) * 64> places;
   uint8_t Of(uint8_t lead, uint8_t next) const {
     return places[size_t(lead - FirstLead) * 64 + (next - 0x80)];
   }
 };
 PlaceTable MakePlaceTable(const Table& table, const soundex::ShortNameTables& tables);
+
+// The leads of the two-byte characters that names mostly hold: C3h (the Latin-1 letters),
+// C4h and C5h (Latin Extended-A).
+constexpr uint8_t FirstCommonLead = 0xC3, LastCommonLead = 0xC5;
+
+// The places that LEAD's characters stand as, for continuations whose low four bits are
+// LOW and whose bits 4 and 5 are the top bits of BIT4 and BIT5.
+template <typename L>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline typename L::V PlaceRowLookup(
+    const PlaceTable& table, uint8_t lead, typename L::V low, typename L::V bit4,
+    typename L::V bit5) {
+  const uint8_t* row = table.places.data() + size_t(lead - FirstLead) * 64;
+  return L::Pick(
+      L::Pick(L::Lookup(L::Table(row), low), L::Lookup(L::Table(row + 16), low), bit4),
+      L::Pick(L::Lookup(L::Table(row + 32), low), L::Lookup(L::Table(row + 48), low), bit4), bit5);
+}
+
+// The places of the name in BYTES, whose two-byte characters start at the places LEADS (of
+// those IN_NAME, each with its continuation after it, and nothing else above 7Fh), when
+// every lead is a common one: all characters looked up at once by shuffles of the place
+// table's rows of those leads, with no branch on how many there are. False for any other
+// name, or one with a character the table does not take: the caller places it one
+// character at a time.
+template <typename L>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool CommonLeadPlaces(
+    const PlaceTable& table, typename L::V bytes, uint32_t in_name, uint32_t leads,
+    typename L::V& places) {
+  using V = typename L::V;
+  static_assert(LastCommonLead - FirstCommonLead == 2);
+  const V is_first = L::Equal(bytes, L::template Splat<FirstCommonLead>());
+  const V is_second = L::Equal(bytes, L::template Splat<FirstCommonLead + 1>());
+  const V is_third = L::Equal(bytes, L::template Splat<LastCommonLead>());
+  const V is_lead = L::Or(is_first, L::Or(is_second, is_third));
+  if ((L::Mask(is_lead) & in_name) != leads) return false;
+  // At each lead, its continuation: a row of 64 by its low six bits, sixteen by bits 4-5.
+  const V next = L::ShiftDownOne(bytes);
+  const V low = L::And(next, L::template Splat<0x0F>());
+  const V bit4 = L::template ShiftBits<3>(next);
+  const V bit5 = L::template ShiftBits<2>(next);
+  const V first = PlaceRowLookup<L>(table, FirstCommonLead, low, bit4, bit5);
+  const V second = PlaceRowLookup<L>(table, FirstCommonLead + 1, low, bit4, bit5);
+  const V third = PlaceRowLookup<L>(table, LastCommonLead, low, bit4, bit5);
+  const V at_leads = L::And(L::Pick(L::Pick(first, second, is_second), third, is_third), is_lead);
+  // Each character at both its places: the lead's and the continuation's after it.
+  const V placed = L::Or(at_leads, L::template ShiftUp<1>(at_leads));
+  const uint32_t high = leads | leads << 1;
+  if ((L::Mask(L::Equal(placed, L::Zero())) & high) != 0) return false;
+  places = L::Pick(bytes, placed, bytes);  // by the top bit of each byte
+  return true;
+}
 
 // For the short-name coder: the places of a NAME of at most L::Count bytes, of which 32
 // may be read, each two-byte character standing at both its places as the place table
@@ -98,6 +151,8 @@ template <typename L>
                          in_name;
   const uint32_t nexts = L::Mask(L::Greater(L::template Splat<0xC0>(), bytes)) & in_name;
   if ((leads | nexts) != high || leads << 1 != nexts) return false;
+  if (CommonLeadPlaces<L>(table, bytes, in_name, leads, places)) [[likely]]
+    return true;
   V result = bytes;
   const V numbers = L::Numbers();
   for (uint32_t rest = leads; rest != 0; rest &= rest - 1) {

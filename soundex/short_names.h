@@ -114,6 +114,8 @@ struct Lanes16 {
   QUILMARK_LANES_OP V ShiftUp(V v) {
     return _mm_slli_si128(v, Shift);
   }
+  // The places moved down by one place, 0 coming in at the top.
+  QUILMARK_LANES_OP V ShiftDownOne(V v) { return _mm_srli_si128(v, 1); }
   // The places at the indices in the four bytes of INDICES (one with its top bit set gives 0).
   QUILMARK_LANES_OP uint32_t Gather(V v, uint32_t indices) {
     return uint32_t(_mm_cvtsi128_si32(_mm_shuffle_epi8(v, _mm_cvtsi32_si128(int(indices)))));
@@ -162,6 +164,10 @@ struct Lanes32 {
     } else {
       return _mm256_alignr_epi8(v, low_half_up, 16 - Shift);
     }
+  }
+  QUILMARK_LANES_OP V ShiftDownOne(V v) {
+    const V high_half_down = _mm256_permute2x128_si256(v, v, 0x81);  // the high half : 0
+    return _mm256_alignr_epi8(high_half_down, v, 1);
   }
   QUILMARK_LANES_OP uint32_t Gather(V v, uint32_t indices) {
     const __m128i at = _mm_cvtsi32_si128(int(indices));
@@ -273,6 +279,9 @@ template <typename L, bool StepBackAlways = false>
   // tells, and is tested with PREFIX in one branch, on what is rare (a longer name that its
   // first places do not settle), not on how many digits a name has.
   constexpr int CountBit = L::Count == 16 ? 4 : 5;
+  // The places settle the code too when every character that counts is among them.
+  if constexpr (L::Count > NameText::Capacity)
+    prefix = prefix && first + NameText::Capacity > L::Count;
   if ((places & uint32_t(prefix) << (16 + CountBit)) != 0) [[unlikely]]
     return NotShort;
   places |= (places & (L::Count * 0x010101u)) << (7 - CountBit) | first << 24;
@@ -282,8 +291,11 @@ template <typename L, bool StepBackAlways = false>
 
 // SoundexCharacters of the LENGTH code page 437 characters in NAME, for a name of at most
 // L::Count printable characters (none above TABLES.highest); for any other, NotShort.
-// Only where ShortNamesSupported().
-template <typename L>
+// When HEAD, NAME holds the first L::Count characters of a longer name (LENGTH is
+// L::Count), and the code is NotShort unless they settle it: the characters after them
+// must be ones the coder takes, and change nothing once a letter and three digits are
+// found. Only where ShortNamesSupported().
+template <typename L, bool Head = false>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t ShortNameCharacters(
     const ShortNameTables& tables, typename L::V name, size_t length) {
   if (length > L::Count) return NotShort;
@@ -293,7 +305,7 @@ template <typename L>
                            L::Mask(L::Equal(name, L::template Splat<0x7F>()));
   const uint32_t not_above = L::Mask(L::Equal(L::Min(name, L::Table(tables.highest)), name));
   if (((control | ~not_above) & in_name) != 0) return NotShort;
-  if constexpr (L::Count > Lanes16::Count) {
+  if constexpr (L::Count > Lanes16::Count && !Head) {
     // Most longer names are settled by their first sixteen characters, which take half the
     // register and no move between its halves.
     if (length > Lanes16::Count) {
@@ -304,7 +316,7 @@ template <typename L>
       if (code != NotShort) return code;
     }
   }
-  return CheckedNameCharacters<L>(tables, name, in_name, high != 0, false);
+  return CheckedNameCharacters<L>(tables, name, in_name, high != 0, Head);
 }
 
 // ShortNameCharacters<Lanes32> for a name of at most 32 characters that its first sixteen

@@ -317,10 +317,34 @@ template <typename L>
   return soundex::FirstSixteenCharacters(short_names.tables, places, n);
 }
 
-// ShortLineCode<Lanes32>, out of line: it would cost the loops registers, and most
-// longer lines are coded without it.
+// The Soundex code of a line longer than the short-name coder takes, from its first 32
+// bytes when they settle it, or NotShort. The rest must be printable ASCII that the coding
+// takes: then it holds nothing that makes the line invalid or joins a character of the
+// head, and nothing the coder would leave to others; and it is not read once the code is
+// settled.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t HeadLineCode(
+    const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
+  using L = soundex::Lanes32;
+  const L::V head = L::Load(bytes);
+  if (coding.utf8 && L::Mask(head) != 0) return soundex::NotShort;
+  // The line may be read past its end (name_stream::Slack) to the end of its last block.
+  const L::V lowest = L::Splat<' '>(), highest = L::Table(short_names.plain_highest);
+  for (size_t at = L::Count; at < n; at += L::Count) {
+    const L::V block = L::Load(bytes + at);
+    const uint32_t taken =
+        L::Mask(L::Equal(L::Min(_mm256_max_epu8(block, lowest), highest), block));
+    const size_t left = n - at;
+    if (left < L::Count ? (~taken & ((uint32_t(1) << left) - 1)) != 0 : taken != ~0u)
+      return soundex::NotShort;
+  }
+  return soundex::ShortNameCharacters<L, true>(short_names.tables, head, L::Count);
+}
+
+// ShortLineCode<Lanes32>, and for longer lines HeadLineCode, out of line: they would cost
+// the loops registers, and most lines are coded without them.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] uint32_t LongerLineCode(
     const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
+  if (n > soundex::Lanes32::Count) return HeadLineCode(coding, short_names, bytes, n);
   return ShortLineCode<soundex::Lanes32>(coding, short_names, bytes, n);
 }
 

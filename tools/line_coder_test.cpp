@@ -56,10 +56,15 @@ std::string CensusLines() {
 
 // Two or three census names joined by a blank, a hyphen or an apostrophe, some in
 // capitals: lines of 17 to 32 bytes, most of them settled by their first sixteen, some not.
-std::string MultiPartLines(const std::string& census) {
+std::vector<std::string> Names(const std::string& lines) {
   std::vector<std::string> names;
-  for (size_t from = 0, to; (to = census.find('\n', from)) != std::string::npos; from = to + 1)
-    names.push_back(census.substr(from, to - from));
+  for (size_t from = 0, to; (to = lines.find('\n', from)) != std::string::npos; from = to + 1)
+    names.push_back(lines.substr(from, to - from));
+  return names;
+}
+
+std::string MultiPartLines(const std::string& census) {
+  const std::vector<std::string> names = Names(census);
   std::mt19937 random(17);
   std::string lines;
   for (int n = 0; n < 20000; ++n) {
@@ -68,6 +73,35 @@ std::string MultiPartLines(const std::string& census) {
       line += " -'"[random() % 3] + names[random() % names.size()];
     if (random() % 4 == 0)
       for (char& ch : line) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    lines += line + "\n";
+  }
+  return lines;
+}
+
+// Lines of 33 to 100 bytes: census names and runs of letters that give no digit, after
+// blanks or apostrophes, joined or padded with blanks, many settled by their first 32
+// bytes; now and then one of PIECES after those, which may make the line invalid or leave
+// it to the full coder.
+template <size_t N>
+std::string LongLines(const std::vector<std::string>& names, const std::string (&pieces)[N],
+                      std::mt19937& random) {
+  std::string lines;
+  for (int n = 0; n < 100; ++n) {
+    std::string line(random() % 3 == 0 ? random() % 30 : 0, " '"[random() % 2]);
+    const size_t length = 33 + random() % 68;
+    const bool padded = random() % 3 == 0;
+    while (line.size() < length) {
+      if (padded) {
+        line += std::string(length - line.size(), ' ');
+      } else if (random() % 3 == 0) {
+        // Characters that give no digit, so that the third comes late or not at all.
+        for (size_t k = random() % 20; k > 0; --k) line += "aehiouwy '"[random() % 10];
+      } else {
+        line += names[random() % names.size()];
+      }
+      if (random() % 4 == 0) line += pieces[random() % N];
+      line += ' ';
+    }
     lines += line + "\n";
   }
   return lines;
@@ -103,6 +137,7 @@ TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
                                   "\t",   "\r", "\x7F",     "\xC0\x80", "\xC3",     "\xC2\x85"};
     const std::string census = CensusLines();
     const std::string multi_part = MultiPartLines(census);
+    const std::vector<std::string> census_names = Names(census);
     // Runs that choose each loop for the run after them.
     const std::string short_before = census.substr(0, census.find("\n", 2000) + 1);
     const std::string mixed_before = multi_part.substr(0, multi_part.find("\n", 2000) + 1);
@@ -120,6 +155,12 @@ TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
           const auto [fast, portable] = CodeRunBothWays(kernel, coding, *lines, *before);
           ASSERT_EQ(fast, portable) << "settings " << settings;
         }
+      for (int run = 0; run < 10; ++run) {
+        const std::string lines = LongLines(census_names, pieces, random);
+        const auto [fast, portable] = CodeRunBothWays(kernel, coding, lines, mixed_before);
+        ASSERT_EQ(fast, portable) << "settings " << settings << " lines "
+                                  << testing::PrintToString(lines);
+      }
       for (int run = 0; run < 40; ++run) {
         std::string lines;
         for (int n = 0; n < 50; ++n) {
