@@ -772,6 +772,77 @@ TEST(SoundexTool, ClosedPipeEndsQuietly) {
   EXPECT_EQ(r.err, "");
 }
 
+// A program that runs the tool as its co-process writes a name and waits for its code:
+// the answers so far go out whenever the tool has read all there is, with threads too,
+// and with --match.
+TEST(SoundexTool, ACoProcessGetsEachAnswerAtOnce) {
+  const std::string lees = Repeat("Lee\n", 200000);  // enough for the threads to take over
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input, answer;  // the end of what the tool writes
+  } cases[] = {
+      {"one name", {}, "Schwartz\n", "S632\tSchwartz\n"},
+      {"after names enough for threads", {"--jobs", "4"}, lees + "Schwartz\n",
+       "L000\tLee\nS632\tSchwartz\n"},
+      {"matching", {"--match", "Swartz", "--jobs", "4"}, lees + "Schwartz\n", "Schwartz\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ScratchDir dir;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.path.c_str()) != 0 || ::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0)
+        ::_exit(127);
+      std::vector<char*> argv{const_cast<char*>(SOUNDEX_TOOL)};
+      for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(SOUNDEX_TOOL, argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    // The input is written while the output is read, and the input is left open: the
+    // answer must come before its end.
+    std::string got;
+    auto answered = [&] { return got.ends_with(c.answer); };
+    size_t written = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!answered() && std::chrono::steady_clock::now() < until) {
+      pollfd p[2] = {{out[0], POLLIN, 0},
+                     {in[1], short(written < c.input.size() ? POLLOUT : 0), 0}};
+      if (::poll(p, 2, 100) <= 0) continue;
+      if ((p[1].revents & POLLOUT) != 0) {
+        const ssize_t n = ::write(in[1], c.input.data() + written, c.input.size() - written);
+        if (n > 0) written += size_t(n);
+      }
+      if ((p[0].revents & (POLLIN | POLLHUP)) != 0) {
+        char buf[65536];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, size_t(n));
+      }
+    }
+    EXPECT_TRUE(answered()) << got.size() << " bytes: ..."
+                            << got.substr(got.size() - std::min<size_t>(got.size(), 40));
+    ::close(in[1]);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+const char* const EveryAlgorithm[] = {
+    "miracode",   "russell",      "daitch-mokotoff", "cologne",   "refined-soundex",
+    "nysiis",     "caverphone",   "match-rating",    "metaphone", "double-metaphone"};
+// Those whose long lines are coded in bounded memory.
+const char* const BoundedAlgorithms[] = {"miracode", "russell", "daitch-mokotoff", "cologne"};
+
 // Lines longer than the read buffer come in parts: neither a character nor a CR LF
 // ending may be split where one part ends.
 TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
@@ -795,19 +866,44 @@ TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
     EXPECT_TRUE(RunToolThroughPipe({"--jobs", jobs}, input).out == expected) << jobs;
   }
 
-  // Invalid UTF-8 at the start of such a line can still be left out; later, once the
-  // line has been partly written, it ends the run.
-  const std::string bad_start = "\xFF" + std::string(3 * part, 'a');
-  const Result skipped = RunTool({{"--skip-invalid", "--codes-only"}, bad_start + "\nLee\n"});
-  EXPECT_EQ(skipped.exit_code, 0);
-  EXPECT_EQ(skipped.out, "L000\n");
+  // Invalid UTF-8 late in such a line ends the run, at its place, before anything of the
+  // line is written.
   const std::string bad_later = "Lee" + std::string(2 * part, 'a') + "\xFF\n";
-  const Result stopped = RunTool({{"--skip-invalid", "--codes-only"}, bad_later});
+  const Result stopped = RunTool({{"--codes-only"}, "Smith\n" + bad_later});
   EXPECT_EQ(stopped.exit_code, 1);
-  EXPECT_EQ(stopped.out, "L000\n");
-  EXPECT_NE(stopped.err.find("line 1: invalid UTF-8 at byte " + std::to_string(2 * part + 4)),
+  EXPECT_EQ(stopped.out, "S530\n");
+  EXPECT_NE(stopped.err.find("line 2: invalid UTF-8 at byte " + std::to_string(2 * part + 4)),
             std::string::npos)
       << stopped.err;
+}
+
+// A long invalid line is left out whole with --skip-invalid, wherever its fault lies, and
+// the run goes on, under every algorithm and by every way of reading.
+TEST(SoundexTool, ALongInvalidLineIsLeftOutWhole) {
+  const size_t part = name_stream::ReadSize;
+  const std::string bad_lines[] = {
+      std::string(part, 'a') + "\x01",           // a control character past the first part
+      "\xFF" + std::string(3 * part, 'a'),       // invalid UTF-8 at the start
+      "Lee" + std::string(2 * part, 'a') + "\xFF",  // and late
+  };
+  for (const char* algorithm : EveryAlgorithm) {
+    SCOPED_TRACE(algorithm);
+    const Result short_names = RunTool({{"--algorithm", algorithm}, "Smith\nLee\n"});
+    ASSERT_EQ(short_names.exit_code, 0);
+    for (const std::string& bad : bad_lines) {
+      for (const char* jobs : {"1", "8"}) {
+        const std::vector<std::string> args{"--algorithm", algorithm, "--skip-invalid", "--jobs",
+                                            jobs};
+        const std::string input = "Smith\n" + bad + "\nLee\n";
+        const Result r = RunTool({args, input});
+        EXPECT_EQ(r.exit_code, 0) << jobs;
+        EXPECT_EQ(r.out, short_names.out) << jobs;
+        EXPECT_NE(r.err.find("left out 1 invalid name, the first at line 2"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(RunToolThroughPipe(args, input).out, short_names.out) << jobs;
+      }
+    }
+  }
 }
 
 // A person typing names at a terminal sees each code as soon as its line is typed, not
@@ -864,8 +960,6 @@ constexpr rlim_t AddressSpace = 0;
 constexpr rlim_t AddressSpace = rlim_t(64) << 20;
 #endif
 
-const char* const EveryAlgorithm[] = {"miracode", "russell", "daitch-mokotoff", "cologne"};
-
 // An invalid name ends the run where it is found, even when its line never ends, under
 // every algorithm.
 TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
@@ -896,7 +990,7 @@ TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
                                                     {"cologne", Repeat("65752682", Units)}};
   const std::map<std::string, std::string> lee = {
       {"miracode", "L000"}, {"russell", "L000"}, {"daitch-mokotoff", "800000"}, {"cologne", "5"}};
-  for (const char* algorithm : EveryAlgorithm) {
+  for (const char* algorithm : BoundedAlgorithms) {
     const int in_fd = ::open((dir.path / "line.txt").c_str(), O_RDONLY);
     const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const Result r = RunWithDescriptors(dir.path, {"--algorithm", algorithm}, in_fd, out_fd,

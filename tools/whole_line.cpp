@@ -11,6 +11,28 @@ namespace {
 
 bool IsCologne(const line_coder::Coding& coding) { return coding.code == line_coder::CodeCologne; }
 
+// The first piece, far longer than the significant characters of such a code, gives it.
+bool ByFirstPiece(const line_coder::Coding& coding) { return !coding.whole_names; }
+
+// Refined Soundex is its first letter, then a digit a letter with runs written once: the
+// code of a piece, without its letter and less a digit that runs on from the piece
+// before, goes on the code so far.
+bool IsRefinedSoundex(const line_coder::Coding& coding) {
+  return coding.code == line_coder::CodeRefinedSoundex;
+}
+
+void AddRefinedSoundex(Line& line, std::string_view cp437) {
+  std::string_view code = line_coder::CodeOf(*line.coding, cp437, line.first_code);
+  if (code.empty()) return;  // no letter
+  const char last = code.back();
+  if (line.last_digit != 0) {
+    code.remove_prefix(1);
+    if (code.front() == line.last_digit) code.remove_prefix(1);
+  }
+  spill_buffer::Append(line.code, code);
+  line.last_digit = last;
+}
+
 // A character and its marks longer than this is not held back: past thirty marks the
 // conversion skips the rest, so cutting there changes nothing.
 constexpr size_t LongestCarry = 256;
@@ -33,6 +55,7 @@ size_t LastCharacterAt(std::string_view utf8) {
 
 // Codes the code page 437 text CP437, the next of the line.
 void CodeText(Line& line, std::string_view cp437) {
+  if (IsRefinedSoundex(*line.coding)) return AddRefinedSoundex(line, cp437);
   const soundex::CoderSettings& settings = line.coding->soundex;
   const bool cologne = IsCologne(*line.coding);
   line.letters.resize(cp437.size());
@@ -63,6 +86,9 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
     bad_at = size_t(base + at);
     return line_coder::Fault::Utf8;
   }
+  // A coder may read past the end.
+  if (converted.capacity() < converted.size() + name_stream::Slack)
+    converted.reserve(converted.size() + name_stream::Slack);
   CodeText(line, converted);
   return line_coder::Fault::None;
 }
@@ -70,7 +96,27 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
 }  // namespace
 
 bool TakesInPieces(const line_coder::Coding& coding) {
-  return coding.code == line_coder::CodeDaitchMokotoff || IsCologne(coding);
+  return ByFirstPiece(coding) || coding.code == line_coder::CodeDaitchMokotoff ||
+         IsCologne(coding) || IsRefinedSoundex(coding);
+}
+
+// Checks PIECE, at OFFSET in the line, and codes it when it is the first.
+line_coder::Fault AddByFirstPiece(Line& line, std::string_view piece, uint64_t offset,
+                                  size_t& bad_at) {
+  const line_coder::Coding& coding = *line.coding;
+  line_coder::Fault fault;
+  if (offset == 0) {
+    std::string_view cp437;
+    fault = line_coder::CodePageText(coding, *line.scratch, piece, cp437, bad_at);
+    if (fault == line_coder::Fault::None)
+      spill_buffer::Append(line.code, line_coder::CodeOf(coding, cp437, line.first_code));
+  } else {
+    fault = line_coder::CheckPart(coding, *line.scratch, piece, bad_at);
+    bad_at += size_t(offset);
+  }
+  if (fault == line_coder::Fault::None && (!coding.codes_only || coding.matching))
+    spill_buffer::Append(line.text, piece);
+  return fault;
 }
 
 void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch) {
@@ -81,6 +127,7 @@ void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& sc
   line.offset = 0;
   line.carry.clear();
   line.daitch_mokotoff = {};
+  line.last_digit = 0;
   line.cologne = {};
 }
 
@@ -88,6 +135,7 @@ line_coder::Fault Add(Line& line, std::string_view piece, size_t& bad_at) {
   const line_coder::Coding& coding = *line.coding;
   const uint64_t offset = line.offset;
   line.offset += piece.size();
+  if (ByFirstPiece(coding)) return AddByFirstPiece(line, piece, offset, bad_at);
   const size_t control = name_stream::ControlCharacterAt(piece, coding.utf8);
   if (control != std::string_view::npos) {
     bad_at = size_t(offset + control);
@@ -121,7 +169,9 @@ bool Finish(Line& line, name_stream::Output& out, int& error) {
   // The code: Daitch-Mokotoff's in memory, Cologne's in its buffer.
   uint8_t joined[soundex::DaitchMokotoffJoinedMax + 2];
   size_t joined_length = 0;
-  if (IsCologne(coding)) {
+  if (ByFirstPiece(coding) || IsRefinedSoundex(coding)) {
+    // Coded as the pieces came.
+  } else if (IsCologne(coding)) {
     uint8_t last[2];
     const size_t n = soundex::CologneFinish(line.cologne, last);
     spill_buffer::Append(line.code, {reinterpret_cast<const char*>(last), n});

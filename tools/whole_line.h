@@ -1,9 +1,10 @@
 #pragma once
-// A line too long for the read buffer under a code of every letter (Daitch-Mokotoff,
-// Cologne), coded in bounded memory: each piece is checked as it is read, its letters go
-// to a coder that takes a name in pieces, and the line and a long code wait in spill
-// buffers until the line has ended and is known valid, so that an invalid one can still
-// be left out whole.
+// A line too long for the read buffer, coded in bounded memory: each piece is checked as
+// it is read; under a code of every letter (Daitch-Mokotoff, Cologne, Refined Soundex)
+// its letters go to a coder that takes a name in pieces, or the codes of the pieces are
+// joined, under a code of the first characters (Soundex) the
+// first piece alone is coded. The line and a long code wait in spill buffers until the
+// line has ended and is known valid, so that an invalid one can still be left out whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -29,12 +30,15 @@ struct Line {
   std::vector<uint8_t> letters, digits;
   soundex::DaitchMokotoffStream daitch_mokotoff;
   soundex::CologneStream cologne;
+  char last_digit = 0;  // of a Refined Soundex code so far; 0 before its first letter
   spill_buffer::Buffer text;  // the line as given, when it is to be written
-  spill_buffer::Buffer code;  // a Cologne code
+  spill_buffer::Buffer code;  // a Cologne code, or the code of the first piece
+  line_coder::Buffer first_code;
   bool written = false;       // Finish wrote a line (with --match: the line matched)
 };
 
-// Whether CODING's code is one this takes a line in pieces for.
+// Whether CODING's code is one this takes a line in pieces for: a code of the first
+// characters, or a code of every letter by a coder that takes a name in pieces.
 bool TakesInPieces(const line_coder::Coding& coding);
 
 void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch);
