@@ -16,6 +16,8 @@ namespace quilmark::line_coder {
 
 // Room a code of a fixed greatest length gets in the output, whatever the name.
 constexpr size_t MaxCodeLength = 16;
+// The characters of a name that Soundex counts.
+constexpr size_t SoundexHeadCharacters = soundex::NameText::Capacity;
 
 struct Coding;
 // Whether the code of a line matches what CODING looks for.
@@ -39,9 +41,10 @@ struct Coding {
   // page 437 character of the name.
   size_t code_room = MaxCodeLength;
   size_t code_room_per_char = 0;
-  // The code depends on every letter of a name, not only on its first characters: a
-  // line too long to code whole is still coded whole.
-  bool whole_names = false;
+  // The code counts only the first head_characters code page 437 characters of a name;
+  // 0 when it depends on every letter, so that a line too long to code whole is still
+  // coded whole.
+  size_t head_characters = 0;
   soundex::CoderSettings soundex;
   bool utf8 = true;  // else code page 437 in and out
   bool codes_only = false;

@@ -384,7 +384,7 @@ void SetUpCoding(Run& run) {
   run.coding.conversion = &line_coder::ConversionFor(s.algorithm->code);
   run.coding.code_room = s.algorithm->room;
   run.coding.code_room_per_char = s.algorithm->room_per_char;
-  run.coding.whole_names = s.algorithm->whole_names;
+  run.coding.head_characters = s.algorithm->head_characters;
   run.coding.matches = s.algorithm->matches;
   run.coding.soundex = {s.algorithm->russell, s.fold_accents,
                         run.alphabet ? &quilmark::AlphabetAccess::Of(*run.alphabet) : nullptr};

@@ -841,7 +841,8 @@ const char* const EveryAlgorithm[] = {
     "miracode",   "russell",      "daitch-mokotoff", "cologne",   "refined-soundex",
     "nysiis",     "caverphone",   "match-rating",    "metaphone", "double-metaphone"};
 // Those whose long lines are coded in bounded memory.
-const char* const BoundedAlgorithms[] = {"miracode", "russell", "daitch-mokotoff", "cologne"};
+const char* const BoundedAlgorithms[] = {"miracode", "russell", "daitch-mokotoff", "cologne",
+                                         "refined-soundex"};
 
 // Lines longer than the read buffer come in parts: neither a character nor a CR LF
 // ending may be split where one part ends.
@@ -976,8 +977,15 @@ TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
   }
 }
 
+std::string RefinedSoundexOf(const std::string& name) {
+  std::string code(name.size() + 2, '\0');
+  code.resize(quilmark_refined_soundex(name.data(), name.size(), 0, code.data(), code.size()));
+  return code;
+}
+
 // A valid line larger than the tool's whole address space may take is coded under every
-// algorithm, echoed whole after its code, and the next line after it.
+// algorithm that codes long lines in bounded memory, echoed whole after its code, and the
+// next line after it.
 TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
   ScratchDir dir;
   const std::string unit = "Müller-Lüdenscheidt ";
@@ -987,9 +995,13 @@ TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
   const std::map<std::string, std::string> codes = {{"miracode", "M464"},
                                                     {"russell", "M464"},
                                                     {"daitch-mokotoff", "689836"},
-                                                    {"cologne", Repeat("65752682", Units)}};
-  const std::map<std::string, std::string> lee = {
-      {"miracode", "L000"}, {"russell", "L000"}, {"daitch-mokotoff", "800000"}, {"cologne", "5"}};
+                                                    {"cologne", Repeat("65752682", Units)},
+                                                    {"refined-soundex", RefinedSoundexOf(line)}};
+  const std::map<std::string, std::string> lee = {{"miracode", "L000"},
+                                                  {"russell", "L000"},
+                                                  {"daitch-mokotoff", "800000"},
+                                                  {"cologne", "5"},
+                                                  {"refined-soundex", "L70"}};
   for (const char* algorithm : BoundedAlgorithms) {
     const int in_fd = ::open((dir.path / "line.txt").c_str(), O_RDONLY);
     const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -1407,6 +1419,80 @@ TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
       const Result r = RunTool({args, input});
       EXPECT_EQ(r.exit_code, 0);
       ExpectSameLines(r.out, expected);
+    }
+  }
+}
+
+// Lines longer than the read buffer, taken in pieces or held whole, get the code the
+// library gives the whole name, under every algorithm: census surnames run together with
+// accents, decomposed marks and joints, and names whose telling letters lie past the
+// first piece or where pieces meet.
+TEST(SoundexTool, LongLinesAgreeWithTheLibrary) {
+  const size_t part = name_stream::ReadSize;
+  const std::vector<std::string> names = GeneratedNames();
+  std::vector<std::string> lines;
+  uint32_t seed = 7;
+  auto next = [&seed](size_t n) { return size_t((seed = seed * 1103515245u + 12345u) >> 8) % n; };
+  // A decomposed é, and ą and ţ, which Daitch-Mokotoff alone keeps apart.
+  const char* joints[] = {" ", "", "-", "e\xCC\x81", "\xC4\x85", "\xC5\xA3"};
+  for (size_t parts = 1; parts <= 3; ++parts) {
+    std::string line;
+    while (line.size() < parts * part + part / 2)
+      line += names[next(names.size())] + joints[next(std::size(joints))];
+    lines.push_back(line);
+  }
+  lines.push_back(std::string(part + 3, ' ') + "Lee");  // no letter in the first piece
+  lines.push_back("B" + Repeat("AEIOUY", part / 4) + "T");  // only vowels in it
+  lines.push_back("a" + Repeat("\xCC\x81", part) + "Bob");  // one letter's marks fill it
+  lines.push_back(Repeat("b", part - 1) + "pf" + Repeat("\xC3\xA9", 5));  // a digit runs on
+  const std::string input = Joined(lines);
+
+  using Coder = std::string (*)(const std::string& name, unsigned options);
+  auto soundex = [](const std::string& n, unsigned options) {
+    return quilmark::SoundexUtf8(n, {.fold_accents = options == 0}).value_or("?");
+  };
+  auto russell = [](const std::string& n, unsigned options) {
+    return quilmark::SoundexUtf8(n, {.russell = true, .fold_accents = options == 0})
+        .value_or("?");
+  };
+#define PHONETIC(f)                                                                     \
+  [](const std::string& n, unsigned options) {                                          \
+    std::string code(2 * n.size() + QUILMARK_DAITCH_MOKOTOFF_MAX + 1, '\0');            \
+    code.resize(f(n.data(), n.size(), options, code.data(), code.size()));              \
+    return code;                                                                        \
+  }
+  const std::pair<const char*, Coder> coders[] = {
+      {"miracode", soundex},
+      {"russell", russell},
+      {"daitch-mokotoff", PHONETIC(quilmark_daitch_mokotoff)},
+      {"cologne", PHONETIC(quilmark_cologne)},
+      {"refined-soundex", PHONETIC(quilmark_refined_soundex)},
+      {"nysiis", PHONETIC(quilmark_nysiis)},
+      {"caverphone", PHONETIC(quilmark_caverphone)},
+      {"match-rating", PHONETIC(quilmark_match_rating)},
+      {"metaphone", PHONETIC(quilmark_metaphone)},
+      {"double-metaphone", PHONETIC(quilmark_double_metaphone)},
+  };
+#undef PHONETIC
+  for (unsigned options : {0u, unsigned(QUILMARK_NO_FOLD)}) {
+    for (const auto& [algorithm, coder] : coders) {
+      SCOPED_TRACE(std::string(algorithm) + (options != 0 ? " --no-fold" : ""));
+      std::vector<std::string> args{"--algorithm", algorithm, "--codes-only"};
+      if (options != 0) args.push_back("--no-fold");
+      const Result r = RunTool({args, input});
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      std::istringstream out(r.out);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        std::string got;
+        std::getline(out, got);
+        const std::string expected = coder(lines[i], options);
+        EXPECT_TRUE(got == expected) << "line " << i + 1 << ": " << got.size() << " bytes, "
+                                     << expected.size() << " expected, from "
+                                     << std::mismatch(got.begin(), got.end(), expected.begin(),
+                                                      expected.end())
+                                                .first -
+                                            got.begin();
+      }
     }
   }
 }

@@ -28,31 +28,31 @@ struct AlgorithmRow {
   line_coder::NameCoder code;
   bool russell;
   size_t room, room_per_char;                                // as line_coder::Coding has them
-  bool whole_names;                                          // as line_coder::Coding has it
+  size_t head_characters;                                    // as line_coder::Coding has it
   std::string_view help;                                     // with an example, for --help
   line_coder::CodeMatcher matches = line_coder::SharesCode;  // for --match
 };
 
 inline constexpr AlgorithmRow Algorithms[] = {
-    {"miracode", line_coder::CodeSoundex, false, line_coder::MaxCodeLength, 0, false,
-     "Soundex/Miracode (the default): Ashcraft A226"},
-    {"russell", line_coder::CodeSoundex, true, line_coder::MaxCodeLength, 0, false,
-     "Russell-Soundex (--russell): Ashcraft A261"},
+    {"miracode", line_coder::CodeSoundex, false, line_coder::MaxCodeLength, 0,
+     line_coder::SoundexHeadCharacters, "Soundex/Miracode (the default): Ashcraft A226"},
+    {"russell", line_coder::CodeSoundex, true, line_coder::MaxCodeLength, 0,
+     line_coder::SoundexHeadCharacters, "Russell-Soundex (--russell): Ashcraft A261"},
     {"daitch-mokotoff", line_coder::CodeDaitchMokotoff, false, line_coder::DaitchMokotoffRoom, 0,
-     true, "Daitch-Mokotoff, every code: Johnson 164600|464600"},
-    {"cologne", line_coder::CodeCologne, false, 0, line_coder::CologneRoomPerChar, true,
+     0, "Daitch-Mokotoff, every code: Johnson 164600|464600"},
+    {"cologne", line_coder::CodeCologne, false, 0, line_coder::CologneRoomPerChar, 0,
      "Cologne phonetics: Müller-Lüdenscheidt 65752682"},
     {"refined-soundex", line_coder::CodeRefinedSoundex, false, line_coder::RefinedSoundexRoom,
-     line_coder::RefinedSoundexRoomPerChar, true, "Refined Soundex: Braz B1905"},
-    {"nysiis", line_coder::CodeNysiis, false, line_coder::MaxCodeLength, 0, true,
+     line_coder::RefinedSoundexRoomPerChar, 0, "Refined Soundex: Braz B1905"},
+    {"nysiis", line_coder::CodeNysiis, false, line_coder::MaxCodeLength, 0, 0,
      "NYSIIS, six letters at most: Macintosh MCANT"},
-    {"caverphone", line_coder::CodeCaverphone, false, line_coder::MaxCodeLength, 0, true,
+    {"caverphone", line_coder::CodeCaverphone, false, line_coder::MaxCodeLength, 0, 0,
      "Caverphone 2, ten characters: Thompson TMPSN11111"},
-    {"match-rating", line_coder::CodeMatchRating, false, line_coder::MaxCodeLength, 0, true,
+    {"match-rating", line_coder::CodeMatchRating, false, line_coder::MaxCodeLength, 0, 0,
      "Match Rating Approach codex: Byrne BYRN", line_coder::MatchRatingAlike},
-    {"metaphone", line_coder::CodeMetaphone, false, line_coder::MaxCodeLength, 0, true,
+    {"metaphone", line_coder::CodeMetaphone, false, line_coder::MaxCodeLength, 0, 0,
      "Metaphone, four characters at most: Thompson 0MPS"},
-    {"double-metaphone", line_coder::CodeDoubleMetaphone, false, line_coder::MaxCodeLength, 0, true,
+    {"double-metaphone", line_coder::CodeDoubleMetaphone, false, line_coder::MaxCodeLength, 0, 0,
      "Double Metaphone, primary|alternate: Smith SM0|XMT"},
 };
 

@@ -11,8 +11,8 @@ namespace {
 
 bool IsCologne(const line_coder::Coding& coding) { return coding.code == line_coder::CodeCologne; }
 
-// The first piece, far longer than the significant characters of such a code, gives it.
-bool ByFirstPiece(const line_coder::Coding& coding) { return !coding.whole_names; }
+// Under a code of a name's first characters those are kept, and coded at the end.
+bool ByHead(const line_coder::Coding& coding) { return coding.head_characters != 0; }
 
 // Refined Soundex is its first letter, then a digit a letter with runs written once: the
 // code of a piece, without its letter and less a digit that runs on from the piece
@@ -22,7 +22,7 @@ bool IsRefinedSoundex(const line_coder::Coding& coding) {
 }
 
 void AddRefinedSoundex(Line& line, std::string_view cp437) {
-  std::string_view code = line_coder::CodeOf(*line.coding, cp437, line.first_code);
+  std::string_view code = line_coder::CodeOf(*line.coding, cp437, line.piece_code);
   if (code.empty()) return;  // no letter
   const char last = code.back();
   if (line.last_digit != 0) {
@@ -55,6 +55,12 @@ size_t LastCharacterAt(std::string_view utf8) {
 
 // Codes the code page 437 text CP437, the next of the line.
 void CodeText(Line& line, std::string_view cp437) {
+  if (ByHead(*line.coding)) {
+    const size_t wanted = line.coding->head_characters - std::min(line.coding->head_characters,
+                                                                 line.head.size());
+    line.head.append(cp437.substr(0, wanted));
+    return;
+  }
   if (IsRefinedSoundex(*line.coding)) return AddRefinedSoundex(line, cp437);
   const soundex::CoderSettings& settings = line.coding->soundex;
   const bool cologne = IsCologne(*line.coding);
@@ -78,11 +84,8 @@ void CodeText(Line& line, std::string_view cp437) {
 line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t base, size_t& bad_at) {
   std::string& converted = line.scratch->converted;
   size_t at = 0;
-  // Daitch-Mokotoff keeps the chart's own letters apart, as on a short line.
-  const text::KeptLetters kept = IsCologne(*line.coding)
-                                     ? utf8_names::PlainConversion().kept
-                                     : utf8_names::DaitchMokotoffConversion().kept;
-  if (!text::Utf8ToCp437Typed(utf8, converted, &at, kept)) {
+  // As on a short line: Daitch-Mokotoff keeps the chart's own letters apart.
+  if (!text::Utf8ToCp437Typed(utf8, converted, &at, line.coding->conversion->kept)) {
     bad_at = size_t(base + at);
     return line_coder::Fault::Utf8;
   }
@@ -96,27 +99,8 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
 }  // namespace
 
 bool TakesInPieces(const line_coder::Coding& coding) {
-  return ByFirstPiece(coding) || coding.code == line_coder::CodeDaitchMokotoff ||
+  return ByHead(coding) || coding.code == line_coder::CodeDaitchMokotoff ||
          IsCologne(coding) || IsRefinedSoundex(coding);
-}
-
-// Checks PIECE, at OFFSET in the line, and codes it when it is the first.
-line_coder::Fault AddByFirstPiece(Line& line, std::string_view piece, uint64_t offset,
-                                  size_t& bad_at) {
-  const line_coder::Coding& coding = *line.coding;
-  line_coder::Fault fault;
-  if (offset == 0) {
-    std::string_view cp437;
-    fault = line_coder::CodePageText(coding, *line.scratch, piece, cp437, bad_at);
-    if (fault == line_coder::Fault::None)
-      spill_buffer::Append(line.code, line_coder::CodeOf(coding, cp437, line.first_code));
-  } else {
-    fault = line_coder::CheckPart(coding, *line.scratch, piece, bad_at);
-    bad_at += size_t(offset);
-  }
-  if (fault == line_coder::Fault::None && (!coding.codes_only || coding.matching))
-    spill_buffer::Append(line.text, piece);
-  return fault;
 }
 
 void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch) {
@@ -128,6 +112,7 @@ void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& sc
   line.carry.clear();
   line.daitch_mokotoff = {};
   line.last_digit = 0;
+  line.head.clear();
   line.cologne = {};
 }
 
@@ -135,7 +120,6 @@ line_coder::Fault Add(Line& line, std::string_view piece, size_t& bad_at) {
   const line_coder::Coding& coding = *line.coding;
   const uint64_t offset = line.offset;
   line.offset += piece.size();
-  if (ByFirstPiece(coding)) return AddByFirstPiece(line, piece, offset, bad_at);
   const size_t control = name_stream::ControlCharacterAt(piece, coding.utf8);
   if (control != std::string_view::npos) {
     bad_at = size_t(offset + control);
@@ -169,7 +153,12 @@ bool Finish(Line& line, name_stream::Output& out, int& error) {
   // The code: Daitch-Mokotoff's in memory, Cologne's in its buffer.
   uint8_t joined[soundex::DaitchMokotoffJoinedMax + 2];
   size_t joined_length = 0;
-  if (ByFirstPiece(coding) || IsRefinedSoundex(coding)) {
+  if (ByHead(coding)) {
+    line.head.append(name_stream::Slack, '\0');  // the coder may read past the end
+    const std::string_view head = std::string_view(line.head).substr(
+        0, line.head.size() - name_stream::Slack);
+    spill_buffer::Append(line.code, line_coder::CodeOf(coding, head, line.piece_code));
+  } else if (IsRefinedSoundex(coding)) {
     // Coded as the pieces came.
   } else if (IsCologne(coding)) {
     uint8_t last[2];

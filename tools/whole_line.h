@@ -2,9 +2,9 @@
 // A line too long for the read buffer, coded in bounded memory: each piece is checked as
 // it is read; under a code of every letter (Daitch-Mokotoff, Cologne, Refined Soundex)
 // its letters go to a coder that takes a name in pieces, or the codes of the pieces are
-// joined, under a code of the first characters (Soundex) the
-// first piece alone is coded. The line and a long code wait in spill buffers until the
-// line has ended and is known valid, so that an invalid one can still be left out whole.
+// joined; under a code of the first characters (Soundex) those are kept and coded. The
+// line and a long code wait in spill buffers until the line has ended and is known
+// valid, so that an invalid one can still be left out whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -32,8 +32,9 @@ struct Line {
   soundex::CologneStream cologne;
   char last_digit = 0;  // of a Refined Soundex code so far; 0 before its first letter
   spill_buffer::Buffer text;  // the line as given, when it is to be written
-  spill_buffer::Buffer code;  // a Cologne code, or the code of the first piece
-  line_coder::Buffer first_code;
+  spill_buffer::Buffer code;  // a Cologne or Refined Soundex code
+  std::string head;           // the characters a code of the first ones counts
+  line_coder::Buffer piece_code;  // the code of the head, or of one piece
   bool written = false;       // Finish wrote a line (with --match: the line matched)
 };
 
