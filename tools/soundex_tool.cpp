@@ -169,8 +169,8 @@ Outcome CodeHeldLongLine(Run& run, name_stream::Input& in, name_stream::Piece pi
   for (;;) {
     if (const Fault fault = line_coder::CheckPart(run.coding, run.scratch, piece.bytes, bad_at);
         fault != Fault::None) {
-      const Outcome outcome = RejectInvalid(run, "line " + std::to_string(line_number), fault,
-                                            line.size() + bad_at);
+      const Outcome outcome =
+          RejectInvalid(run, "line " + std::to_string(line_number), fault, line.size() + bad_at);
       if (outcome == Outcome::Skipped) SkipRestOfLine(in, piece);
       return outcome;
     }

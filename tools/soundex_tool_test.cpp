@@ -783,7 +783,9 @@ TEST(SoundexTool, ACoProcessGetsEachAnswerAtOnce) {
     std::string input, answer;  // the end of what the tool writes
   } cases[] = {
       {"one name", {}, "Schwartz\n", "S632\tSchwartz\n"},
-      {"after names enough for threads", {"--jobs", "4"}, lees + "Schwartz\n",
+      {"after names enough for threads",
+       {"--jobs", "4"},
+       lees + "Schwartz\n",
        "L000\tLee\nS632\tSchwartz\n"},
       {"matching", {"--match", "Swartz", "--jobs", "4"}, lees + "Schwartz\n", "Schwartz\n"},
   };
@@ -838,8 +840,8 @@ TEST(SoundexTool, ACoProcessGetsEachAnswerAtOnce) {
 }
 
 const char* const EveryAlgorithm[] = {
-    "miracode",   "russell",      "daitch-mokotoff", "cologne",   "refined-soundex",
-    "nysiis",     "caverphone",   "match-rating",    "metaphone", "double-metaphone"};
+    "miracode", "russell",    "daitch-mokotoff", "cologne",   "refined-soundex",
+    "nysiis",   "caverphone", "match-rating",    "metaphone", "double-metaphone"};
 // Those whose long lines are coded in bounded memory.
 const char* const BoundedAlgorithms[] = {"miracode", "russell", "daitch-mokotoff", "cologne",
                                          "refined-soundex"};
@@ -883,8 +885,8 @@ TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
 TEST(SoundexTool, ALongInvalidLineIsLeftOutWhole) {
   const size_t part = name_stream::ReadSize;
   const std::string bad_lines[] = {
-      std::string(part, 'a') + "\x01",           // a control character past the first part
-      "\xFF" + std::string(3 * part, 'a'),       // invalid UTF-8 at the start
+      std::string(part, 'a') + "\x01",              // a control character past the first part
+      "\xFF" + std::string(3 * part, 'a'),          // invalid UTF-8 at the start
       "Lee" + std::string(2 * part, 'a') + "\xFF",  // and late
   };
   for (const char* algorithm : EveryAlgorithm) {
@@ -1441,7 +1443,7 @@ TEST(SoundexTool, LongLinesAgreeWithTheLibrary) {
       line += names[next(names.size())] + joints[next(std::size(joints))];
     lines.push_back(line);
   }
-  lines.push_back(std::string(part + 3, ' ') + "Lee");  // no letter in the first piece
+  lines.push_back(std::string(part + 3, ' ') + "Lee");      // no letter in the first piece
   lines.push_back("B" + Repeat("AEIOUY", part / 4) + "T");  // only vowels in it
   lines.push_back("a" + Repeat("\xCC\x81", part) + "Bob");  // one letter's marks fill it
   lines.push_back(Repeat("b", part - 1) + "pf" + Repeat("\xC3\xA9", 5));  // a digit runs on
@@ -1452,14 +1454,13 @@ TEST(SoundexTool, LongLinesAgreeWithTheLibrary) {
     return quilmark::SoundexUtf8(n, {.fold_accents = options == 0}).value_or("?");
   };
   auto russell = [](const std::string& n, unsigned options) {
-    return quilmark::SoundexUtf8(n, {.russell = true, .fold_accents = options == 0})
-        .value_or("?");
+    return quilmark::SoundexUtf8(n, {.russell = true, .fold_accents = options == 0}).value_or("?");
   };
-#define PHONETIC(f)                                                                     \
-  [](const std::string& n, unsigned options) {                                          \
-    std::string code(2 * n.size() + QUILMARK_DAITCH_MOKOTOFF_MAX + 1, '\0');            \
-    code.resize(f(n.data(), n.size(), options, code.data(), code.size()));              \
-    return code;                                                                        \
+#define PHONETIC(f)                                                          \
+  [](const std::string& n, unsigned options) {                               \
+    std::string code(2 * n.size() + QUILMARK_DAITCH_MOKOTOFF_MAX + 1, '\0'); \
+    code.resize(f(n.data(), n.size(), options, code.data(), code.size()));   \
+    return code;                                                             \
   }
   const std::pair<const char*, Coder> coders[] = {
       {"miracode", soundex},
@@ -1486,12 +1487,11 @@ TEST(SoundexTool, LongLinesAgreeWithTheLibrary) {
         std::string got;
         std::getline(out, got);
         const std::string expected = coder(lines[i], options);
-        EXPECT_TRUE(got == expected) << "line " << i + 1 << ": " << got.size() << " bytes, "
-                                     << expected.size() << " expected, from "
-                                     << std::mismatch(got.begin(), got.end(), expected.begin(),
-                                                      expected.end())
-                                                .first -
-                                            got.begin();
+        EXPECT_TRUE(got == expected)
+            << "line " << i + 1 << ": " << got.size() << " bytes, " << expected.size()
+            << " expected, from "
+            << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                   got.begin();
       }
     }
   }

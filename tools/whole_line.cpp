@@ -56,8 +56,8 @@ size_t LastCharacterAt(std::string_view utf8) {
 // Codes the code page 437 text CP437, the next of the line.
 void CodeText(Line& line, std::string_view cp437) {
   if (ByHead(*line.coding)) {
-    const size_t wanted = line.coding->head_characters - std::min(line.coding->head_characters,
-                                                                 line.head.size());
+    const size_t wanted =
+        line.coding->head_characters - std::min(line.coding->head_characters, line.head.size());
     line.head.append(cp437.substr(0, wanted));
     return;
   }
@@ -99,8 +99,8 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
 }  // namespace
 
 bool TakesInPieces(const line_coder::Coding& coding) {
-  return ByHead(coding) || coding.code == line_coder::CodeDaitchMokotoff ||
-         IsCologne(coding) || IsRefinedSoundex(coding);
+  return ByHead(coding) || coding.code == line_coder::CodeDaitchMokotoff || IsCologne(coding) ||
+         IsRefinedSoundex(coding);
 }
 
 void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch) {
@@ -150,13 +150,13 @@ bool Finish(Line& line, name_stream::Output& out, int& error) {
   size_t bad_at = 0;
   if (!line.carry.empty()) ConvertAndCode(line, line.carry, 0, bad_at);  // checked in Add
   line.carry.clear();
-  // The code: Daitch-Mokotoff's in memory, Cologne's in its buffer.
+  // The code: of the head, or of the letters streamed, in its buffer.
   uint8_t joined[soundex::DaitchMokotoffJoinedMax + 2];
   size_t joined_length = 0;
   if (ByHead(coding)) {
     line.head.append(name_stream::Slack, '\0');  // the coder may read past the end
-    const std::string_view head = std::string_view(line.head).substr(
-        0, line.head.size() - name_stream::Slack);
+    const std::string_view head =
+        std::string_view(line.head).substr(0, line.head.size() - name_stream::Slack);
     spill_buffer::Append(line.code, line_coder::CodeOf(coding, head, line.piece_code));
   } else if (IsRefinedSoundex(coding)) {
     // Coded as the pieces came.

@@ -30,12 +30,12 @@ struct Line {
   std::vector<uint8_t> letters, digits;
   soundex::DaitchMokotoffStream daitch_mokotoff;
   soundex::CologneStream cologne;
-  char last_digit = 0;  // of a Refined Soundex code so far; 0 before its first letter
-  spill_buffer::Buffer text;  // the line as given, when it is to be written
-  spill_buffer::Buffer code;  // a Cologne or Refined Soundex code
-  std::string head;           // the characters a code of the first ones counts
+  char last_digit = 0;            // of a Refined Soundex code so far; 0 before its first letter
+  spill_buffer::Buffer text;      // the line as given, when it is to be written
+  spill_buffer::Buffer code;      // a Cologne or Refined Soundex code
+  std::string head;               // the characters a code of the first ones counts
   line_coder::Buffer piece_code;  // the code of the head, or of one piece
-  bool written = false;       // Finish wrote a line (with --match: the line matched)
+  bool written = false;           // Finish wrote a line (with --match: the line matched)
 };
 
 // Whether CODING's code is one this takes a line in pieces for: a code of the first
