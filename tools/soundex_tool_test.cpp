@@ -843,8 +843,8 @@ const char* const EveryAlgorithm[] = {
     "miracode", "russell",    "daitch-mokotoff", "cologne",   "refined-soundex",
     "nysiis",   "caverphone", "match-rating",    "metaphone", "double-metaphone"};
 // Those whose long lines are coded in bounded memory.
-const char* const BoundedAlgorithms[] = {"miracode", "russell", "daitch-mokotoff", "cologne",
-                                         "refined-soundex"};
+const char* const BoundedAlgorithms[] = {"miracode", "russell",         "daitch-mokotoff",
+                                         "cologne",  "refined-soundex", "match-rating"};
 
 // Lines longer than the read buffer come in parts: neither a character nor a CR LF
 // ending may be split where one part ends.
@@ -979,9 +979,12 @@ TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
   }
 }
 
-std::string RefinedSoundexOf(const std::string& name) {
+// The code the library gives NAME under a coder of at most a character and one more for
+// each of its characters.
+std::string LibraryCode(size_t (*coder)(const char*, size_t, unsigned, char*, size_t),
+                        const std::string& name) {
   std::string code(name.size() + 2, '\0');
-  code.resize(quilmark_refined_soundex(name.data(), name.size(), 0, code.data(), code.size()));
+  code.resize(coder(name.data(), name.size(), 0, code.data(), code.size()));
   return code;
 }
 
@@ -994,16 +997,16 @@ TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
   constexpr size_t Units = 4500000;  // 90 MB
   const std::string line = Repeat(unit, Units);
   WriteFile(dir.path / "line.txt", line + "\nLee\n");
-  const std::map<std::string, std::string> codes = {{"miracode", "M464"},
-                                                    {"russell", "M464"},
-                                                    {"daitch-mokotoff", "689836"},
-                                                    {"cologne", Repeat("65752682", Units)},
-                                                    {"refined-soundex", RefinedSoundexOf(line)}};
-  const std::map<std::string, std::string> lee = {{"miracode", "L000"},
-                                                  {"russell", "L000"},
-                                                  {"daitch-mokotoff", "800000"},
-                                                  {"cologne", "5"},
-                                                  {"refined-soundex", "L70"}};
+  const std::map<std::string, std::string> codes = {
+      {"miracode", "M464"},
+      {"russell", "M464"},
+      {"daitch-mokotoff", "689836"},
+      {"cologne", Repeat("65752682", Units)},
+      {"refined-soundex", LibraryCode(quilmark_refined_soundex, line)},
+      {"match-rating", LibraryCode(quilmark_match_rating, line)}};
+  const std::map<std::string, std::string> lee = {
+      {"miracode", "L000"}, {"russell", "L000"},        {"daitch-mokotoff", "800000"},
+      {"cologne", "5"},     {"refined-soundex", "L70"}, {"match-rating", "L"}};
   for (const char* algorithm : BoundedAlgorithms) {
     const int in_fd = ::open((dir.path / "line.txt").c_str(), O_RDONLY);
     const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

@@ -10,6 +10,9 @@ namespace quilmark::whole_line {
 namespace {
 
 bool IsCologne(const line_coder::Coding& coding) { return coding.code == line_coder::CodeCologne; }
+bool IsMatchRating(const line_coder::Coding& coding) {
+  return coding.code == line_coder::CodeMatchRating;
+}
 
 // Under a code of a name's first characters those are kept, and coded at the end.
 bool ByHead(const line_coder::Coding& coding) { return coding.head_characters != 0; }
@@ -64,11 +67,18 @@ void CodeText(Line& line, std::string_view cp437) {
   if (IsRefinedSoundex(*line.coding)) return AddRefinedSoundex(line, cp437);
   const soundex::CoderSettings& settings = line.coding->soundex;
   const bool cologne = IsCologne(*line.coding);
+  const bool match_rating = IsMatchRating(*line.coding);
   line.letters.resize(cp437.size());
-  const size_t count = soundex::ReadLetters(
-      reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), settings,
-      cologne ? soundex::NameReading::Cologne : soundex::NameReading::DaitchMokotoff,
-      line.letters.data());
+  const size_t count =
+      soundex::ReadLetters(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), settings,
+                           cologne        ? soundex::NameReading::Cologne
+                           : match_rating ? soundex::NameReading::Plain
+                                          : soundex::NameReading::DaitchMokotoff,
+                           line.letters.data());
+  if (match_rating) {
+    soundex::MatchRatingAdd(line.match_rating, line.letters.data(), count);
+    return;
+  }
   if (!cologne) {
     soundex::DaitchMokotoffAdd(line.daitch_mokotoff, line.letters.data(), count);
     return;
@@ -100,7 +110,7 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
 
 bool TakesInPieces(const line_coder::Coding& coding) {
   return ByHead(coding) || coding.code == line_coder::CodeDaitchMokotoff || IsCologne(coding) ||
-         IsRefinedSoundex(coding);
+         IsRefinedSoundex(coding) || IsMatchRating(coding);
 }
 
 void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch) {
@@ -111,6 +121,7 @@ void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& sc
   line.offset = 0;
   line.carry.clear();
   line.daitch_mokotoff = {};
+  line.match_rating = {};
   line.last_digit = 0;
   line.head.clear();
   line.cologne = {};
@@ -160,6 +171,10 @@ bool Finish(Line& line, name_stream::Output& out, int& error) {
     spill_buffer::Append(line.code, line_coder::CodeOf(coding, head, line.piece_code));
   } else if (IsRefinedSoundex(coding)) {
     // Coded as the pieces came.
+  } else if (IsMatchRating(coding)) {
+    uint8_t codex[soundex::MatchRatingLength];
+    const size_t n = soundex::MatchRatingFinish(line.match_rating, codex);
+    spill_buffer::Append(line.code, {reinterpret_cast<const char*>(codex), n});
   } else if (IsCologne(coding)) {
     uint8_t last[2];
     const size_t n = soundex::CologneFinish(line.cologne, last);

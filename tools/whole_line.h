@@ -1,10 +1,10 @@
 #pragma once
 // A line too long for the read buffer, coded in bounded memory: each piece is checked as
-// it is read; under a code of every letter (Daitch-Mokotoff, Cologne, Refined Soundex)
-// its letters go to a coder that takes a name in pieces, or the codes of the pieces are
-// joined; under a code of the first characters (Soundex) those are kept and coded. The
-// line and a long code wait in spill buffers until the line has ended and is known
-// valid, so that an invalid one can still be left out whole.
+// it is read; under a code of every letter (Daitch-Mokotoff, Cologne, Match Rating,
+// Refined Soundex) its letters go to a coder that takes a name in pieces, or the codes of
+// the pieces are joined; under a code of the first characters (Soundex) those are kept
+// and coded. The line and a long code wait in spill buffers until the line has ended and
+// is known valid, so that an invalid one can still be left out whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,6 +13,7 @@
 
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/match_rating.h"
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
 #include "tools/spill_buffer.h"
@@ -30,6 +31,7 @@ struct Line {
   std::vector<uint8_t> letters, digits;
   soundex::DaitchMokotoffStream daitch_mokotoff;
   soundex::CologneStream cologne;
+  soundex::MatchRatingStream match_rating;
   char last_digit = 0;            // of a Refined Soundex code so far; 0 before its first letter
   spill_buffer::Buffer text;      // the line as given, when it is to be written
   spill_buffer::Buffer code;      // a Cologne or Refined Soundex code
