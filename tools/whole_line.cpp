@@ -9,21 +9,35 @@
 namespace quilmark::whole_line {
 namespace {
 
-bool IsCologne(const line_coder::Coding& coding) { return coding.code == line_coder::CodeCologne; }
-bool IsMatchRating(const line_coder::Coding& coding) {
-  return coding.code == line_coder::CodeMatchRating;
+struct TakingRow {
+  line_coder::NameCoder code;
+  Taking taking;
+  soundex::NameReading reading;  // the letters its coder reads
+};
+constexpr TakingRow Takings[] = {
+    {line_coder::CodeRefinedSoundex, Taking::RefinedSoundex, soundex::NameReading::Plain},
+    {line_coder::CodeDaitchMokotoff, Taking::DaitchMokotoff, soundex::NameReading::DaitchMokotoff},
+    {line_coder::CodeCologne, Taking::Cologne, soundex::NameReading::Cologne},
+    {line_coder::CodeMatchRating, Taking::MatchRating, soundex::NameReading::Plain},
+    {line_coder::CodeNysiis, Taking::Nysiis, soundex::NameReading::Plain},
+};
+
+const TakingRow* RowFor(const line_coder::Coding& coding) {
+  for (const TakingRow& row : Takings)
+    if (row.code == coding.code) return &row;
+  return nullptr;
 }
 
-// Under a code of a name's first characters those are kept, and coded at the end.
-bool ByHead(const line_coder::Coding& coding) { return coding.head_characters != 0; }
+Taking TakingFor(const line_coder::Coding& coding) {
+  // A code of a name's first characters keeps those, and codes them at the end.
+  if (coding.head_characters != 0) return Taking::Head;
+  const TakingRow* row = RowFor(coding);
+  return row != nullptr ? row->taking : Taking::None;
+}
 
 // Refined Soundex is its first letter, then a digit a letter with runs written once: the
 // code of a piece, without its letter and less a digit that runs on from the piece
 // before, goes on the code so far.
-bool IsRefinedSoundex(const line_coder::Coding& coding) {
-  return coding.code == line_coder::CodeRefinedSoundex;
-}
-
 void AddRefinedSoundex(Line& line, std::string_view cp437) {
   std::string_view code = line_coder::CodeOf(*line.coding, cp437, line.piece_code);
   if (code.empty()) return;  // no letter
@@ -58,36 +72,65 @@ size_t LastCharacterAt(std::string_view utf8) {
 
 // Codes the code page 437 text CP437, the next of the line.
 void CodeText(Line& line, std::string_view cp437) {
-  if (ByHead(*line.coding)) {
-    const size_t wanted =
-        line.coding->head_characters - std::min(line.coding->head_characters, line.head.size());
-    line.head.append(cp437.substr(0, wanted));
-    return;
+  const size_t head_characters = line.coding->head_characters;
+  switch (line.taking) {
+    case Taking::Head:
+      line.head.append(
+          cp437.substr(0, head_characters - std::min(head_characters, line.head.size())));
+      return;
+    case Taking::RefinedSoundex: return AddRefinedSoundex(line, cp437);
+    default: break;
   }
-  if (IsRefinedSoundex(*line.coding)) return AddRefinedSoundex(line, cp437);
-  const soundex::CoderSettings& settings = line.coding->soundex;
-  const bool cologne = IsCologne(*line.coding);
-  const bool match_rating = IsMatchRating(*line.coding);
   line.letters.resize(cp437.size());
-  const size_t count =
-      soundex::ReadLetters(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), settings,
-                           cologne        ? soundex::NameReading::Cologne
-                           : match_rating ? soundex::NameReading::Plain
-                                          : soundex::NameReading::DaitchMokotoff,
-                           line.letters.data());
-  if (match_rating) {
-    soundex::MatchRatingAdd(line.match_rating, line.letters.data(), count);
-    return;
+  const size_t count = soundex::ReadLetters(reinterpret_cast<const uint8_t*>(cp437.data()),
+                                            cp437.size(), line.coding->soundex,
+                                            RowFor(*line.coding)->reading, line.letters.data());
+  const uint8_t* letters = line.letters.data();
+  switch (line.taking) {
+    case Taking::DaitchMokotoff:
+      soundex::DaitchMokotoffAdd(line.daitch_mokotoff, letters, count);
+      return;
+    case Taking::MatchRating: soundex::MatchRatingAdd(line.match_rating, letters, count); return;
+    case Taking::Nysiis: soundex::NysiisAdd(line.nysiis, letters, count); return;
+    case Taking::Cologne: {
+      line.digits.resize(2 * count);
+      const size_t digits = soundex::CologneAdd(line.cologne, letters, count, line.digits.data());
+      spill_buffer::Append(line.code, {reinterpret_cast<const char*>(line.digits.data()), digits});
+      return;
+    }
+    default: return;
   }
-  if (!cologne) {
-    soundex::DaitchMokotoffAdd(line.daitch_mokotoff, line.letters.data(), count);
-    return;
-  }
-  line.digits.resize(2 * count);
-  const size_t digits =
-      soundex::CologneAdd(line.cologne, line.letters.data(), count, line.digits.data());
-  spill_buffer::Append(line.code, {reinterpret_cast<const char*>(line.digits.data()), digits});
 }
+
+// The code once the line has ended, into its buffer: of the head, or the last of what the
+// letters streamed give.
+void FinishCode(Line& line) {
+  const auto append = [&line](const uint8_t* code, size_t n) {
+    spill_buffer::Append(line.code, {reinterpret_cast<const char*>(code), n});
+  };
+  uint8_t code[soundex::DaitchMokotoffJoinedMax + 2];
+  switch (line.taking) {
+    case Taking::Head: {
+      line.head.append(name_stream::Slack, '\0');  // the coder may read past the end
+      const std::string_view head =
+          std::string_view(line.head).substr(0, line.head.size() - name_stream::Slack);
+      spill_buffer::Append(line.code, line_coder::CodeOf(*line.coding, head, line.piece_code));
+      return;
+    }
+    case Taking::DaitchMokotoff: {
+      soundex::DaitchMokotoffCodes codes;
+      soundex::DaitchMokotoffFinish(line.daitch_mokotoff, codes);
+      return append(code, soundex::JoinCodes(codes, code));
+    }
+    case Taking::Cologne: return append(code, soundex::CologneFinish(line.cologne, code));
+    case Taking::MatchRating:
+      return append(code, soundex::MatchRatingFinish(line.match_rating, code));
+    case Taking::Nysiis: return append(code, soundex::NysiisFinish(line.nysiis, code));
+    default: return;  // coded as the pieces came
+  }
+}
+static_assert(soundex::DaitchMokotoffJoinedMax + 2 >= soundex::MatchRatingLength &&
+              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::NysiisLength);
 
 // Converts and codes UTF8 (the carry and a piece, or the carry alone at the end), which
 // starts at BASE in the line.
@@ -108,20 +151,19 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
 
 }  // namespace
 
-bool TakesInPieces(const line_coder::Coding& coding) {
-  return ByHead(coding) || coding.code == line_coder::CodeDaitchMokotoff || IsCologne(coding) ||
-         IsRefinedSoundex(coding) || IsMatchRating(coding);
-}
+bool TakesInPieces(const line_coder::Coding& coding) { return TakingFor(coding) != Taking::None; }
 
 void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch) {
   spill_buffer::Clear(line.text);
   spill_buffer::Clear(line.code);
   line.coding = &coding;
+  line.taking = TakingFor(coding);
   line.scratch = &scratch;
   line.offset = 0;
   line.carry.clear();
   line.daitch_mokotoff = {};
   line.match_rating = {};
+  line.nysiis = {};
   line.last_digit = 0;
   line.head.clear();
   line.cologne = {};
@@ -161,30 +203,7 @@ bool Finish(Line& line, name_stream::Output& out, int& error) {
   size_t bad_at = 0;
   if (!line.carry.empty()) ConvertAndCode(line, line.carry, 0, bad_at);  // checked in Add
   line.carry.clear();
-  // The code: of the head, or of the letters streamed, in its buffer.
-  uint8_t joined[soundex::DaitchMokotoffJoinedMax + 2];
-  size_t joined_length = 0;
-  if (ByHead(coding)) {
-    line.head.append(name_stream::Slack, '\0');  // the coder may read past the end
-    const std::string_view head =
-        std::string_view(line.head).substr(0, line.head.size() - name_stream::Slack);
-    spill_buffer::Append(line.code, line_coder::CodeOf(coding, head, line.piece_code));
-  } else if (IsRefinedSoundex(coding)) {
-    // Coded as the pieces came.
-  } else if (IsMatchRating(coding)) {
-    uint8_t codex[soundex::MatchRatingLength];
-    const size_t n = soundex::MatchRatingFinish(line.match_rating, codex);
-    spill_buffer::Append(line.code, {reinterpret_cast<const char*>(codex), n});
-  } else if (IsCologne(coding)) {
-    uint8_t last[2];
-    const size_t n = soundex::CologneFinish(line.cologne, last);
-    spill_buffer::Append(line.code, {reinterpret_cast<const char*>(last), n});
-  } else {
-    soundex::DaitchMokotoffCodes codes;
-    soundex::DaitchMokotoffFinish(line.daitch_mokotoff, codes);
-    joined_length = soundex::JoinCodes(codes, joined);
-    spill_buffer::Append(line.code, {reinterpret_cast<const char*>(joined), joined_length});
-  }
+  FinishCode(line);
   if (Failed(line, error)) return false;
   bool ok = true;
   line.written = !coding.matching;

@@ -1,7 +1,7 @@
 #pragma once
 // A line too long for the read buffer, coded in bounded memory: each piece is checked as
 // it is read; under a code of every letter (Daitch-Mokotoff, Cologne, Match Rating,
-// Refined Soundex) its letters go to a coder that takes a name in pieces, or the codes of
+// NYSIIS, Refined Soundex) its letters go to a coder that takes a name in pieces, or the codes of
 // the pieces are joined; under a code of the first characters (Soundex) those are kept
 // and coded. The line and a long code wait in spill buffers until the line has ended and
 // is known valid, so that an invalid one can still be left out whole.
@@ -14,14 +14,29 @@
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/match_rating.h"
+#include "soundex/nysiis.h"
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
 #include "tools/spill_buffer.h"
 
 namespace quilmark::whole_line {
 
+// How a code takes a line in pieces: by the characters it counts, by joining the codes
+// of the pieces, or by a coder of its own that takes the letters as they come; None: held
+// whole.
+enum class Taking : uint8_t {
+  None,
+  Head,
+  RefinedSoundex,
+  DaitchMokotoff,
+  Cologne,
+  MatchRating,
+  Nysiis
+};
+
 struct Line {
   const line_coder::Coding* coding = nullptr;
+  Taking taking{};
   line_coder::Scratch* scratch = nullptr;
   uint64_t offset = 0;  // of the next piece in the line
   // The last character of the piece before, with its marks, converted with the next
@@ -32,6 +47,7 @@ struct Line {
   soundex::DaitchMokotoffStream daitch_mokotoff;
   soundex::CologneStream cologne;
   soundex::MatchRatingStream match_rating;
+  soundex::NysiisStream nysiis;
   char last_digit = 0;            // of a Refined Soundex code so far; 0 before its first letter
   spill_buffer::Buffer text;      // the line as given, when it is to be written
   spill_buffer::Buffer code;      // a Cologne or Refined Soundex code
