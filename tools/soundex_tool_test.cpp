@@ -844,7 +844,7 @@ const char* const EveryAlgorithm[] = {
     "nysiis",   "caverphone", "match-rating",    "metaphone", "double-metaphone"};
 // Those whose long lines are coded in bounded memory.
 const char* const BoundedAlgorithms[] = {"miracode",     "russell", "daitch-mokotoff", "cologne",
-                                         "match-rating", "nysiis",  "refined-soundex"};
+                                         "match-rating", "nysiis",  "refined-soundex", "metaphone"};
 
 // Lines longer than the read buffer come in parts: neither a character nor a CR LF
 // ending may be split where one part ends.
@@ -1004,11 +1004,12 @@ TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
       {"cologne", Repeat("65752682", Units)},
       {"refined-soundex", LibraryCode(quilmark_refined_soundex, line)},
       {"match-rating", LibraryCode(quilmark_match_rating, line)},
-      {"nysiis", LibraryCode(quilmark_nysiis, line)}};
+      {"nysiis", LibraryCode(quilmark_nysiis, line)},
+      {"metaphone", LibraryCode(quilmark_metaphone, line)}};
   const std::map<std::string, std::string> lee = {
       {"miracode", "L000"}, {"russell", "L000"},        {"daitch-mokotoff", "800000"},
       {"cologne", "5"},     {"refined-soundex", "L70"}, {"match-rating", "L"},
-      {"nysiis", "LY"}};
+      {"nysiis", "LY"},     {"metaphone", "L"}};
   for (const char* algorithm : BoundedAlgorithms) {
     const int in_fd = ::open((dir.path / "line.txt").c_str(), O_RDONLY);
     const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

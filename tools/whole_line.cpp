@@ -20,6 +20,7 @@ constexpr TakingRow Takings[] = {
     {line_coder::CodeCologne, Taking::Cologne, soundex::NameReading::Cologne},
     {line_coder::CodeMatchRating, Taking::MatchRating, soundex::NameReading::Plain},
     {line_coder::CodeNysiis, Taking::Nysiis, soundex::NameReading::Plain},
+    {line_coder::CodeMetaphone, Taking::Metaphone, soundex::NameReading::Plain},
 };
 
 const TakingRow* RowFor(const line_coder::Coding& coding) {
@@ -92,6 +93,7 @@ void CodeText(Line& line, std::string_view cp437) {
       return;
     case Taking::MatchRating: soundex::MatchRatingAdd(line.match_rating, letters, count); return;
     case Taking::Nysiis: soundex::NysiisAdd(line.nysiis, letters, count); return;
+    case Taking::Metaphone: soundex::MetaphoneAdd(line.metaphone, letters, count); return;
     case Taking::Cologne: {
       line.digits.resize(2 * count);
       const size_t digits = soundex::CologneAdd(line.cologne, letters, count, line.digits.data());
@@ -126,11 +128,13 @@ void FinishCode(Line& line) {
     case Taking::MatchRating:
       return append(code, soundex::MatchRatingFinish(line.match_rating, code));
     case Taking::Nysiis: return append(code, soundex::NysiisFinish(line.nysiis, code));
+    case Taking::Metaphone: return append(code, soundex::MetaphoneFinish(line.metaphone, code));
     default: return;  // coded as the pieces came
   }
 }
 static_assert(soundex::DaitchMokotoffJoinedMax + 2 >= soundex::MatchRatingLength &&
-              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::NysiisLength);
+              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::NysiisLength &&
+              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::MetaphoneLength);
 
 // Converts and codes UTF8 (the carry and a piece, or the carry alone at the end), which
 // starts at BASE in the line.
@@ -164,6 +168,7 @@ void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& sc
   line.daitch_mokotoff = {};
   line.match_rating = {};
   line.nysiis = {};
+  line.metaphone = {};
   line.last_digit = 0;
   line.head.clear();
   line.cologne = {};

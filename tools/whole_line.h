@@ -1,10 +1,11 @@
 #pragma once
 // A line too long for the read buffer, coded in bounded memory: each piece is checked as
-// it is read; under a code of every letter (Daitch-Mokotoff, Cologne, Match Rating,
-// NYSIIS, Refined Soundex) its letters go to a coder that takes a name in pieces, or the codes of
-// the pieces are joined; under a code of the first characters (Soundex) those are kept
-// and coded. The line and a long code wait in spill buffers until the line has ended and
-// is known valid, so that an invalid one can still be left out whole.
+// it is read. Under a code of a name's first characters (Soundex) those are kept and
+// coded at the end; under a code of every letter its letters go to a coder that takes a
+// name in pieces (Daitch-Mokotoff, Cologne, Match Rating, Metaphone, NYSIIS), or the
+// codes of the pieces are joined (Refined Soundex). The line and a long code wait in
+// spill buffers until the line has ended and is known valid, so that an invalid one can
+// still be left out whole.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -14,6 +15,7 @@
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/match_rating.h"
+#include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
 #include "tools/line_coder.h"
 #include "tools/name_stream.h"
@@ -31,7 +33,8 @@ enum class Taking : uint8_t {
   DaitchMokotoff,
   Cologne,
   MatchRating,
-  Nysiis
+  Nysiis,
+  Metaphone,
 };
 
 struct Line {
@@ -48,6 +51,7 @@ struct Line {
   soundex::CologneStream cologne;
   soundex::MatchRatingStream match_rating;
   soundex::NysiisStream nysiis;
+  soundex::MetaphoneStream metaphone;
   char last_digit = 0;            // of a Refined Soundex code so far; 0 before its first letter
   spill_buffer::Buffer text;      // the line as given, when it is to be written
   spill_buffer::Buffer code;      // a Cologne or Refined Soundex code
