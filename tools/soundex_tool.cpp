@@ -222,6 +222,7 @@ Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& rea
   return outcome;
 }
 
+// CALL, a lambda, called through the plain pointer the input's hook takes.
 template <typename Call>
 bool CallThrough(void* call) {
   return (*static_cast<Call*>(call))();
