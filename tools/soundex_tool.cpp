@@ -139,6 +139,7 @@ Outcome CodeLineInPieces(Run& run, name_stream::Input& in, name_stream::Piece pi
     size_t bad_at = 0;
     if (const Fault fault = whole_line::Add(line, piece.bytes, bad_at); fault != Fault::None) {
       // Nothing of the line is written yet: it may be left out whole.
+      whole_line::Abandon(line);
       const Outcome outcome =
           RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at);
       if (outcome == Outcome::Skipped) SkipRestOfLine(in, piece);

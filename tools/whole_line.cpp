@@ -198,6 +198,11 @@ line_coder::Fault Add(Line& line, std::string_view piece, size_t& bad_at) {
   return fault;
 }
 
+void Abandon(Line& line) {
+  spill_buffer::Clear(line.text);
+  spill_buffer::Clear(line.code);
+}
+
 bool Failed(const Line& line, int& error) {
   error = line.text.error != 0 ? line.text.error : line.code.error;
   return error != 0;

@@ -71,6 +71,8 @@ line_coder::Fault Add(Line& line, std::string_view piece, size_t& bad_at);
 // Writes the line's output as line_coder::CodeLine would. False when a spill buffer
 // failed (its errno in ERROR).
 bool Finish(Line& line, name_stream::Output& out, int& error);
+// Lets go of what an invalid line kept, its temporary file too.
+void Abandon(Line& line);
 // Whether a spill buffer failed while the line was taken (its errno in ERROR).
 bool Failed(const Line& line, int& error);
 
