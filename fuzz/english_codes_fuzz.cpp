@@ -114,6 +114,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                          soundex::MatchRatingFinish) ==
                     soundex::reference::MatchRatingCodex(name),
                 "Match Rating: a name in pieces codes otherwise");
+  fuzz::Require(CodeInPieces<soundex::CaverphoneStream>(name, soundex::CaverphoneAdd,
+                                                        soundex::CaverphoneFinish) ==
+                    soundex::reference::CaverphoneCode(name),
+                "Caverphone 2: a name in pieces codes otherwise");
   fuzz::Require(CodeInPieces<soundex::MetaphoneStream>(name, soundex::MetaphoneAdd,
                                                        soundex::MetaphoneFinish) ==
                     soundex::reference::MetaphoneCode(name),

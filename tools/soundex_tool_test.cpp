@@ -843,8 +843,9 @@ const char* const EveryAlgorithm[] = {
     "miracode", "russell",    "daitch-mokotoff", "cologne",   "refined-soundex",
     "nysiis",   "caverphone", "match-rating",    "metaphone", "double-metaphone"};
 // Those whose long lines are coded in bounded memory.
-const char* const BoundedAlgorithms[] = {"miracode",     "russell", "daitch-mokotoff", "cologne",
-                                         "match-rating", "nysiis",  "refined-soundex", "metaphone"};
+const char* const BoundedAlgorithms[] = {"miracode",        "russell",      "daitch-mokotoff",
+                                         "cologne",         "match-rating", "nysiis",
+                                         "refined-soundex", "metaphone",    "caverphone"};
 
 // Lines longer than the read buffer come in parts: neither a character nor a CR LF
 // ending may be split where one part ends.
@@ -1005,11 +1006,12 @@ TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
       {"refined-soundex", LibraryCode(quilmark_refined_soundex, line)},
       {"match-rating", LibraryCode(quilmark_match_rating, line)},
       {"nysiis", LibraryCode(quilmark_nysiis, line)},
-      {"metaphone", LibraryCode(quilmark_metaphone, line)}};
+      {"metaphone", LibraryCode(quilmark_metaphone, line)},
+      {"caverphone", LibraryCode(quilmark_caverphone, line)}};
   const std::map<std::string, std::string> lee = {
       {"miracode", "L000"}, {"russell", "L000"},        {"daitch-mokotoff", "800000"},
       {"cologne", "5"},     {"refined-soundex", "L70"}, {"match-rating", "L"},
-      {"nysiis", "LY"},     {"metaphone", "L"}};
+      {"nysiis", "LY"},     {"metaphone", "L"},         {"caverphone", "LA11111111"}};
   for (const char* algorithm : BoundedAlgorithms) {
     const int in_fd = ::open((dir.path / "line.txt").c_str(), O_RDONLY);
     const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);

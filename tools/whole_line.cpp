@@ -21,6 +21,7 @@ constexpr TakingRow Takings[] = {
     {line_coder::CodeMatchRating, Taking::MatchRating, soundex::NameReading::Plain},
     {line_coder::CodeNysiis, Taking::Nysiis, soundex::NameReading::Plain},
     {line_coder::CodeMetaphone, Taking::Metaphone, soundex::NameReading::Plain},
+    {line_coder::CodeCaverphone, Taking::Caverphone, soundex::NameReading::Plain},
 };
 
 const TakingRow* RowFor(const line_coder::Coding& coding) {
@@ -94,6 +95,7 @@ void CodeText(Line& line, std::string_view cp437) {
     case Taking::MatchRating: soundex::MatchRatingAdd(line.match_rating, letters, count); return;
     case Taking::Nysiis: soundex::NysiisAdd(line.nysiis, letters, count); return;
     case Taking::Metaphone: soundex::MetaphoneAdd(line.metaphone, letters, count); return;
+    case Taking::Caverphone: soundex::CaverphoneAdd(*line.caverphone, letters, count); return;
     case Taking::Cologne: {
       line.digits.resize(2 * count);
       const size_t digits = soundex::CologneAdd(line.cologne, letters, count, line.digits.data());
@@ -129,12 +131,14 @@ void FinishCode(Line& line) {
       return append(code, soundex::MatchRatingFinish(line.match_rating, code));
     case Taking::Nysiis: return append(code, soundex::NysiisFinish(line.nysiis, code));
     case Taking::Metaphone: return append(code, soundex::MetaphoneFinish(line.metaphone, code));
+    case Taking::Caverphone: return append(code, soundex::CaverphoneFinish(*line.caverphone, code));
     default: return;  // coded as the pieces came
   }
 }
 static_assert(soundex::DaitchMokotoffJoinedMax + 2 >= soundex::MatchRatingLength &&
               soundex::DaitchMokotoffJoinedMax + 2 >= soundex::NysiisLength &&
-              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::MetaphoneLength);
+              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::MetaphoneLength &&
+              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::CaverphoneLength);
 
 // Converts and codes UTF8 (the carry and a piece, or the carry alone at the end), which
 // starts at BASE in the line.
@@ -169,6 +173,8 @@ void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& sc
   line.match_rating = {};
   line.nysiis = {};
   line.metaphone = {};
+  if (line.taking == Taking::Caverphone)
+    line.caverphone = std::make_unique<soundex::CaverphoneStream>();
   line.last_digit = 0;
   line.head.clear();
   line.cologne = {};

@@ -2,16 +2,18 @@
 // A line too long for the read buffer, coded in bounded memory: each piece is checked as
 // it is read. Under a code of a name's first characters (Soundex) those are kept and
 // coded at the end; under a code of every letter its letters go to a coder that takes a
-// name in pieces (Daitch-Mokotoff, Cologne, Match Rating, Metaphone, NYSIIS), or the
-// codes of the pieces are joined (Refined Soundex). The line and a long code wait in
-// spill buffers until the line has ended and is known valid, so that an invalid one can
-// still be left out whole.
+// name in pieces (Caverphone, Daitch-Mokotoff, Cologne, Match Rating, Metaphone,
+// NYSIIS), or the codes of the pieces are joined (Refined Soundex). The line and a long
+// code wait in spill buffers until the line has ended and is known valid, so that an
+// invalid one can still be left out whole.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
 #include "soundex/match_rating.h"
@@ -35,6 +37,7 @@ enum class Taking : uint8_t {
   MatchRating,
   Nysiis,
   Metaphone,
+  Caverphone,
 };
 
 struct Line {
@@ -52,6 +55,7 @@ struct Line {
   soundex::MatchRatingStream match_rating;
   soundex::NysiisStream nysiis;
   soundex::MetaphoneStream metaphone;
+  std::unique_ptr<soundex::CaverphoneStream> caverphone;  // large: only when in use
   char last_digit = 0;            // of a Refined Soundex code so far; 0 before its first letter
   spill_buffer::Buffer text;      // the line as given, when it is to be written
   spill_buffer::Buffer code;      // a Cologne or Refined Soundex code
