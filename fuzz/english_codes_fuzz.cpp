@@ -73,11 +73,10 @@ void CheckFixed(std::string_view name, std::string (*reference)(std::string_view
 
 constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-// The code of NAME given in pieces of one size after another to a coder that takes a
-// name so, each piece's letters read on their own.
-template <typename Stream, typename Add, typename Finish>
-std::string CodeInPieces(std::string_view name, Add add, Finish finish) {
-  Stream stream;
+// NAME given in pieces of one size after another to a coder that takes a name so, each
+// piece's letters read on their own.
+template <typename Stream, typename Add>
+void GiveInPieces(std::string_view name, Stream& stream, Add add) {
   uint8_t letters[16];
   for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
     const size_t n = std::min(size, name.size() - at);
@@ -85,6 +84,13 @@ std::string CodeInPieces(std::string_view name, Add add, Finish finish) {
         soundex::ReadLetters(Bytes(name) + at, n, soundex::ProgramSettings(),
                              soundex::NameReading::Plain, letters));
   }
+}
+
+// The code of NAME so given, by FINISH.
+template <typename Stream, typename Add, typename Finish>
+std::string CodeInPieces(std::string_view name, Add add, Finish finish) {
+  Stream stream;
+  GiveInPieces(name, stream, add);
   uint8_t out[16];
   return std::string(out, out + finish(stream, out));
 }
@@ -122,6 +128,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                                        soundex::MetaphoneFinish) ==
                     soundex::reference::MetaphoneCode(name),
                 "Metaphone: a name in pieces codes otherwise");
+  {
+    soundex::DoubleMetaphoneStream stream;
+    GiveInPieces(name, stream, soundex::DoubleMetaphoneAdd);
+    soundex::DoubleMetaphoneCodes codes;
+    soundex::DoubleMetaphoneFinish(stream, codes);
+    uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
+    fuzz::Require(
+        std::string(reinterpret_cast<const char*>(joined), soundex::JoinCodes(codes, joined)) ==
+            soundex::reference::DoubleMetaphoneCodes(name),
+        "Double Metaphone: a name in pieces codes otherwise");
+  }
   soundex::DoubleMetaphoneCodes codes;
   soundex::DoubleMetaphoneCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
   uint8_t joined[soundex::DoubleMetaphoneJoinedMax];

@@ -842,10 +842,6 @@ TEST(SoundexTool, ACoProcessGetsEachAnswerAtOnce) {
 const char* const EveryAlgorithm[] = {
     "miracode", "russell",    "daitch-mokotoff", "cologne",   "refined-soundex",
     "nysiis",   "caverphone", "match-rating",    "metaphone", "double-metaphone"};
-// Those whose long lines are coded in bounded memory.
-const char* const BoundedAlgorithms[] = {"miracode",        "russell",      "daitch-mokotoff",
-                                         "cologne",         "match-rating", "nysiis",
-                                         "refined-soundex", "metaphone",    "caverphone"};
 
 // Lines longer than the read buffer come in parts: neither a character nor a CR LF
 // ending may be split where one part ends.
@@ -990,8 +986,7 @@ std::string LibraryCode(size_t (*coder)(const char*, size_t, unsigned, char*, si
 }
 
 // A valid line larger than the tool's whole address space may take is coded under every
-// algorithm that codes long lines in bounded memory, echoed whole after its code, and the
-// next line after it.
+// algorithm, echoed whole after its code, and the next line after it.
 TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
   ScratchDir dir;
   const std::string unit = "Müller-Lüdenscheidt ";
@@ -1007,12 +1002,14 @@ TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
       {"match-rating", LibraryCode(quilmark_match_rating, line)},
       {"nysiis", LibraryCode(quilmark_nysiis, line)},
       {"metaphone", LibraryCode(quilmark_metaphone, line)},
-      {"caverphone", LibraryCode(quilmark_caverphone, line)}};
+      {"caverphone", LibraryCode(quilmark_caverphone, line)},
+      {"double-metaphone", LibraryCode(quilmark_double_metaphone, line)}};
   const std::map<std::string, std::string> lee = {
-      {"miracode", "L000"}, {"russell", "L000"},        {"daitch-mokotoff", "800000"},
-      {"cologne", "5"},     {"refined-soundex", "L70"}, {"match-rating", "L"},
-      {"nysiis", "LY"},     {"metaphone", "L"},         {"caverphone", "LA11111111"}};
-  for (const char* algorithm : BoundedAlgorithms) {
+      {"miracode", "L000"},       {"russell", "L000"},        {"daitch-mokotoff", "800000"},
+      {"cologne", "5"},           {"refined-soundex", "L70"}, {"match-rating", "L"},
+      {"nysiis", "LY"},           {"metaphone", "L"},         {"caverphone", "LA11111111"},
+      {"double-metaphone", "L|L"}};
+  for (const char* algorithm : EveryAlgorithm) {
     const int in_fd = ::open((dir.path / "line.txt").c_str(), O_RDONLY);
     const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     const Result r = RunWithDescriptors(dir.path, {"--algorithm", algorithm}, in_fd, out_fd,

@@ -22,6 +22,7 @@ constexpr TakingRow Takings[] = {
     {line_coder::CodeNysiis, Taking::Nysiis, soundex::NameReading::Plain},
     {line_coder::CodeMetaphone, Taking::Metaphone, soundex::NameReading::Plain},
     {line_coder::CodeCaverphone, Taking::Caverphone, soundex::NameReading::Plain},
+    {line_coder::CodeDoubleMetaphone, Taking::DoubleMetaphone, soundex::NameReading::Plain},
 };
 
 const TakingRow* RowFor(const line_coder::Coding& coding) {
@@ -96,6 +97,9 @@ void CodeText(Line& line, std::string_view cp437) {
     case Taking::Nysiis: soundex::NysiisAdd(line.nysiis, letters, count); return;
     case Taking::Metaphone: soundex::MetaphoneAdd(line.metaphone, letters, count); return;
     case Taking::Caverphone: soundex::CaverphoneAdd(*line.caverphone, letters, count); return;
+    case Taking::DoubleMetaphone:
+      soundex::DoubleMetaphoneAdd(line.double_metaphone, letters, count);
+      return;
     case Taking::Cologne: {
       line.digits.resize(2 * count);
       const size_t digits = soundex::CologneAdd(line.cologne, letters, count, line.digits.data());
@@ -121,6 +125,11 @@ void FinishCode(Line& line) {
       spill_buffer::Append(line.code, line_coder::CodeOf(*line.coding, head, line.piece_code));
       return;
     }
+    case Taking::DoubleMetaphone: {
+      soundex::DoubleMetaphoneCodes codes;
+      soundex::DoubleMetaphoneFinish(line.double_metaphone, codes);
+      return append(code, soundex::JoinCodes(codes, code));
+    }
     case Taking::DaitchMokotoff: {
       soundex::DaitchMokotoffCodes codes;
       soundex::DaitchMokotoffFinish(line.daitch_mokotoff, codes);
@@ -138,7 +147,8 @@ void FinishCode(Line& line) {
 static_assert(soundex::DaitchMokotoffJoinedMax + 2 >= soundex::MatchRatingLength &&
               soundex::DaitchMokotoffJoinedMax + 2 >= soundex::NysiisLength &&
               soundex::DaitchMokotoffJoinedMax + 2 >= soundex::MetaphoneLength &&
-              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::CaverphoneLength);
+              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::CaverphoneLength &&
+              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::DoubleMetaphoneJoinedMax);
 
 // Converts and codes UTF8 (the carry and a piece, or the carry alone at the end), which
 // starts at BASE in the line.
@@ -173,6 +183,7 @@ void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& sc
   line.match_rating = {};
   line.nysiis = {};
   line.metaphone = {};
+  line.double_metaphone = {};
   if (line.taking == Taking::Caverphone)
     line.caverphone = std::make_unique<soundex::CaverphoneStream>();
   line.last_digit = 0;

@@ -2,8 +2,8 @@
 // A line too long for the read buffer, coded in bounded memory: each piece is checked as
 // it is read. Under a code of a name's first characters (Soundex) those are kept and
 // coded at the end; under a code of every letter its letters go to a coder that takes a
-// name in pieces (Caverphone, Daitch-Mokotoff, Cologne, Match Rating, Metaphone,
-// NYSIIS), or the codes of the pieces are joined (Refined Soundex). The line and a long
+// name in pieces (Caverphone, Daitch-Mokotoff, Cologne, Double Metaphone, Match Rating,
+// Metaphone, NYSIIS), or the codes of the pieces are joined (Refined Soundex). The line and a long
 // code wait in spill buffers until the line has ended and is known valid, so that an
 // invalid one can still be left out whole.
 #include <cstddef>
@@ -16,6 +16,7 @@
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
+#include "soundex/double_metaphone.h"
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
 #include "soundex/nysiis.h"
@@ -38,6 +39,7 @@ enum class Taking : uint8_t {
   Nysiis,
   Metaphone,
   Caverphone,
+  DoubleMetaphone,
 };
 
 struct Line {
@@ -55,6 +57,7 @@ struct Line {
   soundex::MatchRatingStream match_rating;
   soundex::NysiisStream nysiis;
   soundex::MetaphoneStream metaphone;
+  soundex::DoubleMetaphoneStream double_metaphone;
   std::unique_ptr<soundex::CaverphoneStream> caverphone;  // large: only when in use
   char last_digit = 0;            // of a Refined Soundex code so far; 0 before its first letter
   spill_buffer::Buffer text;      // the line as given, when it is to be written
