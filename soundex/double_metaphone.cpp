@@ -51,7 +51,7 @@ struct Word {
   }
 };
 
-Word WholeWord(const uint8_t* s, long n) {
+[[gnu::always_inline]] inline Word WholeWord(const uint8_t* s, long n) {
   Word w{s, n, s, false};
   w.spanish_end = w.Has(n - 2, "ASOS", 2) || w.Has(n - 1, "AO", 1);
   return w;
@@ -563,7 +563,7 @@ constexpr std::array<std::array<bool, 32>, 32> SilentFirst = [] {
 }();
 
 // Codes the first letter, by rules of its own; returns where the next place is.
-long CodeFirst(const Word& w, Result& r, bool slavo_germanic) {
+[[gnu::always_inline]] inline long CodeFirst(const Word& w, Result& r, bool slavo_germanic) {
   long i = SilentFirst[w.s[0] & 31][w.s[1] & 31];
   // The first letter by its own table, so that only the first letters with rules of
   // their own cost the branch on the letter.
@@ -581,7 +581,8 @@ long CodeFirst(const Word& w, Result& r, bool slavo_germanic) {
 
 // Codes the places from I on that lie before END, until the codes are complete; returns
 // where the next place is.
-long CodeFrom(const Word& w, Result& r, long i, long end, bool slavo_germanic) {
+[[gnu::always_inline]] inline long CodeFrom(const Word& w, Result& r, long i, long end,
+                                            bool slavo_germanic) {
   const SimpleTable& simple_sounds = SimpleSounds[w.HasAtStart("SCH", 3)];
   while (!r.Complete() && i < end) {
     const Simple& simple = simple_sounds[w.s[i] & 31][w.s[i + 1] & 31];

@@ -102,7 +102,7 @@ size_t FinishKey(uint8_t* s, size_t k, uint8_t* out) {
 }
 
 // The code of the N letters at S, with zeros after them (N at least 1).
-size_t CodeLetters(uint8_t* s, size_t n, uint8_t* out) {
+[[gnu::always_inline]] inline size_t CodeLetters(uint8_t* s, size_t n, uint8_t* out) {
   TranslateStart(s, n);
   TranslateEnd(s, n);
   s[n] = 0;      // the last letters may have been merged into one
