@@ -5,6 +5,9 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "app/closing_page.h"
 #include "app/colour_scheme.h"
@@ -255,6 +258,104 @@ TEST_F(ProgramTest, ClosingPageInTheConsoleAttributeWithColourRegions) {
         if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) expected = r.attr;
       ASSERT_EQ(Attr(s, x, y), expected) << x << "," << y;
     }
+}
+
+std::string Collapsed(std::string text) {
+  for (size_t at; (at = text.find("  ")) != std::string::npos;) text.erase(at, 1);
+  return text;
+}
+std::string TrimmedText(std::string text) {
+  text.erase(0, std::min(text.size(), text.find_first_not_of(' ')));
+  text.erase(text.find_last_not_of(' ') + 1);
+  return text;
+}
+
+// Narrower than the page, every word stays where the console shows it: the notices wrap
+// as one text each, the legend goes below the emblem, only the drawing is cut.
+TEST(ClosingPageLayout, EveryWordFitsANarrowConsole) {
+  for (int columns : {80, 79}) {
+    const std::vector<std::string> lines = app::ClosingPageLines(columns);
+    ASSERT_EQ(lines.size(), 20u);
+    for (int row = 1; row <= 20; ++row) EXPECT_EQ(lines[row - 1], app::ClosingPageLine(row));
+  }
+  // What must be read whole: the maker's details, the legend, the two notices.
+  std::vector<std::string> whole;
+  for (int row : {1, 2, 3, 5, 6, 7, 8, 9})
+    whole.push_back(Collapsed(TrimmedText(app::ClosingPageLine(row).substr(0, 40))));
+  for (int row : {4, 5, 6, 8}) whole.push_back(TrimmedText(app::ClosingPageLine(row).substr(63)));
+  for (auto [first, last] : {std::pair{11, 13}, std::pair{15, 19}}) {
+    std::string notice;
+    for (int row = first; row <= last; ++row) notice += app::ClosingPageLine(row) + " ";
+    whole.push_back(Collapsed(TrimmedText(notice)));
+  }
+  for (int columns : {71, 56, 40}) {
+    SCOPED_TRACE(columns);
+    std::string shown, page;
+    for (const std::string& line : app::ClosingPageLines(columns)) {
+      shown += " " + line.substr(0, size_t(columns));
+      page += line + "\n";
+    }
+    shown = Collapsed(shown);
+    for (const std::string& text : whole)
+      EXPECT_NE(shown.find(text), std::string::npos) << text << " in\n" << page;
+  }
+  // The legend under the emblem's left edge where it fits there.
+  const std::vector<std::string> at71 = app::ClosingPageLines(71);
+  EXPECT_EQ(at71[9], std::string(42, ' ') + "Quilmark Works");
+  EXPECT_EQ(at71[12], std::string(42, ' ') + "Genealogy");
+  EXPECT_EQ(app::ClosingPageLines(40)[9], "Quilmark Works");
+}
+
+TEST(ClosingPageLayout, TextWrapsAtWords) {
+  struct Case {
+    const char* text;
+    int first, columns;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"one two  three", 80, 80, {"one two  three"}},
+      {"one two  three", 7, 7, {"one two", "three"}},
+      {"one two  three", 8, 5, {"one two", "three"}},
+      {"   Label: value", 10, 10, {"   Label:", "value"}},
+      {"a longword", 4, 4, {"a", "long", "word"}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(app::WrapAtWords(c.text, c.first, c.columns), c.lines) << c.text;
+}
+
+// A console too narrow for the longer page scrolls its first rows off; they were painted
+// before they went, and the regions follow the wrapped text.
+TEST_F(ProgramTest, ANarrowClosingPageIsPaintedOverItsWrappedText) {
+  fake::SetWindowColumns(40);
+  fake::QueueText("\x1B");
+  ProgramRun run = RunProgram();
+  ASSERT_EQ(run.exit_code, 0);
+  const std::string_view scrolled = platform::emu::ScrolledOff();
+  ASSERT_GT(scrolled.size(), 0u);
+  std::vector<std::string> rows;  // each row's cells, character then attribute
+  for (size_t at = 0; at < scrolled.size(); at += platform::BytesPerRow)
+    rows.emplace_back(scrolled.substr(at, platform::BytesPerRow));
+  for (int y = 1; y <= 25; ++y)
+    rows.emplace_back(
+        reinterpret_cast<const char*>(run.closing.data() + platform::CellOffset(1, y)),
+        platform::BytesPerRow);
+  const std::vector<std::string> lines = app::ClosingPageLines(40);
+  ASSERT_EQ(fake::CursorY(), 25);
+  ASSERT_EQ(rows.size(), lines.size() + 1);
+  const auto attr = [&](size_t line, int x) { return uint8_t(rows[line][size_t(x - 1) * 2 + 1]); };
+  for (size_t line = 0; line < lines.size(); ++line) {
+    std::string text;
+    for (int x = 1; x <= 80; ++x) text += rows[line][size_t(x - 1) * 2];
+    EXPECT_EQ(TrimmedText(text), TrimmedText(lines[line])) << line;
+    const std::string& l = lines[line];
+    uint8_t expected = 0x07;        // the labels, the legend, the empty rows
+    if (line < 3) expected = 0x0B;  // name and address
+    if (line >= 14 && !l.empty()) expected = line < 20 ? 0x06 : 0x02;  // the two notices
+    EXPECT_EQ(attr(line, 1), expected) << line << ": " << l;
+    if (expected != 0x0B) {
+      EXPECT_EQ(attr(line, 80), expected) << line << ": " << l;
+    }
+  }
+  EXPECT_EQ(attr(8, 13), 0x0D);  // the e-mail address
 }
 
 TEST_F(ProgramTest, MonochromeClosingPageKeepsTheConsoleAttribute) {

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The phonetic coders beside Soundex against commons-codec 1.15 (Debian
-# libcommons-codec-java), the independent peer. Run by hand, not by CI:
+# libcommons-codec-java), the independent peer, and Metaphone and Double Metaphone against
+# PostgreSQL's fuzzystrmatch too. Run by hand, not by CI:
 #
 #   bench/phonetic_peer_check.sh [PHONETIC_CODES_BINARY]
 #
@@ -9,9 +10,14 @@
 # - The census surname list (bench/data/surnames-1990-census.txt, plain A-Z): every code
 #   of every coder must equal the peer's, Daitch-Mokotoff codes in the same order, but
 #   for the Daitch-Mokotoff codes that differ on purpose, each listed with its reason in
-#   bench/data/daitch-mokotoff-peer-differences.txt, and the names listed in KNOWN below,
+#   bench/data/daitch-mokotoff-peer-differences.txt, the Metaphone codes listed so in
+#   bench/data/metaphone-peer-differences.txt, and the names listed in KNOWN below,
 #   where our reading of the rules is a choice documented in the README. The run fails
-#   when any other differs, or a listed Daitch-Mokotoff code no longer does.
+#   when any other differs, or a listed code no longer does.
+# - The census list against fuzzystrmatch's metaphone(name, 4) and dmetaphone and
+#   dmetaphone_alt, on a private server (postgres/test/private_server.sh) in a scratch
+#   folder: Double Metaphone must agree on every name, Metaphone but for the codes listed
+#   with their reasons in bench/data/metaphone-postgresql-differences.txt.
 # - Names with each letter of code page 437 beyond A-Z, and names with blanks, hyphens,
 #   apostrophes and digits: where the two read a name differently. Listed, not judged.
 # - The peer's time per name over the census list: the encode loop alone, after warm-up
@@ -19,9 +25,10 @@
 #   PHONETIC_CODES_BINARY with QUILMARK_BENCH), run right after it so that both see the
 #   same machine, and how many times the peer's rate ours is.
 #
-# Needs: bash, awk, iconv, javac/java (default-jdk), libcommons-codec-java. Everything it
-# makes goes to a directory from mktemp -d, removed at exit. COMMONS_CODEC_JAR overrides
-# where the peer is looked for.
+# Needs: bash, awk, iconv, javac/java (default-jdk), libcommons-codec-java, and the
+# PostgreSQL server with its contrib modules (postgresql). Everything it makes goes to a
+# directory from mktemp -d, removed at exit. COMMONS_CODEC_JAR overrides where the peer is
+# looked for, PG_CONFIG the PostgreSQL to run.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -29,7 +36,10 @@ repo=$(cd "$here/.." && pwd)
 ours=${1:-$repo/build/default/bench/phonetic_codes}
 census=$here/data/surnames-1990-census.txt
 intended=$here/data/daitch-mokotoff-peer-differences.txt
+intended_metaphone=$here/data/metaphone-peer-differences.txt
+intended_postgresql=$here/data/metaphone-postgresql-differences.txt
 codec_jar=${COMMONS_CODEC_JAR:-/usr/share/java/commons-codec.jar}
+pg_config=${PG_CONFIG:-$(command -v pg_config || true)}
 
 fail() {
   echo "phonetic_peer_check: $*" >&2
@@ -38,7 +48,10 @@ fail() {
 
 [[ -x $ours ]] || fail "no phonetic_codes binary at $ours (build the default preset, or name it)"
 [[ -r $census ]] || fail "no census list at $census"
-[[ -r $intended ]] || fail "no list of intended differences at $intended"
+for list in "$intended" "$intended_metaphone" "$intended_postgresql"; do
+  [[ -r $list ]] || fail "no list of intended differences at $list"
+done
+[[ -x $pg_config ]] || fail "no pg_config (apt-get install postgresql), or name it in PG_CONFIG"
 [[ -r $codec_jar ]] || fail "no $codec_jar (apt-get install libcommons-codec-java)"
 command -v javac >/dev/null || fail "no javac (apt-get install default-jdk-headless)"
 command -v iconv >/dev/null || fail "no iconv"
@@ -62,10 +75,17 @@ labels=("Daitch-Mokotoff (all codes, in order)" "Cologne phonetics" "Refined Sou
   "Metaphone" "Double Metaphone (primary|alternate)")
 # Census names where we differ from the peer on purpose: "column name", one a line.
 # NYSIIS: the key keeps the name's first letter, where the peer's last-A rule takes it.
+# Double Metaphone: as the original reads WITZ after a first W and GIER not at the end.
 known="4 Ash
 4 Asch
 4 Aus
-4 Aas"
+4 Aas
+8 Witz
+8 Witzel
+8 Witzke
+8 Mangieri
+8 Magierski
+8 Malgieri"
 # Double Metaphone: for a J at the end, silent in the alternate, the peer writes a space
 # into the code (Raj: RJ|"R "); ours writes nothing. Every such name is counted as known.
 space_column=8
@@ -88,11 +108,51 @@ agree() {  # label, column, [the differences intended: "name<TAB>ours<TAB>peer" 
     "$(wc -l <"$census")" "$unintended"
   ((unintended == 0)) || ok=1
 }
-grep -v '^#' "$intended" | cut -f1-3 | sort >"$work/intended.txt"
+listed() { grep -v '^#' "$1" | cut -f1-3 | sort; }
+listed "$intended" >"$work/intended.txt"
+listed "$intended_metaphone" >"$work/intended_metaphone.txt"
 echo
 echo "Agreement with commons-codec 1.15 on the census surnames:"
 agree "${labels[0]}" 1 "$work/intended.txt"
-for ((c = 2; c <= ${#labels[@]}; c++)); do agree "${labels[c - 1]}" "$c"; done
+for ((c = 2; c <= ${#labels[@]}; c++)); do
+  if [[ ${labels[c - 1]} == Metaphone ]]; then
+    agree "${labels[c - 1]}" "$c" "$work/intended_metaphone.txt"
+  else
+    agree "${labels[c - 1]}" "$c"
+  fi
+done
+
+# --- The census list in PostgreSQL's fuzzystrmatch ----------------------------------
+# Its codes in the columns of ours, Metaphone and Double Metaphone, the rest empty.
+echo
+echo "Coding the census list in PostgreSQL's fuzzystrmatch..."
+source "$repo/postgres/test/private_server.sh"
+mkdir -p "$work/no_extension"
+chmod go+x "$work"  # for the server's user to reach its scratch folder there
+private_server_start "$pg_config" "$work/no_extension" "$work/postgres" >/dev/null || {
+  private_server_stop
+  rm -rf "$work"
+  fail "the private PostgreSQL server did not start"
+}
+trap 'private_server_stop; rm -rf "$work"' EXIT
+{
+  echo 'CREATE EXTENSION fuzzystrmatch;'
+  echo 'CREATE TEMP TABLE census (id serial, name text);'
+  echo 'COPY census (name) FROM STDIN;'
+  cat "$census"
+  echo '\.'
+  echo "SELECT '', '', '', '', '', '', metaphone(name, 4),
+               dmetaphone(name) || '|' || dmetaphone_alt(name) FROM census ORDER BY id;"
+} | as_server_user psql -q -X -A -t -F $'\t' -v ON_ERROR_STOP=1 >"$work/postgresql_census.txt"
+private_server_stop
+listed "$intended_postgresql" >"$work/intended_postgresql.txt"
+cp "$work/peer_census.txt" "$work/codec_census.txt"
+cp "$work/postgresql_census.txt" "$work/peer_census.txt"
+known=""
+echo "Agreement with PostgreSQL's fuzzystrmatch on the census surnames:"
+agree "Metaphone: metaphone(name, 4)" 7 "$work/intended_postgresql.txt"
+agree "Double Metaphone: dmetaphone, _alt" 8
+cp "$work/codec_census.txt" "$work/peer_census.txt"
 
 # --- Beyond A-Z ---------------------------------------------------------------------
 # Codes compare as strings: as numbers, 056 would equal 56.

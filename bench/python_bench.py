@@ -56,10 +56,61 @@ def library_ns_per_name(build):
     return min(r["ns_per_name"] for r in rows if r.get("aggregate_name") in ("mean", "median")) * 1e9
 
 
+def tool_ns_per_name(build, names, path, count, repeat):
+    """The tool's cost a name under the first of NAMES it takes as an algorithm's."""
+    tool = build / "tools" / "soundex"
+    if not tool.exists():
+        return None
+    for name in names:
+        command = [str(tool), "--algorithm", name.replace("_", "-"), "--codes-only",
+                   "--no-alphabet", "--jobs", "1"]
+        if subprocess.run(command, input=b"", capture_output=True).returncode == 0:
+            break
+    else:
+        return None
+    best = float("inf")
+    for _ in range(repeat):
+        with open(path, "rb") as names, open(os.devnull, "wb") as sink:
+            start = time.perf_counter()
+            subprocess.run(command, stdin=names, stdout=sink, check=True, timeout=600)
+            best = min(best, time.perf_counter() - start)
+    return best / count * 1e9
+
+
+def against_the_tool(quilmark, build, names, repeat):
+    """Each code's column call and the tool's cost a name, on the same names."""
+    import tempfile
+
+    many = [(name + " ")[:-1] for _ in range(10) for name in names]  # strs of their own
+    few = many[: len(many) // 10]
+    codes = [row.name for row in quilmark._quilmark.codes]
+    aliases = {row.name: row.aliases.split() for row in quilmark._quilmark.codes}
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", encoding="ascii") as file:
+        file.write("".join(name + "\n" for name in many))
+        file.flush()
+        print(f"each code: a column of {len(many)} names against the tool on the same names, "
+              f"best of {repeat}, ns a name")
+        print(f"  {'code':18} {'column':>9} {'tenth':>9} {'tool':>9} {'ratio':>7} wanted")
+        for code in codes:
+            function = getattr(quilmark, code)
+            column = min(time_once(lambda: function(many)) for _ in range(repeat)) / len(many) * 1e9
+            tenth = min(time_once(lambda: function(few)) for _ in range(repeat)) / len(few) * 1e9
+            tool = tool_ns_per_name(build, [code, *aliases[code]], file.name, len(many), repeat)
+            several = quilmark._quilmark.codes[codes.index(code)].several
+            wanted = 2.0 if several else 1.5
+            if tool is None:
+                print(f"  {code:18} {column:9.1f} {tenth:9.1f}")
+            else:
+                print(f"  {code:18} {column:9.1f} {tenth:9.1f} {tool:9.1f} {column / tool:7.2f} "
+                      f"<= {wanted}")
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=str(HERE.parent / "build" / "default"))
     parser.add_argument("--repeat", type=int, default=5)
+    parser.add_argument("--codes-only", action="store_true",
+                        help="only each code's column against the tool")
     args = parser.parse_args()
     build = pathlib.Path(args.build)
     sys.path.insert(0, str(build / "python"))
@@ -72,6 +123,9 @@ def main():
 
     names = CENSUS.read_text(encoding="ascii").splitlines()
     n = len(names)
+    if args.codes_only:
+        against_the_tool(quilmark, build, names, args.repeat)
+        return
     abydos_soundex, abydos_dm = Soundex(), DaitchMokotoff()
 
     # Like with like, on the whole list.
@@ -118,6 +172,8 @@ def main():
         cold = figures["quilmark.soundex(list)"] / library
         print(f"column call: {ratio:.2f} times the library's cost a name back to back "
               f"(wanted: at most 2), {cold:.2f} taking turns with the other rows")
+    print()
+    against_the_tool(quilmark, build, names, args.repeat)
 
 
 if __name__ == "__main__":

@@ -7,7 +7,7 @@
 #include "fuzz/coder_fuzz_input.h"
 #include "fuzz/fuzz_check.h"
 #include "soundex/daitch_mokotoff.h"
-#include "soundex/phonetic_reference.h"
+#include "tests/oracles/phonetic_reference.h"
 
 using namespace quilmark;
 

@@ -16,7 +16,7 @@
 #include "soundex/metaphone.h"
 #include "soundex/name_letters.h"
 #include "soundex/nysiis.h"
-#include "soundex/phonetic_reference.h"
+#include "tests/oracles/phonetic_reference.h"
 #include "soundex/refined_soundex.h"
 
 using namespace quilmark;

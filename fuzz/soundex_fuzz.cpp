@@ -12,7 +12,7 @@
 
 #include "fuzz/coder_fuzz_input.h"
 #include "fuzz/fuzz_check.h"
-#include "soundex/reference_coder.h"
+#include "tests/oracles/reference_coder.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "lib/interrupt.h"
 #include "lib/utf8_names.h"
 #include "quilmark/soundex.hpp"
 #include "soundex/soundex.h"
@@ -46,9 +47,41 @@ struct Cp437Name {
       text = {reinterpret_cast<const char*>(fast), length};
       return true;
     }
+    if (interrupt::Set() && utf8.size() > interrupt::PieceBytes)
+      return FromInPieces(utf8, conversion, interrupt::PieceBytes);
     if (!text::Utf8ToCp437Typed(utf8, converted, nullptr, conversion.kept)) return false;
     text = converted;
     return true;
+  }
+
+  // From, a long name converted PIECE bytes or so at a time with the interrupt check
+  // asked before each. A piece ends before a character that is no combining mark, which
+  // nothing before it joins, so the pieces convert to what the whole name does.
+  bool FromInPieces(std::string_view utf8, const utf8_names::Conversion& conversion, size_t piece) {
+    converted.clear();
+    converted.reserve(utf8.size());
+    std::string part;
+    for (size_t at = 0; at < utf8.size();) {
+      interrupt::Poll();
+      const size_t end = PieceEnd(utf8, at, piece);
+      if (!text::Utf8ToCp437Typed(utf8.substr(at, end - at), part, nullptr, conversion.kept))
+        return false;
+      converted += part;
+      at = end;
+    }
+    text = converted;
+    return true;
+  }
+
+  // Where the piece of UTF8 from AT ends: after the character, and its marks, that starts
+  // at or after PIECE bytes; at the end for what is left, or for invalid UTF-8 there.
+  static size_t PieceEnd(std::string_view utf8, size_t at, size_t piece) {
+    if (utf8.size() - at <= piece) return utf8.size();
+    size_t start = at + piece;
+    while (start < utf8.size() && (static_cast<uint8_t>(utf8[start]) & 0xC0) == 0x80) ++start;
+    if (start == utf8.size()) return start;
+    const int length = text::Utf8CharacterLength(utf8.substr(start));
+    return length > 0 ? start + size_t(length) : utf8.size();
   }
   const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(text.data()); }
 };

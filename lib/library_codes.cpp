@@ -9,11 +9,36 @@
 #include "lib/library_alphabet.h"
 #include "lib/short_codes.h"
 #include "lib/utf8_names.h"
+#include "soundex/page_reads.h"
 #include "soundex/short_names.h"
 #include "text/alphabet.h"
 #include "text/codepage.h"
 
 namespace quilmark {
+
+namespace short_codes {
+namespace {
+
+// N bytes (at most 32) from FROM to TO, in a few moves whatever N is.
+inline void CopyShort(uint8_t* to, const char* from, size_t n) {
+  if (n >= 16) {
+    std::memcpy(to, from, 16);
+    std::memcpy(to + n - 16, from + n - 16, 16);
+  } else if (n >= 8) {
+    std::memcpy(to, from, 8);
+    std::memcpy(to + n - 8, from + n - 8, 8);
+  } else if (n >= 4) {
+    std::memcpy(to, from, 4);
+    std::memcpy(to + n - 4, from + n - 4, 4);
+  } else if (n > 0) {
+    to[0] = uint8_t(from[0]);
+    to[n / 2] = uint8_t(from[n / 2]);
+    to[n - 1] = uint8_t(from[n - 1]);
+  }
+}
+
+}  // namespace
+}  // namespace short_codes
 
 #if defined(QUILMARK_SHORT_NAMES)
 
@@ -39,28 +64,6 @@ const AllTables& MakeTables() {
   MadeTables.store(&all, std::memory_order_release);
   return all;
 }
-
-namespace {
-
-// N bytes (at most 32) from FROM to TO, in a few moves whatever N is.
-inline void CopyShort(uint8_t* to, const char* from, size_t n) {
-  if (n >= 16) {
-    std::memcpy(to, from, 16);
-    std::memcpy(to + n - 16, from + n - 16, 16);
-  } else if (n >= 8) {
-    std::memcpy(to, from, 8);
-    std::memcpy(to + n - 8, from + n - 8, 8);
-  } else if (n >= 4) {
-    std::memcpy(to, from, 4);
-    std::memcpy(to + n - 4, from + n - 4, 4);
-  } else if (n > 0) {
-    to[0] = uint8_t(from[0]);
-    to[n / 2] = uint8_t(from[n / 2]);
-    to[n - 1] = uint8_t(from[n - 1]);
-  }
-}
-
-}  // namespace
 
 template <bool Utf8>
 [[QUILMARK_SHORT_NAMES_TARGET]] uint32_t LongerShortCode(const ShortTables& t,
@@ -173,37 +176,61 @@ template <bool Utf8>
 
 #endif
 
-bool SoundexUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code) {
 #if defined(QUILMARK_SHORT_NAMES)
-  if (soundex::ShortNamesSupported()) {
-    code = ShortUtf8(name.data(), name.size(), short_codes::CodingIndex(settings));
-    if (code != soundex::NotShort) return true;
-  }
-#endif
+
+[[QUILMARK_SHORT_NAMES_TARGET]] bool ShortOrGeneralUtf8(std::string_view name,
+                                                        const soundex::CoderSettings& settings,
+                                                        uint32_t& code) {
+  code = ShortUtf8(name.data(), name.size(), short_codes::CodingIndex(settings));
+  if (code != soundex::NotShort) return true;
   return GeneralUtf8(name, settings, code);
 }
 
-uint32_t SoundexCp437(std::string_view name, const soundex::CoderSettings& settings) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (soundex::ShortNamesSupported()) {
-    const uint32_t code = ShortCp437(name.data(), name.size(), short_codes::CodingIndex(settings));
-    if (code != soundex::NotShort) return code;
-  }
-#endif
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t ShortOrGeneralCp437(
+    std::string_view name, const soundex::CoderSettings& settings) {
+  const uint32_t code = ShortCp437(name.data(), name.size(), short_codes::CodingIndex(settings));
+  if (code != soundex::NotShort) return code;
   return GeneralCp437(name, settings);
 }
 
-size_t SoundexUtf8Many(const char* const* names, const size_t* lengths, size_t count,
-                       const soundex::CoderSettings& settings, char* codes) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (soundex::ShortNamesSupported()) return FastUtf8Many(names, lengths, count, settings, codes);
+size_t ShortUtf8Many(const char* const* names, const size_t* lengths, size_t count,
+                     const soundex::CoderSettings& settings, char* codes) {
+  return FastUtf8Many(names, lengths, count, settings, codes);
+}
+
 #endif
+
+bool ConvertedShort(const uint8_t* padded, size_t n, const soundex::CoderSettings& settings,
+                    uint32_t& code) {
+  alignas(16) uint8_t cp437[2 * soundex::ShortNameLength] = {};
+  size_t length = 0;
+  if (!utf8_names::ToCp437FastPadded(utf8_names::TheTable(),
+                                     {reinterpret_cast<const char*>(padded), n}, cp437, length))
+    return false;
+  code = soundex::SoundexCharactersPadded(cp437, length, settings);
+  return true;
+}
+
+bool CopiedShort(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code) {
+  alignas(16) uint8_t copy[2 * soundex::ShortNameLength] = {};
+  short_codes::CopyShort(copy, name.data(), name.size());
+  return PortableShortAt(copy, name.size(), settings, code);
+}
+
+bool PortableUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code) {
+  if (PortableShort(name, settings, code)) [[likely]]
+    return true;
+  return GeneralUtf8(name, settings, code);
+}
+
+size_t PortableUtf8Many(const char* const* names, const size_t* lengths, size_t count,
+                        const soundex::CoderSettings& settings, char* codes) {
   size_t invalid = 0;
   for (size_t i = 0; i < count; ++i) {
     uint32_t code = 0;
     const bool valid =
         (names[i] != nullptr || lengths[i] == 0) &&
-        GeneralUtf8({names[i] != nullptr ? names[i] : "", lengths[i]}, settings, code);
+        PortableUtf8({names[i] != nullptr ? names[i] : "", lengths[i]}, settings, code);
     invalid += !valid;
     Unpack(valid ? code : 0, codes + 5 * i);
   }

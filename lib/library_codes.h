@@ -1,14 +1,18 @@
 #pragma once
-// The library's Soundex codes at the speed of the soundex tool: a name of up to 32 bytes
-// goes to the short-name coder (lib/short_codes.h), and only the names that coder leaves
-// take the conversion to code page 437 and the general coder. The choice is made inline,
-// so that a call of the library reaches the coder in one call.
+// The library's Soundex codes at the speed of the soundex tool, the ways each kernel's
+// record (lib/soundex_kernels.h) is made of: with the vector kernel a name of up to 32
+// bytes goes to the short-name coder (lib/short_codes.h), with the portable one to the
+// padded coder, and only the names they leave take the conversion to code page 437 and the
+// general coder.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "soundex/page_reads.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
+#include "text/byte_order.h"
 
 namespace quilmark::library_codes {
 
@@ -25,24 +29,95 @@ uint32_t ShortUtf8(const char* name, size_t n, unsigned coding);
 uint32_t ShortCp437(const char* name, size_t n, unsigned coding);
 #endif
 
-// The packed code of NAME (the first character in the low byte, 0 for a name without a
-// letter), in UTF-8; false for invalid UTF-8.
-bool SoundexUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code);
-// The same for a NAME in code page 437.
-uint32_t SoundexCp437(std::string_view name, const soundex::CoderSettings& settings);
+// The bits of a name's bytes in its first word and in its second, by its length up to 16:
+// from tables, since a test of the length would be a branch on it, and names vary too much
+// in length to predict one.
+inline constexpr auto FirstWordBytes = [] {
+  std::array<uint64_t, 17> bytes{};
+  for (size_t n = 0; n <= 16; ++n) bytes[n] = n >= 8 ? ~uint64_t(0) : (uint64_t(1) << 8 * n) - 1;
+  return bytes;
+}();
+inline constexpr auto SecondWordBytes = [] {
+  std::array<uint64_t, 17> bytes{};
+  for (size_t n = 0; n <= 16; ++n) bytes[n] = n <= 8 ? 0 : FirstWordBytes[n - 8];
+  return bytes;
+}();
 
-// The codes of COUNT names in UTF-8, each into 5 bytes of CODES: the code and a NUL, or
-// only the NUL for a name without a letter or an invalid one. Returns how many were
-// invalid.
-size_t SoundexUtf8Many(const char* const* names, const size_t* lengths, size_t count,
-                       const soundex::CoderSettings& settings, char* codes);
+// The high bit of each byte of the 8 at P that is not printable ASCII (below blank, 7Fh,
+// above).
+inline uint64_t OutsidePrintable(const uint8_t* p) {
+  constexpr uint64_t High = 0x8080808080808080ull, Every = 0x0101010101010101ull;
+  uint64_t w;
+  __builtin_memcpy(&w, p, sizeof w);
+  const uint64_t low7 = w & ~High;
+  return (~(low7 + Every * 0x60) & High) | ((low7 + Every) & High) | (w & High);
+}
+
+// Whether the N bytes at P (at most 16, and 16 readable) are all printable ASCII.
+inline bool PrintableShort(const uint8_t* p, size_t n) {
+  return ((OutsidePrintable(p) & FirstWordBytes[n]) |
+          (OutsidePrintable(p + 8) & SecondWordBytes[n])) == 0;
+}
+
+// The same for N up to 32, and 32 readable.
+inline bool PrintablePadded(const uint8_t* p, size_t n) {
+  if (n <= 16) [[likely]]
+    return PrintableShort(p, n);
+  return PrintableShort(p, 16) && PrintableShort(p + 16, n - 16);
+}
+
+// The code of a name of N bytes at PADDED (at most soundex::ShortNameLength, and 64 bytes
+// readable) that is not plain ASCII, by the fast conversion; false for one it leaves.
+bool ConvertedShort(const uint8_t* padded, size_t n, const soundex::CoderSettings& settings,
+                    uint32_t& code);
+
+inline bool PortableShortAt(const uint8_t* padded, size_t n, const soundex::CoderSettings& settings,
+                            uint32_t& code) {
+  // Printable ASCII is its own code page 437 text: straight to the coder.
+  if (PrintablePadded(padded, n)) [[likely]] {
+    code = soundex::SoundexCharactersPadded(padded, n, settings);
+    return true;
+  }
+  return ConvertedShort(padded, n, settings, code);
+}
+
+// The same for a NAME near the end of its page, from a copy.
+bool CopiedShort(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code);
+
+// The portable kernel's code of a NAME of at most soundex::ShortNameLength bytes that the
+// fast conversion takes (plain ASCII and the two-byte letters): coded where it lies when
+// it may be read past, as the coder and the conversion read, else from a copy; false for
+// any other name.
+inline bool PortableShort(std::string_view name, const soundex::CoderSettings& settings,
+                          uint32_t& code) {
+  if (name.size() > soundex::ShortNameLength) return false;
+  const auto* p = reinterpret_cast<const uint8_t*>(name.data());
+  if (!soundex::MayReadFrom(p, 2 * soundex::ShortNameLength)) [[unlikely]]
+    return CopiedShort(name, settings, code);
+  return PortableShortAt(p, name.size(), settings, code);
+}
+
+// Each kernel's way to the packed code of NAME (the first character in the low byte, 0
+// for a name without a letter) in UTF-8, false for invalid UTF-8; and of a NAME in code
+// page 437; and of COUNT names in UTF-8, each into 5 bytes of CODES (the code and a NUL,
+// or only the NUL for a name without a letter or an invalid one), returning how many
+// were invalid. The portable kernel codes short names by PortableShort; the vector kernel
+// gives what the short-name coder takes to it.
+bool PortableUtf8(std::string_view name, const soundex::CoderSettings& settings, uint32_t& code);
+size_t PortableUtf8Many(const char* const* names, const size_t* lengths, size_t count,
+                        const soundex::CoderSettings& settings, char* codes);
+#if defined(QUILMARK_SHORT_NAMES)
+bool ShortOrGeneralUtf8(std::string_view name, const soundex::CoderSettings& settings,
+                        uint32_t& code);
+uint32_t ShortOrGeneralCp437(std::string_view name, const soundex::CoderSettings& settings);
+size_t ShortUtf8Many(const char* const* names, const size_t* lengths, size_t count,
+                     const soundex::CoderSettings& settings, char* codes);
+#endif
 
 // The code's characters and a NUL into CODE; returns the length, 4 or 0.
 inline size_t Unpack(uint32_t characters, char* code) {
   static_assert(soundex::CodeText::Capacity == 4);
-  // The first character is the low byte: stored as it stands on this machine, which the
-  // fast conversion already requires.
-  __builtin_memcpy(code, &characters, 4);
+  text::StoreLittle32(code, characters);  // the first character is the low byte
   code[4] = '\0';
   if (characters == 0) code[0] = '\0';
   return characters != 0 ? 4 : 0;

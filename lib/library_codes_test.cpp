@@ -2,6 +2,7 @@
 // and the batch entry against one call a name; on the census list with accents, joints
 // and faults mixed in, in every setting.
 #include "lib/library_codes.h"
+#include "lib/soundex_kernels.h"
 
 #include <sys/mman.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quilmark/phonetic.h"
 #include "quilmark/soundex.h"
 #include "quilmark/soundex.hpp"
 #include "soundex/kernels.h"
@@ -66,10 +68,10 @@ std::vector<std::string> CodesOneByOne(const std::vector<std::string>& names,
   for (const std::string& name : names) {
     uint32_t code = 0;
     char text[5];
-    const bool valid = library_codes::SoundexUtf8(name, settings, code);
+    const bool valid = soundex_kernels::Active().code_utf8(name, settings, code);
     library_codes::Unpack(code, text);
     codes.push_back(valid ? text : "invalid");
-    library_codes::Unpack(library_codes::SoundexCp437(name, settings), text);
+    library_codes::Unpack(soundex_kernels::Active().code_cp437(name, settings), text);
     codes.push_back(text);
   }
   return codes;
@@ -212,6 +214,95 @@ TEST(LibraryCodes, PublicEntriesGiveThePortableCodesWhereverTheNameLies) {
     }
   }
   quilmark_alphabet_free(c_table);
+}
+
+// Every code of names that show its published rules, the letters UTF-8 spells as English
+// does, and the 22 characters Soundex reads counted from the first letter; under every
+// kernel.
+TEST(LibraryCodes, EveryCodeOfNamesThatShowTheRulesAndTheLetters) {
+  using Coder = size_t (*)(const char*, size_t, unsigned, char*, size_t);
+  const Coder coders[] = {[](const char* s, size_t n, unsigned, char* out, size_t) {
+                            return quilmark_soundex(s, n, 0, out);
+                          },
+                          [](const char* s, size_t n, unsigned, char* out, size_t) {
+                            return quilmark_soundex(s, n, QUILMARK_RUSSELL, out);
+                          },
+                          quilmark_daitch_mokotoff,
+                          quilmark_cologne,
+                          quilmark_refined_soundex,
+                          quilmark_nysiis,
+                          quilmark_caverphone,
+                          quilmark_match_rating,
+                          quilmark_metaphone,
+                          quilmark_double_metaphone};
+  constexpr size_t Codes = 10;
+  static_assert(std::size(coders) == Codes);
+  struct Row {
+    std::string name;
+    std::string codes[Codes];
+  };
+  // Soundex, Russell-Soundex, Daitch-Mokotoff, Cologne, Refined Soundex, NYSIIS,
+  // Caverphone 2, Match Rating, Metaphone, Double Metaphone.
+  const Row rows[] = {
+      // CH is X but a first CHR, as the ports read Metaphone; G silent only in -GN(ED).
+      {"Charles",
+       {"C642", "C642", "498400|598400", "4758", "C309703", "CARL", "KLS1111111", "CHRLS", "XRLS",
+        "XRLS|XRLS"}},
+      {"Christensen",
+       {"C623", "C623", "494364|594364", "4782686", "C30903608308", "CRASTA", "KRSTNSN111",
+        "CHRNSN", "KRST", "KRST|KRST"}},
+      {"Wagner",
+       {"W256", "W256", "756900", "3467", "W04809", "WAGNAR", "WKNA111111", "WGNR", "WKNR",
+        "AKNR|FKNR"}},
+      // A name of one letter is coded.
+      {"D", {"D000", "D000", "300000", "2", "D6", "D", "T111111111", "D", "T", "T|T"}},
+      // Double Metaphone's WITZ after a first W, and GIER not at the end.
+      {"Witz",
+       {"W320", "W320", "740000", "38", "W065", "WAT", "WTS1111111", "WTZ", "WTS", "ATS|FFX"}},
+      {"Mangieri",
+       {"M526", "M526", "665900", "6647", "M8084090", "MANGAR", "MNKRA11111", "MNGR", "MNJR",
+        "MNJR|MNKR"}},
+      // ß and ẞ as SS (Daitch-Mokotoff: S, alike), Æ as AE (Daitch-Mokotoff: E), Ə as A.
+      {"Weiß", {"W200", "W200", "740000", "38", "W03", "W", "WS11111111", "WS", "WS", "AS|FS"}},
+      {"WEIẞ", {"W200", "W200", "740000", "38", "W03", "W", "WS11111111", "WS", "WS", "AS|FS"}},
+      {"Æbeltoft",
+       {"A143", "A143", "078373", "015232", "A01076026", "ABALTA", "APTFT11111", "ABLTFT", "EBLT",
+        "APLT|APLT"}},
+      {"Əliyev",
+       {"A410", "A410", "087000", "053", "A0702", "ALAYAF", "ALF1111111", "ALYV", "ALYF",
+        "ALF|ALF"}},
+      // Blanks before a name, as a right-aligned field holds it.
+      {std::string(25, ' ') + "Smith",
+       {"S530", "S530", "463000", "862", "S38060", "SNAT", "SMT1111111", "SMTH", "SM0", "SM0|XMT"}},
+  };
+  for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+    const soundex::ScopedKernel in_use(kernel);
+    for (const Row& row : rows) {
+      for (size_t c = 0; c < Codes; ++c) {
+        char out[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
+        const size_t length = coders[c](row.name.data(), row.name.size(), 0, out, sizeof out);
+        EXPECT_EQ(std::string(out, length), row.codes[c])
+            << testing::PrintToString(row.name) << " code " << c << " "
+            << soundex::KernelName(kernel);
+      }
+    }
+    // The 22 characters from the first letter: past any number of blanks or punctuation,
+    // and no further (the B, not the C).
+    const std::string name = "A" + std::string(20, 'e') + "BC";
+    for (const char* before : {"", " ", "-", "'", ".", "1"}) {
+      for (size_t k = 0; k <= 40; ++k) {
+        std::string prefixed;
+        for (size_t i = 0; i < k; ++i) prefixed += before;
+        prefixed += name;
+        char code[5];
+        ASSERT_EQ(quilmark_soundex(prefixed.data(), prefixed.size(), 0, code), 4u);
+        EXPECT_STREQ(code, "A100")
+            << testing::PrintToString(prefixed) << " " << soundex::KernelName(kernel);
+        EXPECT_EQ(quilmark::SoundexUtf8(prefixed).value_or(""), "A100");
+        EXPECT_EQ(quilmark::Soundex(prefixed), "A100");
+      }
+    }
+  }
 }
 
 }  // namespace

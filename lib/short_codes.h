@@ -19,14 +19,6 @@
 
 namespace quilmark::short_codes {
 
-// Whether the short-name coder is the kernel in use, as ShortNamesSupported() tells, read
-// in one test and never choosing: before the first choice it is false, and the caller's
-// other way (which asks ShortNamesSupported()) makes the choice.
-inline bool ShortKernelInUse() {
-  return soundex::kernel_choice::Active.load(std::memory_order_relaxed) ==
-         uint8_t(soundex::Kernel::Avx2);
-}
-
 // The short-name coder's tables for one coding: its entries and the places of two-byte
 // characters. A page each, so that a coding's tables are found by a shift, not a multiply.
 struct alignas(4096) ShortTables {

@@ -10,6 +10,7 @@
 #include "lib/library_alphabet.h"
 #include "lib/library_codes.h"
 #include "lib/short_codes.h"
+#include "lib/soundex_kernels.h"
 #include "lib/utf8_names.h"
 #include "quilmark/soundex.hpp"
 #include "soundex/soundex.h"
@@ -44,33 +45,14 @@ unsigned CodingOf(const SoundexOptions& options) {
 }
 #endif
 
-// The short-name coder tried inline, before the call of the general way: a call of the
-// C++ interface then reaches the coder in one call.
-uint32_t CodeOf(std::string_view cp437, const SoundexOptions& options) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (soundex::ShortNamesSupported()) {
-    const uint32_t code = library_codes::ShortCp437(cp437.data(), cp437.size(), CodingOf(options));
-    if (code != soundex::NotShort) [[likely]]
-      return code;
-  }
-#endif
-  return library_codes::GeneralCp437(cp437, SettingsOf(options));
+// The code of a name in code page 437, or of one in UTF-8 (false for invalid UTF-8), by the
+// kernel in use.
+uint32_t CodeOf(std::string_view cp437, const soundex::CoderSettings& settings) {
+  return soundex_kernels::Active().code_cp437(cp437, settings);
 }
 
-// The code of UTF8, or false for invalid UTF-8.
 bool CodeUtf8(std::string_view utf8, const soundex::CoderSettings& settings, uint32_t& code) {
-  return library_codes::SoundexUtf8(utf8, settings, code);
-}
-
-bool CodeUtf8(std::string_view utf8, const SoundexOptions& options, uint32_t& code) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (soundex::ShortNamesSupported()) {
-    code = library_codes::ShortUtf8(utf8.data(), utf8.size(), CodingOf(options));
-    if (code != soundex::NotShort) [[likely]]
-      return true;
-  }
-#endif
-  return library_codes::GeneralUtf8(utf8, SettingsOf(options), code);
+  return soundex_kernels::Active().code_utf8(utf8, settings, code);
 }
 
 using library_codes::Unpack;
@@ -90,7 +72,7 @@ int Difference(std::string_view a, std::string_view b, const soundex::CoderSetti
   return AgreeingPlaces(code_a, code_b);
 }
 
-// quilmark_soundex_with: the short-name coder inline, everything else out of line.
+// quilmark_soundex_with for the names every kernel leaves: converted, then coded.
 [[gnu::noinline]] size_t SoundexCGeneral(const quilmark_alphabet* alphabet, const char* utf8,
                                          size_t length, unsigned options, char code[5]) {
   // CODE may be the name's buffer: nothing is written to it before the name is read.
@@ -194,24 +176,33 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
 }
 #endif
 
-// quilmark_soundex_with before the first choice of kernel, or with another kernel.
-[[gnu::noinline]] size_t SoundexCOther(const quilmark_alphabet* alphabet, const char* utf8,
-                                       size_t length, unsigned options, char code[5]) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (soundex::ShortNamesSupported()) return SoundexCPlain(alphabet, utf8, length, options, code);
-#endif
+// quilmark_soundex_with on the portable kernel for what SoundexCPortable leaves: a short
+// name converted and coded in buffers of its own, any other the general way.
+[[gnu::noinline]] size_t SoundexCPortableOther(const quilmark_alphabet* alphabet, const char* utf8,
+                                               size_t length, unsigned options, char code[5]) {
+  uint32_t characters = 0;
+  if (utf8 != nullptr && library_codes::PortableShort(
+                             {utf8, length}, quilmark::SettingsOf(alphabet, options), characters))
+    return Unpack(characters, code);
   return SoundexCGeneral(alphabet, utf8, length, options, code);
 }
 
-// One test inline, then a jump: the code that follows is compiled for the short-name coder,
-// which only runs once the kernel in use is known to be it.
-[[gnu::always_inline]] inline size_t SoundexC(const quilmark_alphabet* alphabet, const char* utf8,
-                                              size_t length, unsigned options, char code[5]) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexCPlain(alphabet, utf8, length, options, code);
-#endif
-  return SoundexCOther(alphabet, utf8, length, options, code);
+// quilmark_soundex_with on the portable kernel: a plain name of up to 16 bytes, where it
+// may be read past, straight to the padded coder, with no frame to keep for the others.
+size_t SoundexCPortable(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
+                        unsigned options, char code[5]) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8);
+  if (bytes != nullptr && length <= 16 &&
+      soundex::MayReadFrom(bytes, 2 * soundex::ShortNameLength) &&
+      library_codes::PrintableShort(bytes, length)) [[likely]]
+    return Unpack(
+        soundex::SoundexCharactersPadded(bytes, length, quilmark::SettingsOf(alphabet, options)),
+        code);
+  return SoundexCPortableOther(alphabet, utf8, length, options, code);
+}
+
+size_t SoundexCPortableNoTable(const char* utf8, size_t length, unsigned options, char code[5]) {
+  return SoundexCPortable(nullptr, utf8, length, options, code);
 }
 
 }  // namespace
@@ -258,9 +249,9 @@ constexpr soundex::CoderSettings DefaultSettings{false, true, nullptr};
 template <bool Default>
 [[gnu::noinline]] std::string SoundexOther(std::string_view name, const SoundexOptions* options) {
   if constexpr (Default) {
-    return CodeString(library_codes::SoundexCp437(name, DefaultSettings));
+    return CodeString(CodeOf(name, DefaultSettings));
   } else {
-    return CodeString(CodeOf(name, *options));
+    return CodeString(CodeOf(name, SettingsOf(*options)));
   }
 }
 
@@ -272,7 +263,7 @@ template <bool Default>
   if constexpr (Default) {
     valid = CodeUtf8(name, DefaultSettings, characters);
   } else {
-    valid = CodeUtf8(name, *options, characters);
+    valid = CodeUtf8(name, SettingsOf(*options), characters);
   }
   if (!valid) return std::nullopt;
   return CodeValue(characters);
@@ -340,43 +331,134 @@ template <bool Default>
 
 }  // namespace
 
-std::string Soundex(std::string_view name, const SoundexOptions& options) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexPlain<false>(name, &options);
-#endif
-  return SoundexOther<false>(name, &options);
-}
-
-std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexUtf8Plain<false>(name, &options);
-#endif
-  return SoundexUtf8Other<false>(name, &options);
-}
-
-std::string Soundex(std::string_view name) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexPlain<true>(name, nullptr);
-#endif
-  return SoundexOther<true>(name, nullptr);
-}
-
-std::optional<std::string> SoundexUtf8(std::string_view name) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (short_codes::ShortKernelInUse()) [[likely]]
-    return SoundexUtf8Plain<true>(name, nullptr);
-#endif
-  return SoundexUtf8Other<true>(name, nullptr);
-}
-
 std::optional<int> DifferenceUtf8(std::string_view a, std::string_view b,
                                   const SoundexOptions& options) {
   const int places = Difference(a, b, SettingsOf(options));
   if (places < 0) return std::nullopt;
   return places;
+}
+
+// --- The kernels' records ---------------------------------------------------------------
+
+namespace {
+
+constexpr soundex_kernels::Entry Portable{
+    .kernel = soundex::Kernel::Portable,
+    .code = SoundexCPortable,
+    .code_no_table = SoundexCPortableNoTable,
+    .code_many = library_codes::PortableUtf8Many,
+    .code_utf8 = library_codes::PortableUtf8,
+    .code_cp437 = library_codes::GeneralCp437,
+    .soundex = SoundexOther<false>,
+    .soundex_default = SoundexOther<true>,
+    .soundex_utf8 = SoundexUtf8Other<false>,
+    .soundex_utf8_default = SoundexUtf8Other<true>,
+    .short_tables = [](unsigned) -> const short_codes::ShortTables* { return nullptr; },
+};
+
+#if defined(QUILMARK_SHORT_NAMES)
+const short_codes::ShortTables* ShortTablesOf(unsigned coding) {
+  const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
+  return &(all != nullptr ? *all : short_codes::MakeTables())[coding];
+}
+
+constexpr soundex_kernels::Entry Avx2{
+    .kernel = soundex::Kernel::Avx2,
+    .code = SoundexCPlain,
+    .code_no_table = SoundexCPlainNoTable,
+    .code_many = library_codes::ShortUtf8Many,
+    .code_utf8 = library_codes::ShortOrGeneralUtf8,
+    .code_cp437 = library_codes::ShortOrGeneralCp437,
+    .soundex = SoundexPlain<false>,
+    .soundex_default = SoundexPlain<true>,
+    .soundex_utf8 = SoundexUtf8Plain<false>,
+    .soundex_utf8_default = SoundexUtf8Plain<true>,
+    .short_tables = ShortTablesOf,
+};
+#endif
+
+// The first call's record: the kernel chosen (and the short-name coder's tables made where
+// it runs), then the call made again through the chosen kernel's record.
+const soundex_kernels::Entry& Chosen() {
+  if (soundex::ActiveKernel() == soundex::Kernel::Avx2) soundex_kernels::Active().short_tables(0);
+  return soundex_kernels::Active();
+}
+
+constexpr soundex_kernels::Entry Choosing{
+    .kernel = soundex::Kernel::Portable,
+    .code = [](const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
+               char code[5]) { return Chosen().code(alphabet, utf8, length, options, code); },
+    .code_no_table =
+        [](const char* utf8, size_t length, unsigned options, char code[5]) {
+          return Chosen().code_no_table(utf8, length, options, code);
+        },
+    .code_many =
+        [](const char* const* names, const size_t* lengths, size_t count,
+           const soundex::CoderSettings& settings,
+           char* codes) { return Chosen().code_many(names, lengths, count, settings, codes); },
+    .code_utf8 = [](std::string_view name, const soundex::CoderSettings& settings,
+                    uint32_t& code) { return Chosen().code_utf8(name, settings, code); },
+    .code_cp437 =
+        [](std::string_view name, const soundex::CoderSettings& settings) {
+          return Chosen().code_cp437(name, settings);
+        },
+    .soundex = [](std::string_view name,
+                  const SoundexOptions* options) { return Chosen().soundex(name, options); },
+    .soundex_default =
+        [](std::string_view name, const SoundexOptions* options) {
+          return Chosen().soundex_default(name, options);
+        },
+    .soundex_utf8 =
+        [](std::string_view name, const SoundexOptions* options) {
+          return Chosen().soundex_utf8(name, options);
+        },
+    .soundex_utf8_default =
+        [](std::string_view name, const SoundexOptions* options) {
+          return Chosen().soundex_utf8_default(name, options);
+        },
+    .short_tables = [](unsigned coding) { return Chosen().short_tables(coding); },
+};
+
+}  // namespace
+
+#if defined(QUILMARK_SHORT_NAMES)
+constexpr const soundex_kernels::Entry& Vector = Avx2;
+#else
+constexpr const soundex_kernels::Entry& Vector = Portable;  // never chosen here
+#endif
+constinit const std::array<soundex_kernels::Entry, 4> soundex_kernels::ByKernel = {
+    Portable, Vector, Choosing, Choosing};
+static_assert(uint8_t(soundex::Kernel::Portable) == 0 && uint8_t(soundex::Kernel::Avx2) == 1 &&
+              (soundex::kernel_choice::NotChosen & 3) >= 2);
+
+namespace {
+
+using soundex_kernels::Entry;
+
+// A call through the record of the kernel in use. The vector kernel's, where it runs, is
+// called directly: through a pointer, a call of one name would cost a tenth more.
+template <auto Field, typename... Args>
+[[gnu::always_inline]] inline auto Call(Args... args) {
+  if (soundex::kernel_choice::Active.load(std::memory_order_relaxed) ==
+      uint8_t(soundex::Kernel::Avx2)) [[likely]]
+    return (Vector.*Field)(args...);
+  return (soundex_kernels::Active().*Field)(args...);
+}
+
+}  // namespace
+
+std::string Soundex(std::string_view name, const SoundexOptions& options) {
+  return Call<&Entry::soundex>(name, &options);
+}
+
+std::optional<std::string> SoundexUtf8(std::string_view name, const SoundexOptions& options) {
+  return Call<&Entry::soundex_utf8>(name, &options);
+}
+
+std::string Soundex(std::string_view name) { return Call<&Entry::soundex_default>(name, nullptr); }
+
+std::optional<std::string> SoundexUtf8(std::string_view name) {
+  return Call<&Entry::soundex_utf8_default>(name, nullptr);
 }
 
 }  // namespace quilmark
@@ -422,15 +504,11 @@ quilmark_alphabet* quilmark_alphabet_from_text(const char* text, size_t length) 
 
 size_t quilmark_soundex_with(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
                              unsigned options, char code[5]) {
-  return quilmark::SoundexC(alphabet, utf8, length, options, code);
+  return quilmark::Call<&quilmark::Entry::code>(alphabet, utf8, length, options, code);
 }
 
 size_t quilmark_soundex(const char* utf8, size_t length, unsigned options, char code[5]) {
-#if defined(QUILMARK_SHORT_NAMES)
-  if (quilmark::short_codes::ShortKernelInUse()) [[likely]]
-    return quilmark::SoundexCPlainNoTable(utf8, length, options, code);
-#endif
-  return quilmark::SoundexCOther(nullptr, utf8, length, options, code);
+  return quilmark::Call<&quilmark::Entry::code_no_table>(utf8, length, options, code);
 }
 
 size_t quilmark_soundex_many_with(const quilmark_alphabet* alphabet, const char* const* names,
@@ -439,8 +517,8 @@ size_t quilmark_soundex_many_with(const quilmark_alphabet* alphabet, const char*
   if (count == 0) return 0;
   if (names == nullptr || lengths == nullptr || codes == nullptr) return count;
   try {
-    return quilmark::library_codes::SoundexUtf8Many(names, lengths, count,
-                                                    quilmark::SettingsOf(alphabet, options), codes);
+    return quilmark::soundex_kernels::Active().code_many(
+        names, lengths, count, quilmark::SettingsOf(alphabet, options), codes);
   } catch (...) {  // out of memory for a long name: no exception may cross into C
     for (size_t i = 0; i < count; ++i) codes[5 * i] = '\0';
     return count;

@@ -1,11 +1,13 @@
 // The public interfaces, C++ and C, as other programs call them: settings in each call,
 // tables as objects, and calls from many threads at once.
 #include <pthread.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -152,7 +154,9 @@ TEST(SoundexLibrary, TablesLoadOnAThreadWithA64KiBStack) {
   } work{file.path.string(), ""};
   pthread_attr_t attr;
   ASSERT_EQ(pthread_attr_init(&attr), 0);
-  ASSERT_EQ(pthread_attr_setstacksize(&attr, 64 * 1024), 0);
+  // Or the least the machine allows: 128 KiB on arm64, whose pages may be 64 KiB.
+  const size_t stack = std::max<size_t>(64 * 1024, PTHREAD_STACK_MIN);
+  ASSERT_EQ(pthread_attr_setstacksize(&attr, stack), 0);
   pthread_t thread;
   auto run = [](void* arg) -> void* {
     Work& w = *static_cast<Work*>(arg);
@@ -325,6 +329,10 @@ TEST(SoundexLibrary, LengthsBeyondAnyNameAndMemoryRunningOutHaveTheirOwnAnswers)
     const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(16) << 20);
     const struct rlimit limit { room, room };
     if (::setrlimit(RLIMIT_AS, &limit) != 0) ::_exit(10);
+    // qemu-user takes the limit and keeps none: there is nothing to test then.
+    if (::mmap(nullptr, size_t(64) << 20, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1,
+               0) != MAP_FAILED)
+      ::_exit(15);
     char code[5] = "junk", codes[QUILMARK_DAITCH_MOKOTOFF_MAX + 1] = "junk", digits[8] = "junk";
     if (quilmark_soundex(big.data(), big.size(), 0, code) != QUILMARK_NO_MEMORY) ::_exit(11);
     if (quilmark_daitch_mokotoff(big.data(), big.size(), 0, codes, sizeof codes) !=
@@ -337,6 +345,7 @@ TEST(SoundexLibrary, LengthsBeyondAnyNameAndMemoryRunningOutHaveTheirOwnAnswers)
   int status = 0;
   ASSERT_EQ(::waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == 15) GTEST_SKIP() << "the address-space limit is not kept here";
   EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no limit; 11-13: the coder that answered otherwise";
 #endif
 }

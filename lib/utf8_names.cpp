@@ -8,6 +8,7 @@
 #include <utf8proc.h>
 
 #include "soundex/daitch_mokotoff_rules.h"
+#include "text/byte_order.h"
 #include "text/codepage.h"
 
 namespace quilmark::utf8_names {
@@ -70,16 +71,6 @@ constexpr uint64_t OutsidePrintable(uint64_t w) {
 
 }  // namespace
 
-const Table& TheTable() {
-  static const Table table = MakeTable({});
-  return table;
-}
-
-const Conversion& PlainConversion() {
-  static const Conversion conversion{&TheTable(), {}};
-  return conversion;
-}
-
 namespace {
 
 constexpr uint8_t ByteOf(char chart_letter) {
@@ -88,14 +79,40 @@ constexpr uint8_t ByteOf(char chart_letter) {
   return 0;
 }
 
+// The bytes that stand for the chart's own letters, as a KeptLetter gives them.
+constexpr std::string_view OgonekA = "\x01", OgonekE = "\x02", CedillaT = "\x03";
+static_assert(uint8_t(OgonekA[0]) == ByteOf(soundex::ChartOgonekA) &&
+              uint8_t(OgonekE[0]) == ByteOf(soundex::ChartOgonekE) &&
+              uint8_t(CedillaT[0]) == ByteOf(soundex::ChartCedillaT));
+
+// Ə as Azerbaijani names are written in English (Əliyev, Aliyev): every code reads it so.
+constexpr text::KeptLetter Schwa[] = {{0x018F, "A"}, {0x0259, "a"}};
+
+// Every code but Daitch-Mokotoff: ß, ẞ and Æ as the letters English spells them with
+// (code page 437 has one byte for ß and β, and names with Æ are as often written AE).
+constexpr text::KeptLetter PlainLetters[] = {
+    {0x00DF, "SS"}, {0x1E9E, "SS"}, {0x00C6, "AE"}, {0x00E6, "ae"}, Schwa[0], Schwa[1],
+};
+
+// Daitch-Mokotoff keeps its chart's letters, and reads ß as S and Æ as E, as its users
+// transliterate them (the bytes of the code page are read so).
 constexpr text::KeptLetter DaitchMokotoffLetters[] = {
-    {0x0104, ByteOf(soundex::ChartOgonekA)},  {0x0105, ByteOf(soundex::ChartOgonekA)},
-    {0x0118, ByteOf(soundex::ChartOgonekE)},  {0x0119, ByteOf(soundex::ChartOgonekE)},
-    {0x0162, ByteOf(soundex::ChartCedillaT)}, {0x0163, ByteOf(soundex::ChartCedillaT)},
-    {0x021A, ByteOf(soundex::ChartCedillaT)}, {0x021B, ByteOf(soundex::ChartCedillaT)},
+    {0x0104, OgonekA},  {0x0105, OgonekA},  {0x0118, OgonekE},  {0x0119, OgonekE},
+    {0x0162, CedillaT}, {0x0163, CedillaT}, {0x021A, CedillaT}, {0x021B, CedillaT},
+    Schwa[0],           Schwa[1],
 };
 
 }  // namespace
+
+const Table& TheTable() {
+  static const Table table = MakeTable(PlainLetters);
+  return table;
+}
+
+const Conversion& PlainConversion() {
+  static const Conversion conversion{&TheTable(), PlainLetters};
+  return conversion;
+}
 
 const Conversion& DaitchMokotoffConversion() {
   static const Table table = MakeTable(DaitchMokotoffLetters);
@@ -128,7 +145,6 @@ PlaceTable MakePlaceTable(const Table& table, const soundex::ShortNameTables& ta
 #endif
 
 bool ToCp437FastPadded(const Table& table, std::string_view name, uint8_t* out, size_t& length) {
-  static_assert(std::endian::native == std::endian::little, "byte 0 of a word is its lowest");
   const auto* p = reinterpret_cast<const uint8_t*>(name.data());
   const size_t n = name.size();
   size_t i = 0, put = 0;
@@ -137,7 +153,11 @@ bool ToCp437FastPadded(const Table& table, std::string_view name, uint8_t* out, 
     std::memcpy(&word, p + i, sizeof word);
     std::memcpy(out + put, &word, sizeof word);  // the printable bytes of it stay
     const uint64_t outside = OutsidePrintable(word);
-    const size_t run = outside == 0 ? 8 : size_t(std::countr_zero(outside)) / 8;
+    // Byte 0 of the word is its lowest on a little-endian machine, its highest otherwise.
+    const size_t run =
+        outside == 0
+            ? 8
+            : size_t(text::BigEndian ? std::countl_zero(outside) : std::countr_zero(outside)) / 8;
     if (run >= n - i) {
       put += n - i;
       break;

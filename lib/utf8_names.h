@@ -47,10 +47,11 @@ struct Conversion {
   const Table* table;
   text::KeptLetters kept;
 };
-// What every code reads but Daitch-Mokotoff: nothing kept; its table is TheTable().
+// What every code reads but Daitch-Mokotoff: ß and ẞ as SS, Æ and æ as AE, Ə and ə as
+// A; its table is TheTable().
 const Conversion& PlainConversion();
 // Daitch-Mokotoff's: Ą ą, Ę ę, Ţ ţ and Ț ț, which its chart codes apart from A, E and T, as
-// the bytes that stand for them (soundex::ChartLetterBytes).
+// the bytes that stand for them (soundex::ChartLetterBytes); Ə and ə as A.
 const Conversion& DaitchMokotoffConversion();
 
 // Converts NAME into OUT, which has room for NAME's length; false when the name is not

@@ -147,7 +147,8 @@ TEST(Utf8Names, ShortNamesCodeAsTheirFullConversion) {
       if (code == soundex::NotShort) return;
       ++taken;
       std::string full;
-      ASSERT_TRUE(text::Utf8ToCp437Typed(name, full)) << testing::PrintToString(name);
+      ASSERT_TRUE(text::Utf8ToCp437Typed(name, full, nullptr, utf8_names::PlainConversion().kept))
+          << testing::PrintToString(name);
       ASSERT_EQ(code, soundex::SoundexCharacters(reinterpret_cast<const uint8_t*>(full.data()),
                                                  full.size(), coder))
           << testing::PrintToString(name) << " settings " << settings;

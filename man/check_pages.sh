@@ -49,4 +49,13 @@ while read -r function; do
     grep -Eq "\\.BI? \"?[a-z_ *]*\\*?$function\\(" <<<"$library_page" ||
     fail "quilmark.3: $function is not in the SYNOPSIS"
 done < <(cat "$include_dir"/quilmark/*.h | grep -Eo 'QUILMARK_API [^(]*\(' | grep -Eo 'quilmark_[a-z0-9_]+\($' | tr -d '(' | sort -u)
+# The library page's example compiles as C89, as the headers promise.
+if command -v cc >/dev/null; then
+  example=$(mktemp --suffix=.c)
+  sed -n '/^\.SH EXAMPLES/,/^\.SH/p' "$man_dir/quilmark.3" | sed -n '/^\.EX/,/^\.EE/p' |
+    sed '1d;$d; s/\\e/\\/g' >"$example"
+  out=$(cc -std=c89 -pedantic-errors -Wall -Wextra -Werror -I"$include_dir" -c "$example" \
+    -o /dev/null 2>&1) || fail "quilmark.3: the example does not compile as C89: $out"
+  rm -f "$example"
+fi
 exit $failed

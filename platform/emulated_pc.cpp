@@ -1,11 +1,13 @@
 #include "platform/emulated_pc.h"
 
 #include <cstring>
+#include <string>
 
 namespace quilmark::platform::emu {
 namespace {
 
 AdapterState adapter;
+std::string scrolled_off;
 
 // Console window: the whole 80 x 25 screen.
 constexpr uint8_t WindowLeft = 1, WindowTop = 1, WindowRight = ScreenColumns,
@@ -23,6 +25,9 @@ void FillRow(uint8_t row, uint8_t attr) {
 
 void ScrollUp() {
   uint8_t* mem = ScreenMemory();
+  if (scrolled_off.size() >= size_t(ScrollbackRows) * BytesPerRow)
+    scrolled_off.erase(0, BytesPerRow);
+  scrolled_off.append(reinterpret_cast<const char*>(mem + CellOffset(1, WindowTop)), BytesPerRow);
   std::memmove(mem + CellOffset(1, WindowTop), mem + CellOffset(1, WindowTop + 1),
                size_t(WindowBottom - WindowTop) * BytesPerRow);
   FillRow(WindowBottom, adapter.text_attr);
@@ -57,11 +62,14 @@ void ResetAdapter(uint8_t mode, uint8_t attr) {
   adapter.cursor_start = mode == 7 ? 12 : 6;
   adapter.cursor_end = mode == 7 ? 13 : 7;
   adapter.text_attr = attr;
+  scrolled_off.clear();
 }
 
 uint8_t* ScreenMemory() {
   return adapter.video_mode == 7 ? adapter.mono_memory : adapter.colour_memory;
 }
+
+std::string_view ScrolledOff() { return scrolled_off; }
 
 bool CursorHidden() { return (adapter.cursor_start & 0x20) != 0; }
 
@@ -123,6 +131,7 @@ void ClearScreen() {
     }
   }
   Adapter().cursor_x = Adapter().cursor_y = 1;
+  emu::scrolled_off.clear();  // what scrolled off before is not part of what is left
 }
 
 void GotoXY(uint8_t x, uint8_t y) {

@@ -3,6 +3,7 @@
 // hardware cursor and the console that writes into adapter memory. The backends add
 // what differs: where keys, ticks and the mouse come from, and how the screen is shown.
 #include <cstdint>
+#include <string_view>
 
 #include "platform/platform.h"
 
@@ -28,6 +29,11 @@ AdapterState& Adapter();
 void ResetAdapter(uint8_t mode, uint8_t attr);
 // Memory shown in the current mode.
 uint8_t* ScreenMemory();
+// The rows the console scrolled off the top of its window since the screen was last
+// cleared, oldest first, BytesPerRow bytes each; the latest ScrollbackRows of them. A
+// terminal keeps such rows above its screen, so the exit dump gives them back there.
+constexpr int ScrollbackRows = 100;
+std::string_view ScrolledOff();
 bool CursorHidden();
 
 // BIOS video service: mode query, cursor shape, the three EGA/VGA probes.

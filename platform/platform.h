@@ -92,6 +92,9 @@ void ConsoleWrite(std::string_view text);  // code page 437 bytes at the cursor
 void ConsoleWriteLn();                     // line end: column 1 of the next row, scrolling
 // Last row of the console window, counted from 0 (24 on a 25-row screen).
 uint8_t WindowBottomRow();
+// Columns in which the console's lines are seen, 1-80: fewer than the screen's where
+// the display that shows them is narrower. Text meant to be read whole wraps to it.
+uint8_t WindowColumns();
 
 // --- Heap and halt -------------------------------------------------------------------
 uint32_t LargestFreeBlock();

@@ -7,9 +7,19 @@
 #include "fmgr.h"
 #include "quilmark/soundex.h"
 
-/* The table whose three lines are the text argument ARGNO of the call. The parsed table
- * is kept with the call site and parsed again only when the text changes; it is freed with
- * the call site's memory. Text that is no table raises an error. */
-const quilmark_alphabet *qm_alphabet_argument(FunctionCallInfo fcinfo, int argno);
+/* The table last parsed at one call site, kept in the call site's memory. */
+typedef struct AlphabetCache {
+  char *text; /* the UTF-8 the table was parsed from */
+  size_t length;
+  quilmark_alphabet *table; /* NULL until a table was parsed */
+  MemoryContextCallback free_callback;
+} AlphabetCache;
+
+/* Makes CACHE empty, its table freed when the memory MEMORY goes. */
+void qm_alphabet_cache_init(AlphabetCache *cache, MemoryContext memory);
+
+/* The table whose three lines are VALUE. The parsed table is kept in CACHE and parsed again
+ * only when the text changes. Text that is no table raises an error. */
+const quilmark_alphabet *qm_alphabet_of(AlphabetCache *cache, MemoryContext memory, text *value);
 
 #endif

@@ -1,157 +1,268 @@
-/* The SQL functions: each code one line on the library's C interface. */
+/* The SQL functions: one C function for each shape of result, serving every code of the
+ * library's table. Each finds its code by the SQL name it is called by, once a call site,
+ * so that a code the table gains has its functions with no change here. */
 #include "postgres.h"
 
 #include "catalog/pg_type_d.h"
 #include "fmgr.h"
+#include "lib/stringinfo.h"
+#include "miscadmin.h"
 #include "utils/array.h"
 #include "utils/builtins.h"
+#include "utils/lsyscache.h"
+#include "utils/memutils.h"
 
 #include "alphabet_cache.h"
 #include "name_text.h"
-#include "quilmark/phonetic.h"
+#include "sql_functions.h"
 
 PG_MODULE_MAGIC;
 
-/* The coders of phonetic.h have this form. */
-typedef size_t (*qm_coder)(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
-                           unsigned options, char *out, size_t capacity);
+/* What a call site keeps from one call to the next in fn_extra: its function and the last
+ * table it parsed. */
+typedef struct CallSite {
+  qm_sql_function function;
+  int settings; /* the number of setting arguments after the names and the table */
+  const qm_setting *setting[QM_SETTINGS_MAX]; /* those settings, in their arguments' order */
+  AlphabetCache alphabet;
+} CallSite;
 
-/* The settings that follow the names: (fold) or (alphabet, fold), told apart by their
- * number, so that one C function serves both SQL signatures. */
-static const quilmark_alphabet *settings_of(FunctionCallInfo fcinfo, int names, unsigned *options) {
-  const quilmark_alphabet *alphabet = NULL;
-  int fold_argument = names;
-  if (PG_NARGS() == names + 2) alphabet = qm_alphabet_argument(fcinfo, fold_argument++);
-  if (!PG_GETARG_BOOL(fold_argument)) *options |= QUILMARK_NO_FOLD;
-  return alphabet;
+/* The call site's first call: its function found by its name. */
+static pg_noinline CallSite *new_call_site(FunctionCallInfo fcinfo) {
+  char *name = get_func_name(fcinfo->flinfo->fn_oid);
+  CallSite *site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *site);
+  size_t i;
+  if (name == NULL || !qm_sql_function_named(name, &site->function))
+    ereport(ERROR,
+            (errcode(ERRCODE_UNDEFINED_FUNCTION),
+             errmsg("quilmark has no code for a function named %s", name != NULL ? name : "(none)"),
+             errhint("The extension's functions find their code by their names: "
+                     "call them by the names the extension gave them.")));
+  for (i = 0; i < qm_setting_count; ++i)
+    if (site->function.code->reads & qm_settings[i].reads)
+      site->setting[site->settings++] = &qm_settings[i];
+  qm_alphabet_cache_init(&site->alphabet, fcinfo->flinfo->fn_mcxt);
+  fcinfo->flinfo->fn_extra = site;
+  return site;
 }
 
-/* Room for every code of a fixed length and every Daitch-Mokotoff result, on the stack:
- * only a long name's Cologne or Refined Soundex code needs memory of its own. */
-typedef struct CodeBuffer {
-  char *code; /* the NUL-terminated code: in local, or palloc'd when longer */
-  size_t length;
-  char local[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
-} CodeBuffer;
+static pg_attribute_always_inline CallSite *call_site(FunctionCallInfo fcinfo) {
+  CallSite *site = fcinfo->flinfo->fn_extra;
+  return likely(site != NULL) ? site : new_call_site(fcinfo);
+}
 
-/* The code of the name in the first argument. */
-static void code_of(FunctionCallInfo fcinfo, qm_coder coder, unsigned options, CodeBuffer *out) {
-  size_t utf8_length;
-  const char *utf8 = qm_text_utf8(qm_text_argument(fcinfo, 0), &utf8_length);
-  const quilmark_alphabet *alphabet = settings_of(fcinfo, 1, &options);
-  size_t length = coder(alphabet, utf8, utf8_length, options, out->local, sizeof out->local);
+/* Asked by the library between the pieces of a long name: whether a cancel, a timeout or
+ * a termination waits, which the CHECK_FOR_INTERRUPTS after the call turns into its
+ * error. It is not raised in here: a longjmp must not cross the library's C++ frames. */
+static int cancel_waits(void *context) {
+  (void)context;
+  return InterruptPending && (QueryCancelPending || ProcDiePending) && InterruptHoldoffCount == 0 &&
+         QueryCancelHoldoffCount == 0 && CritSectionCount == 0;
+}
 
-  out->code = out->local;
-  if (length < QUILMARK_NO_MEMORY && length >= sizeof out->local) {
-    out->code = palloc(length + 1);
-    length = coder(alphabet, utf8, utf8_length, options, out->code, length + 1);
+/* The words of a setting, for the error that names a word it does not take. */
+static char *setting_words(const qm_setting *setting) {
+  StringInfoData words;
+  const qm_setting_word *w;
+  initStringInfo(&words);
+  for (w = setting->words; w->word != NULL; ++w)
+    appendStringInfo(&words, "%s%s", w == setting->words ? "" : ", ", w->word);
+  return words.data;
+}
+
+/* The setting of argument ARGUMENT, of a kind other than a boolean, into *SETTINGS. */
+static pg_noinline void other_setting(FunctionCallInfo fcinfo, const qm_setting *setting,
+                                      int argument, quilmark_settings *settings) {
+  switch (setting->kind) {
+    case QM_SETTING_BOOLEAN:
+      settings->options |= PG_GETARG_BOOL(argument) ? setting->bits : setting->unset_bits;
+      break;
+    case QM_SETTING_NUMBER: {
+      int32 number = PG_GETARG_INT32(argument);
+      if (number < 0)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("%s must not be negative", setting->argument)));
+      settings->max_length = (unsigned)number;
+      break;
+    }
+    case QM_SETTING_WORD: {
+      char *word = text_to_cstring(PG_GETARG_TEXT_PP(argument));
+      const qm_setting_word *w = setting->words;
+      while (w->word != NULL && pg_strcasecmp(w->word, word) != 0) ++w;
+      if (w->word == NULL)
+        ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                        errmsg("unknown %s \"%s\"", setting->argument, word),
+                        errhint("%s is one of %s.", setting->argument, setting_words(setting))));
+      settings->options |= w->bits;
+      break;
+    }
+    case QM_SETTING_TEXT: settings->languages = text_to_cstring(PG_GETARG_TEXT_PP(argument)); break;
   }
-  /* The three answers for a name not coded are the highest a size_t holds. */
-  if (length >= QUILMARK_NO_MEMORY) qm_report_uncoded(utf8, utf8_length);
-  out->length = length;
 }
 
-/* A code as text: ASCII, so valid in every database encoding. */
-static Datum text_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned options) {
-  CodeBuffer out;
-  code_of(fcinfo, coder, options, &out);
-  PG_RETURN_TEXT_P(cstring_to_text_with_len(out.code, (int)out.length));
-}
-
-/* A Soundex code, written by the coder straight into the text it is returned in: a call
- * codes a name in a few hundred instructions, so a copy or a conversion of the name or
- * the code would be a good part of its cost. The coder's NUL goes to a spare byte. */
-static Datum soundex_text(FunctionCallInfo fcinfo, unsigned options) {
-  size_t utf8_length;
-  const char *utf8 = qm_text_utf8(qm_text_argument(fcinfo, 0), &utf8_length);
-  const quilmark_alphabet *alphabet = settings_of(fcinfo, 1, &options);
-  text *result = palloc(VARHDRSZ + 5);
-  size_t length = quilmark_soundex_with(alphabet, utf8, utf8_length, options, VARDATA(result));
-
-  if (length > 4) qm_report_uncoded(utf8, utf8_length);
-  SET_VARSIZE(result, VARHDRSZ + length);
-  PG_RETURN_TEXT_P(result);
-}
-
-/* Codes joined by "|" as a text[]; no code is the empty array. Double Metaphone's are
- * always two, the primary and the alternate, even when they are the same. */
-static Datum array_code(FunctionCallInfo fcinfo, qm_coder coder, unsigned options) {
-  CodeBuffer out;
-  Datum *elements;
-  int count = 0;
-  char *start;
-
-  code_of(fcinfo, coder, options, &out);
-  elements = palloc(sizeof(Datum) * (out.length / 2 + 1));
-  start = out.code;
-  while (out.length > 0) {
-    char *end = strchr(start, '|');
-    size_t size = end != NULL ? (size_t)(end - start) : strlen(start);
-    elements[count++] = PointerGetDatum(cstring_to_text_with_len(start, (int)size));
-    if (end == NULL) break;
-    start = end + 1;
+/* The settings of the call's arguments after the names: the table, if this form takes
+ * one, and the settings its code reads. False when one is NULL, which gives NULL. */
+static pg_attribute_always_inline bool settings_of(FunctionCallInfo fcinfo, CallSite *site,
+                                                   quilmark_settings *settings) {
+  int argument = site->function.names, i;
+  memset(settings, 0, sizeof *settings);
+  settings->options = site->function.options;
+  settings->interrupted = cancel_waits;
+  if (PG_NARGS() > argument + site->settings) {
+    if (!PG_ARGISNULL(argument))
+      settings->alphabet =
+          qm_alphabet_of(&site->alphabet, fcinfo->flinfo->fn_mcxt, PG_GETARG_TEXT_PP(argument));
+    ++argument;
   }
-  PG_RETURN_ARRAYTYPE_P(construct_array(elements, count, TEXTOID, -1, false, TYPALIGN_INT));
+  for (i = 0; i < site->settings; ++i, ++argument) {
+    const qm_setting *setting = site->setting[i];
+    if (PG_ARGISNULL(argument)) return false;
+    if (likely(setting->kind == QM_SETTING_BOOLEAN))
+      settings->options |= PG_GETARG_BOOL(argument) ? setting->bits : setting->unset_bits;
+    else other_setting(fcinfo, setting, argument, settings);
+  }
+  return true;
 }
 
-/* The comparisons of two names in soundex.h and phonetic.h have this form: a negative
- * answer when either name is not valid UTF-8. */
-typedef int (*qm_comparer)(const quilmark_alphabet *alphabet, const char *a, size_t a_length,
-                           const char *b, size_t b_length, unsigned options);
+/* The error for a name, or settings, that the coder refused. Never returns. */
+static void report_uncoded(size_t answer, const char *utf8, size_t length) pg_attribute_noreturn();
+static void report_uncoded(size_t answer, const char *utf8, size_t length) {
+  if (answer == QUILMARK_BAD_SETTING)
+    ereport(ERROR, (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+                    errmsg("the settings cannot be taken by this code")));
+  if (answer == QUILMARK_TOO_LONG)
+    ereport(ERROR, (errcode(ERRCODE_PROGRAM_LIMIT_EXCEEDED),
+                    errmsg("a name of %zu bytes is too long to code", length)));
+  qm_report_uncoded(utf8, length);
+}
 
-/* The comparison of the first two arguments; inlined, so that each SQL function calls its
- * comparison directly. */
-static pg_attribute_always_inline int compared(FunctionCallInfo fcinfo, qm_comparer comparer,
-                                               unsigned options) {
-  size_t a_length, b_length;
-  const char *a = qm_text_utf8(qm_text_argument(fcinfo, 0), &a_length);
-  const char *b = qm_text_utf8(qm_text_argument(fcinfo, 1), &b_length);
-  const quilmark_alphabet *alphabet = settings_of(fcinfo, 2, &options);
-  int answer = comparer(alphabet, a, a_length, b, b_length, options);
+/* The answers of a coder for a name not coded are the highest a size_t holds. */
+#define NOT_CODED(answer) ((answer) >= QUILMARK_INTERRUPTED)
 
-  if (answer < 0) {
-    qm_check_utf8(a, a_length);
-    qm_report_uncoded(b, b_length);
+/* The code of a name, stopped by a cancel. Should the interrupt not end the call after
+ * all, the name is coded again without the check, so that it is coded at most twice. */
+static pg_attribute_always_inline size_t code_name(const quilmark_code *code,
+                                                   quilmark_settings *settings, const char *utf8,
+                                                   size_t length, char *out, size_t capacity) {
+  size_t answer = code->code(settings, utf8, length, out, capacity);
+  if (answer == QUILMARK_INTERRUPTED) {
+    CHECK_FOR_INTERRUPTS();
+    settings->interrupted = NULL;
+    answer = code->code(settings, utf8, length, out, capacity);
   }
   return answer;
 }
 
+/* The room beyond the name's length first given to a code whose length grows with the
+ * name; a longer code is coded again into text of its length. */
+#define FIRST_ROOM 64
+
+/* The code of the name in the first argument as text, or NULL for a NULL argument. A code
+ * of a fixed length is written by the coder straight into the text it is returned in: a
+ * Soundex call codes a name in a few hundred instructions, so a copy of the code would be
+ * a good part of its cost. */
+static pg_attribute_always_inline text *coded(FunctionCallInfo fcinfo, CallSite *site) {
+  quilmark_settings settings;
+  const quilmark_code *code = site->function.code;
+  size_t utf8_length, room = code->max_length, length;
+  const char *utf8;
+  text *result;
+
+  if (PG_ARGISNULL(0) || !settings_of(fcinfo, site, &settings)) return NULL;
+  utf8 = qm_text_utf8(qm_text_argument(fcinfo, 0), &utf8_length);
+  /* A code whose length grows with the name is seldom longer than the name: coded once. */
+  if (room == 0) room = Min(utf8_length + FIRST_ROOM, (size_t)(MaxAllocSize - VARHDRSZ - 1));
+  result = palloc(VARHDRSZ + room + 1);
+  length = code_name(code, &settings, utf8, utf8_length, VARDATA(result), room + 1);
+  if (NOT_CODED(length)) report_uncoded(length, utf8, utf8_length);
+  if (length > room) {
+    if (length > MaxAllocSize - VARHDRSZ - 1)
+      ereport(ERROR,
+              (errcode(ERRCODE_PROGRAM_LIMIT_EXCEEDED),
+               errmsg("the code of a name of %zu bytes is too long for a text value", utf8_length),
+               errdetail("The code has %zu bytes; a text value has at most %zu.", length,
+                         (size_t)(MaxAllocSize - VARHDRSZ - 1))));
+    pfree(result);
+    result = palloc(VARHDRSZ + length + 1);
+    length = code_name(code, &settings, utf8, utf8_length, VARDATA(result), length + 1);
+    if (NOT_CODED(length)) report_uncoded(length, utf8, utf8_length);
+  }
+  SET_VARSIZE(result, VARHDRSZ + length);
+  return result;
+}
+
+PG_FUNCTION_INFO_V1(qm_pg_text);
+Datum qm_pg_text(PG_FUNCTION_ARGS) {
+  text *code = coded(fcinfo, call_site(fcinfo));
+  if (code == NULL) PG_RETURN_NULL();
+  PG_RETURN_TEXT_P(code);
+}
+
+/* A code's several codes, joined by its separator, as a text[]; no code is the empty
+ * array. A code that always gives the same number of codes (a primary and an alternate)
+ * gives them all, empty ones too. */
+PG_FUNCTION_INFO_V1(qm_pg_codes);
+Datum qm_pg_codes(PG_FUNCTION_ARGS) {
+  CallSite *site = call_site(fcinfo);
+  text *joined = coded(fcinfo, site);
+  const char separator = site->function.code->separator;
+  const char *start, *end;
+  Datum *elements;
+  int count = 0;
+
+  if (joined == NULL) PG_RETURN_NULL();
+  start = VARDATA(joined);
+  end = start + VARSIZE(joined) - VARHDRSZ;
+  elements = palloc(sizeof(Datum) * ((end - start) / 2 + 1));
+  /* Every separator parts two codes, the empty ones too. */
+  while (start < end || (count > 0 && start == end)) {
+    const char *next = memchr(start, separator, end - start);
+    const char *stop = next != NULL ? next : end;
+    elements[count++] = PointerGetDatum(cstring_to_text_with_len(start, (int)(stop - start)));
+    if (next == NULL) break;
+    start = next + 1;
+  }
+  PG_RETURN_ARRAYTYPE_P(construct_array(elements, count, TEXTOID, -1, false, TYPALIGN_INT));
+}
+
+/* The comparison of the first two arguments; false for a NULL argument. */
+static pg_attribute_always_inline bool compared(FunctionCallInfo fcinfo, int *answer) {
+  CallSite *site = call_site(fcinfo);
+  quilmark_settings settings;
+  size_t a_length, b_length;
+  const char *a, *b;
+
+  if (PG_ARGISNULL(0) || PG_ARGISNULL(1) || !settings_of(fcinfo, site, &settings)) return false;
+  a = qm_text_utf8(qm_text_argument(fcinfo, 0), &a_length);
+  b = qm_text_utf8(qm_text_argument(fcinfo, 1), &b_length);
+  *answer = site->function.code->compare(&settings, a, a_length, b, b_length);
+  if (*answer == QUILMARK_INTERRUPTED_COMPARISON) {
+    CHECK_FOR_INTERRUPTS();
+    settings.interrupted = NULL;
+    *answer = site->function.code->compare(&settings, a, a_length, b, b_length);
+  }
+  if (*answer < 0) {
+    qm_check_utf8(a, a_length);
+    qm_report_uncoded(b, b_length);
+  }
+  return true;
+}
+
 /* A similarity as a number, as Soundex's 0 to 4. */
-static Datum integer_comparison(FunctionCallInfo fcinfo, qm_comparer comparer, unsigned options) {
-  PG_RETURN_INT32(compared(fcinfo, comparer, options));
+PG_FUNCTION_INFO_V1(qm_pg_count);
+Datum qm_pg_count(PG_FUNCTION_ARGS) {
+  int answer;
+  if (!compared(fcinfo, &answer)) PG_RETURN_NULL();
+  PG_RETURN_INT32(answer);
 }
 
 /* Whether the names are alike. */
-static Datum boolean_comparison(FunctionCallInfo fcinfo, qm_comparer comparer, unsigned options) {
-  PG_RETURN_BOOL(compared(fcinfo, comparer, options) != 0);
+PG_FUNCTION_INFO_V1(qm_pg_truth);
+Datum qm_pg_truth(PG_FUNCTION_ARGS) {
+  int answer;
+  if (!compared(fcinfo, &answer)) PG_RETURN_NULL();
+  PG_RETURN_BOOL(answer != 0);
 }
-
-/* One SQL function: its C name, the coder (or the comparison) and its options, and how the
- * result is returned. A code that phonetic.h gains joins with a line here and its two
- * signatures (with and without a table) in quilmark--1.0.sql. Soundex, the code most called, has a
- * way of its own above. */
-#define QM_CODE(sql_function, coder, options, result) \
-  PG_FUNCTION_INFO_V1(sql_function);                  \
-  Datum sql_function(PG_FUNCTION_ARGS) { return result(fcinfo, coder, options); }
-
-PG_FUNCTION_INFO_V1(qm_pg_soundex);
-Datum qm_pg_soundex(PG_FUNCTION_ARGS) { return soundex_text(fcinfo, 0); }
-
-PG_FUNCTION_INFO_V1(qm_pg_russell_soundex);
-Datum qm_pg_russell_soundex(PG_FUNCTION_ARGS) { return soundex_text(fcinfo, QUILMARK_RUSSELL); }
-
-QM_CODE(qm_pg_daitch_mokotoff, quilmark_daitch_mokotoff_with, 0, array_code)
-QM_CODE(qm_pg_cologne, quilmark_cologne_with, 0, text_code)
-QM_CODE(qm_pg_refined_soundex, quilmark_refined_soundex_with, 0, text_code)
-QM_CODE(qm_pg_nysiis, quilmark_nysiis_with, 0, text_code)
-QM_CODE(qm_pg_caverphone, quilmark_caverphone_with, 0, text_code)
-QM_CODE(qm_pg_match_rating, quilmark_match_rating_with, 0, text_code)
-QM_CODE(qm_pg_metaphone, quilmark_metaphone_with, 0, text_code)
-QM_CODE(qm_pg_double_metaphone, quilmark_double_metaphone_with, 0, array_code)
-
-QM_CODE(qm_pg_difference, quilmark_difference_with, 0, integer_comparison)
-QM_CODE(qm_pg_russell_difference, quilmark_difference_with, QUILMARK_RUSSELL, integer_comparison)
-QM_CODE(qm_pg_match_rating_similar, quilmark_match_rating_similar_with, 0, boolean_comparison)
 
 PG_FUNCTION_INFO_V1(qm_pg_version);
 Datum qm_pg_version(PG_FUNCTION_ARGS) { PG_RETURN_TEXT_P(cstring_to_text(quilmark_version())); }

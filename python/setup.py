@@ -55,7 +55,7 @@ setup(
     ext_modules=[
         Extension(
             "quilmark._quilmark",
-            sources=[f"src/{name}.c" for name in ("module", "codes", "column", "names", "alphabet")],
+            sources=sorted(glob.glob("src/*.c")),
             depends=glob.glob("src/*.h"),
             include_dirs=[include],
             extra_objects=[archive],

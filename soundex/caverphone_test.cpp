@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "soundex/name_letters.h"
-#include "soundex/phonetic_reference.h"
-#include "soundex/phonetic_test_names.h"
+#include "tests/oracles/phonetic_reference.h"
+#include "tests/oracles/phonetic_test_names.h"
 #include "soundex/soundex.h"
 
 using namespace quilmark;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "soundex/phonetic_reference.h"
-#include "soundex/phonetic_test_names.h"
+#include "tests/oracles/phonetic_reference.h"
+#include "tests/oracles/phonetic_test_names.h"
 #include "soundex/soundex.h"
 
 using namespace quilmark;

@@ -13,6 +13,7 @@
 
 #include "soundex/daitch_mokotoff_rules.h"
 #include "soundex/name_letters.h"
+#include "text/byte_order.h"
 
 namespace quilmark::soundex {
 namespace {
@@ -374,7 +375,7 @@ void PutCodes(const Branches& branches, DaitchMokotoffCodes& codes) {
   for (size_t b = 0; b < branches.count; ++b) {
     uint8_t digits[sizeof(uint64_t)];
     const uint64_t characters = (branches.list[b].bits & DigitBits) | ZeroCharacters;
-    std::memcpy(digits, &characters, sizeof digits);
+    text::StoreLittle64(digits, characters);  // the first digit in the low byte
     bool known = false;
     for (size_t k = 0; k < codes.count && !known; ++k)
       known = std::memcmp(codes.codes[k], digits, DaitchMokotoffLength) == 0;
@@ -391,8 +392,7 @@ void CodePendingGroup(DaitchMokotoffStream& stream) {
     branches.count = stream.branch_count;
     for (size_t b = 0; b < branches.count; ++b) branches.list[b].bits = stream.branches[b];
   }
-  uint64_t window;
-  std::memcpy(&window, stream.pending, sizeof window);
+  const uint64_t window = text::LoadLittle64(stream.pending);
   const unsigned length = CodeGroup(branches, window, !stream.started);
   stream.started = true;
   stream.full = AllFull(branches);

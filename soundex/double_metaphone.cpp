@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "soundex/letter_buffer.h"
+#include "text/byte_order.h"
 
 namespace quilmark::soundex {
 namespace {
@@ -21,14 +22,16 @@ struct Word {
 
   [[gnu::always_inline]] uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
   // Whether the letters from START are one of the texts of LENGTH letters (up to eight)
-  // that ALTERNATIVES holds one after another. No text holds a 0, so that a text reaching
-  // past either end of the word meets the buffer's zeros there and is not matched; no
-  // rule looks further than the zeros reach. Inlined, each text is a constant, and each
-  // compare one load of eight letters, masked to the text's length, and a compare.
+  // that ALTERNATIVES holds one after another. A text reaching past either end of the word
+  // meets the buffer's zeros there and is not matched, but where it holds a 0 itself: that
+  // 0 is the end of the word. No rule looks further than the zeros reach. Inlined, each text is a
+  // constant, and each compare one load of eight letters, masked to the text's length, and a
+  // compare.
   template <size_t N>
   [[gnu::always_inline]] bool Has(long start, const char (&alternatives)[N], long length) const {
     uint64_t letters;
     std::memcpy(&letters, s + start, sizeof letters);
+    if constexpr (text::BigEndian) letters = text::LittleEndian(letters);  // the first letter low
     letters &= ~uint64_t(0) >> (64 - 8 * length);
     bool found = false;
     for (size_t at = 0; at + 1 < N; at += size_t(length)) {
@@ -104,11 +107,7 @@ struct Result : DoubleMetaphoneProgress {
 // a letter reaches.
 constexpr uint64_t EachByte(uint8_t byte) { return 0x0101010101010101u * byte; }
 constexpr uint64_t HighBits = EachByte(0x80);
-inline uint64_t Load8(const uint8_t* at) {
-  uint64_t word;
-  std::memcpy(&word, at, sizeof word);
-  return word;
-}
+inline uint64_t Load8(const uint8_t* at) { return text::LoadLittle64(at); }
 // The high bit of each byte of WORD that is LETTER.
 inline uint64_t BytesThatAre(uint64_t word, uint8_t letter) {
   return ~((word ^ EachByte(letter)) + EachByte(0x7F)) & HighBits;
@@ -254,7 +253,7 @@ inline long Next(long i, bool two) {
   }
   if (w.Has(i + 1, "EIY", 1) || w.Has(i - 1, "AGGIOGGI", 4)) {
     if (w.HasAtStart("SCH", 3) || w.Has(i + 1, "ET", 2)) r.Add("K");  // Germanic
-    else if (w.Has(i + 1, "IER", 3)) r.Add("J");
+    else if (w.Has(i + 1, "IER\0", 4)) r.Add("J");                    // French, at the end
     else r.Add("J", "K");
     return i + 2;
   }
@@ -356,7 +355,8 @@ inline long Next(long i, bool two) {
   if (i == 0 && (w.IsVowel(i + 1) || w.Has(i, "WH", 2))) {
     if (w.IsVowel(i + 1)) r.Add("A", "F");  // Wasserman and Vasserman
     else r.Add("A");
-    return i + 1;
+    // Of the rules of any W, only WICZ and WITZ can follow at the start: Witz is ATS, FFX.
+    if (!w.Has(i, "WICZWITZ", 4)) return i + 1;
   }
   if ((w.Last(i) && w.IsVowel(i - 1)) || w.Has(i - 1, "EWSKIEWSKYOWSKIOWSKY", 5) ||
       w.HasAtStart("SCH", 3)) {

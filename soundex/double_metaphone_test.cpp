@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "soundex/name_letters.h"
-#include "soundex/phonetic_reference.h"
-#include "soundex/phonetic_test_names.h"
+#include "tests/oracles/phonetic_reference.h"
+#include "tests/oracles/phonetic_test_names.h"
 #include "soundex/soundex.h"
 
 using namespace quilmark;
@@ -53,6 +53,8 @@ TEST_F(DoubleMetaphoneTest, NamesThatShowTheRules) {
       {"Wasserman", "ASRM|FSRM"},   // W before a vowel at the start
       {"Arnow", "ARN|ARNF"},        // W at the end after a vowel
       {"Filipowicz", "FLPT|FLPF"},  // WICZ
+      {"Witz", "ATS|FFX"},          // ... a first W too
+      {"Mangieri", "MNJR|MNKR"},    // GIER not at the end: J or K
       {"Breaux", "PR|PR"},          // French X
       {"Zhao", "J|J"},
       {"Island", "ALNT|ALNT"},  // ISL
@@ -60,7 +62,7 @@ TEST_F(DoubleMetaphoneTest, NamesThatShowTheRules) {
       {"Schermerhorn", "XRMR|SKRM"},
       {"School", "SKL|SKL"},
       {"Artois", "ART|ARTS"},  // French S at the end
-      {"Rogier", "RJ|RJR"},    // French R at the end
+      {"Rogier", "RJ|RJR"},    // French R at the end; GIER at the end: J
       {"Dumb", "TM|TM"},       // MB at the end
       {"Xavier", "SF|SFR"},
       {"Tagliaro", "TKLR|TLR"},   // GLI

@@ -46,7 +46,12 @@ bool KernelAvailable(Kernel kernel) {
 }
 
 Kernel ChooseKernel(const char* force_portable, std::span<const Kernel> available) {
-  if (force_portable != nullptr && std::string_view(force_portable) == "1") return Kernel::Portable;
+  if (force_portable == nullptr) return available.back();
+  const std::string_view forced = force_portable;
+  if (forced == "1") return Kernel::Portable;
+  // A kernel by its name, where this processor has it.
+  for (const Kernel kernel : available)
+    if (forced == KernelName(kernel)) return kernel;
   return available.back();
 }
 

@@ -2,7 +2,8 @@
 // The one place that chooses the vector kernels: the short-name coder, the fast UTF-8
 // places and the soundex tool's line splitter all run the kernel chosen here. The best
 // this processor has is chosen, or the portable code when the environment holds
-// QUILMARK_FORCE_PORTABLE=1 (to compare, or to rule the vector code out).
+// QUILMARK_FORCE_PORTABLE=1 (to compare, or to rule the vector code out), or the kernel it
+// names (portable, avx2) where the processor has that.
 #include <atomic>
 #include <cstdint>
 #include <span>
@@ -47,8 +48,8 @@ struct ScopedKernel {
   ScopedKernel& operator=(const ScopedKernel&) = delete;
 };
 
-// What the choice is given the value of QUILMARK_FORCE_PORTABLE (null: not set) and the
-// kernels available.
+// What the choice is given the value of QUILMARK_FORCE_PORTABLE (null: not set; 1 or a
+// kernel's name) and the kernels available.
 Kernel ChooseKernel(const char* force_portable, std::span<const Kernel> available);
 
 }  // namespace quilmark::soundex

@@ -12,6 +12,7 @@
 #include "soundex/name_letters.h"
 #include "soundex/page_reads.h"
 #include "soundex/soundex.h"
+#include "text/byte_order.h"
 
 namespace quilmark::soundex {
 
@@ -52,6 +53,8 @@ inline bool AsciiLetterWords(const uint8_t* chars, size_t length, uint64_t (&wor
   }
   uint64_t read[2];
   std::memcpy(read, from, sizeof read);
+  if constexpr (text::BigEndian)  // the first byte in the low byte
+    for (uint64_t& word : read) word = text::LittleEndian(word);
   uint64_t bad = 0;
   for (size_t h = 0; h < 2; ++h) {
     const uint64_t mask = FirstBytes[length][h];
@@ -113,6 +116,8 @@ inline void ReadLetters(const uint8_t* chars, size_t length, const CoderSettings
     static_assert(LetterBuffer::Inline >= AsciiWordsLength);
     uint8_t* letters = buffer.inline_letters + LetterBuffer::Margin;
     std::memset(buffer.inline_letters, 0, LetterBuffer::Margin);
+    if constexpr (text::BigEndian)
+      for (uint64_t& word : words) word = text::LittleEndian(word);
     std::memcpy(letters, words, sizeof words);  // their zeros past LENGTH, and more:
     std::memset(letters + sizeof words, 0, LetterBuffer::Margin);
     buffer.letters = letters;

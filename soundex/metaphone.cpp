@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "soundex/letter_buffer.h"
+#include "text/byte_order.h"
 
 namespace quilmark::soundex {
 namespace {
@@ -35,9 +36,14 @@ struct Sound {
   uint8_t length = 0;
   uint8_t chars[2] = {};
   uint8_t skip = 0;
+  bool further = false;  // silent instead where the name ends in GNED
 };
 
 constexpr Sound Of(uint8_t a, uint8_t b = 0) { return {uint8_t(b != 0 ? 2 : 1), {a, b}, 0}; }
+constexpr Sound Further(Sound sound) {
+  sound.further = true;
+  return sound;
+}
 constexpr Sound Silent{};
 
 // The rules for letter C between PREV and NEXT, NEXT2 (0: no letter there). A letter the
@@ -51,22 +57,22 @@ constexpr Sound SoundOf(uint8_t prev, uint8_t c, uint8_t next, uint8_t next2, bo
     case 'U': return first ? Of(c) : Silent;                       // only a first vowel
     case 'B': return prev == 'M' && next == 0 ? Silent : Of('B');  // MB at the end
     case 'C':
+      if (next == 'I' && next2 == 'A') return Of('X');       // CIA, SCIA too
       if (prev == 'S' && IsFrontVowel(next)) return Silent;  // SCE, SCI, SCY
-      if (next == 'I' && next2 == 'A') return Of('X');
       if (IsFrontVowel(next)) return Of('S');
-      if (prev == 'S' && next == 'H') return Of('K');  // SCH
-      if (next == 'H') return Of(first && IsVowel(next2) ? 'K' : 'X');
+      if (prev == 'S' && next == 'H') return Of('K');                 // SCH
+      if (next == 'H') return Of(first && next2 == 'R' ? 'K' : 'X');  // CHR at the start
       return Of('K');
     case 'D':
       if (next == 'G' && IsFrontVowel(next2)) return {1, {'J', 0}, 2};  // DGE, DGI, DGY
       return Of('T');
     case 'G':
-      if (next == 'H' && !IsVowel(next2)) return Silent;  // GH at the end or before a consonant
-      if (!first && next == 'N') return Silent;           // GN, GNED
+      if (next == 'H') return Silent;                // GH, wherever it stands
+      if (next == 'N' && next2 == 0) return Silent;  // GN at the end
+      // GNED at the end is silent too: the letters past NEXT2 tell.
+      if (next == 'N' && next2 == 'E') return Further(Of('K'));
       return Of(IsFrontVowel(next) ? 'J' : 'K');
-    case 'H':
-      if (next == 0 || SilencesH(prev) || !IsVowel(next)) return Silent;
-      return Of('H');
+    case 'H': return (first || IsVowel(next)) && !SilencesH(prev) ? Of('H') : Silent;
     case 'F':
     case 'J':
     case 'L':
@@ -84,7 +90,7 @@ constexpr Sound SoundOf(uint8_t prev, uint8_t c, uint8_t next, uint8_t next2, bo
     case 'V': return Of('F');
     case 'W':
     case 'Y': return IsVowel(next) ? Of(c) : Silent;  // silent but before a vowel
-    case 'X': return Of('K', 'S');
+    case 'X': return first ? Of('S') : Of('K', 'S');
     case 'Z': return Of('S');
     default: return Silent;
   }
@@ -117,7 +123,7 @@ constexpr Classes MakeClasses(std::initializer_list<std::string_view> groups) {
 
 constexpr Classes Before = MakeClasses({"S", "M", "C", "PTG"});
 constexpr Classes After = MakeClasses({"H", "N", "G", "C", "I", "E", "Y", "AOU"});
-constexpr Classes AfterNext = MakeClasses({"A", "O", "EI", "U", "Y", "H"});
+constexpr Classes AfterNext = MakeClasses({"A", "O", "E", "IY", "H", "R"});
 
 constexpr size_t TableSize = 26 * 6 * 10 * 8;
 static_assert(Before.count == 6 && After.count == 10 && AfterNext.count == 8);
@@ -128,11 +134,14 @@ constexpr size_t Key(uint8_t prev, uint8_t c, uint8_t next, uint8_t next2) {
 }
 
 // A Sound as it is stored: its two characters as they go into the code, in the low bytes,
-// then whether the rule took two more letters, then its length in the top byte.
+// then whether the rule took two more letters and whether it asks further, then its
+// length in the top byte.
 constexpr uint32_t SkipBit = 1u << 16;
+constexpr uint32_t FurtherBit = 1u << 17;
 constexpr uint32_t Pack(const Sound& sound) {
   return uint32_t(sound.chars[0]) | uint32_t(sound.chars[1]) << 8 |
-         (sound.skip != 0 ? SkipBit : 0) | uint32_t(sound.length) << 24;
+         (sound.skip != 0 ? SkipBit : 0) | (sound.further ? FurtherBit : 0) |
+         uint32_t(sound.length) << 24;
 }
 
 constexpr size_t LetterBlock = Before.count * After.count * AfterNext.count;
@@ -182,30 +191,27 @@ constexpr std::array<uint16_t, Pairs> NextParts = [] {
 }();
 
 // The first two letters for which the first letters' own rules apply (KN, GN, PN, AE
-// and WR lose the first; WH is W; X is S), and a name of fewer than two letters.
+// and WR lose the first; WH is W), and a name of fewer than two letters.
 constexpr std::array<bool, Pairs> OwnStart = [] {
   std::array<bool, Pairs> own{};
   for (uint8_t a = 0; a <= 26; ++a)
     for (uint8_t b = 0; b <= 26; ++b) {
       const uint8_t x = Ascii(a), y = Ascii(b);
       own[Pair(a, b)] = a == 0 || b == 0 || ((x == 'K' || x == 'G' || x == 'P') && y == 'N') ||
-                        (x == 'A' && y == 'E') || (x == 'W' && (y == 'R' || y == 'H')) || x == 'X';
+                        (x == 'A' && y == 'E') || (x == 'W' && (y == 'R' || y == 'H'));
     }
   return own;
 }();
 
-inline uint16_t PairAt(const uint8_t* s) {
-  uint16_t pair;
-  std::memcpy(&pair, s, sizeof pair);
-  return pair;
-}
+inline uint16_t PairAt(const uint8_t* s) { return text::LoadLittle16(s); }
 
-// Codes the place I of S (letters & 31, with S[I - 1] to S[I + 2] readable) into CODE,
+// Codes the place I of S (letters & 31, with S[I - 1] to S[I + 4] readable) into CODE,
 // K characters so far; I passes over the letters its rule takes along.
 inline void CodePlaceAt(const uint8_t* s, size_t& i, uint8_t* code, size_t& k) {
   const uint32_t sound =
       Table[size_t(LetterParts[PairAt(s + i - 1)]) + NextParts[PairAt(s + i + 1)]];
-  std::memcpy(code + k, &sound, 2);
+  if ((sound & FurtherBit) && s[i + 3] == ('D' & 31) && s[i + 4] == 0) return;  // GNED
+  text::StoreLittle16(code + k, uint16_t(sound));
   k += sound >> 24;
   if (sound & SkipBit) i += 2;
 }
@@ -219,10 +225,6 @@ inline void CodePlaceAt(const uint8_t* s, size_t& i, uint8_t* code, size_t& k) {
   uint8_t* s = buffer.letters;
   size_t n = buffer.count;
   if (n == 0) return 0;
-  if (n == 1) {
-    out[0] = s[0];
-    return 1;
-  }
   auto drop_first = [&] {
     *s++ = 0;
     --n;
@@ -244,7 +246,6 @@ inline void CodePlaceAt(const uint8_t* s, size_t& i, uint8_t* code, size_t& k) {
         s[0] = 'W';
       }
       break;
-    case 'X': s[0] = 'S'; break;
     default: break;
   }
   for (size_t i = 0; i < n; ++i) s[i] &= 31;
@@ -281,7 +282,6 @@ void StartStream(MetaphoneStream& stream) {
         s[0] = 'W';
       }
       break;
-    case 'X': s[0] = 'S'; break;
     default: break;
   }
   for (size_t i = 1; i < stream.held; ++i) stream.letters[i] &= 31;
@@ -291,7 +291,8 @@ void StartStream(MetaphoneStream& stream) {
 // Places FixedLetters of a name of ASCII letters, whose letters are coded in LO and HI,
 // are coded one by one, with those past the last letter (0, silent) too, so that where
 // the name ends costs no branch; so that a letter need not wait for the one before, a
-// place whose rule takes two more letters sends the name to CodeAnyName.
+// place whose rule takes two more letters, or asks about letters further on, sends the name
+// to CodeAnyName.
 constexpr size_t FixedLetters = 8;
 
 // The two letters from place J on (J from -1, the no-letter before the first).
@@ -309,13 +310,13 @@ inline uint32_t PairIn(uint64_t lo, uint64_t hi) {
 }
 
 // Each place stores both its characters at K, one store, and moves K on by its length;
-// SOUNDS gathers every sound, for whether any took two more letters. K and SOUNDS are
-// the caller's, so that they stay in registers.
+// SOUNDS gathers every sound, for whether any took two more letters or asks further. K and SOUNDS
+// are the caller's, so that they stay in registers.
 template <int I>
 inline void CodePlace(uint64_t lo, uint64_t hi, uint8_t* code, size_t& k, uint32_t& sounds) {
   const uint32_t sound =
       Table[size_t(LetterParts[PairIn<I - 1>(lo, hi)]) + NextParts[PairIn<I + 1>(lo, hi)]];
-  std::memcpy(code + k, &sound, 2);
+  text::StoreLittle16(code + k, uint16_t(sound));
   k += sound >> 24;
   sounds |= sound;
 }
@@ -341,8 +342,8 @@ size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& s
       uint32_t sounds = 0;
       CodePlaces(lo, hi, code, k, sounds, std::make_index_sequence<FixedLetters>());
       // Or-ed, not a branch each: where the name ends is unpredictable.
-      if (((sounds & SkipBit) == 0) & ((length <= FixedLetters) | (k >= MetaphoneLength)))
-          [[likely]] {
+      if (((sounds & (SkipBit | FurtherBit)) == 0) &
+          ((length <= FixedLetters) | (k >= MetaphoneLength))) [[likely]] {
         std::memcpy(out, code, MetaphoneLength);  // all of OUT: one store, not a call
         return std::min(k, MetaphoneLength);
       }
@@ -366,8 +367,9 @@ void MetaphoneAdd(MetaphoneStream& stream, const uint8_t* letters, size_t count)
       if (stream.held < 3) continue;
       StartStream(stream);
     }
-    // A place is coded once the two letters after it, all its rules read, are known.
-    while (stream.next + 2 < stream.held && stream.count < MetaphoneLength) {
+    // A place is coded once the four letters after it, all its rules read (GNED at the
+    // end the furthest), are known.
+    while (stream.next + 4 < stream.held && stream.count < MetaphoneLength) {
       size_t i = stream.next;
       CodePlaceAt(s, i, stream.code, stream.count);
       stream.next = i + 1;
@@ -377,12 +379,9 @@ void MetaphoneAdd(MetaphoneStream& stream, const uint8_t* letters, size_t count)
 
 size_t MetaphoneFinish(MetaphoneStream& stream, uint8_t* out) {
   uint8_t* s = stream.letters;
-  if (!stream.started) {
-    if (stream.held == 1) return 0;
-    out[0] = s[1];  // a name of one letter
-    return 1;
-  }
+  if (stream.held == 1) return 0;
   std::memset(s + stream.held, 0, MetaphoneStream::Margin);
+  if (!stream.started) StartStream(stream);  // a name of one letter
   while (stream.next < stream.held && stream.count < MetaphoneLength) {
     size_t i = stream.next;
     CodePlaceAt(s, i, stream.code, stream.count);

@@ -19,8 +19,8 @@ size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& s
 
 // The same for a name that comes in pieces, such as a line too long to hold: its letters
 // (A-Z, as MetaphoneCode reads them) are given a run at a time. A letter is coded once
-// the two after it are known, as its rules read no further; once the code is full the
-// rest is passed over.
+// the four after it are known, as its rules read no further (GNED at the end); once the
+// code is full the rest is passed over.
 struct MetaphoneStream {
   static constexpr size_t Capacity = 64;  // letters held, after a place for none
   static constexpr size_t Margin = 4;     // places for none after them

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "soundex/name_letters.h"
-#include "soundex/phonetic_reference.h"
-#include "soundex/phonetic_test_names.h"
+#include "tests/oracles/phonetic_reference.h"
+#include "tests/oracles/phonetic_test_names.h"
 #include "soundex/soundex.h"
 
 using namespace quilmark;
@@ -32,18 +32,23 @@ TEST_F(MetaphoneTest, NamesThatShowTheRules) {
     std::string name;
     const char* code;
   } cases[] = {
-      {"Thompson", "0MPS"},                   // TH is 0; cut to four
-      {"Knight", "NT"},                       // KN at the start; GH before a consonant
-      {"Wright", "RT"},                       // WR at the start
-      {"White", "WT"},                        // WH at the start
-      {"Xavier", "SFR"},                      // X at the start; V is F
-      {"Aeron", "ERN"},                       // AE at the start
-      {"Science", "SNS"},                     // SCI, SCE
-      {"School", "SKL"},                      // SCH
-      {"Chad", "KT"},                         // CH at the start before a vowel
-      {"Church", "KRX"},    {"Dodge", "TJ"},  // DGE
-      {"Sign", "SN"},                         // GN
-      {"Hugh", "H"},                          // GH at the end
+      {"Thompson", "0MPS"},                     // TH is 0; cut to four
+      {"Knight", "NT"},                         // KN at the start; GH before a consonant
+      {"Wright", "RT"},                         // WR at the start
+      {"White", "WT"},                          // WH at the start
+      {"Xavier", "SFR"},                        // X at the start; V is F
+      {"Aeron", "ERN"},                         // AE at the start
+      {"Science", "SNS"},                       // SCI, SCE
+      {"School", "SKL"},                        // SCH
+      {"Chad", "XT"},                           // CH
+      {"Christ", "KRST"},                       // CHR at the start
+      {"Church", "XRX"},    {"Dodge", "TJ"},    // DGE
+      {"Sign", "SN"},       {"Signed", "SNT"},  // GN, GNED at the end
+      {"Signal", "SKNL"},                       // GN elsewhere
+      {"Hugh", "H"},                            // GH at the end
+      {"Daugherty", "TRT"},                     // GH before a vowel
+      {"Fasciano", "FSXN"},                     // SCIA
+      {"Hyde", "HT"},                           // H first
       {"Rhythm", "R0M"},     // H after a consonant but C G P S T: before a vowel only
       {"Thumb", "0M"},       // MB at the end
       {"Nation", "NXN"},     // TIO
@@ -51,8 +56,8 @@ TEST_F(MetaphoneTest, NamesThatShowTheRules) {
       {"Box", "BKS"},        // X is KS
       {"Phillip", "FLP"},    // PH
       {"Van Dyke", "FNTK"},  // one word
-      {"Hy", ""},            // every letter silent
-      {"B", "B"},            // a letter alone is itself
+      {"Why", ""},           // every letter silent
+      {"Xiong", "SNK"},      // X first is S, not the S of SIO
       {"\x90mile", "EML"},   // É folds to E
   };
   for (const Case& c : cases) EXPECT_EQ(Code(c.name), c.code) << c.name;

@@ -12,6 +12,7 @@
 
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
+#include "text/byte_order.h"
 
 namespace quilmark::soundex {
 
@@ -120,15 +121,10 @@ inline size_t ReadLetters(const uint8_t* chars, size_t length, const CoderSettin
 // The two ways of reading letters, for coders written once for both.
 struct ShortNameSource {
   ShortNameLetters& name;
-  uint64_t Window() const {
-    uint64_t window;
-    std::memcpy(&window, name.at, sizeof window);
-    return window;
-  }
+  uint64_t Window() const { return text::LoadLittle64(name.at); }  // the nearest letter low
   uint8_t Current() const { return *name.at; }
   void Skip(unsigned count) { name.at += count; }
 };
-static_assert(std::endian::native == std::endian::little, "the nearest letter in the low byte");
 
 struct ReaderSource {
   LetterReader& reader;

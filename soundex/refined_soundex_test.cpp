@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "soundex/kernels.h"
-#include "soundex/phonetic_reference.h"
-#include "soundex/phonetic_test_names.h"
+#include "tests/oracles/phonetic_reference.h"
+#include "tests/oracles/phonetic_test_names.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 

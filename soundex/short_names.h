@@ -225,16 +225,16 @@ template <typename L, bool StepBackAlways = false>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t CheckedNameCharacters(
     const ShortNameTables& tables, typename L::V name, uint32_t in_name, bool high, bool prefix) {
   using V = typename L::V;
-  // Only the first characters count.
-  const uint32_t counted = in_name & ((uint32_t(1) << NameText::Capacity) - 1);
   const V entries = ShortNameEntries<L>(tables, name, high);
-  const uint32_t letters = L::Mask(entries) & counted;
+  const uint32_t letters = L::Mask(entries) & in_name;
   if (letters == 0) [[unlikely]]
     return prefix ? NotShort : 0;
   const V codes = L::And(entries, L::template Splat<7>());
 
   const unsigned first = unsigned(__builtin_ctz(letters));
-  const uint32_t rest = counted & ~((uint32_t(2) << first) - 1);  // the places after it
+  // The places after it that count: as many as make the characters that count, from the
+  // first letter on.
+  const uint32_t rest = in_name & ((uint32_t(1) << NameText::Capacity) - 2) << first;
   const V zero = L::Zero();
   const uint32_t skipped = L::Mask(L::Equal(codes, zero));
   // The code each place is compared with: the nearest one before it that is not skipped.

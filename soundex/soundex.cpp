@@ -25,6 +25,7 @@ namespace {
 
 constexpr size_t SignificantLength = NameText::Capacity;
 constexpr size_t CodeLength = CodeText::Capacity;
+constexpr size_t PaddedBytes = 32;  // what SoundexCharactersPadded may read of a name
 
 // Codes as the tables hold them: the digits 1 to 6 as numbers, so that or-ing in "0"
 // makes characters of them, and the separator as 7, so that two codes fit six bits.
@@ -118,6 +119,7 @@ uint32_t CodeCharacters(const CoderTable& table, const text::AlphabetTable* alph
     if (entry(chars[i]).letter != 0) break;
   }
   if (i == length) return 0;
+  length = std::min(length, i + SignificantLength);  // counted from the first letter
 
   const Entry first = entry(chars[i]);
   // Without branches, since names are too varied for a predictor: each code is stored
@@ -251,13 +253,26 @@ inline uint32_t CodeWordsAtOnce(const CoderTable& table, Entry first, const uint
   return PackCode(first.letter, digits);
 }
 
+// Out of line: few names start so far in.
+[[gnu::noinline]] uint32_t CodeCharactersFarIn(const CoderTable& table, const uint8_t* chars,
+                                               size_t length) {
+  return CodeCharacters<AboveZ::Taken>(table, nullptr, chars, length);
+}
+
 // CodeCharacters<AboveZ::Taken> for names that may be read past their end: the places
 // go by in blocks of eight, those past the name counting as skipped, so that the loop
 // ends after a number of blocks rather than at a length the predictor cannot know.
-uint32_t CodeCharactersPadded(const CoderTable& table, const uint8_t* chars, size_t length) {
+[[gnu::always_inline]] inline uint32_t CodeCharactersPadded(const CoderTable& table,
+                                                            const uint8_t* chars, size_t length) {
   size_t i = 0;
-  while (i < length && table.typed[chars[i]].letter == 0) ++i;
+  // The places go by in up to three blocks after the first letter: those of a first letter
+  // further in would be read past the bytes that may be.
+  constexpr size_t FarIn = PaddedBytes - 3 * 8;
+  while (i < length && table.typed[chars[i]].letter == 0)
+    if (++i == FarIn) [[unlikely]]
+      return CodeCharactersFarIn(table, chars, length);
   if (i == length) return 0;
+  length = std::min(length, i + SignificantLength);  // counted from the first letter
   const Entry first = table.typed[chars[i]];
   if (const uint32_t code = CodeWordsAtOnce(table, first, chars + i + 1, length - i - 1); code != 0)
     return code;
@@ -300,7 +315,6 @@ CoderSettings ProgramSettings() { return {UseRussellSoundex, FoldAccents, &text:
 
 uint32_t SoundexCharacters(const uint8_t* chars, size_t length, const CoderSettings& settings) {
   const CoderTable& table = Tables[settings.fold_accents][settings.russell];
-  length = std::min(length, SignificantLength);
   const text::AlphabetTable* alphabet = settings.alphabet;
   if (alphabet == nullptr || !alphabet->AlphabetLoaded)
     return CodeCharacters<AboveZ::Taken>(table, nullptr, chars, length);
@@ -312,8 +326,7 @@ uint32_t SoundexCharactersPadded(const uint8_t* chars, size_t length,
                                  const CoderSettings& settings) {
   if (settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded)
     return SoundexCharacters(chars, length, settings);
-  return CodeCharactersPadded(Tables[settings.fold_accents][settings.russell], chars,
-                              std::min(length, SignificantLength));
+  return CodeCharactersPadded(Tables[settings.fold_accents][settings.russell], chars, length);
 }
 
 CodeText SoundexCode(const uint8_t* chars, size_t length, const CoderSettings& settings) {

@@ -38,7 +38,8 @@ inline bool& FoldAccents = ProgramCoder.FoldAccents;
 CoderSettings ProgramSettings();
 
 // The code as four characters, the first in the low byte (a value, the same on any
-// machine); 0 for a name without a letter. Only the first 22 characters count.
+// machine); 0 for a name without a letter. Only 22 characters count, from the first letter
+// on.
 uint32_t SoundexCharacters(const uint8_t* chars, size_t length, const CoderSettings& settings);
 // The same for CHARS of which 32 bytes may be read whatever LENGTH is: the fast path for
 // callers that keep names in padded buffers.

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "soundex/kernels.h"
-#include "soundex/reference_coder.h"
+#include "tests/oracles/reference_coder.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
 #include "tests/test_support.h"
@@ -198,6 +198,30 @@ TEST_F(SoundexTest, OnePassEqualsTheStepsForGeneratedNames) {
   }
 }
 
+// 22 characters count from the first letter on, however many blanks or other characters
+// that are no letters stand before it (a right-aligned field), in every coder and kernel:
+// the B counts, the C does not.
+TEST_F(SoundexTest, TheCharactersThatCountStartAtTheFirstLetter) {
+  const std::string name = "A" + std::string(20, 'e') + "BC";
+  for (const char before : {' ', '-', '\'', '.', '1', '\x91'}) {
+    for (size_t k = 0; k <= 60; ++k) {
+      const std::string prefixed = std::string(k, before) + name;
+      const std::string padded = prefixed + std::string(32, 'D');
+      const soundex::CoderSettings settings = soundex::ProgramSettings();
+      const auto* chars = reinterpret_cast<const uint8_t*>(padded.data());
+      EXPECT_EQ(ReferenceCode(Text(prefixed)).Str(), "A100") << k;
+      EXPECT_EQ(soundex::SoundexCode(chars, prefixed.size(), settings).Str(), "A100") << k;
+      for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+        const soundex::ScopedKernel in_use(kernel);
+        EXPECT_EQ(Code(prefixed), "A100") << k << " " << soundex::KernelName(kernel);
+        EXPECT_EQ(soundex::SoundexCharactersPadded(chars, prefixed.size(), settings),
+                  soundex::SoundexCharacters(chars, prefixed.size(), settings))
+            << k << " " << soundex::KernelName(kernel);
+      }
+    }
+  }
+}
+
 // The padded coder takes its own way for plain names; whatever follows the name in the
 // buffer must not matter, and names it cannot take go the portable way.
 TEST_F(SoundexTest, PaddedCoderEqualsThePortableOne) {
@@ -231,7 +255,8 @@ TEST_F(SoundexTest, PaddedCoderEqualsThePortableOne) {
 
 // The short-name coder gives the general coder's code for every short name of printable
 // characters, in every setting, and leaves every other name to it.
-// The best kernel, unless QUILMARK_FORCE_PORTABLE is 1, exactly.
+// The best kernel, unless QUILMARK_FORCE_PORTABLE is 1, exactly, or names one this
+// processor has.
 TEST(Kernels, TheBestUnlessThePortableCodeIsForced) {
   const soundex::Kernel both[] = {soundex::Kernel::Portable, soundex::Kernel::Avx2};
   const soundex::Kernel portable_only[] = {soundex::Kernel::Portable};
@@ -240,9 +265,17 @@ TEST(Kernels, TheBestUnlessThePortableCodeIsForced) {
     std::span<const soundex::Kernel> available;
     soundex::Kernel chosen;
   } cases[] = {
-      {nullptr, both, soundex::Kernel::Avx2}, {"1", both, soundex::Kernel::Portable},
-      {"0", both, soundex::Kernel::Avx2},     {"", both, soundex::Kernel::Avx2},
-      {"yes", both, soundex::Kernel::Avx2},   {nullptr, portable_only, soundex::Kernel::Portable},
+      {nullptr, both, soundex::Kernel::Avx2},
+      {"1", both, soundex::Kernel::Portable},
+      {"0", both, soundex::Kernel::Avx2},
+      {"", both, soundex::Kernel::Avx2},
+      {"yes", both, soundex::Kernel::Avx2},
+      {nullptr, portable_only, soundex::Kernel::Portable},
+      // A kernel by its name, where the processor has it.
+      {"portable", both, soundex::Kernel::Portable},
+      {"avx2", both, soundex::Kernel::Avx2},
+      {"avx2", portable_only, soundex::Kernel::Portable},
+      {"neon", both, soundex::Kernel::Avx2},
   };
   for (const auto& c : cases)
     EXPECT_EQ(soundex::ChooseKernel(c.force, c.available), c.chosen)

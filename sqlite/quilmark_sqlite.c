@@ -1,83 +1,47 @@
-/* The quilmark coders as SQL functions, a loadable SQLite extension:
+/* The quilmark coders as SQL functions, a loadable SQLite extension, one function for each
+ * code of the library's table of codes (quilmark_codes) and one for each of its
+ * comparisons:
  *
  *   quilmark_soundex(name [, options [, alphabet]])          'A226'
- *   quilmark_daitch_mokotoff(name [, options [, alphabet]])  '164600|464600'
- *   quilmark_cologne(name [, options [, alphabet]])          '65752682'
- *   quilmark_refined_soundex(name [, options [, alphabet]])  'B1905'
- *   quilmark_nysiis(name [, options [, alphabet]])           'MCANT'
- *   quilmark_caverphone(name [, options [, alphabet]])       'TMPSN11111'
- *   quilmark_match_rating(name [, options [, alphabet]])     'BYRN'
- *   quilmark_metaphone(name [, options [, alphabet]])        '0MPS'
- *   quilmark_double_metaphone(name [, options [, alphabet]]) 'SM0|XMT'
+ *   ... every other code the same way, quilmark_<name>
  *   quilmark_difference(a, b [, options [, alphabet]])       0 to 4
- *   quilmark_match_rating_similar(a, b [, options [, alphabet]])  1 or 0
- *   quilmark_version()                                       '2.0.0 (Unicode 15.0.0)'
+ *   ... every other comparison the same way, quilmark_<compare_name>
+ *   quilmark_version()                                       '2.1.0 (Unicode 15.0.0)'
  *
- * OPTIONS is a text of words, each of the table below; ALPHABET the text of a national
- * table (three lines, as in ALPHABET.DAT). NULL in gives NULL out. Every name starts with
- * quilmark_, so that none stands in for SQLite's own soundex(), which a build may have. */
+ * OPTIONS is a text of words, those of the settings the code reads; ALPHABET the text of a
+ * national table (three lines, as in ALPHABET.DAT). A NULL name gives NULL, NULL options
+ * or alphabet the defaults. Every name starts with quilmark_, so that none stands in for
+ * SQLite's own soundex(), which a build may have. */
 #include <sqlite3ext.h>
 SQLITE_EXTENSION_INIT1
 
 #include <stdlib.h>
 #include <string.h>
 
-#include <quilmark/phonetic.h>
+#include <quilmark/codes.h>
 
-typedef size_t (*coder_fn)(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
-                           unsigned options, char *out, size_t capacity);
-
-static size_t soundex_into(const quilmark_alphabet *alphabet, const char *utf8, size_t length,
-                           unsigned options, char *out, size_t capacity) {
-  (void)capacity; /* every caller gives at least five bytes */
-  return quilmark_soundex_with(alphabet, utf8, length, options, out);
-}
-
-/* One row a code: adding a code of the library is one row here. */
+/* The option words of the settings a code may read, each word a setting's value. */
 typedef struct {
-  const char *name;
-  coder_fn code;
-  unsigned options; /* the option bits beyond QUILMARK_NO_FOLD that it reads */
-} sql_code;
-
-static const sql_code codes[] = {
-    {"quilmark_soundex", soundex_into, QUILMARK_RUSSELL},
-    {"quilmark_daitch_mokotoff", quilmark_daitch_mokotoff_with, 0},
-    {"quilmark_cologne", quilmark_cologne_with, 0},
-    {"quilmark_refined_soundex", quilmark_refined_soundex_with, 0},
-    {"quilmark_nysiis", quilmark_nysiis_with, 0},
-    {"quilmark_caverphone", quilmark_caverphone_with, 0},
-    {"quilmark_match_rating", quilmark_match_rating_with, 0},
-    {"quilmark_metaphone", quilmark_metaphone_with, 0},
-    {"quilmark_double_metaphone", quilmark_double_metaphone_with, 0},
-};
-
-/* Two names compared: a value from 0 up, or -1 when either is not valid UTF-8. */
-typedef int (*compare_fn)(const quilmark_alphabet *alphabet, const char *a, size_t a_length,
-                          const char *b, size_t b_length, unsigned options);
-
-typedef struct {
-  const char *name;
-  compare_fn compare;
-  unsigned options; /* the option bits beyond QUILMARK_NO_FOLD that it reads */
-} sql_comparison;
-
-static const sql_comparison comparisons[] = {
-    {"quilmark_difference", quilmark_difference_with, QUILMARK_RUSSELL},
-    {"quilmark_match_rating_similar", quilmark_match_rating_similar_with, 0},
-};
-
-typedef struct {
+  unsigned reads; /* the QUILMARK_READS_* bit of the setting */
   const char *word;
   unsigned bits;
 } option_word;
 
 static const option_word option_words[] = {
-    {"miracode", 0},
-    {"russell", QUILMARK_RUSSELL},
-    {"fold", 0},
-    {"no-fold", QUILMARK_NO_FOLD},
+    {QUILMARK_READS_FOLD, "fold", 0},
+    {QUILMARK_READS_FOLD, "no-fold", QUILMARK_NO_FOLD},
+    {QUILMARK_READS_NAME_TYPE, "generic", QUILMARK_GENERIC},
+    {QUILMARK_READS_NAME_TYPE, "ashkenazi", QUILMARK_ASHKENAZI},
+    {QUILMARK_READS_NAME_TYPE, "sephardic", QUILMARK_SEPHARDIC},
+    {QUILMARK_READS_RULE_TYPE, "approx", 0},
+    {QUILMARK_READS_RULE_TYPE, "exact", QUILMARK_EXACT},
+    {QUILMARK_READS_WORDS, "words-apart", QUILMARK_WORDS_APART},
 };
+
+/* The settings that take a value, written WORD=VALUE: a number, and language names
+ * joined by '+'. */
+static const char max_length_word[] = "max-length=";
+static const char languages_word[] = "languages=";
 
 /* The first byte at which TEXT stops being UTF-8, for the error message. */
 static size_t invalid_at(const unsigned char *text, size_t length) {
@@ -105,19 +69,72 @@ static size_t invalid_at(const unsigned char *text, size_t length) {
 static void invalid_utf8(sqlite3_context *context, const char *function, sqlite3_value *value) {
   const unsigned char *text = sqlite3_value_text(value);
   size_t at = invalid_at(text, (size_t)sqlite3_value_bytes(value));
-  char *message = sqlite3_mprintf("%s(): the name is not valid UTF-8 (byte %llu)", function,
-                                  (unsigned long long)at);
+  char *message = sqlite3_mprintf("quilmark_%s(): the name is not valid UTF-8 (byte %llu)",
+                                  function, (unsigned long long)at);
   sqlite3_result_error(context, message != NULL ? message : "not valid UTF-8", -1);
   sqlite3_free(message);
 }
 
-/* The option bits of OPTIONS (words split by blanks or commas); -1 after setting the
+/* The next of the blank-separated names at *AT, and its LENGTH; NULL after the last. */
+static const char *next_name(const char **at, size_t *length) {
+  const char *name = *at + strspn(*at, " ");
+  *length = strcspn(name, " ");
+  *at = name + *length;
+  return *length > 0 ? name : NULL;
+}
+
+/* Whether WORD (LENGTH bytes) is the name of the code itself or of its variant, which
+ * only a code with a variant takes as an option: Soundex's aliases and "russell". */
+static int variant_word(const quilmark_code *code, const char *word, size_t length,
+                        unsigned *bits) {
+  const char *at = code->aliases, *name;
+  size_t n;
+  if (code->variant == NULL) return 0;
+  if (strlen(code->variant) == length && strncmp(code->variant, word, length) == 0) {
+    *bits |= code->variant_options;
+    return 1;
+  }
+  while (at != NULL && (name = next_name(&at, &n)) != NULL)
+    if (n == length && strncmp(name, word, length) == 0) return 1;
+  return 0;
+}
+
+/* The words the code takes, for the message that names a word it does not. */
+static char *accepted_words(const quilmark_code *code) {
+  sqlite3_str *list = sqlite3_str_new(NULL);
+  size_t i;
+  if (code->variant != NULL) {
+    const char *at = code->aliases, *name;
+    size_t n;
+    while (at != NULL && (name = next_name(&at, &n)) != NULL)
+      sqlite3_str_appendf(list, "%.*s, ", (int)n, name);
+    sqlite3_str_appendf(list, "%s, ", code->variant);
+  }
+  for (i = 0; i < sizeof option_words / sizeof option_words[0]; ++i)
+    if (code->reads & option_words[i].reads)
+      sqlite3_str_appendf(list, "%s, ", option_words[i].word);
+  if (code->reads & QUILMARK_READS_MAX_LENGTH) sqlite3_str_appendf(list, "%sN, ", max_length_word);
+  if (code->reads & QUILMARK_READS_LANGUAGES)
+    sqlite3_str_appendf(list, "%sNAME+NAME, ", languages_word);
+  if (sqlite3_str_length(list) >= 2) {
+    /* The last ", " goes. */
+    char *words = sqlite3_str_finish(list);
+    if (words != NULL) words[strlen(words) - 2] = '\0';
+    return words;
+  }
+  sqlite3_str_appendall(list, "no options");
+  return sqlite3_str_finish(list);
+}
+
+/* The settings of the words of OPTIONS (split by blanks or commas) into *SETTINGS, with
+ * the languages, if any, in *LANGUAGES for the caller to free. Returns 0 after setting the
  * error. */
-static long parse_options(sqlite3_context *context, const char *function, unsigned accepted,
-                          sqlite3_value *value) {
+static int parse_options(sqlite3_context *context, const quilmark_code *code, const char *function,
+                         sqlite3_value *value, quilmark_settings *settings, char **languages) {
   const char *text;
-  long bits = 0;
-  if (value == NULL || sqlite3_value_type(value) == SQLITE_NULL) return 0;
+  memset(settings, 0, sizeof *settings);
+  *languages = NULL;
+  if (value == NULL || sqlite3_value_type(value) == SQLITE_NULL) return 1;
   text = (const char *)sqlite3_value_text(value);
   while (text != NULL && *text) {
     size_t length, i;
@@ -125,25 +142,55 @@ static long parse_options(sqlite3_context *context, const char *function, unsign
     text += strspn(text, " ,");
     length = strcspn(text, " ,");
     if (length == 0) break;
+    found = variant_word(code, text, length, &settings->options);
     for (i = 0; i < sizeof option_words / sizeof option_words[0]; ++i) {
       const option_word *w = &option_words[i];
-      if (strlen(w->word) == length && strncmp(w->word, text, length) == 0 &&
-          (w->bits & ~(accepted | QUILMARK_NO_FOLD)) == 0) {
-        bits |= (long)w->bits;
+      if ((code->reads & w->reads) && strlen(w->word) == length &&
+          strncmp(w->word, text, length) == 0) {
+        settings->options |= w->bits;
         found = 1;
       }
     }
+    if (!found && (code->reads & QUILMARK_READS_MAX_LENGTH) &&
+        length > sizeof max_length_word - 1 &&
+        strncmp(text, max_length_word, sizeof max_length_word - 1) == 0) {
+      const char *digits = text + sizeof max_length_word - 1;
+      size_t n = strspn(digits, "0123456789");
+      if (digits + n == text + length && n <= 6) {
+        settings->max_length = (unsigned)atoi(digits);
+        found = 1;
+      }
+    }
+    if (!found && (code->reads & QUILMARK_READS_LANGUAGES) && length > sizeof languages_word - 1 &&
+        strncmp(text, languages_word, sizeof languages_word - 1) == 0) {
+      size_t n = length - (sizeof languages_word - 1);
+      char *names = sqlite3_realloc64(*languages, n + 1);
+      if (names == NULL) {
+        sqlite3_result_error_nomem(context);
+        return 0;
+      }
+      memcpy(names, text + sizeof languages_word - 1, n);
+      names[n] = '\0';
+      for (i = 0; i < n; ++i)
+        if (names[i] == '+') names[i] = ',';
+      *languages = names;
+      settings->languages = names;
+      found = 1;
+    }
     if (!found) {
-      char *message = sqlite3_mprintf(
-          "%s(): unknown option '%.*s' (it takes %s)", function, (int)length, text,
-          accepted & QUILMARK_RUSSELL ? "miracode, russell, fold, no-fold" : "fold, no-fold");
+      char *words = accepted_words(code);
+      char *message = sqlite3_mprintf("quilmark_%s(): unknown option '%.*s' (it takes %s)",
+                                      function, (int)length, text, words);
       sqlite3_result_error(context, message != NULL ? message : "unknown option", -1);
       sqlite3_free(message);
-      return -1;
+      sqlite3_free(words);
+      sqlite3_free(*languages);
+      *languages = NULL;
+      return 0;
     }
     text += length;
   }
-  return bits;
+  return 1;
 }
 
 static void free_table(void *table) { quilmark_alphabet_free(table); }
@@ -161,8 +208,8 @@ static int table_argument(sqlite3_context *context, const char *function, int ar
                                      (size_t)sqlite3_value_bytes(argv[argument]));
   if (made == NULL) {
     char *message = sqlite3_mprintf(
-        "%s(): no alphabet table in the text (three lines: a name, the characters to replace, "
-        "their replacements)",
+        "quilmark_%s(): no alphabet table in the text (three lines: a name, the characters to "
+        "replace, their replacements)",
         function);
     sqlite3_result_error(context, message != NULL ? message : "no alphabet table", -1);
     sqlite3_free(message);
@@ -185,66 +232,93 @@ static int table_argument(sqlite3_context *context, const char *function, int ar
   return 1;
 }
 
+/* The error for a name or settings that the coder refused. */
+static void uncoded(sqlite3_context *context, const char *function, size_t answer,
+                    sqlite3_value *name) {
+  if (answer == QUILMARK_INVALID_UTF8) {
+    invalid_utf8(context, function, name);
+  } else if (answer == QUILMARK_BAD_SETTING) {
+    char *message =
+        sqlite3_mprintf("quilmark_%s(): the options name a setting it cannot take", function);
+    sqlite3_result_error(context, message != NULL ? message : "a setting it cannot take", -1);
+    sqlite3_free(message);
+  } else if (answer == QUILMARK_TOO_LONG) {
+    sqlite3_result_error_toobig(context);
+  } else {
+    sqlite3_result_error_nomem(context);
+  }
+}
+
+/* The answers of a coder for a name not coded are the highest a size_t holds. */
+#define NOT_CODED(answer) ((answer) >= QUILMARK_BAD_SETTING)
+
 static void code_function(sqlite3_context *context, int argc, sqlite3_value **argv) {
-  const sql_code *code = sqlite3_user_data(context);
+  const quilmark_code *code = sqlite3_user_data(context);
+  const char *function = code->name;
   const quilmark_alphabet *table;
-  char room[QUILMARK_DAITCH_MOKOTOFF_MAX + 1];
+  quilmark_settings settings;
+  char *languages;
+  char room[256];
   char *out = room;
   const char *name;
   size_t name_length, length;
-  long options;
   int kept;
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL) return; /* NULL */
-  options = parse_options(context, code->name, code->options, argc > 1 ? argv[1] : NULL);
-  if (options < 0) return;
-  kept = table_argument(context, code->name, argc, argv, 2, &table);
-  if (!kept) return;
+  if (!parse_options(context, code, function, argc > 1 ? argv[1] : NULL, &settings, &languages))
+    return;
+  kept = table_argument(context, function, argc, argv, 2, &table);
+  settings.alphabet = table;
   name = (const char *)sqlite3_value_text(argv[0]);
   name_length = (size_t)sqlite3_value_bytes(argv[0]);
-  if (name == NULL) {
+  if (!kept) {
+    /* the error is set */
+  } else if (name == NULL) {
     sqlite3_result_error_nomem(context);
-  } else if ((length = code->code(table, name, name_length, (unsigned)options, room,
-                                  sizeof room)) == QUILMARK_INVALID_UTF8) {
-    invalid_utf8(context, code->name, argv[0]);
+  } else if (NOT_CODED(length = code->code(&settings, name, name_length, room, sizeof room))) {
+    uncoded(context, function, length, argv[0]);
   } else {
     if (length >= sizeof room) {
       out = sqlite3_malloc64(length + 1);
-      if (out != NULL) code->code(table, name, name_length, (unsigned)options, out, length + 1);
+      if (out != NULL) code->code(&settings, name, name_length, out, length + 1);
     }
     if (out == NULL) sqlite3_result_error_nomem(context);
     else
       sqlite3_result_text(context, out, (int)length, out == room ? SQLITE_TRANSIENT : sqlite3_free);
   }
   if (kept == 2) quilmark_alphabet_free((quilmark_alphabet *)table);
+  sqlite3_free(languages);
 }
 
 static void compare_function(sqlite3_context *context, int argc, sqlite3_value **argv) {
-  const sql_comparison *comparison = sqlite3_user_data(context);
+  const quilmark_code *code = sqlite3_user_data(context);
+  const char *function = code->compare_name;
   const quilmark_alphabet *table;
+  quilmark_settings settings;
+  char *languages;
   const char *a, *b;
-  long options;
   int value, kept;
   if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL)
     return;
-  options =
-      parse_options(context, comparison->name, comparison->options, argc > 2 ? argv[2] : NULL);
-  if (options < 0) return;
-  kept = table_argument(context, comparison->name, argc, argv, 3, &table);
-  if (!kept) return;
+  if (!parse_options(context, code, function, argc > 2 ? argv[2] : NULL, &settings, &languages))
+    return;
+  kept = table_argument(context, function, argc, argv, 3, &table);
+  settings.alphabet = table;
   a = (const char *)sqlite3_value_text(argv[0]);
   b = (const char *)sqlite3_value_text(argv[1]);
-  if (a == NULL || b == NULL) {
+  if (!kept) {
+    /* the error is set */
+  } else if (a == NULL || b == NULL) {
     sqlite3_result_error_nomem(context);
   } else {
     size_t a_length = (size_t)sqlite3_value_bytes(argv[0]);
-    value = comparison->compare(table, a, a_length, b, (size_t)sqlite3_value_bytes(argv[1]),
-                                (unsigned)options);
+    value = code->compare(&settings, a, a_length, b, (size_t)sqlite3_value_bytes(argv[1]));
     if (value >= 0) sqlite3_result_int(context, value);
     else
-      invalid_utf8(context, comparison->name,
+      invalid_utf8(context, function,
                    invalid_at((const unsigned char *)a, a_length) < a_length ? argv[0] : argv[1]);
   }
   if (kept == 2) quilmark_alphabet_free((quilmark_alphabet *)table);
+  sqlite3_free(languages);
 }
 
 static void version_function(sqlite3_context *context, int argc, sqlite3_value **argv) {
@@ -262,18 +336,28 @@ __attribute__((visibility("default")))
   /* The same name and arguments always give the same code, and the functions read and
    * change nothing else: fit for indexes, views and triggers of any schema. */
   const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
-  size_t i;
+  size_t count, i;
+  const quilmark_code *codes = quilmark_codes(&count);
   int rc = SQLITE_OK, arguments;
   (void)error;
   SQLITE_EXTENSION_INIT2(api);
-  for (i = 0; i < sizeof codes / sizeof codes[0] && rc == SQLITE_OK; ++i)
-    for (arguments = 1; arguments <= 3 && rc == SQLITE_OK; ++arguments)
-      rc = sqlite3_create_function(db, codes[i].name, arguments, flags, (void *)&codes[i],
-                                   code_function, NULL, NULL);
-  for (i = 0; i < sizeof comparisons / sizeof comparisons[0] && rc == SQLITE_OK; ++i)
-    for (arguments = 2; arguments <= 4 && rc == SQLITE_OK; ++arguments)
-      rc = sqlite3_create_function(db, comparisons[i].name, arguments, flags,
-                                   (void *)&comparisons[i], compare_function, NULL, NULL);
+  for (i = 0; i < count && rc == SQLITE_OK; ++i) {
+    /* Each code, then its comparison of two names if it has one. */
+    int comparison;
+    for (comparison = 0; comparison <= 1 && rc == SQLITE_OK; ++comparison) {
+      const char *base = comparison ? codes[i].compare_name : codes[i].name;
+      const int names = comparison ? 2 : 1;
+      char *name;
+      if (comparison && (codes[i].compare_kind == QUILMARK_COMPARES_NONE || !codes[i].compare))
+        break;
+      name = sqlite3_mprintf("quilmark_%s", base);
+      if (name == NULL) return SQLITE_NOMEM;
+      for (arguments = names; arguments <= names + 2 && rc == SQLITE_OK; ++arguments)
+        rc = sqlite3_create_function(db, name, arguments, flags, (void *)&codes[i],
+                                     comparison ? compare_function : code_function, NULL, NULL);
+      sqlite3_free(name);
+    }
+  }
   if (rc == SQLITE_OK)
     rc = sqlite3_create_function(db, "quilmark_version", 0, SQLITE_UTF8 | SQLITE_INNOCUOUS, NULL,
                                  version_function, NULL, NULL);

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Debian packages with scripts/package, installs them on this machine, uses
-# the programs, manual pages and library from their installed paths, and removes the
-# packages again on every way out. Installing needs root: otherwise the test builds and
+# the programs, manual pages, library and bindings from their installed paths (the
+# PostgreSQL extension in a cluster of its own, the Python module in Debian's
+# interpreter, the SQLite extension in sqlite3), and removes the packages again on every
+# way out. Installing needs root: otherwise the test builds and
 # checks the packages only, and reports itself skipped (77).
 #   deb_package_test.sh SOURCE_DIR WORK_DIR C_CONSUMER
 set -euo pipefail
 source_dir=$1 work=$2 consumer=$3
-packages=(quilmark libquilmark-soundex2 libquilmark-dev)
+packages=(quilmark libquilmark-soundex2 libquilmark-dev postgresql-15-quilmark python3-quilmark
+  libsqlite3-mod-quilmark)
 
 "$source_dir/scripts/package" "$work/packages"
 if [[ $(id -u) -ne 0 ]]; then
@@ -22,7 +25,9 @@ done
 
 remove() { dpkg --purge "${packages[@]}" >/dev/null 2>&1 || true; }
 trap remove EXIT
-dpkg -i "$work"/packages/{quilmark,libquilmark-soundex2,libquilmark-dev}_*.deb >/dev/null
+debs=()
+for p in "${packages[@]}"; do debs+=("$work/packages/${p}_"*.deb); done
+dpkg -i "${debs[@]}" >/dev/null
 
 fail() {
   echo "$*" >&2
@@ -41,6 +46,25 @@ out=$("$work/consumer_c" Ashcraft)
 [[ $out == "A226 A261 4 "* ]] || fail "consumer_c Ashcraft: $out"
 # And linked with the shared library only: it runs from the installed path.
 ldd "$work/consumer_c" | grep -Eq 'libquilmark_soundex.so.2 => /(usr/)?lib/' || fail "consumer_c: $(ldd "$work/consumer_c")"
+
+# The bindings, each from where its package put it, away from the source tree.
+cd "$work"
+out=$(/usr/bin/python3 -c 'import quilmark, sys; print(quilmark.soundex("Ashcraft"), quilmark.__file__)')
+[[ $out == "A226 /usr/lib/python3/dist-packages/quilmark/__init__.py" ]] || fail "python3 -c 'import quilmark': $out"
+triplet=$(dpkg-architecture -qDEB_HOST_MULTIARCH)
+out=$(sqlite3 :memory: ".load /usr/lib/$triplet/quilmark/quilmark" "SELECT quilmark_soundex('Ashcraft');")
+[[ $out == A226 ]] || fail "sqlite3 .load of the installed extension: $out"
+# A new cluster of the system's PostgreSQL 15, with nothing staged beside its own folders.
+mkdir -p "$work/no-stage"
+out=$(
+  # shellcheck source=../postgres/test/private_server.sh
+  source "$source_dir/postgres/test/private_server.sh"
+  private_server_start /usr/lib/postgresql/15/bin/pg_config "$work/no-stage" "$work/cluster" >&2
+  as_server_user psql -X -q -At -v ON_ERROR_STOP=1 \
+    -c 'CREATE EXTENSION quilmark' -c "SELECT qm_soundex('Ashcraft')"
+) || fail "CREATE EXTENSION quilmark in a new cluster failed"
+[[ $out == A226 ]] || fail "the installed PostgreSQL extension: $out"
+
 remove
 trap - EXIT
 for p in "${packages[@]}"; do

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -185,37 +186,67 @@ TEST_F(Quilmark, EscLeavesTheClosingPageBelowWhichThePromptComes) {
   EXPECT_EQ(s->At(7, 5).text, "H");  // "Home:"
   EXPECT_EQ(s->At(7, 5).fg, pty_test::DefaultColour);
   EXPECT_EQ(s->At(7, 5).bg, pty_test::DefaultColour);
+  // The painted regions keep their black to their edges, past their text; nothing after
+  // them, nor the empty last row and the prompt's, takes their colour.
+  struct Background {
+    int col, row, bg;
+  } cells[] = {{36, 1, AnsiBlack},
+               {37, 1, pty_test::DefaultColour},
+               {40, 9, AnsiBlack},
+               {41, 9, pty_test::DefaultColour},
+               {80, 13, AnsiBlack},
+               {80, 19, AnsiBlack},
+               {1, 20, pty_test::DefaultColour},
+               {80, 21, pty_test::DefaultColour}};
+  for (const Background& c : cells)
+    EXPECT_EQ(s->At(c.col, c.row).bg, c.bg) << c.col << "," << c.row;
 }
 
-// Kitty opens at 71 x 20: the closing page is cut at the terminal's width, so no row
-// wraps, and every line ends in one line end.
-TEST_F(Quilmark, TheClosingPageFitsANarrowTerminal) {
-  auto s = Start();
-  s->Resize(71, 20);
-  ASSERT_TRUE(s->WaitFor([](const Session& t) {
-    return t.Screen().find("Esc quits") != std::string::npos;
-  })) << s->Screen();
-  const size_t before_exit = s->RawOutput().size();
-  s->Send("\x1B");
-  EXPECT_EQ(s->WaitExit(), 0);
-  EXPECT_FALSE(s->AltScreen());
-  // Twenty lines and the prompt's on twenty rows: the page's first row has scrolled away.
-  EXPECT_TRUE(s->Row(1).starts_with("1207 Harrow Lane, Suite 4")) << s->Screen();
-  EXPECT_EQ(s->Row(1).find("(R)"), std::string::npos);  // beyond column 71
-  const char* rows[] = {
-      "This program may be copied and shared freely, provided it is passed on",
-      "unchanged and free of charge, with this notice.  It comes with no warra",
-      "any kind; you use it at your own risk.",
-      "",
-      "Quilmark Data Works also makes tools for family historians and record c",
-      "updates by post.",
-      "",
-  };
-  const int at[] = {10, 11, 12, 13, 14, 18, 19};
-  for (size_t i = 0; i < std::size(at); ++i) EXPECT_EQ(s->Row(at[i]), rows[i]) << s->Screen();
-  EXPECT_EQ(s->Cursor(), std::make_pair(1, 20));
-  const std::string dump = s->RawOutput().substr(before_exit);
-  EXPECT_EQ(dump.find("\r\r\n"), std::string::npos);
+// Kitty opens at 71 x 20. A terminal narrower than the page keeps every word of the
+// closing page: its texts wrap at a word, only the drawing is cut, so that no line is
+// wider than the terminal; the lines that scroll off the top stay above it.
+TEST_F(Quilmark, TheClosingPageKeepsEveryWordInANarrowTerminal) {
+  struct Case {
+    int columns;
+    const char* last_line;  // above the empty last row and the prompt
+  } cases[] = {{71, "printed manuals and news of updates by post."}, {40, "updates by post."}};
+  for (const auto& [columns, last_line] : cases) {
+    SCOPED_TRACE(columns);
+    auto s = Start();
+    s->Resize(columns, 20);
+    ASSERT_TRUE(s->WaitFor([](const Session& t) {
+      return t.Screen().find("Esc quits") != std::string::npos;
+    })) << s->Screen();
+    const size_t before_exit = s->RawOutput().size();
+    s->Send("\x1B");
+    EXPECT_EQ(s->WaitExit(), 0);
+    EXPECT_FALSE(s->AltScreen());
+    EXPECT_EQ(s->Row(18), last_line) << s->Screen();
+    EXPECT_EQ(s->Cursor(), std::make_pair(1, 20));
+    // The dump as text, from its first line on: no line wider than the terminal.
+    std::string dump = s->RawOutput().substr(before_exit);
+    dump.erase(0, dump.find("Quilmark Data Works"));
+    EXPECT_EQ(dump.find("\r\r\n"), std::string::npos);
+    std::string text;
+    for (size_t at = 0; at < dump.size(); ++at) {
+      if (dump[at] == '\x1B') at = dump.find_first_of("mHJK", at);  // SGR, and a clear
+      else if (dump[at] != '\r') text += dump[at];
+    }
+    std::string words;
+    for (size_t at = 0, end; at < text.size(); at = end + 1) {
+      end = text.find('\n', at);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(at, end - at);
+      const auto cells = std::count_if(line.begin(), line.end(), [](char c) {
+        return (uint8_t(c) & 0xC0) != 0x80;  // one a character, not a continuation byte
+      });
+      EXPECT_LE(cells, columns) << line;
+      words += " " + line;
+    }
+    for (const char* word : {"whole,", "warranty", "Works", "tools", "1991", "Genealogy",
+                             "clerks:", "finder", "support@quilmark.example.com", "post."})
+      EXPECT_NE(words.find(std::string(" ") + word), std::string::npos) << word << " in\n" << text;
+  }
 }
 
 TEST_F(Quilmark, RightButtonClickEnds) {
@@ -223,6 +254,21 @@ TEST_F(Quilmark, RightButtonClickEnds) {
   s->Send("\x1B[<2;10;10M\x1B[<2;10;10m");
   EXPECT_EQ(s->WaitExit(), 0);
   EXPECT_TRUE(ClosingPageLeft(*s)) << s->Screen();
+}
+
+// A press whose release never comes, in either encoding, holds the left button: the
+// next key lets go of it and is read, so the keyboard is never locked out.
+TEST_F(Quilmark, APressWithoutItsReleaseLocksNoKeyOut) {
+  for (const char* press : {"\x1B[<0;10;10M", "\x1B[M **"}) {
+    SCOPED_TRACE(press + 1);
+    auto s = Start();
+    s->Send(press);
+    ASSERT_TRUE(s->WaitInputRead());
+    Confirm(*s, "Smith", "The Soundex/Miracode for SMITH is S530");
+    s->Send("\x1B");
+    EXPECT_EQ(s->WaitExit(), 0) << s->Screen();
+    EXPECT_TRUE(ClosingPageLeft(*s)) << s->Screen();
+  }
 }
 
 constexpr char KeyHelp[] = " AltD=Clear name field   ESC=Exit program";

@@ -542,6 +542,25 @@ TEST_F(TerminalBackend, NoColourMeansTheMonochromeAdapter) {
   }
 }
 
+// The cursor's colour is the terminal's own too: each family's way of setting it (OSC 12,
+// mlterm's settings and its foreground) is used with colours and never without.
+TEST_F(TerminalBackend, NoColourLeavesTheCursorColourAlone) {
+  for (const char* term : {"xterm-256color", "rxvt-unicode-256color", "mlterm"}) {
+    for (bool no_color : {false, true}) {
+      SCOPED_TRACE(std::string(term) + (no_color ? " with NO_COLOR" : ""));
+      Options opt = Term(term);
+      opt.env = {{"COLORFGBG", "0;15"}};
+      if (no_color) opt.env.push_back({"NO_COLOR", "1"});
+      Demo demo(opt);
+      Session& s = demo.session;
+      ASSERT_TRUE(demo.PageShown()) << s.Screen();
+      s.Send("\x1b");
+      EXPECT_EQ(s.WaitExit(), 0) << s.Screen();
+      EXPECT_EQ(Contains(s.RawOutput(), "\x1b]"), !no_color) << "operating system commands";
+    }
+  }
+}
+
 TEST_F(TerminalBackend, TermDecidesTheAdapterColoursAndMouse) {
   struct Case {
     const char* term;  // nullptr: TERM unset

@@ -29,6 +29,7 @@ constexpr TestTerminal TestTerminals[] = {
     {"vt220", "ncurses-base"},
     {"dumb", "ncurses-base"},
     {"st-256color", "ncurses-term"},
+    {"mlterm", "ncurses-term"},
 };
 
 // The package every Debian system has the basic terminal entries from.

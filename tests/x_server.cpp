@@ -112,10 +112,12 @@ bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& e
   return pid >= 0 && Reap(pid, deadline);
 }
 
+// SIGTERM first, so that Xvfb removes its socket and lock file in /tmp (a stale one
+// owned by another user blocks that display for later runs); SIGKILL after a short wait.
 void Stop(pid_t& pid) {
   if (pid <= 0) return;
-  kill(-pid, SIGKILL);
-  waitpid(pid, nullptr, 0);
+  kill(-pid, SIGTERM);
+  Reap(pid, 2s);
   pid = -1;
 }
 

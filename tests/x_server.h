@@ -22,7 +22,8 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>
 // Runs ARGV to its end; false when it fails or takes longer than the deadline.
 bool Run(const std::vector<std::string>& argv, const std::vector<std::string>& extra,
          std::chrono::milliseconds deadline = std::chrono::seconds{5});
-// Kills the process group of PID and reaps it; PID becomes -1.
+// Ends the process group of PID (SIGTERM, then SIGKILL after 2 s) and reaps it; PID
+// becomes -1.
 void Stop(pid_t& pid);
 
 struct Rgb {

@@ -317,7 +317,7 @@ void AppendCompatibilityLetters(char32_t cp, std::string& out) {
 void AppendTypedCharacter(char32_t cp, std::string& out, KeptLetters kept) {
   for (const KeptLetter& letter : kept) {
     if (letter.cp == cp) {
-      out += static_cast<char>(letter.byte);
+      out += letter.bytes;
       return;
     }
   }

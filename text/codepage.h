@@ -59,16 +59,18 @@ constexpr size_t MaxBytesPerCharacter = 3;
 //   the byte offset where the failing sequence starts (a truncated one at the end too).
 bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at = nullptr);
 
-// A letter that one reader of names keeps apart from the base letter it would fold to
-// (a coding chart with a row of its own for it): the character, as composed, and the byte
-// that stands for it, below 32, a byte the typed conversion never gives otherwise.
+// A letter that the readers of names write their own way: the character, as composed, and
+// what it gives. A byte below 32, one the typed conversion never gives otherwise, keeps
+// it apart from the base letter it would fold to (a coding chart with a row of its own
+// for it); letters write it as names are spelt in ASCII (ß as SS, where the code page has
+// one byte for ß and β).
 struct KeptLetter {
   char32_t cp;
-  uint8_t byte;
+  std::string_view bytes;
 };
 using KeptLetters = std::span<const KeptLetter>;
 
-// Utf8ToCp437Typed, but each of KEPT gives its byte; every other character converts as there.
+// Utf8ToCp437Typed, but each of KEPT gives its bytes; every other character converts as there.
 bool Utf8ToCp437Typed(std::string_view in, std::string& out, size_t* bad_at, KeptLetters kept);
 
 // The length in bytes of the first character of S with the combining marks after it:

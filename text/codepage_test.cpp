@@ -163,7 +163,7 @@ TEST(Codepage, TypedTextIsComposedAndCompatibilityLettersAreLatin) {
 }
 
 TEST(Codepage, KeptLettersGiveTheirBytesComposedOrNot) {
-  const KeptLetter kept[] = {{0x0104, 0x01}, {0x0105, 0x01}, {0x021B, 0x03}};
+  const KeptLetter kept[] = {{0x0104, "\x01"}, {0x0105, "\x01"}, {0x021B, "\x03"}, {0x00DF, "SS"}};
   struct Row {
     std::string in;
     std::string out;
@@ -179,6 +179,9 @@ TEST(Codepage, KeptLettersGiveTheirBytesComposedOrNot) {
       {"\xC8\x9A", "T"},                   // Ț is not among them: its base letter as ever
       {"\xC4\x99", "e"},                   // nor ę
       {"M\xC3\xBCller\x01", "M\x81ller"},  // a byte of theirs typed is still dropped
+      {"Stra\xC3\x9F"
+       "e",
+       "StraSSe"},  // letters for one character
   };
   for (const Row& r : rows) {
     std::string out;

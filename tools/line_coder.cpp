@@ -3,97 +3,35 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lib/short_codes.h"
+#include "lib/soundex_kernels.h"
 #include "lib/utf8_names.h"
-#include "soundex/caverphone.h"
-#include "soundex/cologne.h"
-#include "soundex/daitch_mokotoff.h"
-#include "soundex/double_metaphone.h"
-#include "soundex/match_rating.h"
-#include "soundex/metaphone.h"
-#include "soundex/nysiis.h"
-#include "soundex/refined_soundex.h"
 #include "soundex/short_names.h"
+#include "text/byte_order.h"
 #include "text/codepage.h"
 #include "tools/name_stream.h"
 
 namespace quilmark::line_coder {
 
-size_t CodeSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
-  const uint32_t characters = soundex::SoundexCharactersPadded(name, n, coding.soundex);
-  // The first character is the low byte: stored as it stands on a little-endian machine,
-  // which name_stream already requires.
-  std::memcpy(out, &characters, sizeof characters);
-  return characters != 0 ? sizeof characters : 0;
+bool Matches(const Coding& coding, std::string_view code) {
+  return coding.row->alike(code, coding.match_codes);
 }
 
-size_t CodeDaitchMokotoff(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
-  soundex::DaitchMokotoffCodes codes;
-  soundex::DaitchMokotoffCode(name, n, coding.soundex, codes);
-  return soundex::JoinCodes(codes, out);
-}
-static_assert(DaitchMokotoffRoom == soundex::DaitchMokotoffJoinedMax);
-
-size_t CodeCologne(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
-  return soundex::CologneCode(name, n, coding.soundex, out, soundex::CologneMaxLength(n));
-}
-static_assert(soundex::CologneMaxLength(1) == CologneRoomPerChar);
-
-size_t CodeRefinedSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
-  return soundex::RefinedSoundexCode(name, n, coding.soundex, out,
-                                     soundex::RefinedSoundexMaxLength(n));
-}
-static_assert(soundex::RefinedSoundexMaxLength(1) <=
-              RefinedSoundexRoom + RefinedSoundexRoomPerChar);
-
-size_t CodeNysiis(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
-  return soundex::NysiisCode(name, n, coding.soundex, out);
-}
-static_assert(soundex::NysiisLength <= MaxCodeLength);
-
-size_t CodeCaverphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
-  return soundex::CaverphoneCode(name, n, coding.soundex, out);
-}
-static_assert(soundex::CaverphoneLength <= MaxCodeLength);
-
-size_t CodeMatchRating(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
-  return soundex::MatchRatingCodex(name, n, coding.soundex, out);
-}
-static_assert(soundex::MatchRatingLength <= MaxCodeLength);
-
-size_t CodeMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
-  return soundex::MetaphoneCode(name, n, coding.soundex, out);
-}
-static_assert(soundex::MetaphoneLength <= MaxCodeLength);
-
-size_t CodeDoubleMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out) {
-  soundex::DoubleMetaphoneCodes codes;
-  soundex::DoubleMetaphoneCode(name, n, coding.soundex, codes);
-  return soundex::JoinCodes(codes, out);
-}
-static_assert(soundex::DoubleMetaphoneJoinedMax <= MaxCodeLength);
-
-bool MatchRatingAlike(const Coding& coding, std::string_view code) {
-  const std::string& wanted = coding.match_codes.front();
-  return soundex::MatchRatingSimilar(reinterpret_cast<const uint8_t*>(code.data()), code.size(),
-                                     reinterpret_cast<const uint8_t*>(wanted.data()),
-                                     wanted.size());
+Coding CodingFor(const code_rows::Row& row) {
+  Coding coding;
+  coding.row = &row;
+  coding.code = row.cp437;
+  coding.conversion = &row.conversion();
+  coding.code_room = row.room;
+  coding.code_room_per_char = row.room_per_char;
+  coding.head_characters = row.head_characters;
+  return coding;
 }
 
-const utf8_names::Conversion& ConversionFor(NameCoder code) {
-  return code == CodeDaitchMokotoff ? utf8_names::DaitchMokotoffConversion()
-                                    : utf8_names::PlainConversion();
-}
-
-bool SharesCode(const Coding& coding, std::string_view code) {
-  for (size_t from = 0; from < code.size();) {
-    const size_t to = std::min(code.find('|', from), code.size());
-    const std::string_view one = code.substr(from, to - from);
-    // An empty part (a Double Metaphone code of silent letters) is no sound to share.
-    for (const std::string& wanted : coding.match_codes)
-      if (one == wanted && !one.empty()) return true;
-    from = to + 1;
-  }
-  return false;
+// What a coder may write for a code whose room was made: the room, and the slack every
+// buffer has after it (a vector coder stores a whole register where it may).
+inline size_t CodeCapacity(const Coding& coding, size_t n) {
+  return CodeRoom(coding, n) + name_stream::Slack;
 }
 
 void Buffer::Reserve(size_t n) {
@@ -164,48 +102,10 @@ Fault CheckPart(const Coding& coding, Scratch& scratch, std::string_view part, s
 std::string_view CodeOf(const Coding& coding, std::string_view cp437, Buffer& buffer) {
   buffer.size = 0;
   buffer.Reserve(CodeRoom(coding, cp437.size()));
-  const size_t n = coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
-                               buffer.bytes.get());
+  const size_t n =
+      coding.code(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), coding.soundex,
+                  buffer.bytes.get(), CodeCapacity(coding, cp437.size()));
   return {reinterpret_cast<const char*>(buffer.bytes.get()), n};
-}
-
-void PutCode(const Coding& coding, std::string_view cp437, Buffer& out) {
-  out.Reserve(CodeRoom(coding, cp437.size()) + 1);
-  uint8_t* at = out.bytes.get() + out.size;
-  size_t n = coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
-  at[n++] = coding.codes_only ? '\n' : '\t';
-  out.size += n;
-}
-
-Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Buffer& out,
-               size_t& bad_at) {
-  std::string_view cp437;
-  if (const Fault fault = CodePageText(coding, scratch, line, cp437, bad_at); fault != Fault::None)
-    return fault;
-  if (coding.matching) {
-    // The code goes where the line would, to be written over when it matches.
-    out.Reserve(std::max(CodeRoom(coding, cp437.size()), line.size() + 1));
-    uint8_t* at = out.bytes.get() + out.size;
-    const size_t n =
-        coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
-    if (!coding.matches(coding, {reinterpret_cast<const char*>(at), n})) return Fault::None;
-  } else {
-    PutCode(coding, cp437, out);
-    if (coding.codes_only) return Fault::None;
-  }
-  out.Reserve(line.size() + 1);
-  uint8_t* at = out.bytes.get() + out.size;
-  // A short line is copied as one block; both ends have the slack.
-  constexpr size_t Block = 16;
-  static_assert(Block <= name_stream::Slack);
-  if (line.size() <= Block) {
-    std::memcpy(at, line.data(), Block);
-  } else {
-    std::memcpy(at, line.data(), line.size());
-  }
-  at[line.size()] = '\n';
-  out.size += line.size() + 1;
-  return Fault::None;
 }
 
 // Appends LINE itself and its LF at AT, where there is room; returns the end.
@@ -224,26 +124,57 @@ inline uint8_t* PutLineItself(std::string_view line, uint8_t* at) {
   return at;
 }
 
+// What follows a line's code, which ends at AT: a tab and the line itself, or with codes
+// only the LF. Returns the end. Every coded line's output but the streamed ones (PutCode)
+// is finished here.
+[[gnu::always_inline]] inline uint8_t* PutAfterCode(const Coding& coding, std::string_view line,
+                                                    uint8_t* at) {
+  if (coding.codes_only) {
+    *at++ = '\n';
+    return at;
+  }
+  *at++ = '\t';
+  return PutLineItself(line, at);
+}
+
 // The output of a line, appended at AT, where there is room: its code, a tab and the line
 // itself, or only the code and an LF; or, when MATCHING, the line alone if it matches.
 // Returns the end.
 template <bool Matching>
 inline uint8_t* PutLine(const Coding& coding, std::string_view cp437, std::string_view line,
                         uint8_t* at) {
-  const size_t n =
-      coding.code(coding, reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), at);
+  const size_t n = coding.code(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
+                               coding.soundex, at, CodeCapacity(coding, cp437.size()));
   if constexpr (Matching) {
     // The code was written where the line goes.
     if (!coding.matches(coding, {reinterpret_cast<const char*>(at), n})) return at;
+    return PutLineItself(line, at);
   } else {
-    at += n;
-    if (coding.codes_only) {
-      *at++ = '\n';
-      return at;
-    }
-    *at++ = '\t';
+    return PutAfterCode(coding, line, at + n);
   }
-  return PutLineItself(line, at);
+}
+
+void PutCode(const Coding& coding, std::string_view cp437, Buffer& out) {
+  out.Reserve(CodeRoom(coding, cp437.size()) + 1);
+  uint8_t* at = out.bytes.get() + out.size;
+  size_t n = coding.code(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
+                         coding.soundex, at, CodeCapacity(coding, cp437.size()));
+  at[n++] = coding.codes_only ? '\n' : '\t';
+  out.size += n;
+}
+
+Fault CodeLine(const Coding& coding, Scratch& scratch, std::string_view line, Buffer& out,
+               size_t& bad_at) {
+  std::string_view cp437;
+  if (const Fault fault = CodePageText(coding, scratch, line, cp437, bad_at); fault != Fault::None)
+    return fault;
+  // Room for the code (or, matching, the line in its place), the line and two separators.
+  out.Reserve(CodeRoom(coding, cp437.size()) + line.size() + 2);
+  uint8_t* at = out.bytes.get() + out.size;
+  at = coding.matching ? PutLine<true>(coding, cp437, line, at)
+                       : PutLine<false>(coding, cp437, line, at);
+  out.size = size_t(at - out.bytes.get());
+  return Fault::None;
 }
 
 // Where the output of a run of lines goes: RESULT's buffer, from BEGIN, written up to AT.
@@ -338,45 +269,14 @@ void CodeLines(const Coding& coding, Scratch& scratch, std::string_view lines,
   result.out.size = size_t(cursor.at - cursor.begin);
 }
 
-#if defined(QUILMARK_SHORT_NAMES)
-constexpr uint64_t MixedShare = 8;
-
-// The short-name coder's tables for one coding's settings.
-struct ShortNames {
-  soundex::CoderSettings settings;
-  bool alphabet_loaded = false;
-  soundex::ShortNameTables tables;
-  utf8_names::PlaceTable places;
-  // Whether more than one line in MixedShare of the last run on this thread was longer
-  // than sixteen bytes.
-  bool mixed_lengths = false;
-
-  bool For(const soundex::CoderSettings& other) const {
-    return settings.russell == other.russell && settings.fold_accents == other.fold_accents &&
-           settings.alphabet == other.alphabet &&
-           alphabet_loaded == (other.alphabet != nullptr && other.alphabet->AlphabetLoaded);
-  }
-};
-
-#else
-struct ShortNames {};
-#endif
 Scratch::Scratch() = default;
 Scratch::~Scratch() = default;
 
 #if defined(QUILMARK_SHORT_NAMES)
-// The short-name coder's tables for SETTINGS, made when they are not those of the last run.
-ShortNames& ShortNamesFor(Scratch& scratch, const soundex::CoderSettings& settings) {
-  if (scratch.short_names == nullptr || !scratch.short_names->For(settings)) {
-    auto made = std::make_unique<ShortNames>();
-    made->settings = settings;
-    made->alphabet_loaded = settings.alphabet != nullptr && settings.alphabet->AlphabetLoaded;
-    made->tables = soundex::ShortNameTablesFor(settings);
-    made->places = utf8_names::MakePlaceTable(*scratch.table, made->tables);
-    scratch.short_names = std::move(made);
-  }
-  return *scratch.short_names;
-}
+constexpr uint64_t MixedShare = 8;
+
+// The short-name coder's tables of a coding, as the library keeps them for every caller.
+using ShortNames = short_codes::ShortTables;
 
 // A line that the short-name coder leaves, coded as the lines of every code are; out of
 // line, since few lines come here.
@@ -458,45 +358,41 @@ template <bool Mixed>
       if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) break;
       continue;
     }
-    // The first character is the low byte: stored as it stands on this machine.
-    uint8_t* at = cursor.at;
-    std::memcpy(at, &code, sizeof code);
-    at += code != 0 ? sizeof code : 0;
-    if (coding.codes_only) {
-      *at++ = '\n';
-    } else {
-      *at++ = '\t';
-      at = PutLineItself(line, at);
-    }
-    cursor.at = at;
+    code = text::LittleEndian(code);  // the first character is the low byte
+    std::memcpy(cursor.at, &code, sizeof code);
+    cursor.at = PutAfterCode(coding, line, cursor.at + (code != 0 ? sizeof code : 0));
   }
   result.out.size = size_t(cursor.at - cursor.begin);
   return longer;
 }
 
-void CodeSoundexLines(const Coding& coding, Scratch& scratch, std::string_view lines,
-                      ChunkResult& result) {
-  ShortNames& short_names = ShortNamesFor(scratch, coding.soundex);
+// Soundex lines by the short-name coder, where the kernel in use runs it: false where it
+// does not.
+bool CodeShortNameLines(const Coding& coding, Scratch& scratch, std::string_view lines,
+                        ChunkResult& result) {
+  const ShortNames* short_names =
+      soundex_kernels::Active().short_tables(short_codes::CodingIndex(coding.soundex));
+  if (short_names == nullptr) return false;
   // The loop is chosen by the lines of the run before on this thread: the same codes
   // either way, and runs of a file are alike.
   const uint64_t longer =
-      short_names.mixed_lengths
-          ? CodeSoundexLinesOf<true>(coding, scratch, short_names, lines, result)
-          : CodeSoundexLinesOf<false>(coding, scratch, short_names, lines, result);
-  short_names.mixed_lengths = longer > result.lines / MixedShare;
+      scratch.mixed_lengths
+          ? CodeSoundexLinesOf<true>(coding, scratch, *short_names, lines, result)
+          : CodeSoundexLinesOf<false>(coding, scratch, *short_names, lines, result);
+  scratch.mixed_lengths = longer > result.lines / MixedShare;
+  return true;
 }
+#else
+bool CodeShortNameLines(const Coding&, Scratch&, std::string_view, ChunkResult&) { return false; }
 #endif
 
 void CodeChunk(const Coding& coding, Scratch& scratch, std::string_view lines,
                ChunkResult& result) {
-#if defined(QUILMARK_SHORT_NAMES)
-  // Soundex codes take the short-name coder where it is the kernel in use; else the
+  // Soundex codes take the short-name coder where the kernel in use runs it; else the
   // general coder codes every line, as it does elsewhere.
-  if (coding.code == CodeSoundex && !coding.matching && soundex::ShortNamesSupported()) {
-    CodeSoundexLines(coding, scratch, lines, result);
+  if (coding.row->short_names && !coding.matching &&
+      CodeShortNameLines(coding, scratch, lines, result))
     return;
-  }
-#endif
   if (coding.matching) {
     CodeLines<false, true>(coding, scratch, lines, result);
   } else if (coding.code_room <= MaxCodeLength && coding.code_room_per_char == 0) {

@@ -9,41 +9,31 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/code_rows.h"
 #include "lib/utf8_names.h"
 #include "soundex/soundex.h"
 
 namespace quilmark::line_coder {
 
 // Room a code of a fixed greatest length gets in the output, whatever the name.
-constexpr size_t MaxCodeLength = 16;
-// The characters of a name that Soundex counts.
-constexpr size_t SoundexHeadCharacters = soundex::NameText::Capacity;
+constexpr size_t MaxCodeLength = code_rows::FixedRoom;
 
 struct Coding;
-// Whether the code of a line matches what CODING looks for.
+// Whether the code of a line matches what CODING looks for: by its row's rule.
+bool Matches(const Coding& coding, std::string_view code);
 using CodeMatcher = bool (*)(const Coding& coding, std::string_view code);
-// Whether CODE, of codes joined by "|", holds one of CODING's match codes.
-bool SharesCode(const Coding& coding, std::string_view code);
-// Whether the Match Rating codex CODE is like CODING's (the one match code) by that
-// code's own rule.
-bool MatchRatingAlike(const Coding& coding, std::string_view code);
-
-// The per-name coding call that every algorithm plugs in: writes the code of the N code
-// page 437 bytes at NAME, of which 32 more may be read, to OUT and returns its length.
-// OUT has room for CodeRoom(coding, N) bytes.
-using NameCoder = size_t (*)(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
 
 struct Coding {
-  NameCoder code = nullptr;
-  // How UTF-8 names become code page 437 for the coder: ConversionFor(code).
+  // The row of the table whose code is given, and its coder of code page 437 text, the
+  // conversion its names take and the room its codes need, as the row has them.
+  const code_rows::Row* row = nullptr;
+  code_rows::Cp437Coder code = nullptr;
   const utf8_names::Conversion* conversion = &utf8_names::PlainConversion();
-  // The room a code takes: at most code_room bytes and code_room_per_char for each code
-  // page 437 character of the name.
   size_t code_room = MaxCodeLength;
   size_t code_room_per_char = 0;
-  // The code counts only the first head_characters code page 437 characters of a name;
-  // 0 when it depends on every letter, so that a line too long to code whole is still
-  // coded whole.
+  // The code counts only head_characters code page 437 characters of a name, from its
+  // first letter on; 0 when it depends on every letter, so that a line too long to code
+  // whole is still coded whole.
   size_t head_characters = 0;
   soundex::CoderSettings soundex;
   bool utf8 = true;  // else code page 437 in and out
@@ -53,42 +43,26 @@ struct Coding {
   // code of several joined by "|", as one of those) are written, as they stand.
   bool matching = false;
   std::vector<std::string> match_codes;
-  CodeMatcher matches = SharesCode;
+  CodeMatcher matches = Matches;
 };
 
-// The conversion of the names that CODE codes.
-const utf8_names::Conversion& ConversionFor(NameCoder code);
+// The coding of ROW's code, with the other settings at their defaults.
+Coding CodingFor(const code_rows::Row& row);
 
 inline size_t CodeRoom(const Coding& coding, size_t n) {
   return coding.code_room + coding.code_room_per_char * n;
 }
 
-// The coders, each with the room it takes (code_room, code_room_per_char).
-size_t CodeSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
-size_t CodeDaitchMokotoff(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
-size_t CodeCologne(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
-size_t CodeRefinedSoundex(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
-size_t CodeNysiis(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
-size_t CodeCaverphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
-size_t CodeMatchRating(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
-size_t CodeMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
-size_t CodeDoubleMetaphone(const Coding& coding, const uint8_t* name, size_t n, uint8_t* out);
-constexpr size_t DaitchMokotoffRoom = 223;
-constexpr size_t CologneRoomPerChar = 2;
-constexpr size_t RefinedSoundexRoom = 1, RefinedSoundexRoomPerChar = 1;
-
-struct ShortNames;
-
 // What one thread reuses from line to line: no allocation per name once it has grown.
 struct Scratch {
   Scratch();
   ~Scratch();
-  // The short-name coder's tables for the settings it was last used with.
-  std::unique_ptr<ShortNames> short_names;
+  // Whether more than one line in eight of the last run of Soundex lines on this thread
+  // was longer than sixteen bytes: the short-name coder's loop for the next is chosen by it.
+  bool mixed_lengths = false;
   std::string converted;
   std::unique_ptr<uint8_t[]> fast;  // the fast conversion's, with slack
   size_t fast_capacity = 0;
-  const utf8_names::Table* table = &utf8_names::TheTable();
 };
 
 // A growing byte buffer with slack after its end for block copies.

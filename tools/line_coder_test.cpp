@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/code_rows.h"
 #include "soundex/kernels.h"
 #include "text/alphabet.h"
 #include "tools/line_coder.h"
@@ -107,8 +108,7 @@ TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
     const std::string mixed_before = multi_part.substr(0, multi_part.find("\n", 2000) + 1);
     std::mt19937 random(5);
     for (int settings = 0; settings < 64; ++settings) {
-      line_coder::Coding coding;
-      coding.code = line_coder::CodeSoundex;
+      line_coder::Coding coding = line_coder::CodingFor(code_rows::Rows().front());
       coding.soundex = {(settings & 1) != 0, (settings & 2) != 0,
                         settings & 4 ? &alphabet : nullptr};
       coding.utf8 = (settings & 8) == 0;

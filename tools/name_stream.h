@@ -12,14 +12,13 @@
 
 #include <unistd.h>
 
+#include "text/byte_order.h"
+
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
 namespace quilmark::name_stream {
-
-// The word tricks below take byte 0 of a word as its lowest, as x86-64 and ARM64 do.
-static_assert(std::endian::native == std::endian::little);
 
 constexpr size_t ReadSize = size_t(1) << 20;
 constexpr size_t WriteSize = size_t(1) << 20;
@@ -118,11 +117,8 @@ constexpr uint64_t GatherHighBits(uint64_t w) {
   return (((w & HighBits) >> 7) * 0x0102040810204080ull) >> 56;
 }
 
-inline uint64_t LoadWord(const uint8_t* p) {
-  uint64_t w;
-  std::memcpy(&w, p, sizeof w);
-  return w;
-}
+// The word tricks take byte 0 of a word as its lowest.
+inline uint64_t LoadWord(const uint8_t* p) { return text::LoadLittle64(p); }
 
 // Any length, no slack needed.
 bool PlainAscii(std::string_view s);

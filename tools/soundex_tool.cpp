@@ -382,13 +382,8 @@ unsigned AvailableCores() {
 
 void SetUpCoding(Run& run) {
   const Settings& s = run.settings;
-  run.coding.code = s.algorithm->code;
-  run.coding.conversion = &line_coder::ConversionFor(s.algorithm->code);
-  run.coding.code_room = s.algorithm->room;
-  run.coding.code_room_per_char = s.algorithm->room_per_char;
-  run.coding.head_characters = s.algorithm->head_characters;
-  run.coding.matches = s.algorithm->matches;
-  run.coding.soundex = {s.algorithm->russell, s.fold_accents,
+  run.coding = line_coder::CodingFor(code_rows::RowOf(*s.algorithm));
+  run.coding.soundex = {(s.variant_options & QUILMARK_RUSSELL) != 0, s.fold_accents,
                         run.alphabet ? &quilmark::AlphabetAccess::Of(*run.alphabet) : nullptr};
   run.coding.utf8 = s.utf8;
   run.coding.codes_only = s.codes_only;

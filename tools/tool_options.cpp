@@ -1,8 +1,10 @@
 #include "tools/tool_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 
+#include "lib/code_rows.h"
 #include "tools/shell_quote.h"
 
 namespace quilmark::tool_options {
@@ -58,14 +60,13 @@ bool SetNoAlphabet(Settings& s, std::string_view) {
   return true;
 }
 
+// A row of the table by its name, with hyphens or underscores, one of its aliases or its
+// variant's name.
 bool SetAlgorithm(Settings& s, std::string_view name) {
-  for (const AlgorithmRow& row : Algorithms) {
-    if (EqualsIgnoringCase(name, row.name)) {
-      s.algorithm = &row;
-      return true;
-    }
-  }
-  return false;
+  const quilmark_code* code = quilmark_code_named(name.data(), name.size(), &s.variant_options);
+  if (code == nullptr) return false;
+  s.algorithm = code;
+  return true;
 }
 
 bool SetRussell(Settings& s, std::string_view) { return SetAlgorithm(s, "russell"); }
@@ -91,8 +92,8 @@ constexpr OptionRow Options[] = {
     {"--russell", "", SetRussell, "the same as --algorithm russell"},
     {"--match", "NAME", SetMatch,
      "print only the lines whose name shares a code with\n"
-     "                          NAME (any of their codes; for match-rating, whose\n"
-     "                          codexes are alike by its own rule)"},
+     "                          NAME (any of their codes, or for a code with a rule\n"
+     "                          of its own, alike by that rule)"},
     {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},
@@ -114,7 +115,31 @@ const OptionRow* FindOption(std::string_view name) {
   return nullptr;
 }
 
+// A line of --help for a code of the table: its name as the tool writes it, with its
+// other names, then its title and example.
+std::string AlgorithmLine(const quilmark_code& code, std::string_view name,
+                          std::string_view aliases, std::string_view note,
+                          std::string_view example_code, const char* title = nullptr) {
+  std::string left = "  " + ToolName(name);
+  for (size_t from = 0; from < aliases.size();) {
+    const size_t to = std::min(aliases.find(' ', from), aliases.size());
+    if (to > from) left += ", " + ToolName(aliases.substr(from, to - from));
+    from = to + 1;
+  }
+  if (left.size() < 26) left.resize(26, ' ');
+  else left += "\n" + std::string(26, ' ');
+  return left + (title != nullptr ? title : code.title) + std::string(note) + ": " + code.example +
+         " " + std::string(example_code) + "\n";
+}
+
 }  // namespace
+
+// The name of a code as the tool writes it: hyphens for underscores.
+std::string ToolName(std::string_view name) {
+  std::string tool(name);
+  std::replace(tool.begin(), tool.end(), '_', '-');
+  return tool;
+}
 
 void Complain(const std::string& message) {
   std::fprintf(stderr, "soundex: %s\n", message.c_str());
@@ -198,16 +223,27 @@ std::string HelpText() {
     t += left + std::string(row.help) + "\n";
   }
   t += "\nAlgorithms, each with the code of an example:\n";
-  for (const AlgorithmRow& row : Algorithms) {
-    std::string left = "  " + std::string(row.name);
-    left.resize(26, ' ');
-    t += left + std::string(row.help) + "\n";
+  size_t count = 0;
+  const quilmark_code* codes = quilmark_codes(&count);
+  for (size_t i = 0; i < count; ++i) {
+    const quilmark_code& code = codes[i];
+    t += AlgorithmLine(code, code.name, code.aliases, i == 0 ? " (the default)" : "",
+                       code.example_code);
+    if (code.variant != nullptr)
+      t += AlgorithmLine(code, code.variant, "", "", code.variant_example_code, code.variant_title);
   }
-  t += "Daitch-Mokotoff reads ß as S, Æ as E, and Ą, Ę, Ţ and Ț by its chart's own\n"
-       "rows for them.\n"
-       "All but Soundex read a name of several parts as one word. With\n"
+  t += "In UTF-8 ß and ẞ are SS, Æ is AE and Ə is A.\n";
+  for (size_t i = 0; i < count; ++i) {
+    const code_rows::Row& row = code_rows::RowOf(codes[i]);
+    if (row.help_note != nullptr) t += std::string(row.help_note) + "\n";
+  }
+  // The example of --match: the first code that gives several.
+  size_t several = 0;
+  while (several + 1 < count && codes[several].max_codes < 2) ++several;
+  t += "All but Soundex read a name of several parts as one word. With\n"
        "--match NAME the lines themselves are printed, as grep prints them:\n"
-       "  soundex --algorithm daitch-mokotoff --match Schwarz < names.txt\n";
+       "  soundex --algorithm " +
+       ToolName(codes[several].name) + " --match Schwarz < names.txt\n";
   t += "\nExit status: 0 when all went well, 1 for an invalid name, an unusable --alphabet\n"
        "FILE, a failed read or write or too little memory, 2 for a wrong command line (a\n"
        "NAME to --match that is invalid or has no letter included). With --match, as\n"

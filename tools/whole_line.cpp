@@ -2,56 +2,10 @@
 
 #include <algorithm>
 
-#include "lib/utf8_names.h"
-#include "soundex/name_letters.h"
 #include "text/codepage.h"
 
 namespace quilmark::whole_line {
 namespace {
-
-struct TakingRow {
-  line_coder::NameCoder code;
-  Taking taking;
-  soundex::NameReading reading;  // the letters its coder reads
-};
-constexpr TakingRow Takings[] = {
-    {line_coder::CodeRefinedSoundex, Taking::RefinedSoundex, soundex::NameReading::Plain},
-    {line_coder::CodeDaitchMokotoff, Taking::DaitchMokotoff, soundex::NameReading::DaitchMokotoff},
-    {line_coder::CodeCologne, Taking::Cologne, soundex::NameReading::Cologne},
-    {line_coder::CodeMatchRating, Taking::MatchRating, soundex::NameReading::Plain},
-    {line_coder::CodeNysiis, Taking::Nysiis, soundex::NameReading::Plain},
-    {line_coder::CodeMetaphone, Taking::Metaphone, soundex::NameReading::Plain},
-    {line_coder::CodeCaverphone, Taking::Caverphone, soundex::NameReading::Plain},
-    {line_coder::CodeDoubleMetaphone, Taking::DoubleMetaphone, soundex::NameReading::Plain},
-};
-
-const TakingRow* RowFor(const line_coder::Coding& coding) {
-  for (const TakingRow& row : Takings)
-    if (row.code == coding.code) return &row;
-  return nullptr;
-}
-
-Taking TakingFor(const line_coder::Coding& coding) {
-  // A code of a name's first characters keeps those, and codes them at the end.
-  if (coding.head_characters != 0) return Taking::Head;
-  const TakingRow* row = RowFor(coding);
-  return row != nullptr ? row->taking : Taking::None;
-}
-
-// Refined Soundex is its first letter, then a digit a letter with runs written once: the
-// code of a piece, without its letter and less a digit that runs on from the piece
-// before, goes on the code so far.
-void AddRefinedSoundex(Line& line, std::string_view cp437) {
-  std::string_view code = line_coder::CodeOf(*line.coding, cp437, line.piece_code);
-  if (code.empty()) return;  // no letter
-  const char last = code.back();
-  if (line.last_digit != 0) {
-    code.remove_prefix(1);
-    if (code.front() == line.last_digit) code.remove_prefix(1);
-  }
-  spill_buffer::Append(line.code, code);
-  line.last_digit = last;
-}
 
 // A character and its marks longer than this is not held back: past thirty marks the
 // conversion skips the rest, so cutting there changes nothing.
@@ -73,89 +27,53 @@ size_t LastCharacterAt(std::string_view utf8) {
   return utf8.size();
 }
 
-// Codes the code page 437 text CP437, the next of the line.
+// Whether the code page 437 character CH is a letter to the line's code: one with a code.
+bool IsLetter(Line& line, uint8_t ch) {
+  uint8_t one[1 + name_stream::Slack] = {ch};  // the coder may read past the end
+  return !line_coder::CodeOf(*line.coding, {reinterpret_cast<const char*>(one), 1}, line.piece_code)
+              .empty();
+}
+
+// Codes the code page 437 text CP437, the next of the line: a code of the first
+// characters keeps those, and codes them at the end; any other goes to the row's coder of
+// names in pieces, and what of the code that settles to its buffer.
 void CodeText(Line& line, std::string_view cp437) {
   const size_t head_characters = line.coding->head_characters;
-  switch (line.taking) {
-    case Taking::Head:
-      line.head.append(
-          cp437.substr(0, head_characters - std::min(head_characters, line.head.size())));
-      return;
-    case Taking::RefinedSoundex: return AddRefinedSoundex(line, cp437);
-    default: break;
+  if (head_characters != 0) {
+    // They are counted from the first letter: what comes before it has no code.
+    while (line.head.empty() && !cp437.empty() && !IsLetter(line, uint8_t(cp437.front())))
+      cp437.remove_prefix(1);
+    line.head.append(
+        cp437.substr(0, head_characters - std::min(head_characters, line.head.size())));
+    return;
   }
-  line.letters.resize(cp437.size());
-  const size_t count = soundex::ReadLetters(reinterpret_cast<const uint8_t*>(cp437.data()),
-                                            cp437.size(), line.coding->soundex,
-                                            RowFor(*line.coding)->reading, line.letters.data());
-  const uint8_t* letters = line.letters.data();
-  switch (line.taking) {
-    case Taking::DaitchMokotoff:
-      soundex::DaitchMokotoffAdd(line.daitch_mokotoff, letters, count);
-      return;
-    case Taking::MatchRating: soundex::MatchRatingAdd(line.match_rating, letters, count); return;
-    case Taking::Nysiis: soundex::NysiisAdd(line.nysiis, letters, count); return;
-    case Taking::Metaphone: soundex::MetaphoneAdd(line.metaphone, letters, count); return;
-    case Taking::Caverphone: soundex::CaverphoneAdd(*line.caverphone, letters, count); return;
-    case Taking::DoubleMetaphone:
-      soundex::DoubleMetaphoneAdd(line.double_metaphone, letters, count);
-      return;
-    case Taking::Cologne: {
-      line.digits.resize(2 * count);
-      const size_t digits = soundex::CologneAdd(line.cologne, letters, count, line.digits.data());
-      spill_buffer::Append(line.code, {reinterpret_cast<const char*>(line.digits.data()), digits});
-      return;
-    }
-    default: return;
-  }
+  line.settled.clear();
+  line.coder->Add(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
+                  line.coding->soundex, line.settled);
+  spill_buffer::Append(line.code, line.settled);
 }
 
 // The code once the line has ended, into its buffer: of the head, or the last of what the
-// letters streamed give.
+// row's coder gives.
 void FinishCode(Line& line) {
-  const auto append = [&line](const uint8_t* code, size_t n) {
-    spill_buffer::Append(line.code, {reinterpret_cast<const char*>(code), n});
-  };
-  uint8_t code[soundex::DaitchMokotoffJoinedMax + 2];
-  switch (line.taking) {
-    case Taking::Head: {
-      line.head.append(name_stream::Slack, '\0');  // the coder may read past the end
-      const std::string_view head =
-          std::string_view(line.head).substr(0, line.head.size() - name_stream::Slack);
-      spill_buffer::Append(line.code, line_coder::CodeOf(*line.coding, head, line.piece_code));
-      return;
-    }
-    case Taking::DoubleMetaphone: {
-      soundex::DoubleMetaphoneCodes codes;
-      soundex::DoubleMetaphoneFinish(line.double_metaphone, codes);
-      return append(code, soundex::JoinCodes(codes, code));
-    }
-    case Taking::DaitchMokotoff: {
-      soundex::DaitchMokotoffCodes codes;
-      soundex::DaitchMokotoffFinish(line.daitch_mokotoff, codes);
-      return append(code, soundex::JoinCodes(codes, code));
-    }
-    case Taking::Cologne: return append(code, soundex::CologneFinish(line.cologne, code));
-    case Taking::MatchRating:
-      return append(code, soundex::MatchRatingFinish(line.match_rating, code));
-    case Taking::Nysiis: return append(code, soundex::NysiisFinish(line.nysiis, code));
-    case Taking::Metaphone: return append(code, soundex::MetaphoneFinish(line.metaphone, code));
-    case Taking::Caverphone: return append(code, soundex::CaverphoneFinish(*line.caverphone, code));
-    default: return;  // coded as the pieces came
+  if (line.coding->head_characters != 0) {
+    line.head.append(name_stream::Slack, '\0');  // the coder may read past the end
+    const std::string_view head =
+        std::string_view(line.head).substr(0, line.head.size() - name_stream::Slack);
+    spill_buffer::Append(line.code, line_coder::CodeOf(*line.coding, head, line.piece_code));
+    return;
   }
+  line.settled.clear();
+  line.coder->Finish(line.settled);
+  spill_buffer::Append(line.code, line.settled);
 }
-static_assert(soundex::DaitchMokotoffJoinedMax + 2 >= soundex::MatchRatingLength &&
-              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::NysiisLength &&
-              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::MetaphoneLength &&
-              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::CaverphoneLength &&
-              soundex::DaitchMokotoffJoinedMax + 2 >= soundex::DoubleMetaphoneJoinedMax);
 
 // Converts and codes UTF8 (the carry and a piece, or the carry alone at the end), which
 // starts at BASE in the line.
 line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t base, size_t& bad_at) {
   std::string& converted = line.scratch->converted;
   size_t at = 0;
-  // As on a short line: Daitch-Mokotoff keeps the chart's own letters apart.
+  // As on a short line: with the letters the row's conversion keeps apart.
   if (!text::Utf8ToCp437Typed(utf8, converted, &at, line.coding->conversion->kept)) {
     bad_at = size_t(base + at);
     return line_coder::Fault::Utf8;
@@ -169,26 +87,19 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
 
 }  // namespace
 
-bool TakesInPieces(const line_coder::Coding& coding) { return TakingFor(coding) != Taking::None; }
+bool TakesInPieces(const line_coder::Coding& coding) {
+  return coding.head_characters != 0 || coding.row->pieces != nullptr;
+}
 
 void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch) {
   spill_buffer::Clear(line.text);
   spill_buffer::Clear(line.code);
   line.coding = &coding;
-  line.taking = TakingFor(coding);
   line.scratch = &scratch;
   line.offset = 0;
   line.carry.clear();
-  line.daitch_mokotoff = {};
-  line.match_rating = {};
-  line.nysiis = {};
-  line.metaphone = {};
-  line.double_metaphone = {};
-  if (line.taking == Taking::Caverphone)
-    line.caverphone = std::make_unique<soundex::CaverphoneStream>();
-  line.last_digit = 0;
   line.head.clear();
-  line.cologne = {};
+  line.coder = coding.head_characters == 0 ? coding.row->pieces() : nullptr;
 }
 
 line_coder::Fault Add(Line& line, std::string_view piece, size_t& bad_at) {

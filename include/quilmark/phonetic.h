@@ -107,7 +107,7 @@ QUILMARK_API int quilmark_match_rating_similar_with(const quilmark_alphabet *alp
                                                     unsigned options);
 
 /* The Metaphone code: at most four characters, 0 for TH (Thompson: "0MPS"); empty for a
- * name whose letters are all silent (Hy). */
+ * name whose letters are all silent (Why). */
 #define QUILMARK_METAPHONE_MAX 4
 QUILMARK_API size_t quilmark_metaphone(const char *utf8, size_t length, unsigned options, char *out,
                                        size_t capacity);

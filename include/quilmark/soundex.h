@@ -24,9 +24,9 @@
 /* The version of the library these headers belong to. quilmark_version() tells the
  * version of the library a program runs with. */
 #define QUILMARK_VERSION_MAJOR 2
-#define QUILMARK_VERSION_MINOR 0
+#define QUILMARK_VERSION_MINOR 1
 #define QUILMARK_VERSION_PATCH 0
-#define QUILMARK_VERSION_STRING "2.0.0"
+#define QUILMARK_VERSION_STRING "2.1.0"
 
 /* What the library exports; everything else in it is hidden. */
 #if defined(__GNUC__) || defined(__clang__)
@@ -59,7 +59,7 @@ extern "C" {
 typedef struct quilmark_alphabet quilmark_alphabet;
 
 /* The version of the running library and the version of Unicode its UTF-8 conversion
- * follows, as "2.0.0 (Unicode 15.0.0)". Codes stored by one version (in a database
+ * follows, as "2.1.0 (Unicode 15.0.0)". Codes stored by one version (in a database
  * index, say) may differ from another version's when either part changes. The text is
  * static and never changes while the program runs. */
 QUILMARK_API const char *quilmark_version(void);

@@ -24,6 +24,7 @@ struct State {
   uint16_t mouse_vector = 0;
   bool mouse_reset_answers = false;
   uint32_t largest_free = 0x0009FFF0;
+  uint8_t window_columns = ScreenColumns;
   std::unordered_map<void*, uint32_t> blocks;
   bool break_pending = false;
   std::function<void()> on_poll;
@@ -57,6 +58,7 @@ void Reset() {
   S().mouse_vector = 0;
   S().mouse_reset_answers = false;
   S().largest_free = 0x0009FFF0;
+  S().window_columns = ScreenColumns;
   S().break_pending = false;
   S().on_poll = nullptr;
   S().key_waits.clear();
@@ -73,6 +75,7 @@ void SetMouseDriver(uint16_t vector_offset, bool reset_answers) {
   S().mouse_vector = vector_offset;
   S().mouse_reset_answers = reset_answers;
 }
+void SetWindowColumns(uint8_t columns) { S().window_columns = columns; }
 void SetTicks(uint32_t ticks) {
   S().tick_script.clear();
   S().ticks = ticks;
@@ -171,6 +174,8 @@ void MouseInterrupt(Registers& regs) {
 }
 
 uint16_t MouseVectorOffset() { return S().mouse_vector; }
+
+uint8_t WindowColumns() { return S().window_columns; }
 
 uint8_t ReadStatusPort() {
   uint8_t value = 0x09;

@@ -52,6 +52,7 @@ void SetTicks(uint32_t ticks);
 void ScriptTicks(std::vector<uint32_t> ticks);
 void ScriptStatusPort(std::vector<uint8_t> values);  // after the script: 09h (in retrace)
 void SetLargestFreeBlock(uint32_t bytes);
+void SetWindowColumns(uint8_t columns);  // 80 after Reset
 
 // Keyboard buffer: characters as themselves.
 void QueueText(std::string_view text);

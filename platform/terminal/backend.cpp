@@ -57,6 +57,12 @@ void VideoInterrupt(Registers& regs) { emu::HandleVideo(regs); }
 
 void MouseInterrupt(Registers& regs) { term::CallMouseDriver(term::Mouse(), regs); }
 
+// The exit dump shows the console's lines on the terminal, cut at its edge.
+uint8_t WindowColumns() {
+  const int columns = term::TerminalColumns();
+  return uint8_t(columns > 0 && columns < ScreenColumns ? columns : ScreenColumns);
+}
+
 uint16_t MouseVectorOffset() { return term::MouseReporting() ? term::MouseDriverEntry : 0; }
 
 // An emulated VGA: always "in retrace", so no wait ever spins.

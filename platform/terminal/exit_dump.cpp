@@ -19,13 +19,13 @@ int UsedColumns(const uint8_t* row) {
 }
 
 // A cell that shows nothing but the terminal's background: a blank, or an invisible
-// cell, on black or the default background, neither reversed nor underlined.
+// cell, in the default background, neither reversed nor underlined. A blank painted
+// black is kept: a region keeps its colours to its edge, in any theme.
 bool ShowsNothing(const uint8_t* cell, ColourDepth depth) {
   const CellStyle style = StyleFor(cell[1], depth);
   const uint8_t ch = cell[0];
   const bool blank = ch == ' ' || ch == 0 || ch == 0xFF || style.invisible;
-  return blank && !style.reverse && !style.underline &&
-         (style.bg == DefaultColour || style.bg == 0);
+  return blank && !style.reverse && !style.underline && style.bg == DefaultColour;
 }
 
 // Cells of the row worth writing: up to its last one that shows something, and no
@@ -76,27 +76,36 @@ std::string SgrFor(const CellStyle& style, bool direct) {
   return out;
 }
 
-std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth, int width) {
-  std::string out;
+namespace {
+
+void AppendLine(std::string& out, const uint8_t* cells, ColourDepth depth, int width) {
   const CellStyle plain;
-  const uint8_t rows = DumpRowCount(screen, cursor_row);
-  for (int row = 1; row <= rows; ++row) {
-    const uint8_t* cells = screen + CellOffset(1, row);
-    const int used = WrittenColumns(cells, depth, width);
-    CellStyle current = plain;
-    for (int col = 0; col < used; ++col) {
-      const uint8_t* cell = cells + col * 2;
-      const CellStyle style = StyleFor(cell[1], depth);
-      if (!(style == current)) {
-        out += SgrFor(style, depth == ColourDepth::Direct);
-        current = style;
-      }
-      text::AppendUtf8(out, style.invisible ? U' ' : text::Cp437ToUnicode(cell[0]));
+  const int used = WrittenColumns(cells, depth, width);
+  CellStyle current = plain;
+  for (int col = 0; col < used; ++col) {
+    const uint8_t* cell = cells + col * 2;
+    const CellStyle style = StyleFor(cell[1], depth);
+    if (!(style == current)) {
+      out += SgrFor(style, depth == ColourDepth::Direct);
+      current = style;
     }
-    if (!(current == plain)) out += "\x1b[0m";
-    // The terminal is back in the user's modes, which turn a line feed into CR LF.
-    out += '\n';
+    text::AppendUtf8(out, style.invisible ? U' ' : text::Cp437ToUnicode(cell[0]));
   }
+  // Reset before the line end, so that no colour reaches the next line or the prompt.
+  if (!(current == plain)) out += "\x1b[0m";
+  // The terminal is back in the user's modes, which turn a line feed into CR LF.
+  out += '\n';
+}
+
+}  // namespace
+
+std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth, int width,
+                     std::string_view scrolled) {
+  std::string out;
+  for (size_t at = 0; at + BytesPerRow <= scrolled.size(); at += BytesPerRow)
+    AppendLine(out, reinterpret_cast<const uint8_t*>(scrolled.data() + at), depth, width);
+  const uint8_t rows = DumpRowCount(screen, cursor_row);
+  for (int row = 1; row <= rows; ++row) AppendLine(out, screen + CellOffset(1, row), depth, width);
   return out;
 }
 

@@ -4,6 +4,7 @@
 // a "^C" needs, each row as a line in its colours. Pure: screen bytes in, bytes out.
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/terminal/style.h"
 
@@ -20,9 +21,12 @@ std::string SgrFor(const CellStyle& style, bool direct = false);
 
 // The rows as UTF-8 lines with SGR sequences, each line ended by a reset when it
 // changed the rendition, then a line feed, written to a terminal that turns it into
-// CR LF. A line stops at its last cell that shows more than the background (blanks on
-// black or in the console's attribute at its end are left out) and at WIDTH cells,
-// the terminal's width, so that no line wraps; a WIDTH of 0 or less means 80.
-std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth, int width);
+// CR LF. A line stops at its last cell that shows more than the terminal's background
+// (blanks in the console's attribute at its end are left out; painted ones, black too,
+// are kept) and at WIDTH cells, the terminal's width, so that no line wraps; a WIDTH of
+// 0 or less means 80. SCROLLED holds whole rows that the console scrolled off above
+// the screen: each is a line before the screen's.
+std::string ExitDump(const uint8_t* screen, uint8_t cursor_row, ColourDepth depth, int width,
+                     std::string_view scrolled = {});
 
 }  // namespace quilmark::platform::terminal

@@ -79,17 +79,18 @@ TEST_F(ExitDumpTest, BlanksOnAColouredBackgroundAtTheEndStayAndTheLineEndsReset)
             "\x1b[0;37;44mHi\x1b[0;30;47m  \x1b[0m\n");
 }
 
-// A closing-page row: text in brown on black, painted to column 80.
-TEST_F(ExitDumpTest, LinesStopAtTheirLastVisibleCellAndAtTheTerminalsWidth) {
+// Closing-page rows: text in brown on black, painted to column 80, and a region that
+// ends before the row's unpainted rest.
+TEST_F(ExitDumpTest, LinesKeepTheirPaintedCellsAndStopAtTheTerminalsWidth) {
   FillRow(1, 0x06);
   Put(1, 1, "Shareware: copy it freely", 0x06);
   Put(1, 2, "plain   ");
-  Put(1, 3, std::string(80, 'x').c_str(), 0x02);
-  Put(1, 4, " ", 0x01);  // the underline of a monochrome screen shows
-  // The dump at a terminal wide enough for the first row, the third cut at WIDTH.
+  Put(1, 3, "Co      ", 0x0B);
+  Put(1, 4, " ", 0x01);  // painted; on a monochrome screen an underline
+  // The painted blanks up to the region's edge, cut at WIDTH, then a reset.
   const auto coloured = [](size_t width) {
-    return "\x1b[0;33;40mShareware: copy it freely\x1b[0m\nplain\n\x1b[0;32;40m" +
-           std::string(width, 'x') + "\x1b[0m\n\n";
+    return "\x1b[0;33;40mShareware: copy it freely" + std::string(width - 25, ' ') +
+           "\x1b[0m\nplain\n\x1b[0;96;40mCo      \x1b[0m\n\x1b[0;34;40m \x1b[0m\n";
   };
   struct Case {
     ColourDepth depth;
@@ -98,10 +99,10 @@ TEST_F(ExitDumpTest, LinesStopAtTheirLastVisibleCellAndAtTheTerminalsWidth) {
   } cases[] = {
       {ColourDepth::Sixteen, 80, coloured(80)},
       {ColourDepth::Sixteen, 71, coloured(71)},
-      {ColourDepth::Sixteen, 9,
-       "\x1b[0;33;40mShareware\x1b[0m\nplain\n\x1b[0;32;40mxxxxxxxxx\x1b[0m\n\n"},
+      {ColourDepth::Sixteen, 5,
+       "\x1b[0;33;40mShare\x1b[0m\nplain\n\x1b[0;96;40mCo   \x1b[0m\n\x1b[0;34;40m \x1b[0m\n"},
       {ColourDepth::Sixteen, 0, coloured(80)},
-      {ColourDepth::Mono, 9, "Shareware\nplain\nxxxxxxxxx\n\x1b[0;4m \x1b[0m\n"},
+      {ColourDepth::Mono, 9, "Shareware\nplain\n\x1b[0;1mCo\x1b[0m\n\x1b[0;4m \x1b[0m\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.columns);
@@ -109,6 +110,16 @@ TEST_F(ExitDumpTest, LinesStopAtTheirLastVisibleCellAndAtTheTerminalsWidth) {
     EXPECT_EQ(dump, c.dump);
     EXPECT_EQ(dump.find('\r'), std::string::npos);
   }
+}
+
+// Rows the console scrolled off come first, each a line, blank or not, in its colours.
+TEST_F(ExitDumpTest, RowsScrolledOffComeAboveTheScreensRows) {
+  std::string scrolled(2 * 160, ' ');
+  for (size_t i = 1; i < scrolled.size(); i += 2) scrolled[i] = 0x07;
+  scrolled.replace(0, 4, "T\x0Bo\x0B");
+  Put(1, 1, "bottom");
+  EXPECT_EQ(ExitDump(screen_, 2, ColourDepth::Sixteen, 80, scrolled),
+            "\x1b[0;96;40mTo\x1b[0m\n\nbottom\n");
 }
 
 TEST_F(ExitDumpTest, MonochromeUsesRenditionsAndHidesInvisibleCells) {

@@ -42,6 +42,7 @@ InputCallbacks callbacks;
 void Deliver(const InputEvent& event) {
   if (event.kind == InputEvent::Kind::Key) {
     const uint32_t presses = UnseenPresses(mouse);
+    KeyArrived(mouse);
     if (event.key.ch != 0) {
       keys.push_back({event.key.ch, presses});
       for (int i = 0; i < event.key.following_count; ++i)

@@ -49,6 +49,8 @@ void KeyTaken(MouseDriver& d, uint32_t presses) {
   if (presses != 0 && d.unseen != 0 && d.unseen_id == presses) d.unseen = 0;
 }
 
+void KeyArrived(MouseDriver& d) { d.held = 0; }
+
 void CallMouseDriver(MouseDriver& d, Registers& regs) {
   switch (regs.ax) {
     case 0:  // reset: installed status and button count

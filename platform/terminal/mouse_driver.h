@@ -32,6 +32,12 @@ uint32_t UnseenPresses(const MouseDriver& driver);
 // the key is kept for the next poll.
 void KeyTaken(MouseDriver& driver, uint32_t presses);
 
+// A key came from the keyboard: a button still held is let go of. A terminal that
+// reports presses only, or that lost a release, would otherwise hold it down for good,
+// and a held button's key wins over every key. A press no query has seen yet is still
+// seen once.
+void KeyArrived(MouseDriver& driver);
+
 // Driver functions 0 reset, 1 show, 2 hide, 3 buttons and position, 10 text cursor.
 void CallMouseDriver(MouseDriver& driver, Registers& regs);
 

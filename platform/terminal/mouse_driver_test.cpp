@@ -84,6 +84,24 @@ TEST_F(MouseDriverTest, AHeldButtonStaysUntilItsRelease) {
   EXPECT_EQ(Buttons(), 0);
 }
 
+// A press whose release never comes (a terminal that reports presses only, or lost the
+// release) would hold the button for good, and a held button's key wins over keys: a key
+// lets go of it. A press no query has seen yet is still seen once, and a late release
+// changes nothing.
+TEST_F(MouseDriverTest, AKeyLetsGoOfAHeldButton) {
+  FeedMouse(driver_, Report(MouseAction::Press, MouseLeft));
+  EXPECT_EQ(Buttons(), 1);
+  KeyArrived(driver_);
+  EXPECT_EQ(Buttons(), 0);
+  FeedMouse(driver_, Report(MouseAction::Release, MouseLeft));
+  EXPECT_EQ(Buttons(), 0);
+
+  FeedMouse(driver_, Report(MouseAction::Press, MouseMiddle));
+  KeyArrived(driver_);
+  EXPECT_EQ(Buttons(), 4);
+  EXPECT_EQ(Buttons(), 0);
+}
+
 TEST_F(MouseDriverTest, ALostFocusLetsGoOfEveryButton) {
   FeedMouse(driver_, Report(MouseAction::Press, MouseLeft));
   EXPECT_EQ(Buttons(), 1);

@@ -253,6 +253,8 @@ void FollowTerminalSize() {
   RedrawAll();
 }
 
+int TerminalColumns() { return COLS; }
+
 void LeaveCursor() {
   if (!p.active) return;
   WriteTerminal(Resolved(Capability("sgr0")));  // the terminal's own rendition too

@@ -19,6 +19,8 @@ int ScreenRowAt(int terminal_row);
 void RedrawAll();
 // Takes the terminal's new size after SIGWINCH, then RedrawAll.
 void FollowTerminalSize();
+// The terminal's width in columns, as last taken.
+int TerminalColumns();
 // Before leaving the page (exit, suspend): the cursor is made visible. Goes out with
 // ncurses' next output; the shape is one of the session's modes.
 void LeaveCursor();

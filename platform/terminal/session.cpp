@@ -432,8 +432,9 @@ bool SetUpSession() {
   InitPresenter(depth, xterm_like);
   CursorColourMode cursor_colour =
       xterm_like ? CursorColourFor(term, std::getenv("COLORFGBG")) : CursorColourMode{};
-  // Without colours the page is in the terminal's default ones, which must stay its own.
-  if (depth == ColourDepth::Mono) cursor_colour.query.clear();
+  // Without colours (NO_COLOR among them) the page is in the terminal's own colours, and
+  // so is its cursor: nothing of the terminal's colours is changed.
+  if (depth == ColourDepth::Mono) cursor_colour = {};
   ListModes(!fallback && InFamily(term, MetaSendsEscapeFamilies), cursor_shapes,
             !fallback && InFamily(term, SteadyBlockByDefault), cursor_colour);
   PrepareCrashReset();
@@ -462,7 +463,7 @@ void RestoreTerminal(bool dump) {
     // own colours, so that the dump is the page and the shell's prompt comes below it.
     if (!alt_screen_kept) out = clear_bytes;
     const auto& a = emu::Adapter();
-    out += ExitDump(emu::ScreenMemory(), a.cursor_y, depth, COLS);
+    out += ExitDump(emu::ScreenMemory(), a.cursor_y, depth, COLS, emu::ScrolledOff());
     WriteTerminal(out);
   }
 }

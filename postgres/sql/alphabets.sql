@@ -44,4 +44,5 @@ INSERT INTO records VALUES ('Müller', 4);
 SELECT r.name, qm_soundex(r.name, a.lines)
   FROM records r JOIN alphabets a ON a.id = r.alphabet ORDER BY a.id;
 \echo :LAST_ERROR_SQLSTATE
-SELECT qm_soundex('Müller', NULL::text) IS NULL AS alphabet_null;
+-- A NULL table is no table: Müller as a plain name.
+SELECT qm_soundex('Müller', NULL::text) AS alphabet_null;

@@ -38,15 +38,15 @@ SELECT qm_refined_soundex('Émile', false), qm_nysiis('Åberg', false),
        qm_caverphone('Émile', false), qm_match_rating('Çelik', false),
        qm_metaphone('Çelik', false), qm_double_metaphone('Émile', false);
 
--- NULL in any argument gives NULL.
-SELECT qm_soundex(NULL) IS NULL AS soundex, qm_soundex('Lee', NULL) IS NULL AS soundex_fold,
+-- A NULL name or fold gives NULL; a NULL table is no table.
+SELECT qm_soundex(NULL) IS NULL AS soundex, qm_soundex('Lee', NULL::boolean) IS NULL AS soundex_fold,
        qm_russell_soundex(NULL) IS NULL AS russell, qm_daitch_mokotoff(NULL) IS NULL AS dm,
-       qm_cologne(NULL) IS NULL AS cologne, qm_cologne('Lee', NULL) IS NULL AS cologne_fold;
+       qm_cologne(NULL) IS NULL AS cologne, qm_cologne('Lee', NULL::boolean) IS NULL AS cologne_fold;
 SELECT qm_refined_soundex(NULL) IS NULL AS refined, qm_nysiis(NULL) IS NULL AS nysiis,
        qm_caverphone(NULL) IS NULL AS caverphone, qm_match_rating(NULL) IS NULL AS mra,
        qm_metaphone(NULL) IS NULL AS metaphone, qm_double_metaphone(NULL) IS NULL AS dm2,
-       qm_metaphone('Lee', NULL) IS NULL AS metaphone_fold,
-       qm_double_metaphone('Lee', NULL::text) IS NULL AS dm2_alphabet;
+       qm_metaphone('Lee', NULL::boolean) IS NULL AS metaphone_fold,
+       qm_double_metaphone('Lee', NULL::text) = '{L,L}' AS dm2_alphabet;
 
 -- An empty name, and names without a letter, have the empty code and no Daitch-Mokotoff
 -- code: never NULL, so that they stay in an index and group together.
@@ -55,15 +55,15 @@ SELECT quote_literal(n) AS name, quote_literal(qm_soundex(n)) AS soundex,
        cardinality(qm_daitch_mokotoff(n)) AS dm_count, quote_literal(qm_cologne(n)) AS cologne
   FROM (VALUES (''), (' '), ('1900'), ('--'), ('Γιάννης')) AS v(n);
 -- So they have for the other codes: Caverphone is not ten 1s, Double Metaphone no pair.
--- Hy is a name whose letters Metaphone all leaves silent.
+-- Why is a name whose letters Metaphone all leaves silent.
 SELECT quote_literal(n) AS name, quote_literal(qm_refined_soundex(n)) AS refined,
        quote_literal(qm_nysiis(n)) AS nysiis, quote_literal(qm_caverphone(n)) AS caverphone,
        quote_literal(qm_match_rating(n)) AS mra, quote_literal(qm_metaphone(n)) AS metaphone,
        qm_double_metaphone(n) AS dm2
-  FROM (VALUES (''), (' '), ('1900'), ('--'), ('Γιάννης'), ('Hy')) AS v(n);
+  FROM (VALUES (''), (' '), ('1900'), ('--'), ('Γιάννης'), ('Why')) AS v(n);
 
--- A 1 MB name: Soundex reads its first 22 characters (the spaces, here: no code), the
--- other codes all of it.
+-- A 1 MB name: Soundex reads 22 characters from its first letter (after the spaces, here),
+-- the other codes all of it.
 SELECT qm_soundex('Lee' || repeat('x', 1048576)) AS soundex,
        qm_russell_soundex(repeat(' ', 1048576) || 'Ashcraft') AS russell,
        qm_daitch_mokotoff(repeat('Ab', 524288)) AS dm,
@@ -101,7 +101,7 @@ SELECT a, b, qm_difference(a, b), qm_russell_difference(a, b),
                ('Ashcraft', 'Asgrift'), ('Émile', 'Emil'), ('Müller', 'Mueller'),
                ('Lee', 'Zimmermann'), ('', ''), ('1900', 'Lee'), ('', 'Lee')) AS v(a, b);
 SELECT qm_difference(NULL, 'Lee') IS NULL AS a_null, qm_difference('Lee', NULL) IS NULL AS b_null,
-       qm_russell_difference('Lee', 'Lee', NULL) IS NULL AS fold_null;
+       qm_russell_difference('Lee', 'Lee', NULL::boolean) IS NULL AS fold_null;
 
 -- Match Rating similarity, by the codexes' lengths and the letters they share: Hardin and
 -- Martinez too, as the rule has it.
@@ -112,7 +112,7 @@ SELECT a, b, qm_match_rating(a) AS a_codex, qm_match_rating(b) AS b_codex,
                ('Lee', 'Leeson'), ('Émile', 'Emil'), ('', ''), ('1900', 'Lee')) AS v(a, b);
 SELECT qm_match_rating_similar(NULL, 'Lee') IS NULL AS a_null,
        qm_match_rating_similar('Lee', NULL) IS NULL AS b_null,
-       qm_match_rating_similar('Lee', 'Lee', NULL) IS NULL AS fold_null;
+       qm_match_rating_similar('Lee', 'Lee', NULL::boolean) IS NULL AS fold_null;
 
 -- The library's version, with the Unicode version it reads names by.
 SELECT qm_version() ~ '^\d+\.\d+\.\d+ \(Unicode \d+\.\d+\.\d+\)$' AS version_form;

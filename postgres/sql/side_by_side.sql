@@ -61,10 +61,10 @@ SELECT count(*) AS pairs,
   FROM census a JOIN census b ON b.id = a.id + 1;
 
 -- The two Metaphones read some rules each their own way: how many census surnames they
--- code alike. Where they differ ours reads them as commons-codec does: CH at the start
--- before a vowel is K and CHR is X (fuzzystrmatch: X and K), B after M is silent only at
--- the end, and Double Metaphone's WITZ (a Polish ending) and -GIER- (a French one) are
--- coded as in commons-codec.
+-- code alike. Where they differ ours reads them as jellyfish and abydos do: H at the
+-- start is coded (Hyde HT; fuzzystrmatch: T), GH is silent (fuzzystrmatch: F after most
+-- letters, Wright RFT), and B after M is silent only at the end. Double Metaphone codes
+-- every census surname as fuzzystrmatch does: the query after the examples finds none.
 SELECT count(*) AS names,
        count(*) FILTER (WHERE fuzzy.metaphone(name, 4) = quilmark.qm_metaphone(name))
          AS metaphone_same,
@@ -72,7 +72,7 @@ SELECT count(*) AS names,
                               = quilmark.qm_double_metaphone(name)) AS double_metaphone_same
   FROM census;
 SELECT name, fuzzy.metaphone(name, 4) AS fuzzy, quilmark.qm_metaphone(name) AS quilmark
-  FROM (VALUES ('Chain'), ('Chrest'), ('Lambert'), ('Camb')) AS v(name);
+  FROM (VALUES ('Hyde'), ('Wright'), ('Lambert'), ('Camb')) AS v(name);
 SELECT name, fuzzy.dmetaphone(name) AS fuzzy_primary,
        fuzzy.dmetaphone_alt(name) AS fuzzy_alternate,
        quilmark.qm_double_metaphone(name) AS quilmark

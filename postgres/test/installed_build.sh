@@ -29,7 +29,8 @@ module=$work/pgxs/quilmark.so
 
 stage_share=$work/stage$("$pg_config" --sharedir)/extension
 stage_lib=$work/stage$("$pg_config" --pkglibdir)
-for f in "$stage_share/quilmark.control" "$stage_share/quilmark--1.0.sql" "$stage_lib/quilmark.so"; do
+for f in "$stage_share/quilmark.control" "$stage_share/quilmark--1.0.sql" "$stage_share/quilmark--1.1.sql" \
+  "$stage_share/quilmark--1.0--1.1.sql" "$stage_lib/quilmark.so"; do
   [[ -f "$f" ]] || fail "not installed: ${f#"$work/stage"}"
 done
 grep -q "(quilmark library $version)'" "$stage_share/quilmark.control" ||

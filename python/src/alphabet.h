@@ -1,4 +1,6 @@
-/* quilmark.Alphabet: a national table, immutable, shared by any number of threads. */
+/* quilmark.Alphabet: a national table, immutable, shared by any number of threads, kept
+ * with the text it was read from so that it pickles (to Dask's and multiprocessing's
+ * workers) as that text. */
 #ifndef QUILMARK_PY_ALPHABET_H
 #define QUILMARK_PY_ALPHABET_H
 
@@ -7,10 +9,10 @@
 
 #include <quilmark/soundex.h>
 
-typedef struct {
-  PyObject_HEAD quilmark_alphabet *table;
-} alphabet_object;
+/* The type, made for each interpreter. */
+PyTypeObject *alphabet_type_new(PyObject *module);
 
-extern PyTypeObject alphabet_type;
+/* The table of an Alphabet. */
+const quilmark_alphabet *alphabet_table(PyObject *alphabet);
 
 #endif

@@ -1,103 +1,270 @@
 #include "column.h"
 
 #include <stdlib.h>
+#include <string.h>
 
-static int reserve(coded_column *column, size_t room) {
+const char no_name[1] = "";
+
+/* Names of up to this many bytes of ASCII are copied. */
+#define COPY_MOST 64
+/* A place's low byte: a copy's length, or one of these. */
+#define PLACE_HELD 255u
+#define PLACE_NONE 254u
+/* How far ahead of the name being read its str is asked into the cache. */
+#define PREFETCH_AHEAD 8
+/* The coders run over this many names between two looks at the signals. */
+#define BLOCK_NAMES 1024
+
+/* Whether a few bytes past a name may be read where they lie in its page, as the library
+ * reads them: not under a sanitizer, which would take that for an overflow. */
+#if defined(__SANITIZE_ADDRESS__)
+#define READS_PAST_NAMES 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(memory_sanitizer)
+#define READS_PAST_NAMES 0
+#else
+#define READS_PAST_NAMES 1
+#endif
+#else
+#define READS_PAST_NAMES 1
+#endif
+#define COPY_WORDS 16
+
+static int grow_copies(name_column *column, size_t wanted) {
+  size_t room = column->copies_capacity * 2 > wanted ? column->copies_capacity * 2 : wanted;
+  char *bigger = realloc(column->copies, room);
+  if (bigger == NULL) return -1;
+  column->copies = bigger;
+  column->copies_capacity = room;
+  return 0;
+}
+
+/* A name's bytes copied to TO, which has room for COPY_WORDS more than LENGTH. */
+static void copy_name(char *to, const char *from, size_t length) {
+#if READS_PAST_NAMES
+  /* Sixteen bytes from within the page, in two moves: the coder looks at no byte past
+   * LENGTH. */
+  if (length <= COPY_WORDS && ((uintptr_t)from & 4095) <= 4096 - COPY_WORDS) {
+    memcpy(to, from, COPY_WORDS);
+    return;
+  }
+#endif
+  memcpy(to, from, length);
+}
+
+static int hold(name_column *column, PyObject *item, size_t at, const name_text *text) {
+  size_t n = column->held_count;
+  if (n % 256 == 0) {
+    size_t room = n + 256;
+    PyObject **held = PyMem_Realloc(column->held, room * sizeof *held);
+    const char **pointers;
+    size_t *lengths;
+    if (held == NULL) return -1;
+    column->held = held;
+    pointers = PyMem_Realloc(column->held_pointers, room * sizeof *pointers);
+    if (pointers == NULL) return -1;
+    column->held_pointers = pointers;
+    lengths = PyMem_Realloc(column->held_lengths, room * sizeof *lengths);
+    if (lengths == NULL) return -1;
+    column->held_lengths = lengths;
+  }
+  column->held[n] = Py_NewRef(item);
+  column->held_pointers[n] = text->utf8;
+  column->held_lengths[n] = text->length;
+  column->places[at] = (uint64_t)n << 8 | PLACE_HELD;
+  column->held_count = n + 1;
+  return 0;
+}
+
+int names_read(PyObject *names, int errors_none, scratch_pool *pool, name_column *column) {
+  Py_ssize_t count = PySequence_Fast_GET_SIZE(names), i;
+  PyObject *const *items = PySequence_Fast_ITEMS(names);
+  memset(column, 0, sizeof *column);
+  column->count = (size_t)count;
+  column->places =
+      scratch_take(pool, ((size_t)count + 1) * sizeof *column->places, &column->places_size);
+  /* Most names are short. */
+  column->copies =
+      scratch_take(pool, (size_t)count * 8 + COPY_MOST + COPY_WORDS, &column->copies_capacity);
+  if (column->places == NULL || column->copies == NULL) goto no_memory;
+  for (i = 0; i < count; ++i) {
+    PyObject *item = items[i];
+    size_t length;
+    if (i + PREFETCH_AHEAD < count) __builtin_prefetch(items[i + PREFETCH_AHEAD]);
+    if (PyUnicode_CheckExact(item) && PyUnicode_IS_COMPACT_ASCII(item) &&
+        (length = (size_t)PyUnicode_GET_LENGTH(item)) <= COPY_MOST) {
+      if (column->copies_capacity - column->copied < COPY_MOST + COPY_WORDS &&
+          grow_copies(column, column->copied + COPY_MOST + COPY_WORDS + (size_t)(count - i) * 8) <
+              0)
+        goto no_memory;
+      copy_name(column->copies + column->copied, PyUnicode_DATA(item), length);
+      column->places[i] = (uint64_t)column->copied << 8 | length;
+      column->copied += length;
+    } else {
+      name_text text;
+      if (read_name(item, i, errors_none, &text) < 0) goto failed;
+      if (text.utf8 == NULL) {
+        column->places[i] = PLACE_NONE;
+      } else if (hold(column, item, (size_t)i, &text) < 0) {
+        goto no_memory;
+      }
+      /* Reading a name may run Python code (a missing value is asked what it is), which
+       * may change the list. */
+      if (PyList_Check(names)) {
+        if (PyList_GET_SIZE(names) != count) {
+          PyErr_SetString(PyExc_RuntimeError, "the list of names changed size while it was coded");
+          goto failed;
+        }
+        items = PySequence_Fast_ITEMS(names);
+      }
+    }
+  }
+  return 0;
+no_memory:
+  PyErr_NoMemory();
+failed:
+  names_free(column, pool);
+  return -1;
+}
+
+void names_block(const name_column *column, size_t from, size_t count, const char **pointers,
+                 size_t *lengths) {
+  size_t i;
+  for (i = 0; i < count; ++i) {
+    const uint64_t place = column->places[from + i];
+    const unsigned tag = (unsigned)(place & 255);
+    if (tag <= COPY_MOST) {
+      pointers[i] = column->copies + (place >> 8);
+      lengths[i] = tag;
+    } else if (tag == PLACE_HELD) {
+      pointers[i] = column->held_pointers[place >> 8];
+      lengths[i] = column->held_lengths[place >> 8];
+    } else {
+      pointers[i] = no_name;
+      lengths[i] = 0;
+    }
+  }
+}
+
+int names_missing(const name_column *column, size_t i) {
+  return (column->places[i] & 255) == PLACE_NONE;
+}
+
+PyObject *names_held(const name_column *column, size_t i) {
+  const uint64_t place = column->places[i];
+  return (place & 255) == PLACE_HELD ? column->held[place >> 8] : NULL;
+}
+
+void names_free(name_column *column, scratch_pool *pool) {
+  size_t k;
+  for (k = 0; k < column->held_count; ++k) Py_DECREF(column->held[k]);
+  PyMem_Free(column->held);
+  PyMem_Free(column->held_pointers);
+  PyMem_Free(column->held_lengths);
+  scratch_give(pool, column->copies, column->copies_capacity);
+  scratch_give(pool, column->places, column->places_size);
+  memset(column, 0, sizeof *column);
+}
+
+int coded_init(coded_column *coded, batch_coder batch, const name_column *names,
+               scratch_pool *pool) {
+  memset(coded, 0, sizeof *coded);
+  coded->bytes = scratch_take(pool, names->count * (batch != NULL ? 5 : 4) + 256, &coded->capacity);
+  if (batch == NULL)
+    coded->lengths =
+        scratch_take(pool, (names->count + 1) * sizeof *coded->lengths, &coded->lengths_size);
+  if (coded->bytes == NULL || (batch == NULL && coded->lengths == NULL)) {
+    coded_free(coded, pool);
+    PyErr_NoMemory();
+    return -1;
+  }
+  return 0;
+}
+
+void coded_free(coded_column *coded, scratch_pool *pool) {
+  scratch_give(pool, coded->bytes, coded->capacity);
+  scratch_give(pool, coded->lengths, coded->lengths_size);
+  memset(coded, 0, sizeof *coded);
+}
+
+static int reserve(coded_column *coded, size_t room) {
   size_t capacity;
   char *bytes;
-  if (column->capacity - column->used >= room) return 1;
-  capacity = column->capacity * 2;
-  if (capacity < column->used + room) capacity = column->used + room;
-  bytes = realloc(column->bytes, capacity);
+  if (coded->capacity - coded->used >= room) return 1;
+  capacity = coded->capacity * 2;
+  if (capacity < coded->used + room) capacity = coded->used + room;
+  bytes = realloc(coded->bytes, capacity);
   if (bytes == NULL) return 0;
-  column->bytes = bytes;
-  column->capacity = capacity;
+  coded->bytes = bytes;
+  coded->capacity = capacity;
   return 1;
 }
 
-void column_init(coded_column *column) {
-  column->bytes = NULL;
-  column->used = column->capacity = 0;
-  column->places = NULL;
-  column->place_count = 0;
-  column->pointers = NULL;
-  column->lengths = NULL;
+static uint32_t status_of(size_t length) {
+  if (length == QUILMARK_INVALID_UTF8) return CODED_INVALID;
+  if (length == QUILMARK_BAD_SETTING) return CODED_BAD_SETTING;
+  return CODED_NO_MEMORY;
 }
 
-/* The names at once through the kind's coder of many, five bytes a code: four
- * characters or none. A code left
- * empty is either a name without a letter or one that is not UTF-8; only when the coder
- * counted any of the latter is each empty one asked again. */
-static int code_many(const code_kind *kind, const quilmark_alphabet *alphabet, unsigned options,
-                     const name_text *names, size_t count, coded_column *column) {
-  size_t i, invalid;
-  if (!reserve(column, count * 5 + 1)) return 0;
-  for (i = 0; i < count; ++i) {
-    column->pointers[i] = names[i].utf8 != NULL ? names[i].utf8 : "";
-    column->lengths[i] = names[i].utf8 != NULL ? names[i].length : 0;
-  }
-  invalid = kind->many(alphabet, column->pointers, column->lengths, count, options, column->bytes);
-  for (i = 0; i < count; ++i) {
-    column_place *place = &column->places[i];
-    const char *code = column->bytes + 5 * i;
-    place->start = 5 * i;
-    place->length = names[i].utf8 == NULL ? COLUMN_NO_NAME : code[0] == '\0' ? 0 : 4;
-    if (invalid > 0 && place->length == 0) {
-      char again[5];
-      place->length = kind->code(alphabet, names[i].utf8, names[i].length, options, again,
-                                 sizeof again) == QUILMARK_INVALID_UTF8
-                          ? COLUMN_INVALID
-                          : 0;
-    }
-  }
-  column->used = 5 * count;
-  return 1;
-}
-
-int column_code(const code_kind *kind, const quilmark_alphabet *alphabet, unsigned options,
-                const name_text *names, size_t count, coded_column *column) {
-  size_t i;
-  column->used = 0;
-  if (column->place_count < count) {
-    free(column->places);
-    free(column->pointers);
-    free(column->lengths);
-    column->places = malloc(count * sizeof *column->places);
-    column->pointers = malloc(count * sizeof *column->pointers);
-    column->lengths = malloc(count * sizeof *column->lengths);
-    column->place_count =
-        column->places == NULL || column->pointers == NULL || column->lengths == NULL ? 0 : count;
-    if (column->place_count == 0) return 0;
-  }
-  if (kind->many != NULL) return code_many(kind, alphabet, options, names, count, column);
-  if (!reserve(column, count * 4 + kind->room)) return 0;
-  for (i = 0; i < count; ++i) {
-    column_place *place = &column->places[i];
-    size_t length;
-    place->start = column->used;
-    if (names[i].utf8 == NULL) {
-      place->length = COLUMN_NO_NAME;
+int column_code(const quilmark_code *row, batch_coder batch, const quilmark_settings *settings,
+                const name_column *names, coded_column *coded, unlocked *u) {
+  /* A buffer this long holds nearly every code. */
+  const size_t room = row->max_length > 0 ? row->max_length + 1 : 64;
+  const char *pointers[BLOCK_NAMES];
+  size_t lengths[BLOCK_NAMES], from, i;
+  if (!reserve(coded, batch != NULL ? names->count * 5 + 1 : room)) return -1;
+  for (from = 0; from < names->count; from += BLOCK_NAMES) {
+    const size_t block = names->count - from < BLOCK_NAMES ? names->count - from : BLOCK_NAMES;
+    if (unlocked_check(u) < 0) return -2;
+    names_block(names, from, block, pointers, lengths);
+    if (batch != NULL) {
+      coded->invalid += batch(settings->alphabet, pointers, lengths, block, settings->options,
+                              coded->bytes + 5 * from);
       continue;
     }
-    if (!reserve(column, kind->room)) return 0;
-    length = kind->code(alphabet, names[i].utf8, names[i].length, options,
-                        column->bytes + column->used, column->capacity - column->used);
-    if (length != QUILMARK_INVALID_UTF8 && length >= column->capacity - column->used) {
-      /* A code longer than the room: once more with room for all of it. */
-      if (!reserve(column, length + 1)) return 0;
-      length = kind->code(alphabet, names[i].utf8, names[i].length, options,
-                          column->bytes + column->used, column->capacity - column->used);
+    for (i = 0; i < block; ++i) {
+      size_t length;
+      if (pointers[i] == no_name) {
+        coded->lengths[from + i] = CODED_NO_NAME;
+        continue;
+      }
+      if (!reserve(coded, room)) return -1;
+      length = row->code(settings, pointers[i], lengths[i], coded->bytes + coded->used,
+                         coded->capacity - coded->used);
+      if (length < QUILMARK_BAD_SETTING && length >= coded->capacity - coded->used) {
+        /* A code longer than the room: once more with room for all of it. */
+        if (length >= CODED_LONGEST || !reserve(coded, length + 1)) {
+          length = QUILMARK_NO_MEMORY;
+        } else {
+          length = row->code(settings, pointers[i], lengths[i], coded->bytes + coded->used,
+                             coded->capacity - coded->used);
+        }
+      }
+      if (length < QUILMARK_BAD_SETTING && length < CODED_LONGEST) {
+        coded->lengths[from + i] = (uint32_t)length;
+        coded->used += length;
+      } else {
+        coded->lengths[from + i] = status_of(length);
+      }
     }
-    place->length = length;
-    if (length != QUILMARK_INVALID_UTF8) column->used += length;
   }
-  return 1;
+  if (batch != NULL) coded->used = names->count * 5;
+  return 0;
 }
 
-void column_free(coded_column *column) {
-  free(column->bytes);
-  free(column->places);
-  free(column->pointers);
-  free(column->lengths);
-  column_init(column);
+int column_compare(const quilmark_code *row, const quilmark_settings *settings,
+                   const name_column *a, const name_column *b, int *values, unlocked *u) {
+  const char *pa[BLOCK_NAMES], *pb[BLOCK_NAMES];
+  size_t la[BLOCK_NAMES], lb[BLOCK_NAMES], from, i;
+  for (from = 0; from < a->count; from += BLOCK_NAMES) {
+    const size_t block = a->count - from < BLOCK_NAMES ? a->count - from : BLOCK_NAMES;
+    if (unlocked_check(u) < 0) return -2;
+    names_block(a, from, block, pa, la);
+    names_block(b, from, block, pb, lb);
+    for (i = 0; i < block; ++i)
+      values[from + i] = pa[i] == no_name || pb[i] == no_name
+                             ? -2
+                             : row->compare(settings, pa[i], la[i], pb[i], lb[i]);
+  }
+  return 0;
 }

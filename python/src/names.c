@@ -3,11 +3,13 @@
 #include <math.h>
 #include <string.h>
 
-/* pandas.NA, known by its type's name and module so that pandas need not be imported. */
-static int is_pandas_na(PyObject *item) {
+/* pandas.NA and pandas.NaT, known by their types' names and module so that pandas need
+ * not be imported. */
+static int is_pandas_missing(PyObject *item) {
   PyObject *module;
   int found = 0;
-  if (strcmp(Py_TYPE(item)->tp_name, "NAType") != 0) return 0;
+  const char *type = Py_TYPE(item)->tp_name;
+  if (strcmp(type, "NAType") != 0 && strcmp(type, "NaTType") != 0) return 0;
   module = PyObject_GetAttrString((PyObject *)Py_TYPE(item), "__module__");
   if (module == NULL) {
     PyErr_Clear();
@@ -22,10 +24,36 @@ static int is_pandas_na(PyObject *item) {
   return found;
 }
 
+/* A NaN that is not a float: a NumPy scalar (float32, datetime64('NaT') ...) unequal to
+ * itself, or a Decimal NaN. Any other object is not asked, so that no code of its own runs. */
+static int is_other_nan(PyObject *item) {
+  const char *type = Py_TYPE(item)->tp_name;
+  PyObject *answer;
+  int nan;
+  if (strncmp(type, "numpy.", 6) == 0) {
+    answer = PyObject_RichCompare(item, item, Py_NE);
+  } else if (strcmp(type, "decimal.Decimal") == 0) {
+    answer = PyObject_CallMethod(item, "is_nan", NULL);
+  } else {
+    return 0;
+  }
+  if (answer == NULL) {
+    PyErr_Clear();
+    return 0;
+  }
+  nan = PyBool_Check(answer) ? answer == Py_True : 0;
+  if (!PyBool_Check(answer) && strncmp(Py_TYPE(answer)->tp_name, "numpy.bool", 10) == 0) {
+    nan = PyObject_IsTrue(answer) == 1;
+    PyErr_Clear();
+  }
+  Py_DECREF(answer);
+  return nan;
+}
+
 int is_missing(PyObject *item) {
   if (item == Py_None) return 1;
   if (PyFloat_Check(item)) return isnan(PyFloat_AS_DOUBLE(item));
-  return is_pandas_na(item);
+  return is_pandas_missing(item) || is_other_nan(item);
 }
 
 /* "names[3]: " for a place in a column, "" for a single name. */

@@ -11,7 +11,7 @@ typedef struct {
   size_t length;
 } name_text;
 
-/* None, a float NaN (NumPy's too) and pandas.NA. */
+/* None, a float NaN, NumPy's NaNs and NaTs, a Decimal NaN, pandas.NA and pandas.NaT. */
 int is_missing(PyObject *item);
 
 /* Reads ITEM into TEXT, which stays valid while ITEM lives. A lone surrogate raises

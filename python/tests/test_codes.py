@@ -15,11 +15,11 @@ NAMES = [
     ("Van Dyke", "V532", "V532", ["763500"], "3624"),
     ("O'Brien", "O165", "O165", ["079600"], "0176"),
     # Letters beyond ASCII, where the peers fail: folded, or a letter code page 437
-    # lacks as its base letter; ß is a letter to Cologne and Daitch-Mokotoff, not to Soundex.
+    # lacks as its base letter; ß as SS (Daitch-Mokotoff: S, as its chart's users write it).
     ("Müller", "M460", "M460", ["689000"], "657"),
     ("Łukasz", "L220", "L220", ["854000"], "548"),
     ("Ørsted", "O623", "O623", ["043300", "094330"], "07822"),
-    ("ßmith", "M300", "M300", ["463000"], "862"),
+    ("ßmith", "S530", "S530", ["463000"], "862"),
     # A ligature and fullwidth letters as the letters they stand for.
     ("ﬁsher", "F260", "F260", ["749000"], "387"),
     ("Ｓｍｉｔｈ", "S530", "S530", ["463000"], "862"),
@@ -76,15 +76,15 @@ OTHER_CODES = [
     ("Macintosh", "M803086030", "MCANT", "MSNTS11111", "MCNTSH", "MSNT", ["MSNT", "MSNT"]),
     ("Schmidt", "S30806", "SNAD", "SKMT111111", "SCHMDT", "SKMT", ["XMT", "SMT"]),
     ("Byrne", "B10980", "BYRN", "PN11111111", "BYRN", "BRN", ["PRN", "PRN"]),
-    # Letters beyond ASCII as their base letters; ß is no letter to these codes.
+    # Letters beyond ASCII as their base letters; ß as SS.
     ("Müller", "M80709", "MALAR", "MLA1111111", "MLR", "MLR", ["MLR", "MLR"]),
     ("Łukasz", "L703035", "LAC", "LKS1111111", "LKSZ", "LKSS", ["LKS", "LKX"]),
     ("Ørsted", "O093606", "ORSTAD", "ASTT111111", "ORSTD", "ORST", ["ARST", "ARST"]),
-    ("ßmith", "M8060", "MAT", "MT11111111", "MTH", "M0", ["M0", "MT"]),
+    ("ßmith", "S38060", "SNAT", "SMT1111111", "SMTH", "SM0", ["SM0", "SMT"]),
     ("ﬁsher", "F20309", "FASAR", "FSA1111111", "FSHR", "FXR", ["FXR", "FXR"]),
     ("Ｓｍｉｔｈ", "S38060", "SNAT", "SMT1111111", "SMTH", "SM0", ["SM0", "XMT"]),
     # Letters all silent to Metaphone, and no letter at all.
-    ("Hy", "H0", "HY", "AA11111111", "HY", "", ["H", "H"]),
+    ("Why", "W0", "WY", "WA11111111", "WHY", "", ["A", "A"]),
     ("", "", "", "", "", "", []),
     ("1234", "", "", "", "", "", []),
 ]
@@ -218,5 +218,5 @@ def test_the_examples_in_the_docstrings_hold(documented):
 
 
 def test_versions():
-    assert quilmark.__version__ == "2.0.0"
+    assert quilmark.__version__ == "2.1.0"
     assert quilmark.library_version.startswith(quilmark.__version__ + " (Unicode ")

@@ -1,6 +1,7 @@
 """A result has the shape of what was given: str, list, tuple, NumPy array, Series."""
 
 import math
+from decimal import Decimal
 
 import numpy as np
 import pandas as pd
@@ -19,12 +20,25 @@ def test_a_str_gives_a_str_and_bytes_too():
     assert quilmark.daitch_mokotoff("Smith") == ["463000"]
 
 
-@pytest.mark.parametrize("missing", [None, float("nan"), np.float64("nan"), pd.NA])
-def test_none_and_nan_give_none(missing):
+MISSING = [None, float("nan"), np.float64("nan"), np.float32("nan"), np.float16("nan"), pd.NA,
+           pd.NaT, np.datetime64("NaT"), np.timedelta64("NaT"), Decimal("NaN"), Decimal("sNaN")]
+
+
+@pytest.mark.parametrize("missing", MISSING, ids=repr)
+def test_every_missing_value_gives_none(missing):
     assert quilmark.soundex(missing) is None
     assert quilmark.daitch_mokotoff(missing) is None
     assert quilmark.soundex(["Smith", missing]) == ["S530", None]
+    assert quilmark.nysiis(pd.Series(["Smith", missing], dtype=object)).tolist() == ["SNAT", None]
     assert quilmark.difference(missing, "Smith") is None
+    assert quilmark.difference(["Smith", missing], "Smith") == [4, None]
+
+
+@pytest.mark.parametrize("number", [0, 1.5, np.float32(1.5), np.int64(3), Decimal("1"),
+                                    np.datetime64("2020-01-01"), pd.Timestamp("2020-01-01")], ids=repr)
+def test_values_that_are_not_missing_are_no_names(number):
+    with pytest.raises(TypeError, match=r"names\[1\]: a name is str, bytes or None, not "):
+        quilmark.soundex(["Smith", number])
 
 
 def test_lists_and_tuples_keep_their_type():
@@ -97,6 +111,37 @@ def test_difference_broadcasts_a_name_over_a_column():
     assert quilmark.difference("Smith", np.array(["Smith", "Jones"])).tolist() == [4, 2]
 
 
+def test_two_series_are_paired_by_label_or_refused():
+    a = pd.Series(["Smith", "Jones"], index=["x", "y"], name="n")
+    b = pd.Series(["Jones", "Smith"], index=["y", "x"], name="n")
+    for function in (quilmark.difference, quilmark.match_rating_similar):
+        with pytest.raises(ValueError, match="^Can only compare identically-labeled Series objects$"):
+            function(a, b)
+    same = quilmark.difference(a, b.reindex(a.index))
+    assert same.tolist() == [4, 4] and same.index.tolist() == ["x", "y"] and same.name == "n"
+    # Of two names the result keeps none, as pandas' own operations do.
+    assert quilmark.difference(a, b.reindex(a.index).rename("m")).name is None
+
+
+def test_comparisons_of_series_have_nullable_dtypes():
+    a = pd.Series(["Smith", "Byrne", None])
+    got = quilmark.difference(a, "Smith")
+    assert got.dtype == "Int64" and got.tolist() == [4, 1, pd.NA]
+    got = quilmark.match_rating_similar(a, "Boern")
+    assert got.dtype == "boolean" and got.tolist() == [False, True, pd.NA]
+    assert quilmark.difference(a.iloc[:2], "Smith").dtype == "Int64"
+
+
+def test_an_index_gives_an_index():
+    index = pd.Index(["Smith", "Müller", None], name="surname")
+    codes = quilmark.soundex(index)
+    assert isinstance(codes, pd.Index) and codes.name == "surname"
+    assert codes.tolist() == ["S530", "M460", None]
+    assert quilmark.daitch_mokotoff(index).tolist() == [["463000"], ["689000"], None]
+    got = quilmark.difference(index, "Smith")
+    assert isinstance(got, pd.Index) and got.dtype == "Int64" and got.tolist() == [4, 1, pd.NA]
+
+
 def test_double_metaphone_gives_a_list_a_name_in_every_shape():
     want = [["SM0", "XMT"], ["MLR", "MLR"], None, ["JNSN", "ANSN"]]
     assert quilmark.double_metaphone(NAMES) == want
@@ -106,7 +151,7 @@ def test_double_metaphone_gives_a_list_a_name_in_every_shape():
     assert codes.index.tolist() == list("abcd") and codes.name == "n" and codes.tolist() == want
 
 
-@pytest.mark.parametrize("missing", [None, float("nan"), pd.NA])
+@pytest.mark.parametrize("missing", [None, float("nan"), pd.NA, pd.NaT])
 def test_the_other_codes_give_none_for_none_and_nan(missing):
     for function in (quilmark.refined_soundex, quilmark.nysiis, quilmark.caverphone,
                      quilmark.match_rating, quilmark.metaphone, quilmark.double_metaphone):

@@ -5,6 +5,8 @@ import threading
 import time
 from concurrent.futures import ThreadPoolExecutor
 
+import pytest
+
 import quilmark
 
 GERMAN = quilmark.Alphabet.from_text("German\näöü\nÄÖÜ\n")
@@ -105,3 +107,67 @@ def test_a_list_changed_by_another_thread_while_coded(census_names):
     finally:
         shortener.join(timeout=60)
         sys.setswitchinterval(interval)
+
+
+def busy():
+    """A pure-Python thread that never waits for anything: it gives the lock up only when
+    the switch interval asks it to."""
+    state = {"stop": False, "spun": 0}
+
+    def spin():
+        while not state["stop"]:
+            state["spun"] += 1
+
+    thread = threading.Thread(target=spin, daemon=True)
+    thread.start()
+    while state["spun"] == 0:
+        time.sleep(0.001)
+    return state, thread
+
+
+def test_a_call_beside_a_busy_thread_waits_for_the_lock_once(census_names):
+    """A call that waited for the lock after each block of 1,024 names took 25-325 times
+    as long beside a busy thread: a wait of up to a switch interval a block. One wait a
+    call (and a few on the way) is held to five intervals beside twice the time alone."""
+    names = (census_names * 3)[:200000]
+    interval = sys.getswitchinterval()
+    sys.setswitchinterval(0.02)
+    try:
+        for function in (quilmark.soundex, quilmark.cologne, quilmark.daitch_mokotoff):
+            alone = min(time_once(function, names) for _ in range(3))
+            state, thread = busy()
+            try:
+                beside = min(time_once(function, names) for _ in range(2))
+            finally:
+                state["stop"] = True
+                thread.join()
+            assert beside < 2 * alone + 5 * 0.02, (function.__name__, alone, beside)
+    finally:
+        sys.setswitchinterval(interval)
+
+
+def time_once(function, names):
+    start = time.perf_counter()
+    function(names)
+    return time.perf_counter() - start
+
+
+def test_ctrl_c_stops_a_long_call_at_once(census_names):
+    """SIGINT while a column of 3.5 M names is coded: KeyboardInterrupt comes in well
+    under the time the whole call takes, and the interpreter is fine after it."""
+    import _thread
+
+    names = census_names * 40
+    tenth = time_once(quilmark.caverphone, names[: len(names) // 10])
+    timer = threading.Timer(0.05, _thread.interrupt_main)
+    start = time.perf_counter()
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            quilmark.caverphone(names)
+            time.sleep(30)  # the interrupt came only after the call: it fails here
+    finally:
+        timer.cancel()
+    took = time.perf_counter() - start
+    assert took < 0.05 + max(3 * tenth, 0.5), (took, tenth)
+    assert quilmark.caverphone(names[:3]) == quilmark.caverphone(census_names[:3])

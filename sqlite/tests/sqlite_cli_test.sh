@@ -33,9 +33,9 @@ expect "the other codes of a table of names" \
 "Thompson|T6081308|TANPSA|TMPSN11111|THMPSN|0MPS|TMPS|TMPS
 Schmidt|S30806|SNAD|SKMT111111|SCHMDT|SKMT|XMT|SMT
 Łukasz|L703035|LAC|LKS1111111|LKSZ|LKSS|LKS|LKX
-Hy|H0|HY|AA11111111|HY||H|H" \
+Why|W0|WY|WA11111111|WHY||A|A" \
 "CREATE TABLE people(name TEXT);
-INSERT INTO people VALUES ('Thompson'), ('Schmidt'), ('Łukasz'), ('Hy');
+INSERT INTO people VALUES ('Thompson'), ('Schmidt'), ('Łukasz'), ('Why');
 SELECT name, quilmark_refined_soundex(name), quilmark_nysiis(name), quilmark_caverphone(name),
        quilmark_match_rating(name), quilmark_metaphone(name), quilmark_double_metaphone(name)
        FROM people ORDER BY rowid;"

@@ -63,7 +63,7 @@ def test_null_empty_and_other_types():
         " quilmark_soundex(42), quilmark_soundex(CAST('Smith' AS BLOB)), quilmark_version()"
     ).fetchone()
     assert row[:8] == (None, None, None, None, "", "", "", "S530")
-    assert row[8].startswith("2.0.0 (Unicode ")
+    assert row[8].startswith("2.1.0 (Unicode ")
     row = db.execute(
         "SELECT quilmark_nysiis(NULL), quilmark_double_metaphone(NULL), quilmark_match_rating_similar(NULL, 'a'),"
         " quilmark_caverphone(''), quilmark_double_metaphone(''), quilmark_match_rating_similar('', 'a'),"

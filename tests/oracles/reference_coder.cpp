@@ -1,4 +1,4 @@
-#include "soundex/reference_coder.h"
+#include "tests/oracles/reference_coder.h"
 
 #include <string>
 #include <utility>
@@ -12,7 +12,7 @@ using text::Text;
 
 // The steps written out one by one, each through the text utilities.
 CodeText ReferenceCode(const Text& typed) {
-  const Text name = text::UpperCaseName(typed.Copy(1, 22));
+  const Text whole = text::UpperCaseName(typed);
   auto folded = [](uint8_t ch) {
     if (ch > 127) FoldAccent(ch);
     return ch;
@@ -28,9 +28,12 @@ CodeText ReferenceCode(const Text& typed) {
     return 0;
   };
 
-  size_t first = 1;
-  while (first <= name.Length() && !is_letter(folded(name.At(first)))) ++first;
-  if (first > name.Length()) return {};
+  size_t start = 1;
+  while (start <= whole.Length() && !is_letter(folded(whole.At(start)))) ++start;
+  if (start > whole.Length()) return {};
+  // The 22 characters that count, from the first letter on.
+  const Text name = whole.Copy(start, 22);
+  const size_t first = 1;
   Text code;
   for (size_t i = first; i <= name.Length(); ++i)
     if (uint8_t c = code_of(folded(name.At(i)))) code.Append(c);

@@ -1,4 +1,5 @@
 /* The C headers as the oldest C compilers read them. */
+#include "quilmark/codes.h"
 #include "quilmark/phonetic.h"
 #include "quilmark/soundex.h"
 

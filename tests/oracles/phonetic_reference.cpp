@@ -1,5 +1,5 @@
 // Each step on a whole string: the letters are picked out first, then coded group by group.
-#include "soundex/phonetic_reference.h"
+#include "tests/oracles/phonetic_reference.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "soundex/phonetic_test_names.h"
+#include "tests/oracles/phonetic_test_names.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -2,9 +2,11 @@
 # project that finds the package there as any other project would, and a C program built
 # with nothing but the flags pkg-config gives for it.
 #   cmake -DBUILD_DIR=... -DCONSUMER_DIR=... -DNAMESPACE_CONSUMER_DIR=... -DC_CONSUMER=...
+#         -DC_CMAKE_CONSUMER_DIR=...
 #         -DWORK_DIR=... -DCXX_COMPILER=...
 #         [-DCONFIG=...] -P package_install_test.cmake
-foreach(var BUILD_DIR CONSUMER_DIR NAMESPACE_CONSUMER_DIR C_CONSUMER WORK_DIR CXX_COMPILER)
+foreach(var BUILD_DIR CONSUMER_DIR NAMESPACE_CONSUMER_DIR C_CONSUMER C_CMAKE_CONSUMER_DIR WORK_DIR
+    CXX_COMPILER)
   if(NOT ${var})
     message(FATAL_ERROR "${var} is not set")
   endif()
@@ -60,6 +62,15 @@ find_program(namespace_consumer namespace_consumer
   PATHS ${WORK_DIR}/namespace_build ${WORK_DIR}/namespace_build/${CONFIG} NO_DEFAULT_PATH)
 run(${namespace_consumer} Smith Müller)
 expect("namespace consumer" "${output}" "S530 Smith\nM460 Müller\n")
+
+# A project in C alone links the static library: the C++ runtime comes with the target.
+run(${CMAKE_COMMAND} -S ${C_CMAKE_CONSUMER_DIR} -B ${WORK_DIR}/c_build
+  -DCMAKE_PREFIX_PATH=${prefix} -DCMAKE_BUILD_TYPE=${CONFIG} -DCMAKE_FIND_USE_PACKAGE_REGISTRY=OFF)
+run(${CMAKE_COMMAND} --build ${WORK_DIR}/c_build --config ${CONFIG})
+find_program(c_consumer c_consumer PATHS ${WORK_DIR}/c_build ${WORK_DIR}/c_build/${CONFIG}
+  NO_DEFAULT_PATH)
+run(${c_consumer} Ashcraft Müller)
+expect("C consumer" "${output}" "A226 Ashcraft\nM460 Müller\n")
 
 run(${prefix}/bin/soundex --no-alphabet Müller)
 expect("installed soundex" "${output}" "M460\tMüller\n")

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "soundex/phonetic_reference.h"
+#include "tests/oracles/phonetic_reference.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 
@@ -229,12 +229,10 @@ bool MatchRatingSimilar(std::string_view a, std::string_view b) {
 
 std::string MetaphoneCode(std::string_view name) {
   std::string w = Letters(name);
-  if (w.size() <= 1) return w;  // a letter alone is its own code
-  // 1. The first letters: KN, GN, PN, AE, WR lose the first; WH becomes W; X becomes S.
+  // 1. The first letters: KN, GN, PN, AE, WR lose the first; WH becomes W.
   for (std::string_view silent : {"KN", "GN", "PN", "AE", "WR"})
     if (w.starts_with(silent)) w.erase(0, 1);
   if (w.starts_with("WH")) w.erase(1, 1);
-  if (w.starts_with("X")) w[0] = 'S';
   auto at = [&](size_t i) { return i < w.size() ? w[i] : char(0); };
   auto here = [&](size_t i, std::string_view s) { return w.compare(i, s.size(), s) == 0; };
   auto vowel = [](char c) { return In(c, "AEIOU"); };
@@ -249,20 +247,21 @@ std::string MetaphoneCode(std::string_view name) {
     std::string sound;
     if (vowel(c)) sound = i == 0 ? std::string(1, c) : "";
     else if (c == 'B') sound = prev == 'M' && last ? "" : "B";
-    else if (c == 'C' && prev == 'S' && front(next)) sound = "";
     else if (c == 'C' && here(i, "CIA")) sound = "X";
+    else if (c == 'C' && prev == 'S' && front(next)) sound = "";
     else if (c == 'C' && front(next)) sound = "S";
     else if (c == 'C' && prev == 'S' && next == 'H') sound = "K";
-    else if (c == 'C' && next == 'H') sound = i == 0 && vowel(at(2)) ? "K" : "X";
+    else if (c == 'C' && next == 'H') sound = i == 0 && at(2) == 'R' ? "K" : "X";
     else if (c == 'C') sound = "K";
     else if (c == 'D' && here(i, "DG") && front(at(i + 2))) {
       sound = "J";
       i += 2;
     } else if (c == 'D') sound = "T";
-    else if (c == 'G' && next == 'H' && !vowel(at(i + 2))) sound = "";
-    else if (c == 'G' && i > 0 && next == 'N') sound = "";
+    else if (c == 'G' && next == 'H') sound = "";
+    else if (c == 'G' && (i + 2 == w.size() && next == 'N')) sound = "";
+    else if (c == 'G' && i + 4 == w.size() && here(i, "GNED")) sound = "";
     else if (c == 'G') sound = front(next) ? "J" : "K";
-    else if (c == 'H') sound = !last && !In(prev, "CSPTG") && vowel(next) ? "H" : "";
+    else if (c == 'H') sound = (i == 0 || vowel(next)) && !In(prev, "CSPTG") ? "H" : "";
     else if (In(c, "FJLMNR")) sound = std::string(1, c);
     else if (c == 'K') sound = prev == 'C' ? "" : "K";
     else if (c == 'P') sound = next == 'H' ? "F" : "P";
@@ -273,7 +272,7 @@ std::string MetaphoneCode(std::string_view name) {
     else if (c == 'T') sound = next == 'H' ? "0" : "T";
     else if (c == 'V') sound = "F";
     else if (In(c, "WY")) sound = vowel(next) ? std::string(1, c) : "";
-    else if (c == 'X') sound = "KS";
+    else if (c == 'X') sound = i == 0 ? "S" : "KS";
     else if (c == 'Z') sound = "S";
     code += sound;
   }
@@ -386,7 +385,7 @@ std::string DoubleMetaphoneCodes(std::string_view name) {
         add("K", "J");
       } else if (has(i + 1, {"E", "I", "Y"}) || has(i - 1, {"AGGI", "OGGI"})) {
         if (has(0, {"SCH"}) || has(i + 1, {"ET"})) both("K");
-        else if (has(i + 1, {"IER"})) both("J");
+        else if (has(i + 1, {"IER"}) && i + 4 == n) both("J");
         else add("J", "K");
       } else {
         both("K");
@@ -470,16 +469,17 @@ std::string DoubleMetaphoneCodes(std::string_view name) {
       if (has(i, {"WR"})) {
         both("R");
         step = 2;
-      } else if (i == 0 && vowel(i + 1)) {
-        add("A", "F");
-      } else if (i == 0 && next == 'H') {
-        both("A");
-      } else if ((last && vowel(i - 1)) || has(i - 1, {"EWSKI", "EWSKY", "OWSKI", "OWSKY"}) ||
-                 has(0, {"SCH"})) {
-        add("", "F");
-      } else if (has(i, {"WICZ", "WITZ"})) {
-        add("TS", "FX");
-        step = 4;
+      } else {
+        // A first W before a vowel or H, then the rules of any W: Witz is ATS and FFX.
+        if (i == 0 && vowel(i + 1)) add("A", "F");
+        else if (i == 0 && next == 'H') both("A");
+        if ((last && vowel(i - 1)) || has(i - 1, {"EWSKI", "EWSKY", "OWSKI", "OWSKY"}) ||
+            has(0, {"SCH"})) {
+          add("", "F");
+        } else if (has(i, {"WICZ", "WITZ"})) {
+          add("TS", "FX");
+          step = 4;
+        }
       }
     } else if (c == 'X') {
       if (i == 0) {
