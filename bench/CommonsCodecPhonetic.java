@@ -6,7 +6,8 @@
 //   java -cp <classes>:commons-codec.jar CommonsCodecPhonetic NAMES OUT [--no-times]
 //
 // OUT gets one line a name, the codes tab-separated in the order of ENCODERS below
-// (Double Metaphone as "primary|alternate"). Prints one line per encoder:
+// (Double Metaphone as "primary|alternate"; Beider-Morse, in each name type and rule type,
+// as its encoder returns it). Prints one line per encoder:
 // "<name> <names> <seconds>", unless --no-times (for names some encoders throw on).
 import java.io.BufferedWriter;
 import java.io.IOException;
@@ -24,6 +25,9 @@ import org.apache.commons.codec.language.MatchRatingApproachEncoder;
 import org.apache.commons.codec.language.Metaphone;
 import org.apache.commons.codec.language.Nysiis;
 import org.apache.commons.codec.language.RefinedSoundex;
+import org.apache.commons.codec.language.bm.BeiderMorseEncoder;
+import org.apache.commons.codec.language.bm.NameType;
+import org.apache.commons.codec.language.bm.RuleType;
 
 public final class CommonsCodecPhonetic {
   private static final int WARM_UP_PASSES = 5;
@@ -44,7 +48,7 @@ public final class CommonsCodecPhonetic {
 
   private static long encodeAll(Function<String, String> encoder, String[] names) {
     long sum = 0;
-    for (String name : names) sum += encoder.apply(name).hashCode();
+    for (String name : names) sum += safely(encoder, name).hashCode();
     return sum;
   }
 
@@ -55,6 +59,23 @@ public final class CommonsCodecPhonetic {
     } catch (RuntimeException e) {
       return "!";
     }
+  }
+
+  // Beider-Morse with the encoder's defaults (20 phonemes) but for the name type, the rule
+  // type and whether the words are joined (the default) or coded apart.
+  private static Function<String, String> beiderMorse(
+      NameType nameType, RuleType ruleType, boolean concat) {
+    final BeiderMorseEncoder encoder = new BeiderMorseEncoder();
+    encoder.setNameType(nameType);
+    encoder.setRuleType(ruleType);
+    encoder.setConcat(concat);
+    return name -> {
+      try {
+        return encoder.encode(name);
+      } catch (org.apache.commons.codec.EncoderException e) {
+        throw new IllegalArgumentException(e);
+      }
+    };
   }
 
   public static void main(String[] args) throws IOException {
@@ -83,6 +104,14 @@ public final class CommonsCodecPhonetic {
     encoders.put("DoubleMetaphone",
         name -> doubleMetaphone.doubleMetaphone(name, false) + "|"
             + doubleMetaphone.doubleMetaphone(name, true));
+    final NameType[] nameTypes = {NameType.GENERIC, NameType.ASHKENAZI, NameType.SEPHARDIC};
+    for (NameType nameType : nameTypes)
+      for (RuleType ruleType : new RuleType[] {RuleType.APPROX, RuleType.EXACT})
+        encoders.put("BeiderMorse_" + nameType.getName() + "_" + ruleType.getName(),
+            beiderMorse(nameType, ruleType, true));
+    for (NameType nameType : nameTypes)
+      encoders.put("BeiderMorse_" + nameType.getName() + "_approx_words_apart",
+          beiderMorse(nameType, RuleType.APPROX, false));
 
     try (BufferedWriter w = Files.newBufferedWriter(Path.of(args[1]), StandardCharsets.UTF_8)) {
       for (String name : names) {

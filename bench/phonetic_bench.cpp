@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "census_blocks.h"
+#include "soundex/beider_morse.h"
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
@@ -110,6 +111,26 @@ void DoubleMetaphone(benchmark::State& state) {
   });
 }
 
+// Beider-Morse in each name type and rule type, its tokens joined by "|" as the tool
+// prints them and commons-codec returns them; the languages guessed.
+template <soundex::BeiderMorseNameType NameType, soundex::BeiderMorseRuleType RuleType,
+          bool WordsApart = false>
+void BeiderMorse(benchmark::State& state) {
+  soundex::BeiderMorseCoder coder;
+  soundex::BeiderMorseSettings settings;
+  settings.name_type = NameType;
+  settings.rule_type = RuleType;
+  settings.words_apart = WordsApart;
+  std::string tokens;
+  CodeEveryName(state, [&](const std::string& name) {
+    coder.Code(name, settings, tokens);
+    benchmark::DoNotOptimize(tokens.data());
+  });
+}
+
+using NameType = soundex::BeiderMorseNameType;
+using RuleType = soundex::BeiderMorseRuleType;
+
 BENCHMARK(DaitchMokotoff)->UseManualTime();
 BENCHMARK(DaitchMokotoffJoined)->UseManualTime();
 BENCHMARK(Cologne)->UseManualTime();
@@ -119,6 +140,33 @@ BENCHMARK(Caverphone)->UseManualTime();
 BENCHMARK(MatchRating)->UseManualTime();
 BENCHMARK(Metaphone)->UseManualTime();
 BENCHMARK(DoubleMetaphone)->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Generic, RuleType::Approx>)
+    ->Name("BeiderMorseGenericApprox")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Generic, RuleType::Exact>)
+    ->Name("BeiderMorseGenericExact")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Approx>)
+    ->Name("BeiderMorseAshkenaziApprox")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Exact>)
+    ->Name("BeiderMorseAshkenaziExact")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Approx>)
+    ->Name("BeiderMorseSephardicApprox")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Exact>)
+    ->Name("BeiderMorseSephardicExact")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Generic, RuleType::Approx, true>)
+    ->Name("BeiderMorseGenericApproxWordsApart")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Approx, true>)
+    ->Name("BeiderMorseAshkenaziApproxWordsApart")
+    ->UseManualTime();
+BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Approx, true>)
+    ->Name("BeiderMorseSephardicApproxWordsApart")
+    ->UseManualTime();
 
 }  // namespace
 

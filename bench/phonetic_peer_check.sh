@@ -14,6 +14,12 @@
 #   bench/data/metaphone-peer-differences.txt, and the names listed in KNOWN below,
 #   where our reading of the rules is a choice documented in the README. The run fails
 #   when any other differs, or a listed code no longer does.
+# - Beider-Morse in each name type and rule type, and with each word apart, on the census
+#   list and on European names with diacritics (bench/data/european-names.txt): the
+#   tokens compared as sets (the runs of characters between "(", ")", "|" and "-" that
+#   the peer writes), but for the names listed with the reason in
+#   bench/data/beider-morse-peer-differences.txt. The run fails when any other differs, or
+#   a listed one no longer does.
 # - The census list against fuzzystrmatch's metaphone(name, 4) and dmetaphone and
 #   dmetaphone_alt, on a private server (postgres/test/private_server.sh) in a scratch
 #   folder: Double Metaphone must agree on every name, Metaphone but for the codes listed
@@ -38,6 +44,8 @@ census=$here/data/surnames-1990-census.txt
 intended=$here/data/daitch-mokotoff-peer-differences.txt
 intended_metaphone=$here/data/metaphone-peer-differences.txt
 intended_postgresql=$here/data/metaphone-postgresql-differences.txt
+european=$here/data/european-names.txt
+bm_intended=$here/data/beider-morse-peer-differences.txt
 codec_jar=${COMMONS_CODEC_JAR:-/usr/share/java/commons-codec.jar}
 pg_config=${PG_CONFIG:-$(command -v pg_config || true)}
 
@@ -48,7 +56,8 @@ fail() {
 
 [[ -x $ours ]] || fail "no phonetic_codes binary at $ours (build the default preset, or name it)"
 [[ -r $census ]] || fail "no census list at $census"
-for list in "$intended" "$intended_metaphone" "$intended_postgresql"; do
+[[ -r $european ]] || fail "no European names at $european"
+for list in "$intended" "$intended_metaphone" "$intended_postgresql" "$bm_intended"; do
   [[ -r $list ]] || fail "no list of intended differences at $list"
 done
 [[ -x $pg_config ]] || fail "no pg_config (apt-get install postgresql), or name it in PG_CONFIG"
@@ -73,6 +82,11 @@ peer "$census" "$work/peer_census.txt" >"$work/peer_times.txt"
 labels=("Daitch-Mokotoff (all codes, in order)" "Cologne phonetics" "Refined Soundex" "NYSIIS"
   "Caverphone 2" "Match Rating Approach codex"
   "Metaphone" "Double Metaphone (primary|alternate)")
+# Then Beider-Morse, in these modes, compared as sets.
+bm_modes=(generic-approx generic-exact ashkenazi-approx ashkenazi-exact sephardic-approx
+  sephardic-exact generic-approx-words-apart ashkenazi-approx-words-apart
+  sephardic-approx-words-apart)
+columns=$((${#labels[@]} + ${#bm_modes[@]}))
 # Census names where we differ from the peer on purpose: "column name", one a line.
 # NYSIIS: the key keeps the name's first letter, where the peer's last-A rule takes it.
 # Double Metaphone: as the original reads WITZ after a first W and GIER not at the end.
@@ -94,7 +108,7 @@ ok=0
 agree() {  # label, column, [the differences intended: "name<TAB>ours<TAB>peer" lines]
   local differ unintended
   paste "$census" "$work/ours_census.txt" "$work/peer_census.txt" |
-    awk -F'\t' -v c="$2" -v n_codes="${#labels[@]}" -v known="$known" -v space="$space_column" '
+    awk -F'\t' -v c="$2" -v n_codes="$columns" -v known="$known" -v space="$space_column" '
       BEGIN { split(known, k, "\n"); for (i in k) skip[k[i]] = 1 }
       $(1 + c) "" != $(1 + n_codes + c) "" {
         if ((c " " $1) in skip || (c == space && $(1 + n_codes + c) == $(1 + c) " ")) next
@@ -154,6 +168,50 @@ agree "Metaphone: metaphone(name, 4)" 7 "$work/intended_postgresql.txt"
 agree "Double Metaphone: dmetaphone, _alt" 8
 cp "$work/codec_census.txt" "$work/peer_census.txt"
 
+# Beider-Morse: for each list and mode, the names whose token sets differ, as "mode<TAB>name".
+bm_differ() {  # names, ours, peer
+  paste "$1" "$2" "$3" |
+    awk -F'\t' -v first="$((${#labels[@]} + 1))" -v n_codes="$columns" \
+      -v modes="${bm_modes[*]}" '
+      function tokens(s, set,   n, parts, i) {
+        delete set
+        n = split(s, parts, /[()|-]/)
+        for (i = 1; i <= n; i++) if (parts[i] != "") set[parts[i]] = 1
+      }
+      function same(a, b,   x, y, t) {
+        tokens(a, x); tokens(b, y)
+        for (t in x) if (!(t in y)) return 0
+        for (t in y) if (!(t in x)) return 0
+        return 1
+      }
+      BEGIN { split(modes, mode, " ") }
+      {
+        for (m = 1; m in mode; m++) {
+          c = first + m - 1
+          if (!same($(1 + c), $(1 + n_codes + c))) print mode[m] "\t" $1
+        }
+      }'
+}
+peer "$european" "$work/peer_european.txt" --no-times
+"$ours" <"$european" >"$work/ours_european.txt"
+{
+  bm_differ "$census" "$work/ours_census.txt" "$work/peer_census.txt"
+  bm_differ "$european" "$work/ours_european.txt" "$work/peer_european.txt"
+} | sort -u >"$work/bm_differ.txt"
+{ grep -v "^#" "$bm_intended" || true; } | cut -f1-2 | sort -u >"$work/bm_intended.txt"
+echo
+echo "Beider-Morse token sets against commons-codec 1.15, on the census and European names:"
+for mode in "${bm_modes[@]}"; do
+  differ=$(awk -F'\t' -v m="$mode" '$1 == m' "$work/bm_differ.txt" | wc -l)
+  unintended=$(comm -3 "$work/bm_differ.txt" "$work/bm_intended.txt" |
+    awk -F'\t' -v m="$mode" '{ sub(/^\t/, "") } $1 == m' | wc -l)
+  printf '  %-40s %s of %s names differ, %s not as listed\n' "$mode" "$differ" \
+    "$(($(wc -l <"$census") + $(wc -l <"$european")))" "$unintended"
+  ((unintended == 0)) || ok=1
+done
+comm -3 "$work/bm_differ.txt" "$work/bm_intended.txt" | head -10 |
+  awk '{ print "    unlisted or no longer so: " $0 }' >&2
+
 # --- Beyond A-Z ---------------------------------------------------------------------
 # Codes compare as strings: as numbers, 056 would equal 56.
 # Each character of code page 437's upper half at the start of a name and inside one,
@@ -169,10 +227,10 @@ peer "$work/probe.txt" "$work/peer_probe.txt" --no-times
 echo
 echo "Names beyond plain A-Z that the two code differently (name: ours / peer):"
 paste "$work/probe.txt" "$work/ours_probe.txt" "$work/peer_probe.txt" |
-  awk -F'\t' -v names="$(IFS=';'; echo "${labels[*]}")" '
-    BEGIN { n_codes = split(names, label, ";") }
+  awk -F'\t' -v names="$(IFS=';'; echo "${labels[*]}")" -v n_codes="$columns" '
+    BEGIN { n_labels = split(names, label, ";") }
     {
-      for (c = 1; c <= n_codes; c++) {
+      for (c = 1; c <= n_labels; c++) {
         ours = $(1 + c); peer = $(1 + n_codes + c)
         if (ours "" != peer "")
           printf "  %-22.22s %-14s %-22s / %s\n", label[c], $1, (ours == "" ? "(none)" : ours), peer
@@ -187,9 +245,19 @@ bench=$(dirname "$ours")/phonetic_bench
 if [[ -x $bench ]]; then
   # Our benchmark by the peer's encoder, in the order the peer times them.
   ours_names=(DaitchMokotoffJoined Cologne RefinedSoundex Nysiis Caverphone MatchRating Metaphone
-    DoubleMetaphone)
+    DoubleMetaphone BeiderMorseGenericApprox BeiderMorseGenericExact BeiderMorseAshkenaziApprox
+    BeiderMorseAshkenaziExact BeiderMorseSephardicApprox BeiderMorseSephardicExact
+    BeiderMorseGenericApproxWordsApart BeiderMorseAshkenaziApproxWordsApart
+    BeiderMorseSephardicApproxWordsApart)
   "$bench" --benchmark_filter="^($(IFS='|'; echo "${ours_names[*]}"))/" 2>/dev/null |
-    sed -n 's|^\([A-Za-z]*\)/manual_time.*ns_per_name=\([0-9.]*\)ns.*|\1 \2|p' >"$work/ours_times.txt"
+    awk '/\/manual_time/ {
+      split($1, name, "/")
+      for (i = 2; i <= NF; i++) {
+        if ($i !~ /^ns_per_name=/) continue
+        v = substr($i, 13); unit = v; sub(/^[0-9.]+/, "", unit); sub(/[a-z]+$/, "", v)
+        print name[1], v * (unit == "us" ? 1e3 : unit == "ms" ? 1e6 : 1)
+      }
+    }' >"$work/ours_times.txt"
 fi
 awk -v names="${ours_names[*]:-}" '
   BEGIN { n = split(names, name, " ") }

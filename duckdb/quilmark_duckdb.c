@@ -106,8 +106,9 @@ static int valid(uint64_t *validity, idx_t k) {
 /* The settings of row K; 0 after setting the error. */
 static int settings_of(duckdb_function_info info, const function_row *row,
                        settings_columns *columns, idx_t k, quilmark_settings *settings) {
+  /* Every field the row does not set is its default: none left as the stack had it. */
+  memset(settings, 0, sizeof *settings);
   settings->options = row->options;
-  settings->alphabet = NULL;
   if (columns->alphabets != NULL && valid(columns->alphabet_validity, k) &&
       !alphabet_of(info, row, &columns->cache, &columns->alphabets[k], &settings->alphabet))
     return 0;

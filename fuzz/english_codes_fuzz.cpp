@@ -16,8 +16,8 @@
 #include "soundex/metaphone.h"
 #include "soundex/name_letters.h"
 #include "soundex/nysiis.h"
-#include "tests/oracles/phonetic_reference.h"
 #include "soundex/refined_soundex.h"
+#include "tests/oracles/phonetic_reference.h"
 
 using namespace quilmark;
 

@@ -12,9 +12,9 @@
 
 #include "fuzz/coder_fuzz_input.h"
 #include "fuzz/fuzz_check.h"
-#include "tests/oracles/reference_coder.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
+#include "tests/oracles/reference_coder.h"
 #include "text/alphabet.h"
 
 using namespace quilmark;

@@ -100,6 +100,18 @@ size_t SoundexCoded(const quilmark_settings* settings, const char* utf8, size_t 
   return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
 
+// Beider-Morse reads the name type, the rule type and the words from the options and
+// its languages by name.
+size_t BeiderMorseCoded(const quilmark_settings* settings, const char* utf8, size_t length,
+                        char* out, size_t capacity) {
+  const quilmark_settings& s = Given(settings);
+  const char* languages = s.languages != nullptr && *s.languages != '\0' ? s.languages : nullptr;
+  const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
+    return quilmark_beider_morse(utf8, length, s.options, languages, out, capacity);
+  });
+  return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
+}
+
 using ComparerWith = int (*)(const quilmark_alphabet* alphabet, const char* a, size_t a_length,
                              const char* b, size_t b_length, unsigned options);
 
@@ -458,6 +470,24 @@ constexpr Entry Entries[] = {
      .pieces = MakePieces<LetterPieces<JoinedStream<
          soundex::DoubleMetaphoneStream, soundex::DoubleMetaphoneCodes, soundex::DoubleMetaphoneAdd,
          soundex::DoubleMetaphoneFinish, soundex::DoubleMetaphoneJoinedMax>>>},
+    // Beider-Morse reads the name's own letters, not code page 437: no coder of that text.
+    // The soundex tool codes it from the UTF-8 lines through its own path.
+    {.name = "beider_morse",
+     .aliases = "bmpm",
+     .title = "Beider-Morse Phonetic Matching",
+     .description = "the ways a name may sound in the languages it is guessed to be of",
+     .example = "Cohen",
+     .example_code = "kYin|koin",
+     .max_length = 0,
+     .max_codes = 0,
+     .separator = '|',
+     .reads = QUILMARK_READS_NAME_TYPE | QUILMARK_READS_RULE_TYPE | QUILMARK_READS_LANGUAGES |
+              QUILMARK_READS_WORDS,
+     .code = BeiderMorseCoded,
+     .help_note = "Beider-Morse reads the names' own letters (\xC5\x91, \xC5\x82, Cyrillic, Greek, "
+                  "Hebrew),\n"
+                  "with no alphabet table or folding, on one thread; --name-type, --rule-type,\n"
+                  "--languages and --words-apart choose its rules."},
 };
 #pragma GCC diagnostic pop
 
@@ -527,9 +557,11 @@ static_assert(QUILMARK_MATCH_RATING_MAX == soundex::MatchRatingLength);
 static_assert(QUILMARK_METAPHONE_MAX == soundex::MetaphoneLength);
 static_assert(QUILMARK_DOUBLE_METAPHONE_MAX == soundex::DoubleMetaphoneJoinedMax);
 
-// Every row has room for its longest code.
+// Every row of code page 437 text has room for its longest code (Beider-Morse, which
+// reads the UTF-8 itself, has no such row).
 static_assert([] {
   for (const Entry& e : Entries) {
+    if (e.cp437 == nullptr) continue;
     if (e.max_length != 0 && e.room_per_char == 0 && e.room < e.max_length) return false;
     if (e.max_length == 0 && e.room_per_char == 0) return false;
   }

@@ -37,7 +37,7 @@ TEST(CodeTable, EveryRowCodesItsExampleWithinItsLength) {
     if (code.max_length != 0) {
       EXPECT_LE(length, code.max_length);
     }
-    EXPECT_EQ(code.separator != 0, code.max_codes > 1);
+    EXPECT_EQ(code.separator != 0, code.max_codes != 1);
     EXPECT_NE(code.title, nullptr);
     EXPECT_NE(code.description, nullptr);
     EXPECT_NE(code.aliases, nullptr);

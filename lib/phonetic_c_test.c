@@ -89,6 +89,20 @@ int main(void) {
          "SM0|XMT");
   expect("Double Metaphone cut", quilmark_double_metaphone("Smith", 5, 0, small, sizeof small),
          small, 7, "SM0|");
+  expect("Beider-Morse", quilmark_beider_morse("Schwarz", 7, 0, NULL, code, sizeof code), code, 20,
+         "svYrts|svarts|svorts");
+  expect("Beider-Morse cut", quilmark_beider_morse("Schwarz", 7, 0, NULL, small, sizeof small),
+         small, 20, "svYr");
+  expect("Beider-Morse exact, German",
+         quilmark_beider_morse("Schwarz", 7, QUILMARK_ASHKENAZI | QUILMARK_EXACT, "german", code,
+                               sizeof code),
+         code, 6, "Svarts");
+  strcpy(code, "junk");
+  expect("Beider-Morse unknown language",
+         quilmark_beider_morse("Schwarz", 7, 0, "german,klingon", code, sizeof code), code,
+         QUILMARK_BAD_SETTING, "");
+  expect("Beider-Morse invalid UTF-8", quilmark_beider_morse("M\xFCller", 6, 0, NULL, code, sizeof code),
+         code, QUILMARK_INVALID_UTF8, "");
 
   strcpy(code, "junk");
   expect("invalid UTF-8", quilmark_cologne("M\xFCller", 6, 0, code, sizeof code), code,

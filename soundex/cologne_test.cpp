@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "soundex/soundex.h"
 #include "tests/oracles/phonetic_reference.h"
 #include "tests/oracles/phonetic_test_names.h"
-#include "soundex/soundex.h"
 
 using namespace quilmark;
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "soundex/kernels.h"
+#include "soundex/soundex.h"
 #include "tests/oracles/phonetic_reference.h"
 #include "tests/oracles/phonetic_test_names.h"
-#include "soundex/soundex.h"
 #include "text/alphabet.h"
 
 using namespace quilmark;

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "soundex/kernels.h"
-#include "tests/oracles/reference_coder.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
+#include "tests/oracles/reference_coder.h"
 #include "tests/test_support.h"
 #include "text/alphabet.h"
 

@@ -439,6 +439,132 @@ int ExitStatus(const Run& run, int result) {
   return run.printed ? ExitOk : ExitNoMatch;
 }
 
+// --- Beider-Morse --------------------------------------------------------------------
+// Its rules read a name's own letters, so it is coded from the UTF-8 names themselves, a
+// line at a time on this thread, rather than through the line coder's code page 437.
+
+struct BeiderMorseRun {
+  soundex::BeiderMorseCoder coder;
+  std::string tokens;
+  std::vector<std::string> match;  // --match NAME's tokens
+};
+
+// Whether TOKENS ("a|b") holds one of MATCH.
+bool SharesToken(std::string_view tokens, const std::vector<std::string>& match) {
+  for (size_t from = 0; from < tokens.size();) {
+    const size_t to = std::min(tokens.find('|', from), tokens.size());
+    const std::string_view token = tokens.substr(from, to - from);
+    for (const std::string& m : match)
+      if (m == token) return true;
+    from = to + 1;
+  }
+  return false;
+}
+
+// Where NAME is not valid UTF-8 or holds a control character, as a fault.
+Fault BeiderMorseFault(std::string_view name, size_t& bad_at) {
+  std::string padded(name);
+  padded.append(name_stream::Slack, '\0');
+  bad_at = name_stream::ControlCharacterAtPadded(reinterpret_cast<const uint8_t*>(padded.data()),
+                                                 name.size(), true);
+  if (bad_at != std::string_view::npos) return Fault::Control;
+  for (size_t i = 0; i < name.size();) {
+    char32_t cp;
+    const int n = text::DecodeUtf8(name.substr(i), cp);
+    if (n <= 0) {
+      bad_at = i;
+      return Fault::Utf8;
+    }
+    i += size_t(n);
+  }
+  return Fault::None;
+}
+
+Outcome CodeBeiderMorseName(Run& run, BeiderMorseRun& bm, std::string_view name,
+                            const std::string& where) {
+  size_t bad_at = 0;
+  if (const Fault fault = BeiderMorseFault(name, bad_at); fault != Fault::None)
+    return RejectInvalid(run, where, fault, bad_at);
+  bm.coder.Code(name, run.settings.beider_morse, bm.tokens);
+  std::string out;
+  if (run.coding.matching) {
+    if (!SharesToken(bm.tokens, bm.match)) return Outcome::Coded;
+    out.assign(name).append("\n");
+  } else if (run.settings.codes_only) {
+    out.assign(bm.tokens).append("\n");
+  } else {
+    out.assign(bm.tokens).append("\t").append(name).append("\n");
+  }
+  run.printed = true;
+  name_stream::Put(run.out, out);
+  return Outcome::Coded;
+}
+
+// The names of the command line, and the lines of standard input for "-" or none.
+int CodeAllBeiderMorse(Run& run) {
+  BeiderMorseRun bm;
+  const Settings& s = run.settings;
+  if (s.match) {
+    size_t bad_at = 0;
+    if (const Fault fault = BeiderMorseFault(*s.match, bad_at); fault != Fault::None) {
+      Complain(std::string(fault == Fault::Utf8 ? "invalid UTF-8" : "a control character") +
+               " in the name to match " + Quoted(*s.match));
+      return -ExitUsage;
+    }
+    bm.coder.Code(*s.match, s.beider_morse, bm.tokens);
+    for (size_t from = 0; from < bm.tokens.size();) {
+      const size_t to = std::min(bm.tokens.find('|', from), bm.tokens.size());
+      bm.match.emplace_back(bm.tokens.substr(from, to - from));
+      from = to + 1;
+    }
+    if (bm.match.empty()) {
+      Complain("the name to match, " + Quoted(*s.match) + ", has no letter to code");
+      return -ExitUsage;
+    }
+    run.coding.matching = true;
+  }
+  std::vector<NameArgument> names = s.names;
+  if (names.empty()) names.push_back({"-", 0});
+  uint64_t line_number = 0;
+  for (const NameArgument& name : names) {
+    if (!OutputOpen(run)) break;
+    if (name.bytes != "-") {
+      if (CodeBeiderMorseName(run, bm, name.bytes, "argument " + std::to_string(name.position)) ==
+          Outcome::Invalid)
+        return ExitFailure;
+      continue;
+    }
+    std::string pending;
+    char buffer[1 << 16];
+    for (;;) {
+      const ssize_t got = ::read(STDIN_FILENO, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        Complain(std::string("cannot read standard input: ") + std::strerror(errno));
+        return ExitFailure;
+      }
+      if (got > 0) pending.append(buffer, size_t(got));
+      size_t from = 0;
+      for (size_t end; (end = pending.find('\n', from)) != std::string::npos; from = end + 1) {
+        std::string_view line(pending.data() + from, end - from);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (CodeBeiderMorseName(run, bm, line, "line " + std::to_string(++line_number)) ==
+            Outcome::Invalid)
+          return ExitFailure;
+      }
+      pending.erase(0, from);
+      if (got == 0) {
+        if (!pending.empty() &&
+            CodeBeiderMorseName(run, bm, pending, "line " + std::to_string(++line_number)) ==
+                Outcome::Invalid)
+          return ExitFailure;
+        break;
+      }
+    }
+  }
+  return ExitOk;
+}
+
 int CodeAll(Run& run) {
   uint64_t line_number = 0;
   if (run.settings.names.empty()) run.settings.names.push_back({"-", 0});
@@ -462,6 +588,31 @@ int RunTool(int argc, char** argv) {
     name_stream::Put(
         run.out, run.settings.help ? HelpText() : std::string("soundex " QUILMARK_VERSION "\n"));
     return Finish(run, ExitOk);
+  }
+  // A code with no coder of code page 437 text (Beider-Morse) is coded from the UTF-8.
+  if (code_rows::RowOf(*run.settings.algorithm).cp437 == nullptr) {
+    Settings& s = run.settings;
+    if (!s.utf8) {
+      Complain("--algorithm " + ToolName(s.algorithm->name) +
+               " reads UTF-8 names only, not --encoding cp437");
+      return ExitUsage;
+    }
+    std::string_view unknown;
+    if (!soundex::BeiderMorseLanguages(s.beider_morse.name_type, s.languages,
+                                       &s.beider_morse.languages, &unknown)) {
+      Complain("unknown language " + Quoted(unknown) + " for --languages (these names' are: " +
+               soundex::BeiderMorseLanguageNames(s.beider_morse.name_type) + ")");
+      return ExitUsage;
+    }
+    try {
+      const int result = CodeAllBeiderMorse(run);
+      if (result < 0) return Finish(run, -result);
+      return ExitStatus(run, Finish(run, result));
+    } catch (const std::bad_alloc&) {
+      name_stream::CloseOutput(run.out);
+      Complain("out of memory");
+      return ExitStatus(run, ExitFailure);
+    }
   }
   if (!LoadAlphabetTable(run)) return ExitStatus(run, Finish(run, ExitFailure));
   SetUpCoding(run);

@@ -85,6 +85,33 @@ bool SetJobs(Settings& s, std::string_view value) {
   return true;
 }
 
+bool SetNameType(Settings& s, std::string_view value) {
+  using T = soundex::BeiderMorseNameType;
+  if (EqualsIgnoringCase(value, "generic")) s.beider_morse.name_type = T::Generic;
+  else if (EqualsIgnoringCase(value, "ashkenazi")) s.beider_morse.name_type = T::Ashkenazi;
+  else if (EqualsIgnoringCase(value, "sephardic")) s.beider_morse.name_type = T::Sephardic;
+  else return false;
+  return true;
+}
+
+bool SetRuleType(Settings& s, std::string_view value) {
+  using T = soundex::BeiderMorseRuleType;
+  if (EqualsIgnoringCase(value, "approx")) s.beider_morse.rule_type = T::Approx;
+  else if (EqualsIgnoringCase(value, "exact")) s.beider_morse.rule_type = T::Exact;
+  else return false;
+  return true;
+}
+
+bool SetLanguages(Settings& s, std::string_view value) {
+  s.languages = value;
+  return true;
+}
+
+bool SetWordsApart(Settings& s, std::string_view) {
+  s.beider_morse.words_apart = true;
+  return true;
+}
+
 constexpr OptionRow Options[] = {
     {"--algorithm", "NAME", SetAlgorithm,
      "the code to give: miracode (the default) or another\n"
@@ -94,6 +121,16 @@ constexpr OptionRow Options[] = {
      "print only the lines whose name shares a code with\n"
      "                          NAME (any of their codes, or for a code with a rule\n"
      "                          of its own, alike by that rule)"},
+    {"--name-type", "generic|ashkenazi|sephardic", SetNameType,
+     "beider-morse: the rules of these names (default:\n"
+     "                          generic)"},
+    {"--rule-type", "approx|exact", SetRuleType,
+     "beider-morse: approximate or exact rules (default:\n"
+     "                          approx)"},
+    {"--languages", "LIST", SetLanguages,
+     "beider-morse: the names' languages, separated by\n"
+     "                          commas (default: guessed from each name)"},
+    {"--words-apart", "", SetWordsApart, "beider-morse: code each word of a name apart"},
     {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "quilmark/codes.h"
+#include "soundex/beider_morse.h"
 
 namespace quilmark::tool_options {
 
@@ -41,6 +42,10 @@ struct Settings {
   bool help = false;
   bool version = false;
   unsigned jobs = 0;  // 0: the cores this process may run on
+  // Beider-Morse: --name-type, --rule-type, --words-apart, and --languages as given
+  // (checked against the name type's languages once all options are read).
+  soundex::BeiderMorseSettings beider_morse;
+  std::string_view languages;
   std::vector<NameArgument> names;
 };
 

@@ -109,7 +109,8 @@ typedef struct quilmark_code {
    * returned. */
   size_t max_length;
   /* How many codes it may give, and the character that joins them; 1 and 0 for a code
-   * that gives one. */
+   * that gives one; 0 and the separator for one whose number of codes has no fixed bound
+   * (Beider-Morse: a name of several parts gives the tokens of each). */
   unsigned max_codes;
   char separator;
   unsigned reads; /* QUILMARK_READS_* bits: the settings it reads */

@@ -124,6 +124,28 @@ QUILMARK_API size_t quilmark_double_metaphone_with(const quilmark_alphabet *alph
                                                    const char *utf8, size_t length,
                                                    unsigned options, char *out, size_t capacity);
 
+/* Beider-Morse Phonetic Matching: the set of ways the name may sound, its tokens joined
+ * by "|" ("Schwarz" -> "svYrts|svarts|svorts"); two names match when they share a
+ * token. Unlike the codes above it reads the name's own letters (ő, ł, ś, Cyrillic,
+ * Greek, Hebrew): no alphabet table, no folding. OPTIONS: QUILMARK_ASHKENAZI or
+ * QUILMARK_SEPHARDIC for those name types (generic by default), QUILMARK_EXACT for the
+ * exact rules (approximate by default), QUILMARK_WORDS_APART for each word coded apart
+ * (by default the words are coded as one). LANGUAGES: the name's languages separated by
+ * commas, plus signs or blanks ("german,polish"), or NULL or "" for those guessed from
+ * the name; QUILMARK_BAD_SETTING for a language the name type does not have. The result
+ * grows with the name: call again with the length returned when it did not fit. */
+#ifndef QUILMARK_ASHKENAZI
+#define QUILMARK_ASHKENAZI 0x100u
+#define QUILMARK_SEPHARDIC 0x200u
+#define QUILMARK_EXACT 0x400u
+#define QUILMARK_WORDS_APART 0x800u
+#endif
+#ifndef QUILMARK_BAD_SETTING
+#define QUILMARK_BAD_SETTING ((size_t)-4)
+#endif
+QUILMARK_API size_t quilmark_beider_morse(const char *utf8, size_t length, unsigned options,
+                                          const char *languages, char *out, size_t capacity);
+
 #ifdef __cplusplus
 }
 #endif

@@ -114,5 +114,16 @@ SELECT qm_match_rating_similar(NULL, 'Lee') IS NULL AS a_null,
        qm_match_rating_similar('Lee', NULL) IS NULL AS b_null,
        qm_match_rating_similar('Lee', 'Lee', NULL::boolean) IS NULL AS fold_null;
 
+-- Beider-Morse: the tokens as an array, under a name type, a rule type, languages named
+-- and words apart; a search by a shared token with &&.
+SELECT qm_beider_morse('Schwarz') AS generic,
+       qm_beider_morse('Schwarz', 'ashkenazi', 'exact', 'german') AS ashkenazi_german,
+       qm_beider_morse('Mark Katz', rule_type => 'exact', words_apart => true) AS apart,
+       qm_beider_morse('123') AS no_letter;
+SELECT name FROM (VALUES ('Szwarc'), ('Smith'), ('Schwartz')) AS v(name)
+ WHERE qm_beider_morse(name) && qm_beider_morse('Schwarz');
+SELECT qm_beider_morse('Schwarz', 'roman');
+SELECT qm_beider_morse('Schwarz', languages => 'german,klingon');
+
 -- The library's version, with the Unicode version it reads names by.
 SELECT qm_version() ~ '^\d+\.\d+\.\d+ \(Unicode \d+\.\d+\.\d+\)$' AS version_form;

@@ -1,4 +1,5 @@
-/* A code's comparison of two names (Soundex similarity, or another code's own): two names, a column and a name, or two columns place by place. */
+/* A code's comparison of two names (Soundex similarity, or another code's own): two names, a column
+ * and a name, or two columns place by place. */
 #ifndef QUILMARK_PY_PAIRS_H
 #define QUILMARK_PY_PAIRS_H
 

@@ -26,7 +26,13 @@ def test_every_row_is_a_function_with_its_keywords():
         assert function.__self__ is row
         keywords = [k for k, _, _ in row.keywords]
         assert list(inspect.signature(function).parameters)[1:] == keywords
-        assert keywords[-1] == "errors" and ("fold" in keywords) and ("alphabet" in keywords)
+        assert keywords[-1] == "errors"
+        # The codes of code page 437 letters fold and take a table; Beider-Morse, which
+        # reads the name's own letters, takes its rules' settings instead.
+        if row.name == "beider_morse":
+            assert keywords == ["name_type", "rule_type", "languages", "words_apart", "errors"]
+        else:
+            assert ("fold" in keywords) and ("alphabet" in keywords)
         want = row.example_code.split("|") if row.several else row.example_code
         assert function(row.example) == want
         if row.compare_name:

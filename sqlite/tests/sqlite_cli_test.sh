@@ -106,8 +106,16 @@ Runtime error near line 4: quilmark_soundex(): no alphabet table in the text (th
 SELECT quilmark_soundex('Smith', 'loud');
 SELECT quilmark_soundex('Smith', NULL, 'German');"
 
+expect "Beider-Morse tokens, under a name type, a rule type and languages" \
+"svYrts|svarts|svorts|Svarts|mark|katS|kats
+Runtime error near line 4: quilmark_beider_morse(): the options name a setting it cannot take" \
+"SELECT quilmark_beider_morse('Schwarz'), quilmark_beider_morse('Schwarz', 'ashkenazi exact languages=german'),
+       quilmark_beider_morse('Mark Katz', 'exact, words-apart');
+SELECT quilmark_beider_morse('Schwarz', 'languages=german+klingon');"
+
 expect "the names never clash with SQLite's own" \
-"quilmark_caverphone
+"quilmark_beider_morse
+quilmark_caverphone
 quilmark_cologne
 quilmark_daitch_mokotoff
 quilmark_difference

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "tests/oracles/phonetic_reference.h"
 #include "soundex/soundex.h"
+#include "tests/oracles/phonetic_reference.h"
 #include "text/alphabet.h"
 
 namespace quilmark::soundex::reference {
