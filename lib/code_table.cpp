@@ -557,11 +557,12 @@ static_assert(QUILMARK_MATCH_RATING_MAX == soundex::MatchRatingLength);
 static_assert(QUILMARK_METAPHONE_MAX == soundex::MetaphoneLength);
 static_assert(QUILMARK_DOUBLE_METAPHONE_MAX == soundex::DoubleMetaphoneJoinedMax);
 
-// Every row of code page 437 text has room for its longest code (Beider-Morse, which
-// reads the UTF-8 itself, has no such row).
+// Every row of code page 437 text has room for its longest code. Beider-Morse, which
+// reads the UTF-8 itself, gives no room: told so by that, since GCC cannot evaluate a
+// comparison of its coder unoptimised.
 static_assert([] {
   for (const Entry& e : Entries) {
-    if (e.cp437 == nullptr) continue;
+    if (e.room == 0 && e.room_per_char == 0 && e.max_length == 0 && e.max_codes == 0) continue;
     if (e.max_length != 0 && e.room_per_char == 0 && e.room < e.max_length) return false;
     if (e.max_length == 0 && e.room_per_char == 0) return false;
   }

@@ -595,14 +595,14 @@ int RunTool(int argc, char** argv) {
     if (!s.utf8) {
       Complain("--algorithm " + ToolName(s.algorithm->name) +
                " reads UTF-8 names only, not --encoding cp437");
-      return ExitUsage;
+      return Finish(run, ExitUsage);
     }
     std::string_view unknown;
     if (!soundex::BeiderMorseLanguages(s.beider_morse.name_type, s.languages,
                                        &s.beider_morse.languages, &unknown)) {
       Complain("unknown language " + Quoted(unknown) + " for --languages (these names' are: " +
                soundex::BeiderMorseLanguageNames(s.beider_morse.name_type) + ")");
-      return ExitUsage;
+      return Finish(run, ExitUsage);
     }
     try {
       const int result = CodeAllBeiderMorse(run);
