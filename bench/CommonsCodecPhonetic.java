@@ -4,11 +4,14 @@
 // passes).
 //
 //   java -cp <classes>:commons-codec.jar CommonsCodecPhonetic NAMES OUT [--no-times]
+//       [--max-length N]
 //
 // OUT gets one line a name, the codes tab-separated in the order of ENCODERS below
 // (Double Metaphone as "primary|alternate"; Beider-Morse, in each name type and rule type,
 // as its encoder returns it). Prints one line per encoder:
 // "<name> <names> <seconds>", unless --no-times (for names some encoders throw on).
+// --max-length N gives Metaphone and Double Metaphone codes of up to N characters
+// (maxCodeLen) and NYSIIS without its six-letter limit (its non-strict form).
 import java.io.BufferedWriter;
 import java.io.IOException;
 import java.nio.charset.StandardCharsets;
@@ -79,8 +82,20 @@ public final class CommonsCodecPhonetic {
   }
 
   public static void main(String[] args) throws IOException {
-    if (args.length < 2 || args.length > 3 || (args.length == 3 && !args[2].equals("--no-times"))) {
-      System.err.println("usage: CommonsCodecPhonetic NAMES OUT [--no-times]");
+    boolean times = true;
+    int maxLength = 0;  // 0: each encoder's own
+    for (int i = 2; i < args.length; i++) {
+      if (args[i].equals("--no-times")) {
+        times = false;
+      } else if (args[i].equals("--max-length") && i + 1 < args.length) {
+        maxLength = Integer.parseInt(args[++i]);
+      } else {
+        maxLength = -1;
+        break;
+      }
+    }
+    if (args.length < 2 || maxLength < 0) {
+      System.err.println("usage: CommonsCodecPhonetic NAMES OUT [--no-times] [--max-length N]");
       System.exit(2);
     }
     final String[] names =
@@ -88,11 +103,15 @@ public final class CommonsCodecPhonetic {
     final DaitchMokotoffSoundex dm = new DaitchMokotoffSoundex();
     final ColognePhonetic cologne = new ColognePhonetic();
     final RefinedSoundex refined = new RefinedSoundex();
-    final Nysiis nysiis = new Nysiis();  // strict: at most six characters
+    final Nysiis nysiis = new Nysiis(maxLength == 0);  // strict: at most six characters
     final Caverphone2 caverphone = new Caverphone2();
     final MatchRatingApproachEncoder mra = new MatchRatingApproachEncoder();
     final Metaphone metaphone = new Metaphone();  // four characters
     final DoubleMetaphone doubleMetaphone = new DoubleMetaphone();  // four characters
+    if (maxLength > 0) {
+      metaphone.setMaxCodeLen(maxLength);
+      doubleMetaphone.setMaxCodeLen(maxLength);
+    }
     final Map<String, Function<String, String>> encoders = new LinkedHashMap<>();
     encoders.put("DaitchMokotoffSoundex", dm::soundex);
     encoders.put("ColognePhonetic", cologne::colognePhonetic);
@@ -124,7 +143,7 @@ public final class CommonsCodecPhonetic {
         w.write('\n');
       }
     }
-    if (args.length == 3) return;
+    if (!times) return;
     for (Map.Entry<String, Function<String, String>> e : encoders.entrySet())
       System.out.printf("%s %d %.6f%n", e.getKey(), names.length, bestSeconds(e.getValue(), names));
   }

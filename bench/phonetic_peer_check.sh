@@ -14,6 +14,13 @@
 #   bench/data/metaphone-peer-differences.txt, and the names listed in KNOWN below,
 #   where our reading of the rules is a choice documented in the README. The run fails
 #   when any other differs, or a listed code no longer does.
+# - The same at the peers' length settings: Metaphone and Double Metaphone of up to 32
+#   characters (commons-codec's maxCodeLen, fuzzystrmatch's metaphone(name, 32)), longer
+#   than any census code, and NYSIIS without its six-letter limit (commons-codec's
+#   non-strict form). A name listed above differs so at any length; the names whose
+#   codes differ only past their fourth character are listed, each with its rule, in
+#   bench/data/metaphone-longer-peer-differences.txt and
+#   bench/data/metaphone-longer-postgresql-differences.txt.
 # - Beider-Morse in each name type and rule type, and with each word apart, on the census
 #   list and on European names with diacritics (bench/data/european-names.txt): the
 #   tokens compared as sets (the runs of characters between "(", ")", "|" and "-" that
@@ -44,6 +51,9 @@ census=$here/data/surnames-1990-census.txt
 intended=$here/data/daitch-mokotoff-peer-differences.txt
 intended_metaphone=$here/data/metaphone-peer-differences.txt
 intended_postgresql=$here/data/metaphone-postgresql-differences.txt
+intended_longer=$here/data/metaphone-longer-peer-differences.txt
+intended_longer_postgresql=$here/data/metaphone-longer-postgresql-differences.txt
+longer=32
 european=$here/data/european-names.txt
 bm_intended=$here/data/beider-morse-peer-differences.txt
 codec_jar=${COMMONS_CODEC_JAR:-/usr/share/java/commons-codec.jar}
@@ -57,7 +67,8 @@ fail() {
 [[ -x $ours ]] || fail "no phonetic_codes binary at $ours (build the default preset, or name it)"
 [[ -r $census ]] || fail "no census list at $census"
 [[ -r $european ]] || fail "no European names at $european"
-for list in "$intended" "$intended_metaphone" "$intended_postgresql" "$bm_intended"; do
+for list in "$intended" "$intended_metaphone" "$intended_postgresql" "$bm_intended" \
+  "$intended_longer" "$intended_longer_postgresql"; do
   [[ -r $list ]] || fail "no list of intended differences at $list"
 done
 [[ -x $pg_config ]] || fail "no pg_config (apt-get install postgresql), or name it in PG_CONFIG"
@@ -77,6 +88,8 @@ peer() { java -Xmx2g -cp "$work:$codec_jar" CommonsCodecPhonetic "$@"; }
 echo "Coding the census list..."
 peer "$census" "$work/peer_census.txt" >"$work/peer_times.txt"
 "$ours" <"$census" >"$work/ours_census.txt"
+peer "$census" "$work/peer_census_longer.txt" --no-times --max-length "$longer"
+"$ours" --max-length "$longer" <"$census" >"$work/ours_census_longer.txt"
 
 # The codes in the order both programs write them.
 labels=("Daitch-Mokotoff (all codes, in order)" "Cologne phonetics" "Refined Soundex" "NYSIIS"
@@ -100,6 +113,7 @@ known="4 Ash
 8 Mangieri
 8 Magierski
 8 Malgieri"
+known_census=$known
 # Double Metaphone: for a J at the end, silent in the alternate, the peer writes a space
 # into the code (Raj: RJ|"R "); ours writes nothing. Every such name is counted as known.
 space_column=8
@@ -156,9 +170,15 @@ trap 'private_server_stop; rm -rf "$work"' EXIT
   cat "$census"
   echo '\.'
   echo "SELECT '', '', '', '', '', '', metaphone(name, 4),
-               dmetaphone(name) || '|' || dmetaphone_alt(name) FROM census ORDER BY id;"
-} | as_server_user psql -q -X -A -t -F $'\t' -v ON_ERROR_STOP=1 >"$work/postgresql_census.txt"
+               dmetaphone(name) || '|' || dmetaphone_alt(name), metaphone(name, $longer)
+        FROM census ORDER BY id;"
+} | as_server_user psql -q -X -A -t -F $'\t' -v ON_ERROR_STOP=1 >"$work/postgresql_all.txt"
 private_server_stop
+cut -f1-8 "$work/postgresql_all.txt" >"$work/postgresql_census.txt"
+# Metaphone at the longer length in its column, the others empty (fuzzystrmatch's Double
+# Metaphone has no length setting).
+awk -F'\t' -v OFS='\t' '{ print "", "", "", "", "", "", $9, "" }' "$work/postgresql_all.txt" \
+  >"$work/postgresql_census_longer.txt"
 listed "$intended_postgresql" >"$work/intended_postgresql.txt"
 cp "$work/peer_census.txt" "$work/codec_census.txt"
 cp "$work/postgresql_census.txt" "$work/peer_census.txt"
@@ -166,6 +186,29 @@ known=""
 echo "Agreement with PostgreSQL's fuzzystrmatch on the census surnames:"
 agree "Metaphone: metaphone(name, 4)" 7 "$work/intended_postgresql.txt"
 agree "Double Metaphone: dmetaphone, _alt" 8
+cp "$work/codec_census.txt" "$work/peer_census.txt"
+
+# --- The census list at the peers' length settings ----------------------------------
+# The names listed for a code at its own length are known to differ at any length.
+names_known() { grep -v '^#' "$2" | cut -f1 | sed "s/^/$1 /"; }
+cp "$work/ours_census.txt" "$work/ours_census_default.txt"
+cp "$work/ours_census_longer.txt" "$work/ours_census.txt"
+cp "$work/peer_census_longer.txt" "$work/peer_census.txt"
+known="$known_census
+$(names_known 7 "$intended_metaphone")"
+listed "$intended_longer" >"$work/intended_longer.txt"
+echo
+echo "Agreement with commons-codec 1.15 at up to $longer characters (NYSIIS non-strict):"
+agree "NYSIIS (non-strict)" 4
+agree "Metaphone (maxCodeLen $longer)" 7 "$work/intended_longer.txt"
+agree "Double Metaphone (maxCodeLen $longer)" 8
+cp "$work/postgresql_census_longer.txt" "$work/peer_census.txt"
+known="$(names_known 7 "$intended_postgresql")"
+listed "$intended_longer_postgresql" >"$work/intended_longer_postgresql.txt"
+echo "Agreement with PostgreSQL's fuzzystrmatch at up to $longer characters:"
+agree "Metaphone: metaphone(name, $longer)" 7 "$work/intended_longer_postgresql.txt"
+known=$known_census
+cp "$work/ours_census_default.txt" "$work/ours_census.txt"
 cp "$work/codec_census.txt" "$work/peer_census.txt"
 
 # Beider-Morse: for each list and mode, the names whose token sets differ, as "mode<TAB>name".

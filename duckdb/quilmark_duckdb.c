@@ -1,7 +1,10 @@
 /* The quilmark codes as DuckDB functions, a loadable extension on DuckDB's stable C
  * extension API, made from the library's table of codes: for every code
  *
- *   qm_NAME(name [, alphabet] [, fold])        VARCHAR, or VARCHAR[] for a code of several
+ *   qm_NAME(name [, alphabet] [, max_length] [, fold])
+ *                                              VARCHAR, or VARCHAR[] for a code of several
+ *   qm_NAME(name [, name_type [, rule_type [, languages [, words_apart]]]])
+ *                                              for a code that reads those (Beider-Morse)
  *   qm_VARIANT_NAME(...)                       the code's variant (qm_russell_soundex)
  *   qm_COMPARISON(a, b [, alphabet] [, fold])  INTEGER or BOOLEAN (qm_difference)
  *   qm_version()                               the library's version
@@ -33,11 +36,35 @@ static size_t length_of(const duckdb_string_t *s) { return s->value.inlined.leng
 typedef struct {
   const quilmark_code *code;
   unsigned options;
+  int takes;     /* the arguments after the names, TAKES_* */
   char name[96]; /* the SQL name, for messages */
 } function_row;
 
-/* The arguments that follow the names: (), (fold), (alphabet) or (alphabet, fold). */
-enum { TAKES_ALPHABET = 1, TAKES_FOLD = 2 };
+/* The arguments that may follow the names, in this order, each where the code reads its
+ * setting: an overload for each set of them. */
+enum {
+  TAKES_ALPHABET = 1,
+  TAKES_MAX_LENGTH = 2,
+  TAKES_FOLD = 4,
+  /* The settings of the codes that guess a name's language, each a VARCHAR but the last,
+   * taken in this order and only as a row of them from the first: (name_type),
+   * (name_type, rule_type), ... so that no two overloads have the same types. */
+  TAKES_NAME_TYPE = 8,
+  TAKES_RULE_TYPE = 16,
+  TAKES_LANGUAGES = 32,
+  TAKES_WORDS_APART = 64,
+  TAKES_ALL = 127
+};
+
+/* The words of a setting named by text, and the option bits each gives. */
+typedef struct {
+  const char *word;
+  unsigned bits;
+} setting_word;
+static const setting_word name_types[] = {{"generic", QUILMARK_GENERIC},
+                                          {"ashkenazi", QUILMARK_ASHKENAZI},
+                                          {"sephardic", QUILMARK_SEPHARDIC}};
+static const setting_word rule_types[] = {{"approx", 0}, {"exact", QUILMARK_EXACT}};
 
 /* The national table of each row of a chunk: the argument is most often the same text row
  * after row, so the last one parsed is kept for the next row. */
@@ -77,8 +104,16 @@ typedef struct {
   int takes;
   const duckdb_string_t *alphabets;
   uint64_t *alphabet_validity;
+  const int32_t *max_lengths;
+  uint64_t *max_length_validity;
   const bool *folds;
   uint64_t *fold_validity;
+  const duckdb_string_t *name_types, *rule_types, *languages;
+  uint64_t *name_type_validity, *rule_type_validity, *languages_validity;
+  const bool *words_apart;
+  uint64_t *words_apart_validity;
+  char *languages_text; /* the row's languages as the coder takes them, NUL-terminated */
+  size_t languages_room;
   alphabet_cache cache;
 } settings_columns;
 
@@ -92,18 +127,78 @@ static void settings_columns_of(duckdb_data_chunk input, int names, int takes,
     columns->alphabets = duckdb_vector_get_data(v);
     columns->alphabet_validity = duckdb_vector_get_validity(v);
   }
+  if (takes & TAKES_MAX_LENGTH) {
+    duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
+    columns->max_lengths = duckdb_vector_get_data(v);
+    columns->max_length_validity = duckdb_vector_get_validity(v);
+  }
   if (takes & TAKES_FOLD) {
     duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
     columns->folds = duckdb_vector_get_data(v);
     columns->fold_validity = duckdb_vector_get_validity(v);
   }
+  if (takes & TAKES_NAME_TYPE) {
+    duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
+    columns->name_types = duckdb_vector_get_data(v);
+    columns->name_type_validity = duckdb_vector_get_validity(v);
+  }
+  if (takes & TAKES_RULE_TYPE) {
+    duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
+    columns->rule_types = duckdb_vector_get_data(v);
+    columns->rule_type_validity = duckdb_vector_get_validity(v);
+  }
+  if (takes & TAKES_LANGUAGES) {
+    duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
+    columns->languages = duckdb_vector_get_data(v);
+    columns->languages_validity = duckdb_vector_get_validity(v);
+  }
+  if (takes & TAKES_WORDS_APART) {
+    duckdb_vector v = duckdb_data_chunk_get_vector(input, at++);
+    columns->words_apart = duckdb_vector_get_data(v);
+    columns->words_apart_validity = duckdb_vector_get_validity(v);
+  }
+}
+
+/* What the chunk's settings hold beyond the vectors: the alphabet parsed last and the
+ * room for a row's languages. */
+static void settings_columns_free(settings_columns *columns) {
+  quilmark_alphabet_free(columns->cache.table);
+  free(columns->languages_text);
+}
+
+/* The bits of the word in TEXT among WORDS (COUNT of them), into *BITS; 0 after setting an
+ * error that names the value and the choices. */
+static int word_of(duckdb_function_info info, const function_row *row, const char *setting,
+                   const setting_word *words, size_t count, const duckdb_string_t *text,
+                   unsigned *bits) {
+  const char *bytes = bytes_of(text);
+  size_t length = length_of(text), i;
+  char message[256];
+  int at;
+  for (i = 0; i < count; ++i) {
+    if (strlen(words[i].word) == length && memcmp(words[i].word, bytes, length) == 0) {
+      *bits |= words[i].bits;
+      return 1;
+    }
+  }
+  at = snprintf(message, sizeof message, "%s(): unknown %s '%.*s' (it takes", row->name, setting,
+                (int)(length < 40 ? length : 40), bytes);
+  for (i = 0; i < count && at > 0 && (size_t)at < sizeof message; ++i)
+    at += snprintf(message + at, sizeof message - (size_t)at, "%s %s", i > 0 ? "," : "",
+                   words[i].word);
+  if (at > 0 && (size_t)at < sizeof message)
+    snprintf(message + at, sizeof message - (size_t)at, ")");
+  duckdb_scalar_function_set_error(info, message);
+  return 0;
 }
 
 static int valid(uint64_t *validity, idx_t k) {
   return validity == NULL || duckdb_validity_row_is_valid(validity, k);
 }
 
-/* The settings of row K; 0 after setting the error. */
+static void report_uncoded(duckdb_function_info info, const function_row *row, size_t answer);
+
+/* The settings of row K, a NULL one its default; 0 after setting the error. */
 static int settings_of(duckdb_function_info info, const function_row *row,
                        settings_columns *columns, idx_t k, quilmark_settings *settings) {
   /* Every field the row does not set is its default: none left as the stack had it. */
@@ -112,8 +207,43 @@ static int settings_of(duckdb_function_info info, const function_row *row,
   if (columns->alphabets != NULL && valid(columns->alphabet_validity, k) &&
       !alphabet_of(info, row, &columns->cache, &columns->alphabets[k], &settings->alphabet))
     return 0;
+  if (columns->max_lengths != NULL && valid(columns->max_length_validity, k)) {
+    if (columns->max_lengths[k] < 0) {
+      char message[160];
+      snprintf(message, sizeof message, "%s(): max_length must not be negative", row->name);
+      duckdb_scalar_function_set_error(info, message);
+      return 0;
+    }
+    settings->max_length = (unsigned)columns->max_lengths[k];
+  }
   if (columns->folds != NULL && valid(columns->fold_validity, k) && !columns->folds[k])
     settings->options |= QUILMARK_NO_FOLD;
+  if (columns->name_types != NULL && valid(columns->name_type_validity, k) &&
+      !word_of(info, row, "name type", name_types, sizeof name_types / sizeof name_types[0],
+               &columns->name_types[k], &settings->options))
+    return 0;
+  if (columns->rule_types != NULL && valid(columns->rule_type_validity, k) &&
+      !word_of(info, row, "rule type", rule_types, sizeof rule_types / sizeof rule_types[0],
+               &columns->rule_types[k], &settings->options))
+    return 0;
+  if (columns->languages != NULL && valid(columns->languages_validity, k)) {
+    size_t length = length_of(&columns->languages[k]);
+    if (length + 1 > columns->languages_room) {
+      char *grown = realloc(columns->languages_text, length + 1);
+      if (grown == NULL) {
+        report_uncoded(info, row, QUILMARK_NO_MEMORY);
+        return 0;
+      }
+      columns->languages_text = grown;
+      columns->languages_room = length + 1;
+    }
+    memcpy(columns->languages_text, bytes_of(&columns->languages[k]), length);
+    columns->languages_text[length] = '\0';
+    settings->languages = columns->languages_text;
+  }
+  if (columns->words_apart != NULL && valid(columns->words_apart_validity, k) &&
+      columns->words_apart[k])
+    settings->options |= QUILMARK_WORDS_APART;
   return 1;
 }
 
@@ -124,7 +254,9 @@ static void report_uncoded(duckdb_function_info info, const function_row *row, s
   snprintf(message, sizeof message, "%s(): %s", row->name,
            answer == QUILMARK_NO_MEMORY  ? "out of memory"
            : answer == QUILMARK_TOO_LONG ? "the name is too long"
-                                         : "the name cannot be coded");
+           : answer == QUILMARK_BAD_SETTING
+               ? "settings it cannot take (a language it does not know)"
+               : "the name cannot be coded");
   duckdb_scalar_function_set_error(info, message);
 }
 
@@ -217,7 +349,7 @@ static void code_text(duckdb_function_info info, duckdb_data_chunk input, duckdb
       break;
     }
   }
-  quilmark_alphabet_free(columns.cache.table);
+  settings_columns_free(&columns);
 }
 
 /* qm_NAME for a code of several codes: VARCHAR[], one element a code. */
@@ -284,7 +416,7 @@ static void code_list(duckdb_function_info info, duckdb_data_chunk input, duckdb
     entries[k].length = elements;
     free(longer);
   }
-  quilmark_alphabet_free(columns.cache.table);
+  settings_columns_free(&columns);
 }
 
 /* qm_COMPARISON: INTEGER or BOOLEAN. */
@@ -320,28 +452,19 @@ static void compare(duckdb_function_info info, duckdb_data_chunk input, duckdb_v
     if (truth) truths[k] = answer != 0;
     else numbers[k] = answer;
   }
-  quilmark_alphabet_free(columns.cache.table);
+  settings_columns_free(&columns);
 }
 
-/* One C function for each shape and set of arguments, as DuckDB calls them. */
-#define SHAPES(kind)                                                                      \
-  static void kind##_0(duckdb_function_info i, duckdb_data_chunk c, duckdb_vector o) {    \
-    kind(i, c, o, 0);                                                                     \
-  }                                                                                       \
-  static void kind##_f(duckdb_function_info i, duckdb_data_chunk c, duckdb_vector o) {    \
-    kind(i, c, o, TAKES_FOLD);                                                            \
-  }                                                                                       \
-  static void kind##_a(duckdb_function_info i, duckdb_data_chunk c, duckdb_vector o) {    \
-    kind(i, c, o, TAKES_ALPHABET);                                                        \
-  }                                                                                       \
-  static void kind##_af(duckdb_function_info i, duckdb_data_chunk c, duckdb_vector o) {   \
-    kind(i, c, o, TAKES_ALPHABET | TAKES_FOLD);                                           \
-  }                                                                                       \
-  static const duckdb_scalar_function_t kind##_shapes[4] = {kind##_0, kind##_a, kind##_f, \
-                                                            kind##_af};
-SHAPES(code_text)
-SHAPES(code_list)
-SHAPES(compare)
+/* One C function for each shape, as DuckDB calls them: the arguments its overload takes
+ * are in its row. */
+#define SHAPE(kind)                                                                      \
+  static void kind##_any(duckdb_function_info i, duckdb_data_chunk c, duckdb_vector o) { \
+    const function_row *row = duckdb_scalar_function_get_extra_info(i);                  \
+    kind(i, c, o, row->takes);                                                           \
+  }
+SHAPE(code_text)
+SHAPE(code_list)
+SHAPE(compare)
 
 static void version(duckdb_function_info info, duckdb_data_chunk input, duckdb_vector output) {
   const char *text = quilmark_version();
@@ -354,22 +477,33 @@ static void version(duckdb_function_info info, duckdb_data_chunk input, duckdb_v
 static void free_row(void *row) { free(row); }
 
 /* Registers NAME: one overload for each set of settings the code reads, all calling
- * SHAPES with ROW. */
+ * SHAPE with a row of their own. */
 static int register_set(duckdb_connection connection, const char *name, const quilmark_code *code,
                         unsigned options, int names, duckdb_type result, int list,
-                        const duckdb_scalar_function_t *shapes) {
+                        duckdb_scalar_function_t shape) {
   duckdb_scalar_function_set set = duckdb_create_scalar_function_set(name);
   duckdb_logical_type varchar = duckdb_create_logical_type(DUCKDB_TYPE_VARCHAR);
   duckdb_logical_type boolean = duckdb_create_logical_type(DUCKDB_TYPE_BOOLEAN);
+  duckdb_logical_type integer = duckdb_create_logical_type(DUCKDB_TYPE_INTEGER);
   duckdb_logical_type returns =
       list ? duckdb_create_list_type(varchar) : duckdb_create_logical_type(result);
   int takes, ok = 1;
-  for (takes = 0; takes < 4 && ok; ++takes) {
+  for (takes = 0; takes <= TAKES_ALL && ok; ++takes) {
     duckdb_scalar_function function;
     function_row *row;
     int k;
     if ((takes & TAKES_ALPHABET) && !(code->reads & QUILMARK_READS_ALPHABET)) continue;
+    if ((takes & TAKES_MAX_LENGTH) && !(code->reads & QUILMARK_READS_MAX_LENGTH)) continue;
     if ((takes & TAKES_FOLD) && !(code->reads & QUILMARK_READS_FOLD)) continue;
+    if ((takes & TAKES_NAME_TYPE) && !(code->reads & QUILMARK_READS_NAME_TYPE)) continue;
+    if ((takes & TAKES_RULE_TYPE) && !(code->reads & QUILMARK_READS_RULE_TYPE)) continue;
+    if ((takes & TAKES_LANGUAGES) && !(code->reads & QUILMARK_READS_LANGUAGES)) continue;
+    if ((takes & TAKES_WORDS_APART) && !(code->reads & QUILMARK_READS_WORDS)) continue;
+    /* The text settings only as a row from the first (see TAKES_NAME_TYPE). */
+    if (((takes & TAKES_RULE_TYPE) && !(takes & TAKES_NAME_TYPE)) ||
+        ((takes & TAKES_LANGUAGES) && !(takes & TAKES_RULE_TYPE)) ||
+        ((takes & TAKES_WORDS_APART) && !(takes & TAKES_LANGUAGES)))
+      continue;
     row = malloc(sizeof *row);
     if (row == NULL) {
       ok = 0;
@@ -377,23 +511,30 @@ static int register_set(duckdb_connection connection, const char *name, const qu
     }
     row->code = code;
     row->options = options;
+    row->takes = takes;
     snprintf(row->name, sizeof row->name, "%s", name);
     function = duckdb_create_scalar_function();
     duckdb_scalar_function_set_name(function, name);
     for (k = 0; k < names; ++k) duckdb_scalar_function_add_parameter(function, varchar);
     if (takes & TAKES_ALPHABET) duckdb_scalar_function_add_parameter(function, varchar);
+    if (takes & TAKES_MAX_LENGTH) duckdb_scalar_function_add_parameter(function, integer);
     if (takes & TAKES_FOLD) duckdb_scalar_function_add_parameter(function, boolean);
+    if (takes & TAKES_NAME_TYPE) duckdb_scalar_function_add_parameter(function, varchar);
+    if (takes & TAKES_RULE_TYPE) duckdb_scalar_function_add_parameter(function, varchar);
+    if (takes & TAKES_LANGUAGES) duckdb_scalar_function_add_parameter(function, varchar);
+    if (takes & TAKES_WORDS_APART) duckdb_scalar_function_add_parameter(function, boolean);
     duckdb_scalar_function_set_return_type(function, returns);
     /* NULLs are the functions' own: a NULL table is no table. */
     duckdb_scalar_function_set_special_handling(function);
     duckdb_scalar_function_set_extra_info(function, row, free_row);
-    duckdb_scalar_function_set_function(function, shapes[takes]);
+    duckdb_scalar_function_set_function(function, shape);
     ok = duckdb_add_scalar_function_to_set(set, function) == DuckDBSuccess;
     duckdb_destroy_scalar_function(&function);
   }
   if (ok) ok = duckdb_register_scalar_function_set(connection, set) == DuckDBSuccess;
   duckdb_destroy_scalar_function_set(&set);
   duckdb_destroy_logical_type(&returns);
+  duckdb_destroy_logical_type(&integer);
   duckdb_destroy_logical_type(&boolean);
   duckdb_destroy_logical_type(&varchar);
   return ok;
@@ -417,14 +558,13 @@ static int register_code(duckdb_connection connection, const quilmark_code *code
     const char *joint = variants[v] != NULL ? "_" : "";
     snprintf(name, sizeof name, "qm_%s%s%s", prefix, joint, code->name);
     ok = register_set(connection, name, code, options[v], 1, DUCKDB_TYPE_VARCHAR,
-                      code->separator != 0,
-                      code->separator != 0 ? code_list_shapes : code_text_shapes);
+                      code->separator != 0, code->separator != 0 ? code_list_any : code_text_any);
     if (ok && code->compare != NULL) {
       snprintf(name, sizeof name, "qm_%s%s%s", prefix, joint, code->compare_name);
       ok = register_set(
           connection, name, code, options[v], 2,
           code->compare_kind == QUILMARK_COMPARES_TRUTH ? DUCKDB_TYPE_BOOLEAN : DUCKDB_TYPE_INTEGER,
-          0, compare_shapes);
+          0, compare_any);
     }
   }
   return ok;

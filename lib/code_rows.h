@@ -62,6 +62,12 @@ struct Row {
   bool short_names;
   // What the soundex tool's --help says of the code beyond its row's title, or null.
   const char* help_note;
+  // A code that reads QUILMARK_READS_LANGUAGES: whether each language of LIST (names
+  // separated by commas, plus signs or blanks, in either case) is one of those OPTIONS (a
+  // name type) offer, else the first that is not in *UNKNOWN; and those languages' names,
+  // separated by ", ". Null for a code that reads no languages.
+  bool (*languages_known)(unsigned options, std::string_view list, std::string_view* unknown);
+  std::string (*language_names)(unsigned options);
 };
 
 // Every row, in the order of quilmark_codes().

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "lib/interrupt.h"
 #include "lib/phonetic_coding.h"
 #include "quilmark/codes.h"
+#include "soundex/beider_morse.h"
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
 #include "soundex/daitch_mokotoff.h"
@@ -100,14 +102,75 @@ size_t SoundexCoded(const quilmark_settings* settings, const char* utf8, size_t 
   return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
 
-// Beider-Morse reads the name type, the rule type and the words from the options and
-// its languages by name.
+// Ends OUT after LENGTH bytes, or after as many as CAPACITY leaves room for.
+size_t Terminated(char* out, size_t capacity, size_t length) {
+  if (capacity > 0) out[std::min(length, capacity - 1)] = '\0';
+  return length;
+}
+
+// The name type that OPTIONS choose.
+soundex::BeiderMorseNameType BeiderMorseNameTypeOf(unsigned options) {
+  return (options & QUILMARK_ASHKENAZI) != 0   ? soundex::BeiderMorseNameType::Ashkenazi
+         : (options & QUILMARK_SEPHARDIC) != 0 ? soundex::BeiderMorseNameType::Sephardic
+                                               : soundex::BeiderMorseNameType::Generic;
+}
+
+// Beider-Morse reads the name's own letters, not code page 437: the UTF-8 name itself to
+// its coder, with the name type, the rule type and the words from the options and its
+// languages by name; its tokens copied out as snprintf would.
+size_t BeiderMorseInto(const quilmark_settings& s, const char* utf8, size_t length, char* out,
+                       size_t capacity) {
+  size_t answer = quilmark::RefusedName(utf8, length);
+  soundex::BeiderMorseSettings settings;
+  settings.name_type = BeiderMorseNameTypeOf(s.options);
+  settings.rule_type = (s.options & QUILMARK_EXACT) != 0 ? soundex::BeiderMorseRuleType::Exact
+                                                         : soundex::BeiderMorseRuleType::Approx;
+  settings.words_apart = (s.options & QUILMARK_WORDS_APART) != 0;
+  if (answer == 0 && s.languages != nullptr &&
+      !soundex::BeiderMorseLanguages(settings.name_type, s.languages, &settings.languages, nullptr))
+    answer = QUILMARK_BAD_SETTING;
+  if (answer != 0) {
+    Terminated(out, capacity, 0);
+    return answer;
+  }
+  // A long name under a caller's interrupt check is read through in pieces, the check
+  // asked before each, as the other codes read theirs; the coder then reads at most its
+  // first BeiderMorseMaxLetters characters.
+  if (quilmark::interrupt::Set() && length > quilmark::interrupt::PieceBytes) {
+    const std::string_view name(utf8, length);
+    for (size_t at = 0; at < length;
+         at = quilmark::Cp437Name::PieceEnd(name, at, quilmark::interrupt::PieceBytes))
+      quilmark::interrupt::Poll();
+  }
+  // The coder's room is kept by each thread from one call to the next.
+  std::string tokens;
+  answer = quilmark::ConvertedOrError([&] {
+    thread_local soundex::BeiderMorseCoder coder;
+    return coder.Code({utf8 != nullptr ? utf8 : "", length}, settings, tokens)
+               ? size_t(0)
+               : QUILMARK_INVALID_UTF8;
+  });
+  if (answer != 0) {
+    Terminated(out, capacity, 0);
+    return answer;
+  }
+  if (capacity > 0) std::memcpy(out, tokens.data(), std::min(tokens.size(), capacity - 1));
+  return Terminated(out, capacity, tokens.size());
+}
+
+bool BeiderMorseLanguagesKnown(unsigned options, std::string_view list, std::string_view* unknown) {
+  return soundex::BeiderMorseLanguages(BeiderMorseNameTypeOf(options), list, nullptr, unknown);
+}
+
+std::string BeiderMorseLanguageNames(unsigned options) {
+  return soundex::BeiderMorseLanguageNames(BeiderMorseNameTypeOf(options));
+}
+
 size_t BeiderMorseCoded(const quilmark_settings* settings, const char* utf8, size_t length,
                         char* out, size_t capacity) {
   const quilmark_settings& s = Given(settings);
-  const char* languages = s.languages != nullptr && *s.languages != '\0' ? s.languages : nullptr;
   const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
-    return quilmark_beider_morse(utf8, length, s.options, languages, out, capacity);
+    return BeiderMorseInto(s, utf8, length, out, capacity);
   });
   return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
@@ -297,6 +360,8 @@ struct Entry {
   code_rows::CodesAlike alike = code_rows::SharesCode;
   bool short_names = false;
   const char* help_note = nullptr;
+  bool (*languages_known)(unsigned, std::string_view, std::string_view*) = nullptr;
+  std::string (*language_names)(unsigned) = nullptr;
   const char* variant = nullptr;
   unsigned variant_options = 0;
   const char* variant_title = nullptr;
@@ -306,6 +371,7 @@ struct Entry {
   int compare_kind = QUILMARK_COMPARES_NONE;
   int compare_max = 0;
   const char* compare_title = nullptr;
+  const char* variant_aliases = nullptr;
 };
 
 // A row names only the fields its code has; the others are null.
@@ -313,7 +379,7 @@ struct Entry {
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 constexpr Entry Entries[] = {
     {.name = "soundex",
-     .aliases = "miracode",
+     .aliases = "miracode simplified_soundex",
      .title = "Soundex/Miracode",
      .description = "a letter and three digits, H and W separating letters as vowels do",
      .example = "Ashcraft",
@@ -335,7 +401,8 @@ constexpr Entry Entries[] = {
      .compare = Compared<quilmark_difference_with>,
      .compare_kind = QUILMARK_COMPARES_COUNT,
      .compare_max = 4,
-     .compare_title = "Soundex similarity: the places, 0 to 4, at which the codes agree"},
+     .compare_title = "Soundex similarity: the places, 0 to 4, at which the codes agree",
+     .variant_aliases = "american american_soundex"},
     {.name = "daitch_mokotoff",
      .aliases = "",
      .title = "Daitch-Mokotoff Soundex",
@@ -348,7 +415,7 @@ constexpr Entry Entries[] = {
      .reads = Letters,
      .cp437 = Joined<soundex::DaitchMokotoffCodes, soundex::DaitchMokotoffCode,
                      soundex::DaitchMokotoffJoinedMax>,
-     .conversion = utf8_names::DaitchMokotoffConversion,
+     .conversion = utf8_names::ChartLettersConversion,
      .room = soundex::DaitchMokotoffJoinedMax,
      .pieces = MakePieces<
          LetterPieces<JoinedStream<soundex::DaitchMokotoffStream, soundex::DaitchMokotoffCodes,
@@ -360,7 +427,7 @@ constexpr Entry Entries[] = {
          "\xC8\x9A by its chart's own\n"
          "rows for them."},
     {.name = "cologne",
-     .aliases = "",
+     .aliases = "koelner_phonetik kolner_phonetik cologne_phonetic",
      .title = "Cologne phonetics",
      .description = "the German code: digits, with no limit on their number",
      .example = "M\xC3\xBCller-L\xC3\xBC"
@@ -396,13 +463,14 @@ constexpr Entry Entries[] = {
      .max_length = QUILMARK_NYSIIS_MAX,
      .max_codes = 1,
      .separator = 0,
-     .reads = Letters,
-     .cp437 = Fixed<soundex::NysiisCode, soundex::NysiisLength>,
+     .reads = Letters | QUILMARK_READS_MAX_LENGTH,
+     .cp437 = soundex::NysiisCodeUpTo,
      .room = code_rows::FixedRoom,
+     .room_per_char = 1,  // a longer key: at most a letter for each
      .pieces = MakePieces<LetterPieces<FixedStream<soundex::NysiisStream, soundex::NysiisAdd,
                                                    soundex::NysiisFinish, code_rows::FixedRoom>>>},
     {.name = "caverphone",
-     .aliases = "",
+     .aliases = "caverphone2",
      .title = "Caverphone 2",
      .description = "ten characters, padded with 1s",
      .example = "Thompson",
@@ -417,7 +485,7 @@ constexpr Entry Entries[] = {
          MakePieces<LetterPieces<FixedStream<soundex::CaverphoneStream, soundex::CaverphoneAdd,
                                              soundex::CaverphoneFinish, code_rows::FixedRoom>>>},
     {.name = "match_rating",
-     .aliases = "",
+     .aliases = "mra match_rating_approach",
      .title = "Match Rating Approach codex",
      .description = "at most six letters, compared by the approach's own similarity rule",
      .example = "Byrne",
@@ -448,9 +516,10 @@ constexpr Entry Entries[] = {
      .max_length = QUILMARK_METAPHONE_MAX,
      .max_codes = 1,
      .separator = 0,
-     .reads = Letters,
-     .cp437 = Fixed<soundex::MetaphoneCode, soundex::MetaphoneLength>,
+     .reads = Letters | QUILMARK_READS_MAX_LENGTH,
+     .cp437 = soundex::MetaphoneCodeUpTo,
      .room = code_rows::FixedRoom,
+     .room_per_char = 2,  // a longer code: at most two characters for each letter (X: KS)
      .pieces =
          MakePieces<LetterPieces<FixedStream<soundex::MetaphoneStream, soundex::MetaphoneAdd,
                                              soundex::MetaphoneFinish, code_rows::FixedRoom>>>},
@@ -463,15 +532,15 @@ constexpr Entry Entries[] = {
      .max_length = QUILMARK_DOUBLE_METAPHONE_MAX,
      .max_codes = 2,
      .separator = '|',
-     .reads = Letters,
-     .cp437 = Joined<soundex::DoubleMetaphoneCodes, soundex::DoubleMetaphoneCode,
-                     soundex::DoubleMetaphoneJoinedMax>,
+     .reads = Letters | QUILMARK_READS_MAX_LENGTH,
+     .cp437 = soundex::DoubleMetaphoneCodeUpTo,
      .room = code_rows::FixedRoom,
+     .room_per_char = 4,  // longer codes: two of two characters at most for each letter
      .pieces = MakePieces<LetterPieces<JoinedStream<
          soundex::DoubleMetaphoneStream, soundex::DoubleMetaphoneCodes, soundex::DoubleMetaphoneAdd,
          soundex::DoubleMetaphoneFinish, soundex::DoubleMetaphoneJoinedMax>>>},
     // Beider-Morse reads the name's own letters, not code page 437: no coder of that text.
-    // The soundex tool codes it from the UTF-8 lines through its own path.
+    // The soundex tool codes its UTF-8 lines through its public coder.
     {.name = "beider_morse",
      .aliases = "bmpm",
      .title = "Beider-Morse Phonetic Matching",
@@ -487,7 +556,9 @@ constexpr Entry Entries[] = {
      .help_note = "Beider-Morse reads the names' own letters (\xC5\x91, \xC5\x82, Cyrillic, Greek, "
                   "Hebrew),\n"
                   "with no alphabet table or folding, on one thread; --name-type, --rule-type,\n"
-                  "--languages and --words-apart choose its rules."},
+                  "--languages and --words-apart choose its rules.",
+     .languages_known = BeiderMorseLanguagesKnown,
+     .language_names = BeiderMorseLanguageNames},
 };
 #pragma GCC diagnostic pop
 
@@ -519,7 +590,8 @@ constexpr std::array<quilmark_code, CodeCount> PublicRows(std::index_sequence<In
                         .compare = Entries[Index].compare,
                         .compare_kind = Entries[Index].compare_kind,
                         .compare_max = Entries[Index].compare_max,
-                        .compare_title = Entries[Index].compare_title}...};
+                        .compare_title = Entries[Index].compare_title,
+                        .variant_aliases = Entries[Index].variant_aliases}...};
 }
 constexpr std::array<quilmark_code, CodeCount> Codes =
     PublicRows(std::make_index_sequence<CodeCount>());
@@ -535,7 +607,9 @@ constexpr std::array<Row, CodeCount> OwnRows(std::index_sequence<Index...>) {
               .pieces = Entries[Index].pieces,
               .alike = Entries[Index].alike,
               .short_names = Entries[Index].short_names,
-              .help_note = Entries[Index].help_note}...};
+              .help_note = Entries[Index].help_note,
+              .languages_known = Entries[Index].languages_known,
+              .language_names = Entries[Index].language_names}...};
 }
 constexpr std::array<Row, CodeCount> TableRows = OwnRows(std::make_index_sequence<CodeCount>());
 
@@ -545,7 +619,7 @@ size_t Coded(const quilmark_settings* settings, const char* utf8, size_t length,
   const quilmark_settings& s = Given(settings);
   const size_t answer = Interruptible(s, length, QUILMARK_INTERRUPTED, [&] {
     return phonetic_coding::CodeUtf8<TableRows[Index].cp437, TableRows[Index].conversion>(
-        s.alphabet, utf8, length, s.options, out, capacity);
+        s.alphabet, utf8, length, s.options, out, capacity, s.max_length);
   });
   return answer == QUILMARK_INTERRUPTED ? Stopped(out, capacity) : answer;
 }
@@ -590,8 +664,9 @@ bool SameName(const char* given, size_t length, const char* wanted, size_t wante
   return true;
 }
 
-// Whether GIVEN is one of the blank-separated names of LIST.
+// Whether GIVEN is one of the blank-separated names of LIST (none when null).
 bool InList(const char* given, size_t length, const char* list) {
+  if (list == nullptr) return false;
   for (const char* at = list; *at != '\0';) {
     while (*at == ' ') ++at;
     size_t n = 0;
@@ -621,7 +696,8 @@ const quilmark_code* quilmark_code_named(const char* name, size_t length, unsign
   }
   for (const quilmark_code& code : Codes) {
     if (code.variant != nullptr &&
-        SameName(name, length, code.variant, std::strlen(code.variant))) {
+        (SameName(name, length, code.variant, std::strlen(code.variant)) ||
+         InList(name, length, code.variant_aliases))) {
       if (options != nullptr) *options = code.variant_options;
       return &code;
     }
@@ -668,9 +744,56 @@ int quilmark_match_rating_similar_with(const quilmark_alphabet* alphabet, const 
              : 0;
 }
 
+size_t quilmark_beider_morse(const char* utf8, size_t length, unsigned options,
+                             const char* languages, char* out, size_t capacity) {
+  quilmark_settings settings{};
+  settings.options = options;
+  settings.languages = languages;
+  return BeiderMorseInto(settings, utf8, length, out, capacity);
+}
+
 int quilmark_match_rating_similar(const char* utf8_a, size_t length_a, const char* utf8_b,
                                   size_t length_b, unsigned options) {
   return quilmark_match_rating_similar_with(nullptr, utf8_a, length_a, utf8_b, length_b, options);
+}
+
+size_t quilmark_code_many(const quilmark_code* code, const quilmark_settings* settings,
+                          const char* const* names, const size_t* lengths, size_t count, char* out,
+                          size_t capacity, size_t* results) {
+  const quilmark_settings& s = Given(settings);
+  const size_t index = size_t(code - Codes.data());
+  // The fast way is Coded's own, without its checks a name: a short name (never read in
+  // pieces) converted by the fast conversion, coded by the row's coder of code page 437
+  // text. Everything else, a row with a coder of its own, or settings that coder does not
+  // take, goes to the row's public coder.
+  const bool fast = index < CodeCount && Entries[index].code == nullptr && s.max_length == 0 &&
+                    (s.languages == nullptr || *s.languages == '\0');
+  const Row& row = TableRows[fast ? index : 0];
+  const utf8_names::Table& table = *row.conversion().table;
+  const soundex::CoderSettings coder_settings = SettingsOf(s.alphabet, s.options);
+  // A name of as many bytes as Cp437Name converts the fast way, and the 32 a coder may
+  // read past it.
+  uint8_t name[256 + 32] = {};
+  size_t used = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const size_t room = capacity - used;
+    size_t length, converted = 0;
+    if (fast && lengths[i] <= 256 && names[i] != nullptr &&
+        utf8_names::ToCp437Fast(table, {names[i], lengths[i]}, name, converted)) {
+      length =
+          row.cp437(name, converted, coder_settings, reinterpret_cast<uint8_t*>(out) + used, room);
+    } else {
+      length = code->code(settings, names[i], lengths[i], out + used, room);
+      if (length >= QUILMARK_INTERRUPTED) {
+        results[i] = length;
+        continue;
+      }
+    }
+    results[i] = length;
+    if (length >= room) return i;
+    used += length;
+  }
+  return count;
 }
 
 }  // extern "C"

@@ -2,6 +2,7 @@
 // its variant too, within the length it gives; names find their rows; and the coder's
 // answers for a short buffer, an invalid name and a table are those of the named calls.
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
@@ -78,6 +79,16 @@ TEST(CodeTable, NamesFindTheirRows) {
       {"russell", "soundex", QUILMARK_RUSSELL},
       {"Double-Metaphone", "double_metaphone", 0},
       {"daitch_mokotoff", "daitch_mokotoff", 0},
+      // The names users know.
+      {"Simplified-Soundex", "soundex", 0},
+      {"american", "soundex", QUILMARK_RUSSELL},
+      {"American_Soundex", "soundex", QUILMARK_RUSSELL},
+      {"caverphone2", "caverphone", 0},
+      {"koelner-phonetik", "cologne", 0},
+      {"kolner_phonetik", "cologne", 0},
+      {"cologne-phonetic", "cologne", 0},
+      {"MRA", "match_rating", 0},
+      {"match-rating-approach", "match_rating", 0},
   };
   for (const Case& c : cases) {
     unsigned options = 99;
@@ -86,7 +97,8 @@ TEST(CodeTable, NamesFindTheirRows) {
     EXPECT_STREQ(code->name, c.row) << c.name;
     EXPECT_EQ(options, c.options) << c.name;
   }
-  for (const char* unknown : {"", "sound", "soundexx", "russel"})
+  // Not an alias: fuzzystrmatch's dmetaphone is the primary code alone.
+  for (const char* unknown : {"", "sound", "soundexx", "russel", "dmetaphone", "american_"})
     EXPECT_EQ(quilmark_code_named(unknown, std::strlen(unknown), nullptr), nullptr) << unknown;
 }
 
@@ -102,6 +114,134 @@ TEST(CodeTable, SettingsReachTheCoder) {
   settings.alphabet = nullptr;
   EXPECT_EQ(CodeOf(*soundex, "\xC3\xBCller", &settings), "L600");  // ü no letter unfolded
   EXPECT_EQ(CodeOf(*soundex, "M\xC3\xBCller"), "M460");
+  quilmark_alphabet_free(table);
+}
+
+// max_length reaches the codes that read it, through the same coder: 0 their own length,
+// another cut there, QUILMARK_NO_LIMIT none; the codes that do not read it ignore it.
+TEST(CodeTable, MaxLengthReachesTheCodesThatReadIt) {
+  struct Case {
+    const char* code;
+    unsigned max_length;
+    const char* name;
+    const char* want;
+  };
+  const Case cases[] = {
+      {"metaphone", 0, "Christensen", "KRST"},
+      {"metaphone", 6, "Christensen", "KRSTNS"},
+      {"metaphone", QUILMARK_NO_LIMIT, "Christensen", "KRSTNSN"},
+      {"metaphone", 2,
+       "M\xC3\xBCller-L\xC3\xBC"
+       "denscheidt",
+       "ML"},
+      {"double_metaphone", 0, "Schwarzenegger", "XRSN|XFRT"},
+      {"double_metaphone", 8, "Schwarzenegger", "XRSNKR|XFRTSNKR"},
+      {"double_metaphone", QUILMARK_NO_LIMIT, "Jankelowicz", "JNKLTS|ANKLFX"},
+      {"nysiis", 0, "Christensen", "CRASTA"},
+      {"nysiis", 3, "Christensen", "CRA"},
+      {"nysiis", QUILMARK_NO_LIMIT, "Christensen", "CRASTANSAN"},
+      {"nysiis", 1000,
+       "Wei\xC3\x9F"
+       "enberger",
+       "WASANBARGAR"},  // ß is SS
+      {"caverphone", 3, "Thompson", "TMPSN11111"},
+      {"soundex", 2, "Ashcraft", "A226"},
+  };
+  for (const Case& c : cases) {
+    const quilmark_code* code = quilmark_code_named(c.code, std::strlen(c.code), nullptr);
+    ASSERT_NE(code, nullptr) << c.code;
+    quilmark_settings settings{};
+    settings.max_length = c.max_length;
+    size_t length = 0;
+    EXPECT_EQ(CodeOf(*code, c.name, &settings, &length), c.want) << c.code << " " << c.max_length;
+    EXPECT_EQ(length, std::strlen(c.want)) << c.code;
+    EXPECT_EQ((code->reads & QUILMARK_READS_MAX_LENGTH) != 0,
+              std::string_view(c.code).find("metaphone") != std::string_view::npos ||
+                  std::string_view(c.code) == "nysiis")
+        << c.code;
+    // Too little room: as much as fits, the full length, as with the code's own length.
+    char small[3];
+    EXPECT_EQ(code->code(&settings, c.name, std::strlen(c.name), small, sizeof small),
+              std::strlen(c.want));
+    EXPECT_EQ(std::string(small), std::string(c.want).substr(0, 2));
+  }
+  // The refusals are the same with a length.
+  const quilmark_code* metaphone = quilmark_code_named("metaphone", 9, nullptr);
+  quilmark_settings settings{};
+  settings.max_length = 10;
+  size_t length = 0;
+  EXPECT_EQ(CodeOf(*metaphone, "Sm\xFFth", &settings, &length), "");
+  EXPECT_EQ(length, QUILMARK_INVALID_UTF8);
+  char out[8] = "x";
+  EXPECT_EQ(metaphone->code(&settings, nullptr, QUILMARK_MAX_LENGTH + 1, out, sizeof out),
+            QUILMARK_TOO_LONG);
+  EXPECT_STREQ(out, "");
+}
+
+// A column coded at once is coded as each of its names: ASCII, accented, decomposed, not
+// UTF-8, longer than the fast conversion takes, empty; without a fold and with a table;
+// and OUT too short stops the call at the name that does not fit, for a call from there.
+TEST(CodeTable, ManyNamesAreCodedAsEachName) {
+  const std::string names[] = {"Ashcraft",
+                               "M\xC3\xBCller-L\xC3\xBC"
+                               "denscheidt",
+                               "Stra\xC3\x9F"
+                               "e",
+                               "Mu\xCC\x88ller",
+                               "Sm\xFFth",
+                               "",
+                               "1234",
+                               std::string(300, 'x') + "Johnson",
+                               "\xC4\x84"
+                               "bramowicz",
+                               "Tymczak",
+                               "Thompson"};
+  constexpr size_t Count = std::size(names);
+  const char* pointers[Count];
+  size_t lengths[Count];
+  for (size_t i = 0; i < Count; ++i) {
+    pointers[i] = names[i].data();
+    lengths[i] = names[i].size();
+  }
+  quilmark_alphabet* table = quilmark_alphabet_from_text("Test\n\xC3\xBC\nX\n", 13);
+  ASSERT_NE(table, nullptr);
+  quilmark_settings unfolded{};
+  unfolded.options = QUILMARK_NO_FOLD;
+  unfolded.alphabet = table;
+  size_t count = 0;
+  const quilmark_code* codes = quilmark_codes(&count);
+  for (const quilmark_settings* settings : {static_cast<const quilmark_settings*>(nullptr),
+                                            static_cast<const quilmark_settings*>(&unfolded)}) {
+    for (size_t c = 0; c < count; ++c) {
+      const quilmark_code& code = codes[c];
+      SCOPED_TRACE(code.name);
+      // Room for every code of every name: Beider-Morse gives a long name many tokens.
+      static char out[1 << 20];
+      size_t results[Count];
+      ASSERT_EQ(
+          quilmark_code_many(&code, settings, pointers, lengths, Count, out, sizeof out, results),
+          Count);
+      size_t at = 0;
+      for (size_t i = 0; i < Count; ++i) {
+        static char one[sizeof out];
+        const size_t length =
+            code.code(settings, names[i].data(), names[i].size(), one, sizeof one);
+        EXPECT_EQ(results[i], length) << i;
+        if (length > sizeof out) continue;
+        EXPECT_EQ(std::string_view(out + at, length), std::string_view(one, length)) << i;
+        at += length;
+      }
+      // Room for the first code and not the second: one name coded, then the rest.
+      const size_t first = results[0];
+      EXPECT_EQ(
+          quilmark_code_many(&code, settings, pointers, lengths, Count, out, first + 2, results),
+          1u);
+      EXPECT_EQ(results[1], CodeOf(code, names[1], settings).size());
+      EXPECT_EQ(quilmark_code_many(&code, settings, pointers + 1, lengths + 1, Count - 1,
+                                   out + first, sizeof out - first, results + 1),
+                Count - 1);
+    }
+  }
   quilmark_alphabet_free(table);
 }
 

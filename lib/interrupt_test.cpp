@@ -29,7 +29,7 @@ const std::string Mixed =
 TEST(Interrupt, PiecesConvertAsTheWholeNameWhereverTheyAreCut) {
   const std::string name = Mixed + Mixed + Mixed;
   for (const Conversion* conversion : {&quilmark::utf8_names::PlainConversion(),
-                                       &quilmark::utf8_names::DaitchMokotoffConversion()}) {
+                                       &quilmark::utf8_names::ChartLettersConversion()}) {
     std::string whole;
     ASSERT_TRUE(quilmark::text::Utf8ToCp437Typed(name, whole, nullptr, conversion->kept));
     for (size_t piece = 1; piece <= name.size(); ++piece) {

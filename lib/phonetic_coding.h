@@ -23,18 +23,21 @@ inline size_t Terminate(char* out, size_t capacity, size_t length) {
 size_t Converted(const utf8_names::Conversion& conversion, const char* utf8, size_t length,
                  Cp437Name& name, char* out, size_t capacity);
 
-// The code of the LENGTH bytes of UTF-8 at UTF8 by CODE, as quilmark_coder writes it. OUT
-// may be the name's buffer: the name is converted into memory of its own first.
+// The code of the LENGTH bytes of UTF-8 at UTF8 by CODE, as quilmark_coder writes it, of
+// the length MAX_LENGTH asks of a code with a length setting (0 its own). OUT may be the
+// name's buffer: the name is converted into memory of its own first.
 template <code_rows::Cp437Coder Code, const utf8_names::Conversion& (*Conversion)()>
 size_t CodeUtf8(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
-                unsigned options, char* out, size_t capacity) {
+                unsigned options, char* out, size_t capacity, unsigned max_length = 0) {
   Cp437Name name;
   if (const size_t refused = Converted(Conversion(), utf8, length, name, out, capacity))
     return refused;
   const size_t room = capacity > 0 ? capacity - 1 : 0;
-  return Terminate(out, capacity,
-                   Code(name.Bytes(), name.text.size(), SettingsOf(alphabet, options),
-                        reinterpret_cast<uint8_t*>(out), room));
+  soundex::CoderSettings settings = SettingsOf(alphabet, options);
+  settings.max_length = max_length;
+  return Terminate(
+      out, capacity,
+      Code(name.Bytes(), name.text.size(), settings, reinterpret_cast<uint8_t*>(out), room));
 }
 
 }  // namespace quilmark::phonetic_coding

@@ -7,7 +7,7 @@
 
 #include <utf8proc.h>
 
-#include "soundex/daitch_mokotoff_rules.h"
+#include "soundex/chart_letters.h"
 #include "text/byte_order.h"
 #include "text/codepage.h"
 
@@ -88,15 +88,16 @@ static_assert(uint8_t(OgonekA[0]) == ByteOf(soundex::ChartOgonekA) &&
 // Ə as Azerbaijani names are written in English (Əliyev, Aliyev): every code reads it so.
 constexpr text::KeptLetter Schwa[] = {{0x018F, "A"}, {0x0259, "a"}};
 
-// Every code but Daitch-Mokotoff: ß, ẞ and Æ as the letters English spells them with
+// Every code but one whose chart keeps letters of its own: ß, ẞ and Æ as the letters
+// English spells them with
 // (code page 437 has one byte for ß and β, and names with Æ are as often written AE).
 constexpr text::KeptLetter PlainLetters[] = {
     {0x00DF, "SS"}, {0x1E9E, "SS"}, {0x00C6, "AE"}, {0x00E6, "ae"}, Schwa[0], Schwa[1],
 };
 
-// Daitch-Mokotoff keeps its chart's letters, and reads ß as S and Æ as E, as its users
+// A chart's own letters kept, and ß read as S and Æ as E, as that chart's users
 // transliterate them (the bytes of the code page are read so).
-constexpr text::KeptLetter DaitchMokotoffLetters[] = {
+constexpr text::KeptLetter ChartLetters[] = {
     {0x0104, OgonekA},  {0x0105, OgonekA},  {0x0118, OgonekE},  {0x0119, OgonekE},
     {0x0162, CedillaT}, {0x0163, CedillaT}, {0x021A, CedillaT}, {0x021B, CedillaT},
     Schwa[0],           Schwa[1],
@@ -114,9 +115,9 @@ const Conversion& PlainConversion() {
   return conversion;
 }
 
-const Conversion& DaitchMokotoffConversion() {
-  static const Table table = MakeTable(DaitchMokotoffLetters);
-  static const Conversion conversion{&table, DaitchMokotoffLetters};
+const Conversion& ChartLettersConversion() {
+  static const Table table = MakeTable(ChartLetters);
+  static const Conversion conversion{&table, ChartLetters};
   return conversion;
 }
 

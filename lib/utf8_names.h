@@ -47,12 +47,13 @@ struct Conversion {
   const Table* table;
   text::KeptLetters kept;
 };
-// What every code reads but Daitch-Mokotoff: ß and ẞ as SS, Æ and æ as AE, Ə and ə as
-// A; its table is TheTable().
+// What most codes read: ß and ẞ as SS, Æ and æ as AE, Ə and ə as A; its table is
+// TheTable().
 const Conversion& PlainConversion();
-// Daitch-Mokotoff's: Ą ą, Ę ę, Ţ ţ and Ț ț, which its chart codes apart from A, E and T, as
-// the bytes that stand for them (soundex::ChartLetterBytes); Ə and ə as A.
-const Conversion& DaitchMokotoffConversion();
+// For a code whose chart codes Ą ą, Ę ę, Ţ ţ and Ț ț apart from A, E and T: those letters
+// as the bytes that stand for them (soundex::ChartLetterBytes), ß as S, Æ as E, Ə and ə
+// as A. The rows of lib/code_table.cpp that read it name it.
+const Conversion& ChartLettersConversion();
 
 // Converts NAME into OUT, which has room for NAME's length; false when the name is not
 // one for the fast path (OUT then holds nothing of use).

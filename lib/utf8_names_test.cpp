@@ -52,14 +52,14 @@ TEST(Utf8Names, EveryTwoByteCharacterInContextAsTheFullConversion) {
   EXPECT_GT(taken, 1000u);  // the fast path is used
 }
 
-TEST(Utf8Names, TheDaitchMokotoffConversionKeepsTheChartsLettersFastAsFully) {
+TEST(Utf8Names, TheChartLettersConversionKeepsTheChartsLettersFastAsFully) {
   for (unsigned cp = 0x80; cp < 0x800; ++cp) {
     std::string c;
     text::AppendUtf8(c, char32_t(cp));
     for (const std::string& name : {"a" + c, c + "b\xC4\x85", c + "\xCC\xA8"})
-      FastAgrees(name, utf8_names::DaitchMokotoffConversion());
+      FastAgrees(name, utf8_names::ChartLettersConversion());
   }
-  const utf8_names::Table& table = *utf8_names::DaitchMokotoffConversion().table;
+  const utf8_names::Table& table = *utf8_names::ChartLettersConversion().table;
   uint8_t out[16];
   size_t length = 0;
   ASSERT_TRUE(

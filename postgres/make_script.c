@@ -21,28 +21,34 @@ static void put_quoted(const char *text) {
   putchar('\'');
 }
 
-/* The arguments of a function of CODE, with the table or without it; with NAMED, their
- * names and defaults as CREATE FUNCTION declares them, else their types alone as COMMENT
- * ON names them. */
-static void put_arguments(const qm_sql_function *function, int with_alphabet, int named) {
+/* The arguments of a function of CODE, with the table or without it, in its form with the
+ * later settings (required, before the others) or without them; with NAMED, their names
+ * and defaults as CREATE FUNCTION declares them, else their types alone as COMMENT ON
+ * names them. */
+static void put_arguments(const qm_sql_function *function, int with_alphabet, int later,
+                          int named) {
   const quilmark_code *code = function->code;
   size_t i;
+  int pass;
   putchar('(');
   if (function->names == 1) printf("%s", named ? "name text" : "text");
   else printf("%s", named ? "a text, b text" : "text, text");
   if (with_alphabet) printf("%s", named ? ", alphabet text" : ", text");
-  for (i = 0; i < qm_setting_count; ++i) {
-    const qm_setting *setting = &qm_settings[i];
-    if (!(code->reads & setting->reads)) continue;
-    if (named)
-      printf(", %s %s DEFAULT %s", setting->argument, setting->type, setting->default_value);
-    else printf(", %s", setting->type);
-  }
+  for (pass = 0; pass < 2; ++pass)
+    for (i = 0; i < qm_setting_count; ++i) {
+      const qm_setting *setting = &qm_settings[i];
+      const int is_later = qm_setting_is_later(code, setting);
+      if (!(code->reads & setting->reads) || is_later != (pass == 0)) continue;
+      if (is_later && !later) continue;
+      if (!named) printf(", %s", setting->type);
+      else if (is_later) printf(", %s %s", setting->argument, setting->type);
+      else printf(", %s %s DEFAULT %s", setting->argument, setting->type, setting->default_value);
+    }
   putchar(')');
 }
 
 /* What COMMENT ON says of a function: its code's title and line, and an example. */
-static void put_comment(const qm_sql_function *function, int with_alphabet) {
+static void put_comment(const qm_sql_function *function, int with_alphabet, int later) {
   const quilmark_code *code = function->code;
   char text[512];
   const int variant = function->options != 0;
@@ -55,7 +61,7 @@ static void put_comment(const qm_sql_function *function, int with_alphabet) {
              code->example, variant ? code->variant_example_code : code->example_code);
   }
   printf("COMMENT ON FUNCTION %s", function->name);
-  put_arguments(function, with_alphabet, 0);
+  put_arguments(function, with_alphabet, later, 0);
   printf(" IS ");
   put_quoted(text);
   printf(";\n");
@@ -64,15 +70,16 @@ static void put_comment(const qm_sql_function *function, int with_alphabet) {
 /* A function's CREATE statement and its comment. The form with a table is not STRICT: a
  * NULL table is no table, as in every other binding, while a NULL name or setting still
  * gives NULL. */
-static void put_function(const qm_sql_function *function, int with_alphabet, const char *create) {
+static void put_function(const qm_sql_function *function, int with_alphabet, int later,
+                         const char *create) {
   static const char *const c_functions[] = {"qm_pg_text", "qm_pg_codes", "qm_pg_count",
                                             "qm_pg_truth"};
   printf("%s %s", create, function->name);
-  put_arguments(function, with_alphabet, 1);
+  put_arguments(function, with_alphabet, later, 1);
   printf("\nRETURNS %s AS 'MODULE_PATHNAME', '%s'\nLANGUAGE C IMMUTABLE%s PARALLEL SAFE;\n",
          result_types[function->result], c_functions[function->result],
          with_alphabet ? "" : " STRICT");
-  put_comment(function, with_alphabet);
+  put_comment(function, with_alphabet, later);
 }
 
 int main(int argc, char **argv) {
@@ -103,8 +110,11 @@ int main(int argc, char **argv) {
       "-- alphabet table as text: its name, the characters to replace and their\n"
       "-- replacements, a line each; NULL for none.\n\n");
   for (i = 0; qm_sql_function_at(i, &function); ++i) {
-    put_function(&function, 0, create);
-    if (qm_takes_alphabet(function.code)) put_function(&function, 1, create);
+    int later;
+    for (later = 0; later <= qm_has_later_settings(function.code); ++later) {
+      put_function(&function, 0, later, create);
+      if (qm_takes_alphabet(function.code)) put_function(&function, 1, later, create);
+    }
     putchar('\n');
   }
   printf(

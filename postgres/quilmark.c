@@ -3,14 +3,17 @@
  * so that a code the table gains has its functions with no change here. */
 #include "postgres.h"
 
+#include "access/htup_details.h"
 #include "catalog/pg_type_d.h"
 #include "fmgr.h"
+#include "funcapi.h"
 #include "lib/stringinfo.h"
 #include "miscadmin.h"
 #include "utils/array.h"
 #include "utils/builtins.h"
 #include "utils/lsyscache.h"
 #include "utils/memutils.h"
+#include "utils/syscache.h"
 
 #include "alphabet_cache.h"
 #include "name_text.h"
@@ -22,25 +25,56 @@ PG_MODULE_MAGIC;
  * table it parsed. */
 typedef struct CallSite {
   qm_sql_function function;
-  int settings; /* the number of setting arguments after the names and the table */
-  const qm_setting *setting[QM_SETTINGS_MAX]; /* those settings, in their arguments' order */
+  int alphabet_argument; /* the table's argument, or -1 for a form without one */
+  int settings;          /* the number of setting arguments after the names */
+  const qm_setting *setting[QM_SETTINGS_MAX]; /* those settings, */
+  int setting_argument[QM_SETTINGS_MAX];      /* and their arguments */
   AlphabetCache alphabet;
 } CallSite;
+
+/* The arguments of the called form into SITE, by their names: each version's forms, and
+ * each form of a version, may take the table and the settings in arguments of their own
+ * (a form of 1.0 with fold alone beside a later form that takes a length too). */
+static void find_arguments(FunctionCallInfo fcinfo, CallSite *site) {
+  HeapTuple procedure = SearchSysCache1(PROCOID, ObjectIdGetDatum(fcinfo->flinfo->fn_oid));
+  Oid *types;
+  char **names, *modes;
+  int count, i;
+  if (!HeapTupleIsValid(procedure))
+    elog(ERROR, "cache lookup failed for function %u", fcinfo->flinfo->fn_oid);
+  count = get_func_arg_info(procedure, &types, &names, &modes);
+  ReleaseSysCache(procedure);
+  site->alphabet_argument = -1;
+  for (i = site->function.names; i < count; ++i) {
+    const char *name = names != NULL ? names[i] : NULL;
+    const qm_setting *setting = name != NULL ? qm_setting_named(name) : NULL;
+    if (name != NULL && strcmp(name, "alphabet") == 0) {
+      site->alphabet_argument = i;
+    } else if (setting != NULL && (site->function.code->reads & setting->reads) &&
+               site->settings < QM_SETTINGS_MAX) {
+      site->setting[site->settings] = setting;
+      site->setting_argument[site->settings++] = i;
+    } else {
+      ereport(ERROR, (errcode(ERRCODE_UNDEFINED_FUNCTION),
+                      errmsg("quilmark's %s takes no argument named %s", site->function.name,
+                             name != NULL ? name : "(none)"),
+                      errhint("The extension's functions find their settings by the names of "
+                              "their arguments: declare them as the extension does.")));
+    }
+  }
+}
 
 /* The call site's first call: its function found by its name. */
 static pg_noinline CallSite *new_call_site(FunctionCallInfo fcinfo) {
   char *name = get_func_name(fcinfo->flinfo->fn_oid);
   CallSite *site = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *site);
-  size_t i;
   if (name == NULL || !qm_sql_function_named(name, &site->function))
     ereport(ERROR,
             (errcode(ERRCODE_UNDEFINED_FUNCTION),
              errmsg("quilmark has no code for a function named %s", name != NULL ? name : "(none)"),
              errhint("The extension's functions find their code by their names: "
                      "call them by the names the extension gave them.")));
-  for (i = 0; i < qm_setting_count; ++i)
-    if (site->function.code->reads & qm_settings[i].reads)
-      site->setting[site->settings++] = &qm_settings[i];
+  find_arguments(fcinfo, site);
   qm_alphabet_cache_init(&site->alphabet, fcinfo->flinfo->fn_mcxt);
   fcinfo->flinfo->fn_extra = site;
   return site;
@@ -104,18 +138,16 @@ static pg_noinline void other_setting(FunctionCallInfo fcinfo, const qm_setting 
  * one, and the settings its code reads. False when one is NULL, which gives NULL. */
 static pg_attribute_always_inline bool settings_of(FunctionCallInfo fcinfo, CallSite *site,
                                                    quilmark_settings *settings) {
-  int argument = site->function.names, i;
+  int i;
   memset(settings, 0, sizeof *settings);
   settings->options = site->function.options;
   settings->interrupted = cancel_waits;
-  if (PG_NARGS() > argument + site->settings) {
-    if (!PG_ARGISNULL(argument))
-      settings->alphabet =
-          qm_alphabet_of(&site->alphabet, fcinfo->flinfo->fn_mcxt, PG_GETARG_TEXT_PP(argument));
-    ++argument;
-  }
-  for (i = 0; i < site->settings; ++i, ++argument) {
+  if (site->alphabet_argument >= 0 && !PG_ARGISNULL(site->alphabet_argument))
+    settings->alphabet = qm_alphabet_of(&site->alphabet, fcinfo->flinfo->fn_mcxt,
+                                        PG_GETARG_TEXT_PP(site->alphabet_argument));
+  for (i = 0; i < site->settings; ++i) {
     const qm_setting *setting = site->setting[i];
+    const int argument = site->setting_argument[i];
     if (PG_ARGISNULL(argument)) return false;
     if (likely(setting->kind == QM_SETTING_BOOLEAN))
       settings->options |= PG_GETARG_BOOL(argument) ? setting->bits : setting->unset_bits;

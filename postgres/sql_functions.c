@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "codes_1_0.h"
+
 static const qm_setting_word name_types[] = {
     {"generic", QUILMARK_GENERIC},
     {"ashkenazi", QUILMARK_ASHKENAZI},
@@ -29,6 +31,29 @@ const qm_setting qm_settings[] = {
 const size_t qm_setting_count = sizeof qm_settings / sizeof qm_settings[0];
 typedef char
     qm_settings_fit[sizeof qm_settings / sizeof qm_settings[0] <= QM_SETTINGS_MAX ? 1 : -1];
+
+int qm_setting_is_later(const quilmark_code *code, const qm_setting *setting) {
+  size_t i;
+  if (setting->reads == QUILMARK_READS_FOLD) return 0;
+  for (i = 0; i < sizeof qm_codes_1_0 / sizeof qm_codes_1_0[0]; ++i)
+    if (strcmp(code->name, qm_codes_1_0[i]) == 0) return 1;
+  return 0;
+}
+
+int qm_has_later_settings(const quilmark_code *code) {
+  size_t i;
+  for (i = 0; i < qm_setting_count; ++i)
+    if ((code->reads & qm_settings[i].reads) && qm_setting_is_later(code, &qm_settings[i]))
+      return 1;
+  return 0;
+}
+
+const qm_setting *qm_setting_named(const char *argument) {
+  size_t i;
+  for (i = 0; i < qm_setting_count; ++i)
+    if (strcmp(qm_settings[i].argument, argument) == 0) return &qm_settings[i];
+  return NULL;
+}
 
 int qm_takes_alphabet(const quilmark_code *code) {
   return (code->reads & QUILMARK_READS_ALPHABET) != 0;

@@ -67,4 +67,16 @@ int qm_sql_function_named(const char *name, qm_sql_function *function);
  * it. */
 int qm_takes_alphabet(const quilmark_code *code);
 
+/* Whether SETTING, which CODE reads, came to a code whose functions 1.0 shipped after it
+ * (a length, say). Such a setting is taken by forms of their own, where it
+ * is required: a 1.0 form given another argument could not be replaced by an update, and
+ * would then stand beside the new one, which no call could choose between. */
+int qm_setting_is_later(const quilmark_code *code, const qm_setting *setting);
+/* Whether CODE reads a setting of that kind: then its functions have the forms of the
+ * later settings too. */
+int qm_has_later_settings(const quilmark_code *code);
+
+/* The setting whose argument is named ARGUMENT; NULL for none. */
+const qm_setting *qm_setting_named(const char *argument);
+
 #endif

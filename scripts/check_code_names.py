@@ -21,12 +21,12 @@ LIMIT = 3
 PRODUCT = ["*.c", "*.cpp", "*.h", "*.hpp", "*.py", "*.pyi", "*.sql", "*.in", "*.cmake",
            "*CMakeLists.txt", "*Makefile", "*.map", "completion/soundex"]
 # Besides tests and documentation, what a new code never touches: the PostgreSQL
-# extension's 1.0 as it shipped (its script and the C names it calls stay as they are for
-# databases still at 1.0), and the Python stubs, which python/tools/make_stubs.py writes
+# extension's 1.0 as it shipped (its script, the C names it calls and the codes it had stay
+# as they are for databases still at 1.0), and the Python stubs, which python/tools/make_stubs.py writes
 # from the table as an expected output is written.
 NOT_PRODUCT = ["soundex/", "bench/", "fuzz/", "docs/", "man/", "tests/", "scripts/",
                "debian/", "*/tests/*", "*/test/*", "*_test.*", "*/sql/*", "*/expected/*",
-               "postgres/quilmark--1.0.sql", "postgres/entry_points_1_0.c",
+               "postgres/quilmark--1.0.sql", "postgres/entry_points_1_0.c", "postgres/codes_1_0.h",
                "python/quilmark/__init__.pyi"]
 
 

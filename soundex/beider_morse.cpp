@@ -11,6 +11,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
+#include <string_view>
+#include <unordered_map>
 
 #include "soundex/beider_morse_rules.h"
 #include "text/codepage.h"
@@ -328,6 +331,9 @@ struct BeiderMorseCoder::Room {
   Store store_a, store_b;
   std::vector<uint32_t> order;
   std::vector<std::pair<uint32_t, uint32_t>> tokens;  // at and length in the output
+  // The tokens by their hash, so that a name of many parts, each of many tokens, finds a
+  // token given before without comparing it with every one.
+  std::unordered_multimap<size_t, uint32_t> token_index;
 
   uint32_t Lengthen(uint32_t node, const uint8_t* piece, uint32_t length) {
     nodes.push_back({node, nodes[node].length + length, piece, length});
@@ -568,15 +574,19 @@ void AddToken(Work& w, const uint8_t* s, size_t n) {
     const auto& bytes = tables.utf8[s[k]];
     for (size_t b = 0; b < tables.utf8_length[s[k]]; ++b) *to++ = bytes[b];
   }
+  const std::string_view token(w.out.data() + at, length);
+  const size_t hash = std::hash<std::string_view>{}(token);
   if (w.parts > 0) {  // a token of an earlier part is given once
-    const std::string_view token(w.out.data() + at, length);
-    for (const auto& [t_at, t_length] : w.room.tokens) {
+    const auto [first, last] = w.room.token_index.equal_range(hash);
+    for (auto it = first; it != last; ++it) {
+      const auto& [t_at, t_length] = w.room.tokens[it->second];
       if (std::string_view(w.out.data() + t_at, t_length) == token) {
         w.out.resize(at == 0 ? 0 : at - 1);
         return;
       }
     }
   }
+  w.room.token_index.emplace(hash, uint32_t(w.room.tokens.size()));
   w.room.tokens.emplace_back(uint32_t(at), uint32_t(length));
 }
 
@@ -738,6 +748,7 @@ bool BeiderMorseCoder::Code(std::string_view name, const BeiderMorseSettings& se
   out.clear();
   Room& room = *room_;
   room.tokens.clear();
+  room.token_index.clear();
   std::vector<char32_t>& text = room.decoded;
   if (!Decode(name, text)) return false;
   LowerCase(text);

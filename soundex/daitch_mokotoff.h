@@ -24,7 +24,7 @@ struct DaitchMokotoffCodes {
 // CHARS are LENGTH bytes of code page 437, of any length; upper-cased through the
 // settings' alphabet table and folded as they say, as the Soundex coder does (Russell
 // does not apply). The sharp s reads as S and Æ as E, folded or not, and the bytes of
-// ChartLetterBytes (daitch_mokotoff_rules.h) as the chart's Ą, Ę and Ţ, which code page
+// ChartLetterBytes (chart_letters.h) as the chart's Ą, Ę and Ţ, which code page
 // 437 lacks. Every character that is then not a letter is left out, so "Van Dyke" codes
 // as VANDYKE. Nothing is kept between calls.
 void DaitchMokotoffCode(const uint8_t* chars, size_t length, const CoderSettings& settings,

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "soundex/letter_buffer.h"
@@ -101,6 +102,38 @@ struct Result : DoubleMetaphoneProgress {
   }
 };
 
+// The codes of at most LIMIT characters each, for a length other than four.
+struct UpTo {
+  explicit UpTo(size_t max_length) : limit(max_length) {}
+  size_t limit;
+  std::string primary, alternate;
+
+  template <size_t N>
+  void Primary(const char (&text)[N]) {
+    primary.append(text, std::min(N - 1, limit - primary.size()));
+  }
+  template <size_t N>
+  void Alternate(const char (&text)[N]) {
+    alternate.append(text, std::min(N - 1, limit - alternate.size()));
+  }
+  template <size_t N>
+  void Add(const char (&both)[N]) {
+    Primary(both);
+    Alternate(both);
+  }
+  template <size_t N, size_t M>
+  void Add(const char (&primary_text)[N], const char (&alternate_text)[M]) {
+    Primary(primary_text);
+    Alternate(alternate_text);
+  }
+  void AddBoth(const uint8_t (&chars)[2], uint8_t length) {
+    const char* text = reinterpret_cast<const char*>(chars);
+    primary.append(text, std::min(size_t(length), limit - primary.size()));
+    alternate.append(text, std::min(size_t(length), limit - alternate.size()));
+  }
+  bool Complete() const { return primary.size() == limit && alternate.size() == limit; }
+};
+
 // Eight letters at a time: a byte of the letters' buffer is below 0x80 (a letter, or 0),
 // so that adding 0x7F to it sets its high bit exactly when it is not 0, with no carry into
 // the next byte. The buffer has zeros after the last letter, as far as a load from
@@ -136,6 +169,7 @@ inline long Next(long i, bool two) {
 }
 
 // The coding of each letter returns where the next begins.
+template <typename Result>
 [[gnu::always_inline]] inline long CodeC(const Word& w, Result& r, long i) {
   // C in ACH not before I or E but in BACHER, MACHER; and CHIA.
   const bool ach =
@@ -200,6 +234,7 @@ inline long Next(long i, bool two) {
   return i + 1;
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeD(const Word& w, Result& r, long i) {
   if (w.Has(i, "DG", 2)) {
     if (w.Has(i + 2, "IEY", 1)) {  // edge
@@ -213,6 +248,7 @@ inline long Next(long i, bool two) {
   return Next(i, w.Has(i, "DTDD", 2));
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeGH(const Word& w, Result& r, long i) {
   if (i > 0 && !w.IsVowel(i - 1)) {
     r.Add("K");
@@ -229,6 +265,7 @@ inline long Next(long i, bool two) {
   return i + 2;
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeG(const Word& w, Result& r, long i, bool slavo_germanic) {
   const uint8_t next = w.At(i + 1);
   if (next == 'H') return CodeGH(w, r, i);
@@ -261,6 +298,7 @@ inline long Next(long i, bool two) {
   return Next(i, next == 'G');
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeJ(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (w.Has(i, "JOSE", 4)) {  // Spanish
     if (w.n == 4) r.Add("H");
@@ -279,6 +317,7 @@ inline long Next(long i, bool two) {
   return Next(i, w.At(i + 1) == 'J');
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeL(const Word& w, Result& r, long i) {
   if (w.At(i + 1) != 'L') {
     r.Add("L");
@@ -292,6 +331,7 @@ inline long Next(long i, bool two) {
   return i + 2;
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeS(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (w.Has(i - 1, "ISLYSL", 3)) return i + 1;  // island, carlisle
   if (i == 0 && w.Has(i, "SUGAR", 5)) {
@@ -333,6 +373,7 @@ inline long Next(long i, bool two) {
   return Next(i, w.Has(i + 1, "SZ", 1));
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeT(const Word& w, Result& r, long i) {
   if (w.Has(i, "TION", 4) || w.Has(i, "TIATCH", 3)) {
     r.Add("X");
@@ -347,6 +388,7 @@ inline long Next(long i, bool two) {
   return Next(i, w.Has(i + 1, "TD", 1));
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeW(const Word& w, Result& r, long i) {
   if (w.Has(i, "WR", 2)) {
     r.Add("R");
@@ -370,6 +412,7 @@ inline long Next(long i, bool two) {
   return i + 1;
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeX(const Word& w, Result& r, long i) {
   if (i == 0) {
     r.Add("S");
@@ -380,6 +423,7 @@ inline long Next(long i, bool two) {
   return Next(i, w.Has(i + 1, "CX", 1));
 }
 
+template <typename Result>
 [[gnu::always_inline]] inline long CodeZ(const Word& w, Result& r, long i, bool slavo_germanic) {
   if (w.At(i + 1) == 'H') {  // Chinese: Zhao
     r.Add("J");
@@ -392,6 +436,7 @@ inline long Next(long i, bool two) {
 }
 
 // A letter that codes as one sound, or as nothing, once however often it is doubled.
+template <typename Result>
 [[gnu::always_inline]] inline long CodeSimply(const Word& w, Result& r, long i,
                                               const char (&sound)[2]) {
   r.Add(sound);
@@ -400,6 +445,7 @@ inline long Next(long i, bool two) {
 
 // Every rule for the letter at I: for the first letter, and for those SimpleSounds leaves
 // to the rules.
+template <typename Result>
 [[gnu::always_inline]] inline long CodeLetter(const Word& w, Result& r, long i,
                                               bool slavo_germanic) {
   switch (w.s[i]) {
@@ -563,7 +609,8 @@ constexpr std::array<std::array<bool, 32>, 32> SilentFirst = [] {
 }();
 
 // Codes the first letter, by rules of its own; returns where the next place is.
-[[gnu::always_inline]] inline long CodeFirst(const Word& w, Result& r, bool slavo_germanic) {
+template <typename Codes>
+[[gnu::always_inline]] inline long CodeFirst(const Word& w, Codes& r, bool slavo_germanic) {
   long i = SilentFirst[w.s[0] & 31][w.s[1] & 31];
   // The first letter by its own table, so that only the first letters with rules of
   // their own cost the branch on the letter.
@@ -581,7 +628,8 @@ constexpr std::array<std::array<bool, 32>, 32> SilentFirst = [] {
 
 // Codes the places from I on that lie before END, until the codes are complete; returns
 // where the next place is.
-[[gnu::always_inline]] inline long CodeFrom(const Word& w, Result& r, long i, long end,
+template <typename Codes>
+[[gnu::always_inline]] inline long CodeFrom(const Word& w, Codes& r, long i, long end,
                                             bool slavo_germanic) {
   const SimpleTable& simple_sounds = SimpleSounds[w.HasAtStart("SCH", 3)];
   while (!r.Complete() && i < end) {
@@ -684,6 +732,26 @@ void DoubleMetaphoneFinish(DoubleMetaphoneStream& stream, DoubleMetaphoneCodes& 
   }
   CopyOut(r, codes);
   codes.any_letter = n > 0;
+}
+
+size_t DoubleMetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                               uint8_t* out, size_t capacity) {
+  const size_t max_length = settings.max_length != 0 ? settings.max_length : DoubleMetaphoneLength;
+  if (max_length == DoubleMetaphoneLength && capacity >= DoubleMetaphoneJoinedMax) {
+    DoubleMetaphoneCodes codes;
+    DoubleMetaphoneCode(chars, length, settings, codes);
+    return JoinCodes(codes, out);
+  }
+  LetterBuffer buffer;
+  ReadLetters(chars, length, settings, buffer);
+  if (buffer.count == 0) return 0;
+  const Word w = WholeWord(buffer.letters, long(buffer.count));
+  const bool slavo_germanic = SlavoGermanic(w);
+  UpTo r(max_length);
+  CodeFrom(w, r, CodeFirst(w, r, slavo_germanic), w.n, slavo_germanic);
+  const std::string joined = r.primary + '|' + r.alternate;
+  std::memcpy(out, joined.data(), std::min(joined.size(), capacity));
+  return joined.size();
 }
 
 size_t JoinCodes(const DoubleMetaphoneCodes& codes, uint8_t* out) {

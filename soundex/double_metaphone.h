@@ -53,6 +53,12 @@ struct DoubleMetaphoneStream {
 };
 void DoubleMetaphoneAdd(DoubleMetaphoneStream& stream, const uint8_t* letters, size_t count);
 void DoubleMetaphoneFinish(DoubleMetaphoneStream& stream, DoubleMetaphoneCodes& codes);
+// The two codes of at most settings.max_length characters each (0: DoubleMetaphoneLength;
+// SIZE_MAX: every sound of the name), as DoubleMetaphoneCode codes them but for their
+// length, joined as JoinCodes joins them: as much of that as CAPACITY bytes hold to OUT,
+// and its whole length returned.
+size_t DoubleMetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                               uint8_t* out, size_t capacity);
 
 // "primary|alternate" into OUT, which has room for DoubleMetaphoneJoinedMax bytes; nothing
 // for a name without a letter. Returns the number of bytes written.

@@ -128,4 +128,35 @@ TEST_F(DoubleMetaphoneTest, ANameInPiecesCodesAsTheWholeName) {
   ExpectSameForMadeUpNames(20261237, CodesInPieces, soundex::reference::DoubleMetaphoneCodes);
 }
 
+TEST_F(DoubleMetaphoneTest, OtherLengths) {
+  struct Case {
+    std::string name;
+    size_t max_length;
+    const char* code;
+  } cases[] = {
+      {"Schwarzenegger", 8, "XRSNKR|XFRTSNKR"},  // each code cut at eight
+      {"Schwarzenegger", 0, "XRSN|XFRT"},        // 0: its own four
+      {"Smith", 2, "SM|XM"},
+      {"Jankelowicz", SIZE_MAX, "JNKLTS|ANKLFX"},
+      {"Raj", 6, "RJ|R"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(phonetic_test::UpToCode(soundex::DoubleMetaphoneCodeUpTo, c.name, c.max_length),
+              c.code)
+        << c.name << " " << c.max_length;
+  for (const char* none : {"", "123"})
+    EXPECT_EQ(phonetic_test::UpToCode(soundex::DoubleMetaphoneCodeUpTo, none, SIZE_MAX), "")
+        << none;
+  ExpectSameForMadeUpNames(
+      20270107,
+      [](const std::string& name) {
+        return phonetic_test::AtOtherLengths(name, [](const std::string& n, size_t max_length) {
+          return phonetic_test::UpToCode(soundex::DoubleMetaphoneCodeUpTo, n, max_length);
+        });
+      },
+      [](const std::string& name) {
+        return phonetic_test::AtOtherLengths(name, soundex::reference::DoubleMetaphoneCodesUpTo);
+      });
+}
+
 }  // namespace

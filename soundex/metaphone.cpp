@@ -205,26 +205,15 @@ constexpr std::array<bool, Pairs> OwnStart = [] {
 
 inline uint16_t PairAt(const uint8_t* s) { return text::LoadLittle16(s); }
 
-// Codes the place I of S (letters & 31, with S[I - 1] to S[I + 4] readable) into CODE,
-// K characters so far; I passes over the letters its rule takes along.
-inline void CodePlaceAt(const uint8_t* s, size_t& i, uint8_t* code, size_t& k) {
-  const uint32_t sound =
-      Table[size_t(LetterParts[PairAt(s + i - 1)]) + NextParts[PairAt(s + i + 1)]];
-  if ((sound & FurtherBit) && s[i + 3] == ('D' & 31) && s[i + 4] == 0) return;  // GNED
-  text::StoreLittle16(code + k, uint16_t(sound));
-  k += sound >> 24;
-  if (sound & SkipBit) i += 2;
-}
-
-// Any name: its letters in a buffer, the first letters' own rules, and the letters in
-// turn until the code is full. Out of line, as few names come here.
-[[gnu::noinline]] size_t CodeAnyName(const uint8_t* chars, size_t length,
-                                     const CoderSettings& settings, uint8_t* out) {
-  LetterBuffer buffer;
+// The letters of a name for the rules: in BUFFER, the first letters' own rules applied,
+// each letter its place in the alphabet (A 1 to Z 26); returns where they begin, and their
+// number in N.
+uint8_t* RuleLetters(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                     LetterBuffer& buffer, size_t& n) {
   ReadLetters(chars, length, settings, buffer);
   uint8_t* s = buffer.letters;
-  size_t n = buffer.count;
-  if (n == 0) return 0;
+  n = buffer.count;
+  if (n == 0) return s;
   auto drop_first = [&] {
     *s++ = 0;
     --n;
@@ -249,7 +238,35 @@ inline void CodePlaceAt(const uint8_t* s, size_t& i, uint8_t* code, size_t& k) {
     default: break;
   }
   for (size_t i = 0; i < n; ++i) s[i] &= 31;
+  return s;
+}
 
+// The sound of the letter at S[I], or no sound at all (length 0) where the rule asks
+// further and the name ends in GNED.
+inline uint32_t SoundAt(const uint8_t* s, size_t i) {
+  const uint32_t sound =
+      Table[size_t(LetterParts[PairAt(s + i - 1)]) + NextParts[PairAt(s + i + 1)]];
+  if ((sound & FurtherBit) && s[i + 3] == ('D' & 31) && s[i + 4] == 0) return 0;  // GNED
+  return sound;
+}
+
+// Codes the place I of S (letters & 31, with S[I - 1] to S[I + 4] readable) into CODE,
+// K characters so far; I passes over the letters its rule takes along.
+inline void CodePlaceAt(const uint8_t* s, size_t& i, uint8_t* code, size_t& k) {
+  const uint32_t sound = SoundAt(s, i);
+  text::StoreLittle16(code + k, uint16_t(sound));
+  k += sound >> 24;
+  if (sound & SkipBit) i += 2;
+}
+
+// Any name: its letters in a buffer, the first letters' own rules, and the letters in
+// turn until the code is full. Out of line, as few names come here.
+[[gnu::noinline]] size_t CodeAnyName(const uint8_t* chars, size_t length,
+                                     const CoderSettings& settings, uint8_t* out) {
+  LetterBuffer buffer;
+  size_t n;
+  const uint8_t* s = RuleLetters(chars, length, settings, buffer, n);
+  if (n == 0) return 0;
   uint8_t code[MetaphoneLength + 2];  // room for two characters past the last
   size_t k = 0;
   for (size_t i = 0; k < MetaphoneLength && i < n; ++i) CodePlaceAt(s, i, code, k);
@@ -389,6 +406,25 @@ size_t MetaphoneFinish(MetaphoneStream& stream, uint8_t* out) {
   }
   std::memcpy(out, stream.code, MetaphoneLength);
   return std::min(stream.count, MetaphoneLength);
+}
+
+size_t MetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                         uint8_t* out, size_t capacity) {
+  const size_t max_length = settings.max_length != 0 ? settings.max_length : MetaphoneLength;
+  if (max_length == MetaphoneLength && capacity >= MetaphoneLength)
+    return MetaphoneCode(chars, length, settings, out);
+  LetterBuffer buffer;
+  size_t n;
+  const uint8_t* s = RuleLetters(chars, length, settings, buffer, n);
+  size_t k = 0;
+  for (size_t i = 0; k < max_length && i < n; ++i) {
+    const uint32_t sound = SoundAt(s, i);
+    // A sound of two characters is cut after the first where it would pass the limit.
+    for (size_t c = 0; c < (sound >> 24) && k < max_length; ++c, ++k)
+      if (k < capacity) out[k] = uint8_t(sound >> (8 * c));
+    if (sound & SkipBit) i += 2;
+  }
+  return k;
 }
 
 }  // namespace quilmark::soundex

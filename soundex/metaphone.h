@@ -34,5 +34,10 @@ struct MetaphoneStream {
 void MetaphoneAdd(MetaphoneStream& stream, const uint8_t* letters, size_t count);
 // Writes the code as MetaphoneCode does and returns its length.
 size_t MetaphoneFinish(MetaphoneStream& stream, uint8_t* out);
+// The code of at most settings.max_length characters (0: MetaphoneLength; SIZE_MAX: every
+// sound of the name), as MetaphoneCode codes it but for its length: as much of it as
+// CAPACITY bytes hold to OUT, and its whole length returned.
+size_t MetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                         uint8_t* out, size_t capacity);
 
 }  // namespace quilmark::soundex

@@ -127,4 +127,35 @@ TEST_F(MetaphoneTest, ANameInPiecesCodesAsTheWholeName) {
   ExpectSameForMadeUpNames(20261233, CodeInPieces, soundex::reference::MetaphoneCode);
 }
 
+TEST_F(MetaphoneTest, OtherLengths) {
+  struct Case {
+    std::string name;
+    size_t max_length;
+    const char* code;
+  } cases[] = {
+      {"Thompson", 0, "0MPS"},      // 0: its own four
+      {"Thompson", 8, "0MPSN"},     // every sound, fewer than eight
+      {"Christensen", 5, "KRSTN"},  // cut at five
+      {"Alexander", 3, "ALK"},      // X's KS cut after the K
+      {"Alexander", SIZE_MAX, "ALKSNTR"},
+      {"Knight", 1, "N"},  // the first letters' own rules still hold
+      {"Why", 10, ""},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(phonetic_test::UpToCode(soundex::MetaphoneCodeUpTo, c.name, c.max_length), c.code)
+        << c.name << " " << c.max_length;
+  for (const char* none : {"", "123"})
+    EXPECT_EQ(phonetic_test::UpToCode(soundex::MetaphoneCodeUpTo, none, SIZE_MAX), "") << none;
+  ExpectSameForMadeUpNames(
+      20270105,
+      [](const std::string& name) {
+        return phonetic_test::AtOtherLengths(name, [](const std::string& n, size_t max_length) {
+          return phonetic_test::UpToCode(soundex::MetaphoneCodeUpTo, n, max_length);
+        });
+      },
+      [](const std::string& name) {
+        return phonetic_test::AtOtherLengths(name, soundex::reference::MetaphoneCodeUpTo);
+      });
+}
+
 }  // namespace

@@ -5,7 +5,7 @@
 #include <span>
 
 #include "soundex/accent_folding.h"
-#include "soundex/daitch_mokotoff_rules.h"
+#include "soundex/chart_letters.h"
 #include "soundex/soundex.h"
 
 namespace quilmark::soundex {

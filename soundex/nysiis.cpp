@@ -87,8 +87,8 @@ inline void Translate(uint8_t* s, size_t i) {
   }
 }
 
-// The end of the key S[0, K), and its first NysiisLength letters; returns the length.
-size_t FinishKey(uint8_t* s, size_t k, uint8_t* out) {
+// The end of the key S[0, K), of any length; returns its length.
+size_t EndKey(uint8_t* s, size_t k) {
   // The end of the key; its first letter stays, whatever it is.
   if (k > 1) {
     uint8_t last = s[k - 1];
@@ -96,13 +96,19 @@ size_t FinishKey(uint8_t* s, size_t k, uint8_t* out) {
     if (k > 2 && s[k - 2] == 'A' && last == 'Y') s[--k - 1] = 'Y';
     if (last == 'A' && k > 1) --k;
   }
-  k = std::min(k, NysiisLength);
-  std::memcpy(out, s, NysiisLength);  // all of OUT: one store, not a call; the margin
-  return k;                           // has zeros past the letters
+  return k;
 }
 
-// The code of the N letters at S, with zeros after them (N at least 1).
-[[gnu::always_inline]] inline size_t CodeLetters(uint8_t* s, size_t n, uint8_t* out) {
+// The end of the key S[0, K), and its first NysiisLength letters; returns the length.
+size_t FinishKey(uint8_t* s, size_t k, uint8_t* out) {
+  k = std::min(EndKey(s, k), NysiisLength);
+  std::memcpy(out, s, NysiisLength);  // all of OUT: one store, not a call
+  return k;
+}
+
+// The whole key, of any length, of the N letters at S, with zeros after them (N at
+// least 1), at S; returns its length.
+[[gnu::always_inline]] inline size_t WholeKey(uint8_t* s, size_t n) {
   TranslateStart(s, n);
   TranslateEnd(s, n);
   s[n] = 0;      // the last letters may have been merged into one
@@ -112,7 +118,14 @@ size_t FinishKey(uint8_t* s, size_t k, uint8_t* out) {
     const uint8_t ch = s[i];
     if (ch != s[i - 1]) s[k++] = ch;
   }
-  return FinishKey(s, k, out);
+  return EndKey(s, k);
+}
+
+// The code of the N letters at S, with zeros after them (N at least 1).
+[[gnu::always_inline]] inline size_t CodeLetters(uint8_t* s, size_t n, uint8_t* out) {
+  const size_t k = std::min(WholeKey(s, n), NysiisLength);
+  std::memcpy(out, s, NysiisLength);  // all of OUT: one store, not a call; the margin
+  return k;                           // has zeros past the letters
 }
 
 // The key's next letter in STREAM.
@@ -136,6 +149,17 @@ size_t NysiisCode(const uint8_t* chars, size_t length, const CoderSettings& sett
   ReadLetters(chars, length, settings, buffer);
   if (buffer.count == 0) return 0;
   return CodeLetters(buffer.letters, buffer.count, out);
+}
+
+size_t NysiisCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                      uint8_t* out, size_t capacity) {
+  const size_t max_length = settings.max_length != 0 ? settings.max_length : NysiisLength;
+  LetterBuffer buffer;
+  ReadLetters(chars, length, settings, buffer);
+  if (buffer.count == 0) return 0;
+  const size_t k = std::min(WholeKey(buffer.letters, buffer.count), max_length);
+  std::memcpy(out, buffer.letters, std::min(k, capacity));
+  return k;
 }
 
 void NysiisAdd(NysiisStream& stream, const uint8_t* letters, size_t count) {

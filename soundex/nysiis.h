@@ -38,5 +38,10 @@ struct NysiisStream {
 void NysiisAdd(NysiisStream& stream, const uint8_t* letters, size_t count);
 // Writes the code as NysiisCode does and returns its length.
 size_t NysiisFinish(NysiisStream& stream, uint8_t* out);
+// The code of at most settings.max_length letters (0: NysiisLength; SIZE_MAX: the whole
+// key, as the rule's form without the limit has it), as NysiisCode codes it but for its
+// length: as much of it as CAPACITY bytes hold to OUT, and its whole length returned.
+size_t NysiisCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
+                      uint8_t* out, size_t capacity);
 
 }  // namespace quilmark::soundex

@@ -111,4 +111,35 @@ TEST_F(NysiisTest, ANameInPiecesCodesAsTheWholeName) {
   ExpectSameForMadeUpNames(20261231, CodeInPieces, soundex::reference::NysiisCode);
 }
 
+TEST_F(NysiisTest, OtherLengths) {
+  struct Case {
+    std::string name;
+    size_t max_length;
+    const char* code;
+  } cases[] = {
+      {"Frazier", SIZE_MAX, "FRASAR"},
+      {"Christensen", 0, "CRASTA"},  // 0: its own six
+      {"Macintosh", 3, "MCA"},
+      {"Christensen", 6, "CRASTA"},             // the strict form's six
+      {"Christensen", SIZE_MAX, "CRASTANSAN"},  // no limit: the whole key
+      {"Schwarzenegger", 10, "SWARSANAGA"},
+      {"Ash", SIZE_MAX, "A"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(phonetic_test::UpToCode(soundex::NysiisCodeUpTo, c.name, c.max_length), c.code)
+        << c.name << " " << c.max_length;
+  for (const char* none : {"", "123"})
+    EXPECT_EQ(phonetic_test::UpToCode(soundex::NysiisCodeUpTo, none, SIZE_MAX), "") << none;
+  ExpectSameForMadeUpNames(
+      20270106,
+      [](const std::string& name) {
+        return phonetic_test::AtOtherLengths(name, [](const std::string& n, size_t max_length) {
+          return phonetic_test::UpToCode(soundex::NysiisCodeUpTo, n, max_length);
+        });
+      },
+      [](const std::string& name) {
+        return phonetic_test::AtOtherLengths(name, soundex::reference::NysiisCodeUpTo);
+      });
+}
+
 }  // namespace

@@ -22,6 +22,9 @@ struct CoderSettings {
   bool fold_accents = false;
   // Upper-casing of characters above "z" through this table; none: plain upper-casing.
   const text::AlphabetTable* alphabet = nullptr;
+  // The greatest length of a code with a length setting (Metaphone, each code of Double
+  // Metaphone, NYSIIS), read by their UpTo coders; 0 for the code's own.
+  size_t max_length = 0;
 };
 
 // The program's own settings, on top of which it codes, at their starting values.

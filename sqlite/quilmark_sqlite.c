@@ -83,20 +83,26 @@ static const char *next_name(const char **at, size_t *length) {
   return *length > 0 ? name : NULL;
 }
 
-/* Whether WORD (LENGTH bytes) is the name of the code itself or of its variant, which
- * only a code with a variant takes as an option: Soundex's aliases and "russell". */
+/* Whether WORD (LENGTH bytes) names the code itself or its variant, by a name or an alias
+ * as quilmark_code_named reads them, which only a code with a variant takes as an option:
+ * Soundex's "miracode", "russell", "american" and the rest. */
 static int variant_word(const quilmark_code *code, const char *word, size_t length,
                         unsigned *bits) {
-  const char *at = code->aliases, *name;
-  size_t n;
-  if (code->variant == NULL) return 0;
-  if (strlen(code->variant) == length && strncmp(code->variant, word, length) == 0) {
-    *bits |= code->variant_options;
-    return 1;
+  unsigned options = 0;
+  if (code->variant == NULL || quilmark_code_named(word, length, &options) != code) return 0;
+  *bits |= options;
+  return 1;
+}
+
+/* The blank-separated names of NAMES (none when NULL) to LIST, each with ", " after it, in
+ * the form of the option words: hyphens for underscores. */
+static void append_names(sqlite3_str *list, const char *names) {
+  const char *at = names, *name;
+  size_t n, i;
+  while (at != NULL && (name = next_name(&at, &n)) != NULL) {
+    for (i = 0; i < n; ++i) sqlite3_str_appendchar(list, 1, name[i] == '_' ? '-' : name[i]);
+    sqlite3_str_appendall(list, ", ");
   }
-  while (at != NULL && (name = next_name(&at, &n)) != NULL)
-    if (n == length && strncmp(name, word, length) == 0) return 1;
-  return 0;
 }
 
 /* The words the code takes, for the message that names a word it does not. */
@@ -104,11 +110,9 @@ static char *accepted_words(const quilmark_code *code) {
   sqlite3_str *list = sqlite3_str_new(NULL);
   size_t i;
   if (code->variant != NULL) {
-    const char *at = code->aliases, *name;
-    size_t n;
-    while (at != NULL && (name = next_name(&at, &n)) != NULL)
-      sqlite3_str_appendf(list, "%.*s, ", (int)n, name);
-    sqlite3_str_appendf(list, "%s, ", code->variant);
+    append_names(list, code->aliases);
+    append_names(list, code->variant);
+    append_names(list, code->variant_aliases);
   }
   for (i = 0; i < sizeof option_words / sizeof option_words[0]; ++i)
     if (code->reads & option_words[i].reads)

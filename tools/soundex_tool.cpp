@@ -385,6 +385,7 @@ void SetUpCoding(Run& run) {
   run.coding = line_coder::CodingFor(code_rows::RowOf(*s.algorithm));
   run.coding.soundex = {(s.variant_options & QUILMARK_RUSSELL) != 0, s.fold_accents,
                         run.alphabet ? &quilmark::AlphabetAccess::Of(*run.alphabet) : nullptr};
+  run.coding.soundex.max_length = s.max_length.value_or(0);
   run.coding.utf8 = s.utf8;
   run.coding.codes_only = s.codes_only;
   run.coding.skip_invalid = s.skip_invalid;
@@ -439,30 +440,20 @@ int ExitStatus(const Run& run, int result) {
   return run.printed ? ExitOk : ExitNoMatch;
 }
 
-// --- Beider-Morse --------------------------------------------------------------------
-// Its rules read a name's own letters, so it is coded from the UTF-8 names themselves, a
-// line at a time on this thread, rather than through the line coder's code page 437.
+// --- Codes of the names' own letters --------------------------------------------------
+// A row of the table without a coder of code page 437 text reads the names' own letters,
+// so it is coded from the UTF-8 names themselves by the row's public coder, a line at a
+// time on this thread, rather than through the line coder.
 
-struct BeiderMorseRun {
-  soundex::BeiderMorseCoder coder;
-  std::string tokens;
-  std::vector<std::string> match;  // --match NAME's tokens
+struct Utf8Run {
+  const quilmark_code* code;
+  quilmark_settings settings;
+  std::string codes;                // of the last name
+  std::vector<std::string> wanted;  // --match NAME's codes
 };
 
-// Whether TOKENS ("a|b") holds one of MATCH.
-bool SharesToken(std::string_view tokens, const std::vector<std::string>& match) {
-  for (size_t from = 0; from < tokens.size();) {
-    const size_t to = std::min(tokens.find('|', from), tokens.size());
-    const std::string_view token = tokens.substr(from, to - from);
-    for (const std::string& m : match)
-      if (m == token) return true;
-    from = to + 1;
-  }
-  return false;
-}
-
 // Where NAME is not valid UTF-8 or holds a control character, as a fault.
-Fault BeiderMorseFault(std::string_view name, size_t& bad_at) {
+Fault Utf8Fault(std::string_view name, size_t& bad_at) {
   std::string padded(name);
   padded.append(name_stream::Slack, '\0');
   bad_at = name_stream::ControlCharacterAtPadded(reinterpret_cast<const uint8_t*>(padded.data()),
@@ -480,20 +471,43 @@ Fault BeiderMorseFault(std::string_view name, size_t& bad_at) {
   return Fault::None;
 }
 
-Outcome CodeBeiderMorseName(Run& run, BeiderMorseRun& bm, std::string_view name,
-                            const std::string& where) {
+// The codes of NAME, valid UTF-8, into u.codes; false for settings the code cannot take.
+bool CodeUtf8(Utf8Run& u, std::string_view name) {
+  u.codes.resize(std::max(u.codes.capacity(), size_t(64)));
+  for (;;) {
+    const size_t length =
+        u.code->code(&u.settings, name.data(), name.size(), u.codes.data(), u.codes.size());
+    if (length == QUILMARK_BAD_SETTING) return false;
+    if (length > QUILMARK_MAX_LENGTH) throw std::bad_alloc();  // no memory, or no name it holds
+    if (length < u.codes.size()) {
+      u.codes.resize(length);
+      return true;
+    }
+    u.codes.resize(length + 1);
+  }
+}
+
+// The end of a run whose settings the code cannot take.
+void ComplainOfSettings(const Run& run) {
+  Complain("--algorithm " + ToolName(run.settings.algorithm->name) + " cannot take these settings");
+}
+
+Outcome CodeUtf8Name(Run& run, Utf8Run& u, std::string_view name, const std::string& where) {
   size_t bad_at = 0;
-  if (const Fault fault = BeiderMorseFault(name, bad_at); fault != Fault::None)
+  if (const Fault fault = Utf8Fault(name, bad_at); fault != Fault::None)
     return RejectInvalid(run, where, fault, bad_at);
-  bm.coder.Code(name, run.settings.beider_morse, bm.tokens);
+  if (!CodeUtf8(u, name)) {
+    ComplainOfSettings(run);
+    return Outcome::Invalid;
+  }
   std::string out;
   if (run.coding.matching) {
-    if (!SharesToken(bm.tokens, bm.match)) return Outcome::Coded;
+    if (!code_rows::RowOf(*u.code).alike(u.codes, u.wanted)) return Outcome::Coded;
     out.assign(name).append("\n");
   } else if (run.settings.codes_only) {
-    out.assign(bm.tokens).append("\n");
+    out.assign(u.codes).append("\n");
   } else {
-    out.assign(bm.tokens).append("\t").append(name).append("\n");
+    out.assign(u.codes).append("\t").append(name).append("\n");
   }
   run.printed = true;
   name_stream::Put(run.out, out);
@@ -501,23 +515,25 @@ Outcome CodeBeiderMorseName(Run& run, BeiderMorseRun& bm, std::string_view name,
 }
 
 // The names of the command line, and the lines of standard input for "-" or none.
-int CodeAllBeiderMorse(Run& run) {
-  BeiderMorseRun bm;
+int CodeAllUtf8(Run& run, Utf8Run& u) {
   const Settings& s = run.settings;
   if (s.match) {
     size_t bad_at = 0;
-    if (const Fault fault = BeiderMorseFault(*s.match, bad_at); fault != Fault::None) {
+    if (const Fault fault = Utf8Fault(*s.match, bad_at); fault != Fault::None) {
       Complain(std::string(fault == Fault::Utf8 ? "invalid UTF-8" : "a control character") +
                " in the name to match " + Quoted(*s.match));
       return -ExitUsage;
     }
-    bm.coder.Code(*s.match, s.beider_morse, bm.tokens);
-    for (size_t from = 0; from < bm.tokens.size();) {
-      const size_t to = std::min(bm.tokens.find('|', from), bm.tokens.size());
-      bm.match.emplace_back(bm.tokens.substr(from, to - from));
+    if (!CodeUtf8(u, *s.match)) {
+      ComplainOfSettings(run);
+      return -ExitUsage;
+    }
+    for (size_t from = 0; from < u.codes.size();) {
+      const size_t to = std::min(u.codes.find('|', from), u.codes.size());
+      u.wanted.emplace_back(u.codes.substr(from, to - from));
       from = to + 1;
     }
-    if (bm.match.empty()) {
+    if (u.wanted.empty()) {
       Complain("the name to match, " + Quoted(*s.match) + ", has no letter to code");
       return -ExitUsage;
     }
@@ -529,7 +545,7 @@ int CodeAllBeiderMorse(Run& run) {
   for (const NameArgument& name : names) {
     if (!OutputOpen(run)) break;
     if (name.bytes != "-") {
-      if (CodeBeiderMorseName(run, bm, name.bytes, "argument " + std::to_string(name.position)) ==
+      if (CodeUtf8Name(run, u, name.bytes, "argument " + std::to_string(name.position)) ==
           Outcome::Invalid)
         return ExitFailure;
       continue;
@@ -548,14 +564,13 @@ int CodeAllBeiderMorse(Run& run) {
       for (size_t end; (end = pending.find('\n', from)) != std::string::npos; from = end + 1) {
         std::string_view line(pending.data() + from, end - from);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-        if (CodeBeiderMorseName(run, bm, line, "line " + std::to_string(++line_number)) ==
-            Outcome::Invalid)
+        if (CodeUtf8Name(run, u, line, "line " + std::to_string(++line_number)) == Outcome::Invalid)
           return ExitFailure;
       }
       pending.erase(0, from);
       if (got == 0) {
         if (!pending.empty() &&
-            CodeBeiderMorseName(run, bm, pending, "line " + std::to_string(++line_number)) ==
+            CodeUtf8Name(run, u, pending, "line " + std::to_string(++line_number)) ==
                 Outcome::Invalid)
           return ExitFailure;
         break;
@@ -563,6 +578,41 @@ int CodeAllBeiderMorse(Run& run) {
     }
   }
   return ExitOk;
+}
+
+// A run of a code without a coder of code page 437 text. It reads no alphabet table (no
+// such code reads one).
+int RunUtf8Code(Run& run) {
+  Settings& s = run.settings;
+  if (!s.utf8) {
+    Complain("--algorithm " + ToolName(s.algorithm->name) +
+             " reads UTF-8 names only, not --encoding cp437");
+    return ExitUsage;
+  }
+  const code_rows::Row& row = code_rows::RowOf(*s.algorithm);
+  std::string_view unknown;
+  if ((s.algorithm->reads & QUILMARK_READS_LANGUAGES) != 0 && row.languages_known != nullptr &&
+      !row.languages_known(s.code_options, s.languages, &unknown)) {
+    Complain("unknown language " + Quoted(unknown) +
+             " for --languages (these names' are: " + row.language_names(s.code_options) + ")");
+    return ExitUsage;
+  }
+  Utf8Run u{s.algorithm, CodeSettings(s), {}, {}};
+  // Settings the code cannot take are a wrong command line, found before any output.
+  char none[1];
+  if (s.algorithm->code(&u.settings, "", 0, none, sizeof none) == QUILMARK_BAD_SETTING) {
+    ComplainOfSettings(run);
+    return ExitUsage;
+  }
+  try {
+    const int result = CodeAllUtf8(run, u);
+    if (result < 0) return Finish(run, -result);
+    return ExitStatus(run, Finish(run, result));
+  } catch (const std::bad_alloc&) {
+    name_stream::CloseOutput(run.out);
+    Complain("out of memory");
+    return ExitStatus(run, ExitFailure);
+  }
 }
 
 int CodeAll(Run& run) {
@@ -589,31 +639,8 @@ int RunTool(int argc, char** argv) {
         run.out, run.settings.help ? HelpText() : std::string("soundex " QUILMARK_VERSION "\n"));
     return Finish(run, ExitOk);
   }
-  // A code with no coder of code page 437 text (Beider-Morse) is coded from the UTF-8.
-  if (code_rows::RowOf(*run.settings.algorithm).cp437 == nullptr) {
-    Settings& s = run.settings;
-    if (!s.utf8) {
-      Complain("--algorithm " + ToolName(s.algorithm->name) +
-               " reads UTF-8 names only, not --encoding cp437");
-      return Finish(run, ExitUsage);
-    }
-    std::string_view unknown;
-    if (!soundex::BeiderMorseLanguages(s.beider_morse.name_type, s.languages,
-                                       &s.beider_morse.languages, &unknown)) {
-      Complain("unknown language " + Quoted(unknown) + " for --languages (these names' are: " +
-               soundex::BeiderMorseLanguageNames(s.beider_morse.name_type) + ")");
-      return Finish(run, ExitUsage);
-    }
-    try {
-      const int result = CodeAllBeiderMorse(run);
-      if (result < 0) return Finish(run, -result);
-      return ExitStatus(run, Finish(run, result));
-    } catch (const std::bad_alloc&) {
-      name_stream::CloseOutput(run.out);
-      Complain("out of memory");
-      return ExitStatus(run, ExitFailure);
-    }
-  }
+  // A code with no coder of code page 437 text is coded from the UTF-8.
+  if (code_rows::RowOf(*run.settings.algorithm).cp437 == nullptr) return RunUtf8Code(run);
   if (!LoadAlphabetTable(run)) return ExitStatus(run, Finish(run, ExitFailure));
   SetUpCoding(run);
   if (!TakeMatchCodes(run)) return Finish(run, ExitUsage);

@@ -310,6 +310,25 @@ TEST(SoundexTool, OtherAlgorithmsAndMatchingBySound) {
        {{"--algorithm", "double-metaphone", "--match", "Schmidt", "Smith", "Schmitt", "Smyth",
          "Schwarz"}},
        "Smith\nSchmitt\nSmyth\n"},
+      {"names users know", {{"--algorithm", "Caverphone2", "Thompson"}}, "TMPSN11111\tThompson\n"},
+      {"the names users know for Russell-Soundex",
+       {{"--algorithm", "american-soundex", "Ashcraft"}},
+       "A261\tAshcraft\n"},
+      {"--max-length: longer codes, and NYSIIS without its six letters",
+       {{"--algorithm", "metaphone", "--max-length", "6", "Christensen", "Alexander"}},
+       "KRSTNS\tChristensen\nALKSNT\tAlexander\n"},
+      {"Double Metaphone: each code; 0 its own length",
+       {{"--algorithm", "double-metaphone", "--max-length=8", "Schwarzenegger", "--max-length", "0",
+         "-"},
+        "Schwarzenegger\n"},
+       "XRSN|XFRT\tSchwarzenegger\nXRSN|XFRT\tSchwarzenegger\n"},
+      {"NYSIIS without a limit: the whole key, which --match compares too",
+       {{"--algorithm", "nysiis", "--max-length", "100", "Christenberry", "Christensen"}},
+       "CRASTANBARY\tChristenberry\nCRASTANSAN\tChristensen\n"},
+      {"NYSIIS without a limit, matching",
+       {{"--algorithm", "nysiis", "--max-length", "100", "--match", "Kristensen", "Christensen",
+         "Christenberry"}},
+       "Christensen\n"},
       {"Beider-Morse: every token, from the names' own letters",
        {{"--algorithm", "beider-morse", "Schwarz", "Müller"}},
        "svYrts|svarts|svorts\tSchwarz\nmlYr|mlir|mulir\tMüller\n"},
@@ -656,19 +675,20 @@ TEST(SoundexTool, HelpAndVersionGoToStandardOutput) {
                              "--skip-invalid",
                              "--algorithm NAME",
                              "--match NAME",
-                             "miracode ",
-                             "russell ",
+                             "--max-length N",
+                             "miracode, simplified-soundex",
+                             "russell, american, american-soundex",
                              "daitch-mokotoff ",
-                             "cologne ",
+                             "cologne, koelner-phonetik",
                              "164600|464600",
                              "65752682",
                              "refined-soundex ",
                              "B1905",
                              "nysiis ",
                              "MCANT",
-                             "caverphone ",
+                             "caverphone, caverphone2 ",
                              "TMPSN11111",
-                             "match-rating ",
+                             "match-rating, mra, match-rating-approach",
                              "BYRN",
                              "metaphone ",
                              "0MPS",
@@ -1349,6 +1369,21 @@ TEST(SoundexTool, AFileGrowingWhileThreadsReadItIsReadInOrder) {
                 whole.compare(0, out.size() - 1, out, 0, out.size() - 1) == 0)
         << "the first " << out.size() << " bytes are not those of reading in order";
   }
+}
+
+TEST(SoundexTool, MaxLengthTakesANumberForTheCodesThatHaveALength) {
+  for (const char* bad : {"-1", "x", "4x", "", "99999999999"}) {
+    const Result r = RunTool({{"--algorithm", "metaphone", "--max-length", bad, "Smith"}});
+    EXPECT_EQ(r.exit_code, 2) << bad;
+    EXPECT_NE(r.err.find("invalid value"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("--max-length"), std::string::npos) << r.err;
+  }
+  // A code without a length setting: a wrong command line that names the ones with it.
+  const Result r = RunTool({{"--max-length", "6", "--algorithm", "cologne", "Smith"}});
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.out, "");
+  EXPECT_NE(r.err.find("--max-length is not a setting of cologne"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("metaphone"), std::string::npos) << r.err;
 }
 
 TEST(SoundexTool, JobsTakesAPositiveNumber) {

@@ -18,6 +18,9 @@ struct OptionRow {
   std::string_view value_name;                                // empty: the option takes no value
   bool (*apply)(Settings& settings, std::string_view value);  // false: a bad value
   std::string_view help;
+  // A setting only some codes read (QUILMARK_READS_*): the option is offered when a code
+  // of the table reads it, and its help names those codes. 0 for one of every code.
+  unsigned reads = 0;
 };
 
 bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
@@ -85,30 +88,45 @@ bool SetJobs(Settings& s, std::string_view value) {
   return true;
 }
 
-bool SetNameType(Settings& s, std::string_view value) {
-  using T = soundex::BeiderMorseNameType;
-  if (EqualsIgnoringCase(value, "generic")) s.beider_morse.name_type = T::Generic;
-  else if (EqualsIgnoringCase(value, "ashkenazi")) s.beider_morse.name_type = T::Ashkenazi;
-  else if (EqualsIgnoringCase(value, "sephardic")) s.beider_morse.name_type = T::Sephardic;
-  else return false;
+// A value of a setting that some codes read, and the option bits it stands for.
+struct Choice {
+  std::string_view value;
+  unsigned bits;
+};
+constexpr Choice NameTypes[] = {{"generic", QUILMARK_GENERIC},
+                                {"ashkenazi", QUILMARK_ASHKENAZI},
+                                {"sephardic", QUILMARK_SEPHARDIC}};
+constexpr Choice RuleTypes[] = {{"approx", 0}, {"exact", QUILMARK_EXACT}};
+
+// The bits of MASK in the code options, as one of CHOICES gives them.
+template <const auto& Choices, unsigned Mask>
+bool SetChoice(Settings& s, std::string_view value) {
+  for (const Choice& choice : Choices) {
+    if (EqualsIgnoringCase(value, choice.value)) {
+      s.code_options = (s.code_options & ~Mask) | choice.bits;
+      return true;
+    }
+  }
+  return false;
+}
+
+template <unsigned Bits>
+bool SetCodeOptions(Settings& s, std::string_view) {
+  s.code_options |= Bits;
   return true;
 }
 
-bool SetRuleType(Settings& s, std::string_view value) {
-  using T = soundex::BeiderMorseRuleType;
-  if (EqualsIgnoringCase(value, "approx")) s.beider_morse.rule_type = T::Approx;
-  else if (EqualsIgnoringCase(value, "exact")) s.beider_morse.rule_type = T::Exact;
-  else return false;
+// Any length up to QUILMARK_NO_LIMIT (0: the code's own).
+bool SetMaxLength(Settings& s, std::string_view value) {
+  unsigned length = 0;
+  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), length);
+  if (error != std::errc() || end != value.data() + value.size()) return false;
+  s.max_length = length;
   return true;
 }
 
 bool SetLanguages(Settings& s, std::string_view value) {
   s.languages = value;
-  return true;
-}
-
-bool SetWordsApart(Settings& s, std::string_view) {
-  s.beider_morse.words_apart = true;
   return true;
 }
 
@@ -121,16 +139,18 @@ constexpr OptionRow Options[] = {
      "print only the lines whose name shares a code with\n"
      "                          NAME (any of their codes, or for a code with a rule\n"
      "                          of its own, alike by that rule)"},
-    {"--name-type", "generic|ashkenazi|sephardic", SetNameType,
-     "beider-morse: the rules of these names (default:\n"
-     "                          generic)"},
-    {"--rule-type", "approx|exact", SetRuleType,
-     "beider-morse: approximate or exact rules (default:\n"
-     "                          approx)"},
+    {"--max-length", "N", SetMaxLength,
+     "the greatest length of a code (0 its own; twice the name's length or more: no limit)",
+     QUILMARK_READS_MAX_LENGTH},
+    {"--name-type", "generic|ashkenazi|sephardic", SetChoice<NameTypes, QUILMARK_NAME_TYPE_MASK>,
+     "the rules of these names (default: generic)", QUILMARK_READS_NAME_TYPE},
+    {"--rule-type", "approx|exact", SetChoice<RuleTypes, QUILMARK_EXACT>,
+     "approximate or exact rules (default: approx)", QUILMARK_READS_RULE_TYPE},
     {"--languages", "LIST", SetLanguages,
-     "beider-morse: the names' languages, separated by\n"
-     "                          commas (default: guessed from each name)"},
-    {"--words-apart", "", SetWordsApart, "beider-morse: code each word of a name apart"},
+     "the names' languages, separated by commas (default: guessed from each name)",
+     QUILMARK_READS_LANGUAGES},
+    {"--words-apart", "", SetCodeOptions<QUILMARK_WORDS_APART>, "code each word of a name apart",
+     QUILMARK_READS_WORDS},
     {"--no-fold", "", SetFlag<&Settings::fold_accents, false>,
      "do not code accented letters as their base letters"},
     {"--alphabet", "FILE", SetAlphabetFile, "load the alphabet table from FILE"},
@@ -146,10 +166,57 @@ constexpr OptionRow Options[] = {
     {"--version", "", SetFlag<&Settings::version, true>, "show the version and exit"},
 };
 
+// The codes of the table that read the setting READS, by their tool names and separated
+// by ", "; empty for none.
+std::string CodesReading(unsigned reads) {
+  std::string names;
+  size_t count = 0;
+  const quilmark_code* codes = quilmark_codes(&count);
+  for (size_t i = 0; i < count; ++i) {
+    if ((codes[i].reads & reads) == 0) continue;
+    if (!names.empty()) names += ", ";
+    names += ToolName(codes[i].name);
+  }
+  return names;
+}
+
+// Whether the tool offers the option of ROW: one of every code, or of a setting that some
+// code of the table reads.
+bool Offered(const OptionRow& row) { return row.reads == 0 || !CodesReading(row.reads).empty(); }
+
 const OptionRow* FindOption(std::string_view name) {
   for (const OptionRow& row : Options)
-    if (row.name == name) return &row;
+    if (row.name == name && Offered(row)) return &row;
   return nullptr;
+}
+
+// TEXT broken at blanks into lines of at most 80 columns, the first from COLUMN and the
+// others from column 26, under the others' help.
+std::string Wrapped(std::string_view text, size_t column) {
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    const std::string_view word = text.substr(at, end - at);
+    if (at > 0) {
+      if (column + 1 + word.size() > 80) {
+        out += "\n" + std::string(26, ' ');
+        column = 26;
+      } else {
+        out += ' ';
+        ++column;
+      }
+    }
+    out += word;
+    column += word.size();
+    at = end + 1;
+  }
+  return out;
+}
+
+// The help of ROW: for a setting only some codes read, those codes' names first.
+std::string OptionHelp(const OptionRow& row) {
+  if (row.reads == 0) return std::string(row.help);
+  return Wrapped(CodesReading(row.reads) + ": " + std::string(row.help), 26);
 }
 
 // A line of --help for a code of the table: its name as the tool writes it, with its
@@ -176,6 +243,14 @@ std::string ToolName(std::string_view name) {
   std::string tool(name);
   std::replace(tool.begin(), tool.end(), '_', '-');
   return tool;
+}
+
+quilmark_settings CodeSettings(const Settings& s) {
+  quilmark_settings settings{};
+  settings.options = s.code_options | s.variant_options | (s.fold_accents ? 0u : QUILMARK_NO_FOLD);
+  settings.languages = s.languages.c_str();
+  settings.max_length = s.max_length.value_or(0);
+  return settings;
 }
 
 void Complain(const std::string& message) {
@@ -225,6 +300,11 @@ bool ParseArguments(int argc, char** argv, Settings& s) {
       return false;
     }
   }
+  if (s.max_length && !(s.algorithm->reads & QUILMARK_READS_MAX_LENGTH)) {
+    Complain("--max-length is not a setting of " + ToolName(s.algorithm->name) + " (it is one of " +
+             CodesReading(QUILMARK_READS_MAX_LENGTH) + ")");
+    return false;
+  }
   return true;
 }
 
@@ -253,11 +333,12 @@ std::string HelpText() {
       "than three lines of 255 characters and 1 MiB: lines that have not ended by\n"
       "then make no table.\n\n";
   for (const OptionRow& row : Options) {
+    if (!Offered(row)) continue;
     std::string left = "  " + std::string(row.name);
     if (!row.value_name.empty()) left += " " + std::string(row.value_name);
     if (left.size() < 26) left.resize(26, ' ');
     else left += "\n" + std::string(26, ' ');
-    t += left + std::string(row.help) + "\n";
+    t += left + OptionHelp(row) + "\n";
   }
   t += "\nAlgorithms, each with the code of an example:\n";
   size_t count = 0;
@@ -267,7 +348,9 @@ std::string HelpText() {
     t += AlgorithmLine(code, code.name, code.aliases, i == 0 ? " (the default)" : "",
                        code.example_code);
     if (code.variant != nullptr)
-      t += AlgorithmLine(code, code.variant, "", "", code.variant_example_code, code.variant_title);
+      t += AlgorithmLine(code, code.variant,
+                         code.variant_aliases != nullptr ? code.variant_aliases : "", "",
+                         code.variant_example_code, code.variant_title);
   }
   t += "In UTF-8 ß and ẞ are SS, Æ is AE and Ə is A.\n";
   for (size_t i = 0; i < count; ++i) {

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "quilmark/codes.h"
-#include "soundex/beider_morse.h"
 
 namespace quilmark::tool_options {
 
@@ -42,15 +41,22 @@ struct Settings {
   bool help = false;
   bool version = false;
   unsigned jobs = 0;  // 0: the cores this process may run on
-  // Beider-Morse: --name-type, --rule-type, --words-apart, and --languages as given
-  // (checked against the name type's languages once all options are read).
-  soundex::BeiderMorseSettings beider_morse;
-  std::string_view languages;
+  // The settings only some codes read (quilmark_settings): the option bits that
+  // --name-type, --rule-type and --words-apart set, and --languages as given (checked
+  // against the name type's languages once all options are read).
+  unsigned code_options = 0;
+  std::string languages;
+  // --max-length N, for the codes that read it: 0 their own length.
+  std::optional<unsigned> max_length;
   std::vector<NameArgument> names;
 };
 
 // The most threads --jobs takes.
 constexpr unsigned MaxJobs = 1024;
+
+// The settings of S for the public coder of a code (quilmark_settings), with no
+// alphabet table; its languages point into S.
+quilmark_settings CodeSettings(const Settings& s);
 
 // Reads the options and names of ARGV into S; false, with a message, for a wrong command
 // line.

@@ -85,10 +85,17 @@ line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t bas
   return line_coder::Fault::None;
 }
 
+// The row's coder of names in pieces, or null. Those coders give the code at the row's
+// own length; under another max_length a long line is held and coded whole, as a row
+// without one has it.
+code_rows::MakePieceCoder PieceCoder(const line_coder::Coding& coding) {
+  return coding.soundex.max_length == 0 ? coding.row->pieces : nullptr;
+}
+
 }  // namespace
 
 bool TakesInPieces(const line_coder::Coding& coding) {
-  return coding.head_characters != 0 || coding.row->pieces != nullptr;
+  return coding.head_characters != 0 || PieceCoder(coding) != nullptr;
 }
 
 void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch) {
@@ -99,7 +106,7 @@ void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& sc
   line.offset = 0;
   line.carry.clear();
   line.head.clear();
-  line.coder = coding.head_characters == 0 ? coding.row->pieces() : nullptr;
+  line.coder = coding.head_characters == 0 ? PieceCoder(coding)() : nullptr;
 }
 
 line_coder::Fault Add(Line& line, std::string_view piece, size_t& bad_at) {

@@ -31,6 +31,17 @@ if "$sql" --unsigned "$load" "SELECT qm_soundex('Smith', 'no table')" 2>"$scratc
 fi
 grep -q 'qm_soundex(): not an alphabet table' "$scratch/error.txt" ||
   fail "text that is no table: $(cat "$scratch/error.txt")"
+if "$sql" --unsigned "$load" "SELECT qm_metaphone('Smith', -1)" 2>"$scratch/error.txt"; then
+  fail "a negative max_length gave no error"
+fi
+grep -q 'qm_metaphone(): max_length must not be negative' "$scratch/error.txt" ||
+  fail "a negative max_length: $(cat "$scratch/error.txt")"
+
+if "$sql" --unsigned "$load" "SELECT qm_beider_morse('Smith', 'ashkenazy')" 2>"$scratch/error.txt"; then
+  fail "an unknown name type was taken"
+fi
+grep -q "unknown name type 'ashkenazy' (it takes generic, ashkenazi, sephardic)" "$scratch/error.txt" ||
+  fail "an unknown name type: $(cat "$scratch/error.txt")"
 
 # The census list, and names with accents, of several parts and of several codes.
 names=$scratch/names.txt

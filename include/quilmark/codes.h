@@ -34,7 +34,9 @@ typedef struct quilmark_settings {
   unsigned options;                  /* QUILMARK_RUSSELL, QUILMARK_NO_FOLD, ... */
   const quilmark_alphabet *alphabet; /* a national table, or NULL for none */
   unsigned max_length;               /* codes that read QUILMARK_READS_MAX_LENGTH: the
-                                        greatest length of a code; 0 for the code's own */
+                                        greatest length of a code (of each, for a code
+                                        that gives several); 0 for the code's own,
+                                        QUILMARK_NO_LIMIT for none */
   const char *languages;             /* codes that read QUILMARK_READS_LANGUAGES: language
                                         names separated by commas or blanks; NULL or ""
                                         for languages guessed from the name */
@@ -61,6 +63,11 @@ typedef size_t (*quilmark_coder)(const quilmark_settings *settings, const char *
  * QUILMARK_INTERRUPTED_COMPARISON when settings.interrupted stopped it. */
 typedef int (*quilmark_comparer)(const quilmark_settings *settings, const char *utf8_a,
                                  size_t length_a, const char *utf8_b, size_t length_b);
+
+/* A max_length that sets no limit: the code of every sound of the name, even where the
+ * code's rule has a length of its own (the rule's non-strict form). Any length at least
+ * twice the name's does too. */
+#define QUILMARK_NO_LIMIT ((unsigned)-1)
 
 /* What quilmark_coder returns for settings that it cannot take; OUT is then empty. */
 #define QUILMARK_BAD_SETTING ((size_t)-4)
@@ -104,13 +111,13 @@ typedef struct quilmark_code {
   const char *description; /* one line: what a code is */
   const char *example;     /* a name, and its code with the default settings */
   const char *example_code;
-  /* The greatest length of its whole result in bytes (all its codes and separators); 0
-   * when that grows with the name, for which a caller may retry with the length the coder
-   * returned. */
+  /* The greatest length of its whole result in bytes (all its codes and separators)
+   * under the code's own length; 0 when that grows with the name. A caller that gives
+   * less room, or another max_length, may retry with the length the coder returned. */
   size_t max_length;
   /* How many codes it may give, and the character that joins them; 1 and 0 for a code
    * that gives one; 0 and the separator for one whose number of codes has no fixed bound
-   * (Beider-Morse: a name of several parts gives the tokens of each). */
+   * (a name of several parts giving the codes of each, say). */
   unsigned max_codes;
   char separator;
   unsigned reads; /* QUILMARK_READS_* bits: the settings it reads */
@@ -130,17 +137,36 @@ typedef struct quilmark_code {
   int compare_kind;
   int compare_max;
   const char *compare_title;
+
+  /* Other names users know the variant by, separated by blanks; "" when none (and NULL
+   * when there is no variant). */
+  const char *variant_aliases;
 } quilmark_code;
 
 /* Every code of the library, in the order the front ends list them (Soundex first), and
  * their number in *COUNT. The table is static and never changes while the program runs. */
 QUILMARK_API const quilmark_code *quilmark_codes(size_t *count);
 
-/* The code named NAME (LENGTH bytes): by its name, one of its aliases or its variant's
- * name, with hyphens and underscores alike and letters in either case; NULL for none.
+/* The code named NAME (LENGTH bytes): by its name, one of its aliases, its variant's name
+ * or one of the variant's aliases, with hyphens and underscores alike and letters in either
+ * case; NULL for none.
  * For a variant's name the variant's options go to *OPTIONS (when not NULL), else 0. */
 QUILMARK_API const quilmark_code *quilmark_code_named(const char *name, size_t length,
                                                       unsigned *options);
+
+/* The codes of COUNT names at once by CODE (a row of quilmark_codes()) under SETTINGS (NULL:
+ * the defaults), each as CODE's coder gives it but with nothing set up again a name, for a
+ * column of names: the code of the LENGTHS[i] bytes of UTF-8 at NAMES[i] written to OUT
+ * after the codes before it, with no NUL between them, and its length put in RESULTS[i];
+ * for a name that cannot be coded the coder's answer (QUILMARK_INVALID_UTF8, ...) and
+ * nothing written. Returns the number of names coded, fewer than COUNT only when the next
+ * name's code and a byte after it do not fit in what is left of the CAPACITY bytes at OUT:
+ * its length is then in RESULTS[returned], for a call from there with that much room.
+ *
+ *   n = quilmark_code_many(row, NULL, names, lengths, count, out, sizeof out, results); */
+QUILMARK_API size_t quilmark_code_many(const quilmark_code *code, const quilmark_settings *settings,
+                                       const char *const *names, const size_t *lengths,
+                                       size_t count, char *out, size_t capacity, size_t *results);
 
 #ifdef __cplusplus
 }

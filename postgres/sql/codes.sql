@@ -114,6 +114,16 @@ SELECT qm_match_rating_similar(NULL, 'Lee') IS NULL AS a_null,
        qm_match_rating_similar('Lee', NULL) IS NULL AS b_null,
        qm_match_rating_similar('Lee', 'Lee', NULL::boolean) IS NULL AS fold_null;
 
+-- A length for the codes whose peers have one, as fuzzystrmatch's metaphone(name, n): a
+-- form of its own, where max_length is required, beside each form 1.0 had; 0 is the
+-- code's own length, and a length at least the name's none (NYSIIS without its six).
+SELECT qm_metaphone('Christensen', 6) AS metaphone_6,
+       qm_metaphone('Christensen', max_length => 0, fold => false) AS metaphone_own,
+       qm_metaphone('Christensen', NULL::text, 100) AS metaphone_all,
+       qm_double_metaphone('Schwarzenegger', 8) AS double_8,
+       qm_nysiis('Christensen', 100) AS nysiis_all, qm_nysiis('Christensen') AS nysiis_own,
+       qm_nysiis('Christensen', NULL::integer) IS NULL AS length_null;
+SELECT qm_metaphone('Christensen', -1);
 -- Beider-Morse: the tokens as an array, under a name type, a rule type, languages named
 -- and words apart; a search by a shared token with &&.
 SELECT qm_beider_morse('Schwarz') AS generic,

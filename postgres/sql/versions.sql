@@ -24,7 +24,8 @@ SELECT count(*) AS functions, bool_and(strict) AS all_strict, string_agg(DISTINC
   FROM quilmark_catalog();
 SELECT qm_soundex('Ashcraft'), qm_russell_soundex('Ashcraft'), qm_daitch_mokotoff('Johnson'),
        qm_difference('Smith', 'Smyth'), qm_match_rating_similar('Byrne', 'Boern'),
-       qm_soundex('Smith', NULL::text) AS strict_null_table;
+       qm_soundex('Smith', NULL::text) AS strict_null_table,
+       qm_nysiis('Macintosh', E'T\n\u00e9\nE\n', fold => false) AS table_by_name;
 
 ALTER EXTENSION quilmark UPDATE;
 SELECT extversion FROM pg_extension WHERE extname = 'quilmark';
@@ -32,5 +33,5 @@ SELECT 'only after the update' AS side, * FROM (SELECT * FROM quilmark_catalog()
 UNION ALL
 SELECT 'only in a new install', * FROM (SELECT * FROM fresh EXCEPT SELECT * FROM quilmark_catalog()) n;
 SELECT count(*) AS functions FROM quilmark_catalog();
-SELECT qm_soundex('Smith', NULL::text) AS null_table;
+SELECT qm_soundex('Smith', NULL::text) AS null_table, qm_metaphone('Christensen', 6) AS longer;
 DROP FUNCTION quilmark_catalog();

@@ -206,15 +206,44 @@ static uint32_t status_of(size_t length) {
   return CODED_NO_MEMORY;
 }
 
+/* A coded name's place in the lengths: its length, or what stands for the coder's answer. */
+static uint32_t coded_length(size_t length) {
+  return length < CODED_LONGEST ? (uint32_t)length : status_of(length);
+}
+
+/* The COUNT names at POINTERS and LENGTHS coded by ROW's coder of many into CODED, their
+ * lengths put at the places WHERE; a code there is no memory for stands as CODED_NO_MEMORY. */
+static void code_present(const quilmark_code *row, const quilmark_settings *settings,
+                        const char **pointers, size_t *lengths, const size_t *where, size_t count,
+                        coded_column *coded) {
+  size_t results[BLOCK_NAMES], done = 0, i;
+  while (done < count) {
+    const size_t n = quilmark_code_many(row, settings, pointers + done, lengths + done,
+                                        count - done, coded->bytes + coded->used,
+                                        coded->capacity - coded->used, results + done);
+    for (i = done; i < done + n; ++i) {
+      coded->lengths[where[i]] = coded_length(results[i]);
+      if (results[i] < CODED_LONGEST) coded->used += results[i];
+    }
+    done += n;
+    if (done < count) {
+      /* A code longer than the room: once more with room for all of it. */
+      if (results[done] >= CODED_LONGEST || !reserve(coded, results[done] + 1))
+        coded->lengths[where[done++]] = CODED_NO_MEMORY;
+    }
+  }
+}
+
 int column_code(const quilmark_code *row, batch_coder batch, const quilmark_settings *settings,
                 const name_column *names, coded_column *coded, unlocked *u) {
   /* A buffer this long holds nearly every code. */
   const size_t room = row->max_length > 0 ? row->max_length + 1 : 64;
   const char *pointers[BLOCK_NAMES];
-  size_t lengths[BLOCK_NAMES], from, i;
+  size_t lengths[BLOCK_NAMES], where[BLOCK_NAMES], from, i;
   if (!reserve(coded, batch != NULL ? names->count * 5 + 1 : room)) return -1;
   for (from = 0; from < names->count; from += BLOCK_NAMES) {
     const size_t block = names->count - from < BLOCK_NAMES ? names->count - from : BLOCK_NAMES;
+    size_t present = 0;
     if (unlocked_check(u) < 0) return -2;
     names_block(names, from, block, pointers, lengths);
     if (batch != NULL) {
@@ -222,31 +251,18 @@ int column_code(const quilmark_code *row, batch_coder batch, const quilmark_sett
                               coded->bytes + 5 * from);
       continue;
     }
+    /* The places with a name, packed for the coder of many. */
     for (i = 0; i < block; ++i) {
-      size_t length;
       if (pointers[i] == no_name) {
         coded->lengths[from + i] = CODED_NO_NAME;
         continue;
       }
-      if (!reserve(coded, room)) return -1;
-      length = row->code(settings, pointers[i], lengths[i], coded->bytes + coded->used,
-                         coded->capacity - coded->used);
-      if (length < QUILMARK_BAD_SETTING && length >= coded->capacity - coded->used) {
-        /* A code longer than the room: once more with room for all of it. */
-        if (length >= CODED_LONGEST || !reserve(coded, length + 1)) {
-          length = QUILMARK_NO_MEMORY;
-        } else {
-          length = row->code(settings, pointers[i], lengths[i], coded->bytes + coded->used,
-                             coded->capacity - coded->used);
-        }
-      }
-      if (length < QUILMARK_BAD_SETTING && length < CODED_LONGEST) {
-        coded->lengths[from + i] = (uint32_t)length;
-        coded->used += length;
-      } else {
-        coded->lengths[from + i] = status_of(length);
-      }
+      pointers[present] = pointers[i];
+      lengths[present] = lengths[i];
+      where[present++] = from + i;
     }
+    if (!reserve(coded, room * present)) return -1;
+    code_present(row, settings, pointers, lengths, where, present, coded);
   }
   if (batch != NULL) coded->used = names->count * 5;
   return 0;

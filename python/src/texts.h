@@ -21,7 +21,7 @@ static inline uint32_t le32(uint32_t w) {
 
 /* A Soundex code, a letter A-Z and three digits 0-6, has a place of its own in a table of
  * every such code, found with no hashing; other codes of up to 16 bytes are kept in a
- * table of fixed size that stops taking codes when it is half full. */
+ * table of fixed size that is emptied when it is half full. */
 #define SOUNDEX_CODES (26 * 7 * 7 * 7)
 
 typedef struct {

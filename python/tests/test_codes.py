@@ -126,6 +126,10 @@ def test_a_column_of_the_other_codes_is_coded_as_each_name():
         (("--algorithm", "metaphone"), quilmark.metaphone, False),
         (("--algorithm", "double-metaphone"), quilmark.double_metaphone, True),
         (("--algorithm", "metaphone", "--no-fold"), lambda n: quilmark.metaphone(n, fold=False), False),
+        (("--algorithm", "metaphone", "--max-length", "12"), lambda n: quilmark.metaphone(n, max_length=12), False),
+        (("--algorithm", "double-metaphone", "--max-length", "6"),
+         lambda n: quilmark.double_metaphone(n, max_length=6), True),
+        (("--algorithm", "nysiis", "--max-length", "999"), lambda n: quilmark.nysiis(n, max_length=999), False),
     ],
     ids=lambda v: " ".join(v) if isinstance(v, tuple) else None,
 )
@@ -135,6 +139,15 @@ def test_the_census_list_as_the_tool_codes_it(census_names, tool_codes, option, 
     if joined:
         got = ["|".join(codes) for codes in got]
     assert got == tool_codes(names, *option)
+
+
+def test_a_length_for_the_codes_that_have_one():
+    assert quilmark.metaphone("Christensen", max_length=6) == "KRSTNS"
+    assert quilmark.metaphone("Christensen", max_length=0) == "KRST"
+    assert quilmark.nysiis(["Christensen", None], max_length=100) == ["CRASTANSAN", None]
+    assert quilmark.double_metaphone("Schwarzenegger", max_length=8) == ["XRSNKR", "XFRTSNKR"]
+    with pytest.raises(TypeError):
+        quilmark.cologne("Smith", max_length=6)
 
 
 def test_fold_off_keeps_accented_letters_out():

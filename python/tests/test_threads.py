@@ -127,8 +127,9 @@ def busy():
 
 def test_a_call_beside_a_busy_thread_waits_for_the_lock_once(census_names):
     """A call that waited for the lock after each block of 1,024 names took 25-325 times
-    as long beside a busy thread: a wait of up to a switch interval a block. One wait a
-    call (and a few on the way) is held to five intervals beside twice the time alone."""
+    as long beside a busy thread: a wait of up to a switch interval a block, here 200
+    blocks of 20 ms, 4 s. One wait a call (and a few on the way) is held to half a second
+    beside three times the time alone, which a loaded machine leaves room for."""
     names = (census_names * 3)[:200000]
     interval = sys.getswitchinterval()
     sys.setswitchinterval(0.02)
@@ -141,7 +142,7 @@ def test_a_call_beside_a_busy_thread_waits_for_the_lock_once(census_names):
             finally:
                 state["stop"] = True
                 thread.join()
-            assert beside < 2 * alone + 5 * 0.02, (function.__name__, alone, beside)
+            assert beside < 3 * alone + 0.5, (function.__name__, alone, beside)
     finally:
         sys.setswitchinterval(interval)
 

@@ -100,7 +100,7 @@ SELECT 'still here';"
 
 expect "wrong options and tables" \
 "Runtime error near line 2: quilmark_cologne(): unknown option 'russell' (it takes fold, no-fold)
-Runtime error near line 3: quilmark_soundex(): unknown option 'loud' (it takes miracode, russell, fold, no-fold)
+Runtime error near line 3: quilmark_soundex(): unknown option 'loud' (it takes miracode, simplified-soundex, russell, american, american-soundex, fold, no-fold)
 Runtime error near line 4: quilmark_soundex(): no alphabet table in the text (three lines: a name, the characters to replace, their replacements)" \
 "SELECT quilmark_cologne('Smith', 'russell');
 SELECT quilmark_soundex('Smith', 'loud');

@@ -39,6 +39,9 @@ def connect(path=":memory:"):
         ("quilmark_match_rating(name)", ["--algorithm", "match-rating"]),
         ("quilmark_metaphone(name, 'no-fold')", ["--algorithm", "metaphone", "--no-fold"]),
         ("quilmark_double_metaphone(name)", ["--algorithm", "double-metaphone"]),
+        ("quilmark_metaphone(name, 'max-length=12')", ["--algorithm", "metaphone", "--max-length", "12"]),
+        ("quilmark_double_metaphone(name, 'max-length=6')", ["--algorithm", "double-metaphone", "--max-length", "6"]),
+        ("quilmark_nysiis(name, 'max-length=999')", ["--algorithm", "nysiis", "--max-length", "999"]),
     ],
 )
 def test_the_census_list_as_the_tool_codes_it(sql, options):
@@ -82,6 +85,9 @@ def test_null_empty_and_other_types():
         ("SELECT quilmark_match_rating_similar('a', 'b', 'russell')", r"quilmark_match_rating_similar\(\): unknown option 'russell' \(it takes fold, no-fold\)"),
         ("SELECT quilmark_match_rating_similar('Smith', CAST(X'61FF' AS TEXT))", r"quilmark_match_rating_similar\(\): .* \(byte 1\)"),
         ("SELECT quilmark_daitch_mokotoff('a', NULL, 'no table')", "no alphabet table"),
+        ("SELECT quilmark_metaphone('a', 'max-length=x')", r"unknown option 'max-length=x' \(it takes fold, no-fold, max-length=N\)"),
+        ("SELECT quilmark_cologne('a', 'max-length=3')", r"unknown option 'max-length=3' \(it takes fold, no-fold\)"),
+        ("SELECT quilmark_cologne('a', 'american')", "unknown option 'american'"),
     ],
 )
 def test_errors_are_errors(sql, message):
@@ -89,6 +95,18 @@ def test_errors_are_errors(sql, message):
     with pytest.raises(sqlite3.OperationalError, match=message):
         db.execute(sql).fetchall()
     assert db.execute("SELECT quilmark_soundex('Smith')").fetchone() == ("S530",)
+
+
+def test_names_users_know_and_a_length():
+    db = connect()
+    row = db.execute(
+        "SELECT quilmark_soundex('Ashcraft', 'american'), quilmark_soundex('Ashcraft', 'American-Soundex'),"
+        " quilmark_soundex('Ashcraft', 'simplified-soundex'), quilmark_difference('Ashcraft', 'Ashcroft', 'american'),"
+        " quilmark_metaphone('Christensen', 'max-length=6'), quilmark_metaphone('Christensen', 'max-length=0'),"
+        " quilmark_double_metaphone('Schwarzenegger', 'max-length=8, no-fold'),"
+        " quilmark_nysiis('Christensen', 'max-length=100'), quilmark_nysiis('Christensen')"
+    ).fetchone()
+    assert row == ("A261", "A261", "A226", 4, "KRSTNS", "KRST", "XRSNKR|XFRTSNKR", "CRASTANSAN", "CRASTA")
 
 
 def test_a_national_table_as_a_parameter():

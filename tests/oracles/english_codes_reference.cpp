@@ -55,7 +55,7 @@ std::string RefinedSoundexCode(std::string_view name) {
   return s[0] + Squeezed(digits);
 }
 
-std::string NysiisCode(std::string_view name) {
+std::string NysiisCodeUpTo(std::string_view name, size_t max_length) {
   std::string s = Letters(name);
   if (s.empty()) return "";
   auto starts = [&](std::string_view p) { return s.starts_with(p); };
@@ -103,8 +103,8 @@ std::string NysiisCode(std::string_view name) {
   if (key.size() > 1 && key.back() == 'S') key.pop_back();
   if (key.size() > 2 && key.ends_with("AY")) key.replace(key.size() - 2, 2, "Y");
   else if (key.size() > 1 && key.back() == 'A') key.pop_back();
-  // 8. At most six letters.
-  return key.substr(0, 6);
+  // 8. At most six letters, or as many as asked.
+  return key.substr(0, max_length);
 }
 
 std::string CaverphoneCode(std::string_view name) {
@@ -227,7 +227,7 @@ bool MatchRatingSimilar(std::string_view a, std::string_view b) {
   return 6 - std::max(left_x, left_y) >= minimum;
 }
 
-std::string MetaphoneCode(std::string_view name) {
+std::string MetaphoneCodeUpTo(std::string_view name, size_t max_length) {
   std::string w = Letters(name);
   // 1. The first letters: KN, GN, PN, AE, WR lose the first; WH becomes W.
   for (std::string_view silent : {"KN", "GN", "PN", "AE", "WR"})
@@ -237,10 +237,10 @@ std::string MetaphoneCode(std::string_view name) {
   auto here = [&](size_t i, std::string_view s) { return w.compare(i, s.size(), s) == 0; };
   auto vowel = [](char c) { return In(c, "AEIOU"); };
   auto front = [](char c) { return In(c, "EIY"); };
-  // 2. Letter by letter, until four characters: a letter the same as the one before is
-  // passed over (but C); the others code by the first of their rules that fits.
+  // 2. Letter by letter, until four characters (or as many as asked): a letter the same as the one
+  // before is passed over (but C); the others code by the first of their rules that fits.
   std::string code;
-  for (size_t i = 0; i < w.size() && code.size() < 4; ++i) {
+  for (size_t i = 0; i < w.size() && code.size() < max_length; ++i) {
     const char c = w[i], prev = i > 0 ? w[i - 1] : 0, next = at(i + 1);
     const bool last = i + 1 == w.size();
     if (c != 'C' && c == prev) continue;
@@ -276,10 +276,10 @@ std::string MetaphoneCode(std::string_view name) {
     else if (c == 'Z') sound = "S";
     code += sound;
   }
-  return code.substr(0, 4);
+  return code.substr(0, max_length);
 }
 
-std::string DoubleMetaphoneCodes(std::string_view name) {
+std::string DoubleMetaphoneCodesUpTo(std::string_view name, size_t max_length) {
   const std::string w = Letters(name);
   if (w.empty()) return "";
   const long n = long(w.size());
@@ -293,7 +293,7 @@ std::string DoubleMetaphoneCodes(std::string_view name) {
   };
   auto vowel = [&](long i) { return In(at(i), "AEIOUY"); };
   const bool slavo = w.find_first_of("WK") != w.npos || w.find("CZ") != w.npos;
-  // Both codes in full; cut to four at the end.
+  // Both codes in full; cut to four (or as many as asked) at the end.
   std::string primary, alternate;
   auto add = [&](std::string_view p, std::string_view a) {
     primary += p;
@@ -500,7 +500,13 @@ std::string DoubleMetaphoneCodes(std::string_view name) {
     }
     i += step;
   }
-  return primary.substr(0, 4) + "|" + alternate.substr(0, 4);
+  return primary.substr(0, max_length) + "|" + alternate.substr(0, max_length);
+}
+
+std::string NysiisCode(std::string_view name) { return NysiisCodeUpTo(name, 6); }
+std::string MetaphoneCode(std::string_view name) { return MetaphoneCodeUpTo(name, 4); }
+std::string DoubleMetaphoneCodes(std::string_view name) {
+  return DoubleMetaphoneCodesUpTo(name, 4);
 }
 
 }  // namespace quilmark::soundex::reference

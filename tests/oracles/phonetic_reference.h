@@ -20,6 +20,11 @@ std::string MatchRatingCodex(std::string_view name);
 std::string MetaphoneCode(std::string_view name);
 // "primary|alternate"; empty for no letter.
 std::string DoubleMetaphoneCodes(std::string_view name);
+// NYSIIS, Metaphone and Double Metaphone (each of its codes) cut at MAX_LENGTH rather than
+// their own lengths.
+std::string NysiisCodeUpTo(std::string_view name, size_t max_length);
+std::string MetaphoneCodeUpTo(std::string_view name, size_t max_length);
+std::string DoubleMetaphoneCodesUpTo(std::string_view name, size_t max_length);
 // Whether two codexes are alike by the Match Rating Approach's own rule.
 bool MatchRatingSimilar(std::string_view a, std::string_view b);
 

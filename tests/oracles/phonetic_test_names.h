@@ -3,6 +3,7 @@
 // each test, an alphabet table written to a scratch file, and made-up names.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <random>
@@ -38,6 +39,37 @@ class PageEnd {
   uint8_t* pages_ = nullptr;
   size_t page_size_ = 0;
 };
+
+// CODE(name, max_length) at lengths shorter and longer than a code's own and without a
+// limit, each after its length: for a coder's length setting against the steps'.
+template <typename Code>
+std::string AtOtherLengths(const std::string& name, Code code) {
+  std::string all;
+  for (size_t max_length : {size_t(1), size_t(3), size_t(4), size_t(5), size_t(8), SIZE_MAX})
+    all += std::to_string(max_length) + ":" + code(name, max_length) + " ";
+  return all;
+}
+
+// What a coder of the UpTo form, CODE(chars, length, settings, out, capacity), gives for
+// NAME under the program's settings and MAX_LENGTH; cut to fewer bytes than it has, it
+// must write the start of the same code and return the same length.
+template <typename Code>
+std::string UpToCode(Code code, const std::string& name, size_t max_length) {
+  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
+  soundex::CoderSettings settings = soundex::ProgramSettings();
+  settings.max_length = max_length;
+  std::string out(4 * name.size() + 8, '\0');
+  const size_t length =
+      code(chars, name.size(), settings, reinterpret_cast<uint8_t*>(out.data()), out.size());
+  EXPECT_LE(length, out.size()) << name;
+  out.resize(std::min(length, out.size()));
+  if (length > 1) {
+    uint8_t cut[1] = {0};
+    EXPECT_EQ(code(chars, name.size(), settings, cut, 1), length) << name;
+    EXPECT_EQ(cut[0], uint8_t(out[0])) << name;
+  }
+  return out;
+}
 
 class PhoneticTest : public ::testing::Test {
  protected:
