@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quilmark/codes.h"
 #include "quilmark/phonetic.h"
 #include "quilmark/soundex.hpp"
 #include "tests/test_support.h"
@@ -1587,6 +1588,40 @@ TEST(SoundexTool, LongLinesAgreeWithTheLibrary) {
             << " expected, from "
             << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
                    got.begin();
+      }
+    }
+  }
+}
+
+// Under a length other than their own, the codes that read one give a long line the code
+// the library gives the whole name.
+TEST(SoundexTool, LongLinesAtOtherLengthsAgreeWithTheLibrary) {
+  const size_t part = name_stream::ReadSize;
+  const std::vector<std::string> lines = {
+      "Alexander" + Repeat("bcdfgkl", part / 3),
+      Repeat("Schwarzenegger ", part / 8) + "Jankelowicz",
+      "Christensen" + Repeat("aeiou", part / 4) + "sch",
+  };
+  const std::string input = Joined(lines);
+  for (const char* algorithm : {"metaphone", "double-metaphone", "nysiis"}) {
+    const quilmark_code* code = quilmark_code_named(algorithm, std::strlen(algorithm), nullptr);
+    ASSERT_NE(code, nullptr) << algorithm;
+    for (unsigned max_length : {10u, 100000u}) {
+      SCOPED_TRACE(std::string(algorithm) + " --max-length " + std::to_string(max_length));
+      const Result r = RunTool(
+          {{"--algorithm", algorithm, "--max-length", std::to_string(max_length), "--codes-only"},
+           input});
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      std::istringstream out(r.out);
+      for (const std::string& line : lines) {
+        quilmark_settings settings{};
+        settings.max_length = max_length;
+        std::string expected(3 * max_length + 2, '\0');
+        expected.resize(
+            code->code(&settings, line.data(), line.size(), expected.data(), expected.size()));
+        std::string got;
+        std::getline(out, got);
+        EXPECT_TRUE(got == expected) << got.size() << " bytes, " << expected.size() << " expected";
       }
     }
   }
