@@ -581,13 +581,13 @@ int CodeAllUtf8(Run& run, Utf8Run& u) {
 }
 
 // A run of a code without a coder of code page 437 text. It reads no alphabet table (no
-// such code reads one).
+// such code reads one); a refused run lets go of its output, as any other end does.
 int RunUtf8Code(Run& run) {
   Settings& s = run.settings;
   if (!s.utf8) {
     Complain("--algorithm " + ToolName(s.algorithm->name) +
              " reads UTF-8 names only, not --encoding cp437");
-    return ExitUsage;
+    return Finish(run, ExitUsage);
   }
   const code_rows::Row& row = code_rows::RowOf(*s.algorithm);
   std::string_view unknown;
@@ -595,14 +595,14 @@ int RunUtf8Code(Run& run) {
       !row.languages_known(s.code_options, s.languages, &unknown)) {
     Complain("unknown language " + Quoted(unknown) +
              " for --languages (these names' are: " + row.language_names(s.code_options) + ")");
-    return ExitUsage;
+    return Finish(run, ExitUsage);
   }
   Utf8Run u{s.algorithm, CodeSettings(s), {}, {}};
   // Settings the code cannot take are a wrong command line, found before any output.
   char none[1];
   if (s.algorithm->code(&u.settings, "", 0, none, sizeof none) == QUILMARK_BAD_SETTING) {
     ComplainOfSettings(run);
-    return ExitUsage;
+    return Finish(run, ExitUsage);
   }
   try {
     const int result = CodeAllUtf8(run, u);
