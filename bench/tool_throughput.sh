@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Names per second of the soundex tool, end to end, for 1, 2, 4, 8 and all jobs, on
 # plain, accented and multi-part corpora, beside cat and wc -l of the same file in the
-# same run as floors. Run by hand, not by CI:
+# same run as floors, and through a pipe from cat. Run by hand, not by CI:
 #
 #   bench/tool_throughput.sh [SOUNDEX_BINARY] [LINES] [ALGORITHM]
 #
@@ -71,5 +71,12 @@ for kind in plain accented multipart; do
       [[ -n $one ]] || one=$seconds
       row "soundex --jobs $jobs" "$seconds" "$one"
     fi
+  done
+  # Through a pipe, as from another program: the tool then answers whenever its input
+  # runs dry, which must not slow a fast writer down.
+  for jobs in 1 "$all"; do
+    seconds=$(best_seconds "$file" sh -c 'cat | "$@"' sh "$soundex" --no-alphabet \
+      "${algorithm[@]}" --jobs "$jobs")
+    row "cat | soundex --jobs $jobs" "$seconds"
   done
 done

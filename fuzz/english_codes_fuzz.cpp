@@ -1,7 +1,8 @@
 // The coders of the codes that record linkage uses beside Soundex (Refined Soundex and
 // the others of english_codes_reference.cpp) on any name, with folding on and off, with
 // or without an alphabet table, Refined Soundex with every kernel. Checked for each: the code's
-// form, and that it equals the code worked out step by step, the slow way the rules read.
+// form, and that it equals the code worked out step by step, the slow way the rules read;
+// for the coders that take a name in pieces, that so given it codes the same.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "soundex/kernels.h"
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
+#include "soundex/name_letters.h"
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "tests/oracles/phonetic_reference.h"
@@ -71,6 +73,28 @@ void CheckFixed(std::string_view name, std::string (*reference)(std::string_view
 
 constexpr std::string_view Letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
+// NAME given in pieces of one size after another to a coder that takes a name so, each
+// piece's letters read on their own.
+template <typename Stream, typename Add>
+void GiveInPieces(std::string_view name, Stream& stream, Add add) {
+  uint8_t letters[16];
+  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
+    const size_t n = std::min(size, name.size() - at);
+    add(stream, letters,
+        soundex::ReadLetters(Bytes(name) + at, n, soundex::ProgramSettings(),
+                             soundex::NameReading::Plain, letters));
+  }
+}
+
+// The code of NAME so given, by FINISH.
+template <typename Stream, typename Add, typename Finish>
+std::string CodeInPieces(std::string_view name, Add add, Finish finish) {
+  Stream stream;
+  GiveInPieces(name, stream, add);
+  uint8_t out[16];
+  return std::string(out, out + finish(stream, out));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -88,6 +112,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CheckFixed<soundex::MetaphoneCode, soundex::MetaphoneLength>(
       name, soundex::reference::MetaphoneCode, "0ABCDEFGHIJKLMNOPQRSTUVWXYZ",
       "Metaphone: a bad code, or not the steps'");
+  fuzz::Require(
+      CodeInPieces<soundex::NysiisStream>(name, soundex::NysiisAdd, soundex::NysiisFinish) ==
+          soundex::reference::NysiisCode(name),
+      "NYSIIS: a name in pieces codes otherwise");
+  fuzz::Require(CodeInPieces<soundex::MatchRatingStream>(name, soundex::MatchRatingAdd,
+                                                         soundex::MatchRatingFinish) ==
+                    soundex::reference::MatchRatingCodex(name),
+                "Match Rating: a name in pieces codes otherwise");
+  fuzz::Require(CodeInPieces<soundex::CaverphoneStream>(name, soundex::CaverphoneAdd,
+                                                        soundex::CaverphoneFinish) ==
+                    soundex::reference::CaverphoneCode(name),
+                "Caverphone 2: a name in pieces codes otherwise");
+  fuzz::Require(CodeInPieces<soundex::MetaphoneStream>(name, soundex::MetaphoneAdd,
+                                                       soundex::MetaphoneFinish) ==
+                    soundex::reference::MetaphoneCode(name),
+                "Metaphone: a name in pieces codes otherwise");
+  {
+    soundex::DoubleMetaphoneStream stream;
+    GiveInPieces(name, stream, soundex::DoubleMetaphoneAdd);
+    soundex::DoubleMetaphoneCodes codes;
+    soundex::DoubleMetaphoneFinish(stream, codes);
+    uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
+    fuzz::Require(
+        std::string(reinterpret_cast<const char*>(joined), soundex::JoinCodes(codes, joined)) ==
+            soundex::reference::DoubleMetaphoneCodes(name),
+        "Double Metaphone: a name in pieces codes otherwise");
+  }
   soundex::DoubleMetaphoneCodes codes;
   soundex::DoubleMetaphoneCode(Bytes(name), name.size(), soundex::ProgramSettings(), codes);
   uint8_t joined[soundex::DoubleMetaphoneJoinedMax];

@@ -4,6 +4,7 @@
 // room its codes need. A row of lib/code_table.cpp gives both halves.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,21 @@ using Cp437Coder = size_t (*)(const uint8_t* name, size_t n, const soundex::Code
 // Whether the code of a line matches the codes WANTED of the name --match gives.
 using CodesAlike = bool (*)(std::string_view code, std::span<const std::string> wanted);
 
+// The code of a name that comes in pieces, such as a line too long to hold, made anew
+// for each name. The code may be of any length: what of it is settled goes out as the
+// pieces come.
+class PieceCoder {
+ public:
+  virtual ~PieceCoder() = default;
+  // Codes the next N code page 437 characters of the name at CP437, of which 32 more may
+  // be read, appending to CODE what of the code they settle.
+  virtual void Add(const uint8_t* cp437, size_t n, const soundex::CoderSettings& settings,
+                   std::string& code) = 0;
+  // Appends the rest of the code once the name has ended.
+  virtual void Finish(std::string& code) = 0;
+};
+using MakePieceCoder = std::unique_ptr<PieceCoder> (*)();
+
 struct Row {
   const quilmark_code* code;  // the public row
   Cp437Coder cp437;
@@ -34,12 +50,13 @@ struct Row {
   // At most room bytes and room_per_char for each code page 437 character of the name.
   size_t room;
   size_t room_per_char;
-  // The code depends on every letter of a name, not only on its first characters: a line
-  // too long to code whole is still coded whole.
-  bool whole_names;
-  // A line too long to hold is coded in pieces, its letters read as READING reads them.
-  bool in_pieces;
-  soundex::NameReading reading;
+  // The code counts only head_characters code page 437 characters of a name, from its
+  // first letter on: a line too long to hold is coded by those. 0 when it depends on every
+  // letter, so that such a line is still coded whole.
+  size_t head_characters;
+  // A coder that takes a line too long to hold in pieces, or null: the line is then held
+  // whole, unless its head is enough.
+  MakePieceCoder pieces;
   CodesAlike alike;
   // Soundex: the short-name coder takes its names where a vector kernel runs.
   bool short_names;

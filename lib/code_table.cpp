@@ -5,9 +5,11 @@
 #include <array>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "lib/code_rows.h"
 #include "lib/interrupt.h"
@@ -20,6 +22,7 @@
 #include "soundex/double_metaphone.h"
 #include "soundex/match_rating.h"
 #include "soundex/metaphone.h"
+#include "soundex/name_letters.h"
 #include "soundex/nysiis.h"
 #include "soundex/refined_soundex.h"
 #include "soundex/soundex.h"
@@ -237,6 +240,99 @@ bool CodexesAlike(std::string_view code, std::span<const std::string> wanted) {
                                      reinterpret_cast<const uint8_t*>(w.data()), w.size());
 }
 
+// --- The coders of names in pieces, for lines too long to hold ------------------------
+
+void Append(std::string& code, const uint8_t* bytes, size_t n) {
+  code.append(reinterpret_cast<const char*>(bytes), n);
+}
+
+// A coder whose STATE takes a name's letters, read as READING reads them, a run at a time.
+template <typename State, soundex::NameReading Reading = soundex::NameReading::Plain>
+class LetterPieces final : public code_rows::PieceCoder {
+ public:
+  void Add(const uint8_t* cp437, size_t n, const soundex::CoderSettings& settings,
+           std::string& code) override {
+    letters_.resize(n);
+    const size_t count = soundex::ReadLetters(cp437, n, settings, Reading, letters_.data());
+    state_.Add(letters_.data(), count, code);
+  }
+  void Finish(std::string& code) override { state_.Finish(code); }
+
+ private:
+  std::vector<uint8_t> letters_;
+  State state_;
+};
+
+template <typename Coder>
+std::unique_ptr<code_rows::PieceCoder> MakePieces() {
+  return std::make_unique<Coder>();
+}
+
+// A code of at most MAX characters, given whole at the end.
+template <typename Stream, auto AddTo, auto FinishOf, size_t Max>
+struct FixedStream {
+  Stream stream;
+  void Add(const uint8_t* letters, size_t count, std::string&) { AddTo(stream, letters, count); }
+  void Finish(std::string& code) {
+    uint8_t out[Max];
+    Append(code, out, FinishOf(stream, out));
+  }
+};
+
+// Codes joined by "|" into at most MAX bytes, given whole at the end.
+template <typename Stream, typename Codes, auto AddTo, auto FinishOf, size_t Max>
+struct JoinedStream {
+  Stream stream;
+  void Add(const uint8_t* letters, size_t count, std::string&) { AddTo(stream, letters, count); }
+  void Finish(std::string& code) {
+    Codes codes;
+    FinishOf(stream, codes);
+    uint8_t joined[Max];
+    Append(code, joined, soundex::JoinCodes(codes, joined));
+  }
+};
+
+// Cologne's digits, of no limit, go out as the letters settle them.
+struct CologneDigits {
+  soundex::CologneStream stream;
+  std::vector<uint8_t> digits;
+  void Add(const uint8_t* letters, size_t count, std::string& code) {
+    digits.resize(2 * count);
+    Append(code, digits.data(), soundex::CologneAdd(stream, letters, count, digits.data()));
+  }
+  void Finish(std::string& code) {
+    uint8_t last[2];
+    Append(code, last, soundex::CologneFinish(stream, last));
+  }
+};
+
+// Refined Soundex is its first letter, then a digit a letter with runs written once: the
+// code of a piece, without its letter and less a digit that runs on from the piece
+// before, goes on the code so far.
+class RefinedSoundexPieces final : public code_rows::PieceCoder {
+ public:
+  void Add(const uint8_t* cp437, size_t n, const soundex::CoderSettings& settings,
+           std::string& code) override {
+    piece_.resize(soundex::RefinedSoundexMaxLength(n));
+    const size_t length =
+        soundex::RefinedSoundexCode(cp437, n, settings, piece_.data(), piece_.size());
+    if (length == 0) return;  // no letter
+    std::string_view digits(reinterpret_cast<const char*>(piece_.data()), length);
+    const char last = digits.back();
+    if (last_digit_ != 0) {
+      digits.remove_prefix(1);
+      if (!digits.empty() && digits.front() == last_digit_) digits.remove_prefix(1);
+    }
+    code.append(digits);
+    last_digit_ = last;
+  }
+  void Finish(std::string&) override {}
+
+ private:
+  std::vector<uint8_t> piece_;
+  char last_digit_ = 0;  // of the code so far; 0 before its first letter
+};
+
 // What most codes read: folding and a national table.
 constexpr unsigned Letters = QUILMARK_READS_FOLD | QUILMARK_READS_ALPHABET;
 
@@ -259,9 +355,8 @@ struct Entry {
   const utf8_names::Conversion& (*conversion)() = utf8_names::PlainConversion;
   size_t room = 0;
   size_t room_per_char = 0;
-  bool whole_names = false;
-  bool in_pieces = false;
-  soundex::NameReading reading = soundex::NameReading::Plain;
+  size_t head_characters = 0;
+  code_rows::MakePieceCoder pieces = nullptr;
   code_rows::CodesAlike alike = code_rows::SharesCode;
   bool short_names = false;
   const char* help_note = nullptr;
@@ -296,6 +391,7 @@ constexpr Entry Entries[] = {
      .code = SoundexCoded,
      .cp437 = SoundexPadded,
      .room = code_rows::FixedRoom,
+     .head_characters = soundex::NameText::Capacity,
      .short_names = true,
      .variant = "russell",
      .variant_options = QUILMARK_RUSSELL,
@@ -321,9 +417,11 @@ constexpr Entry Entries[] = {
                      soundex::DaitchMokotoffJoinedMax>,
      .conversion = utf8_names::ChartLettersConversion,
      .room = soundex::DaitchMokotoffJoinedMax,
-     .whole_names = true,
-     .in_pieces = true,
-     .reading = soundex::NameReading::DaitchMokotoff,
+     .pieces = MakePieces<
+         LetterPieces<JoinedStream<soundex::DaitchMokotoffStream, soundex::DaitchMokotoffCodes,
+                                   soundex::DaitchMokotoffAdd, soundex::DaitchMokotoffFinish,
+                                   soundex::DaitchMokotoffJoinedMax>,
+                      soundex::NameReading::DaitchMokotoff>>,
      .help_note =
          "Daitch-Mokotoff reads \xC3\x9F as S, \xC3\x86 as E, and \xC4\x84, \xC4\x98, \xC5\xA2 and "
          "\xC8\x9A by its chart's own\n"
@@ -341,9 +439,7 @@ constexpr Entry Entries[] = {
      .reads = Letters,
      .cp437 = soundex::CologneCode,
      .room_per_char = soundex::CologneMaxLength(1),
-     .whole_names = true,
-     .in_pieces = true,
-     .reading = soundex::NameReading::Cologne},
+     .pieces = MakePieces<LetterPieces<CologneDigits, soundex::NameReading::Cologne>>},
     {.name = "refined_soundex",
      .aliases = "",
      .title = "Refined Soundex",
@@ -357,7 +453,7 @@ constexpr Entry Entries[] = {
      .cp437 = soundex::RefinedSoundexCode,
      .room = 1,
      .room_per_char = 1,
-     .whole_names = true},
+     .pieces = MakePieces<RefinedSoundexPieces>},
     {.name = "nysiis",
      .aliases = "",
      .title = "NYSIIS",
@@ -371,7 +467,8 @@ constexpr Entry Entries[] = {
      .cp437 = soundex::NysiisCodeUpTo,
      .room = code_rows::FixedRoom,
      .room_per_char = 1,  // a longer key: at most a letter for each
-     .whole_names = true},
+     .pieces = MakePieces<LetterPieces<FixedStream<soundex::NysiisStream, soundex::NysiisAdd,
+                                                   soundex::NysiisFinish, code_rows::FixedRoom>>>},
     {.name = "caverphone",
      .aliases = "caverphone2",
      .title = "Caverphone 2",
@@ -384,7 +481,9 @@ constexpr Entry Entries[] = {
      .reads = Letters,
      .cp437 = Fixed<soundex::CaverphoneCode, soundex::CaverphoneLength>,
      .room = code_rows::FixedRoom,
-     .whole_names = true},
+     .pieces =
+         MakePieces<LetterPieces<FixedStream<soundex::CaverphoneStream, soundex::CaverphoneAdd,
+                                             soundex::CaverphoneFinish, code_rows::FixedRoom>>>},
     {.name = "match_rating",
      .aliases = "mra match_rating_approach",
      .title = "Match Rating Approach codex",
@@ -397,7 +496,9 @@ constexpr Entry Entries[] = {
      .reads = Letters,
      .cp437 = Fixed<soundex::MatchRatingCodex, soundex::MatchRatingLength>,
      .room = code_rows::FixedRoom,
-     .whole_names = true,
+     .pieces =
+         MakePieces<LetterPieces<FixedStream<soundex::MatchRatingStream, soundex::MatchRatingAdd,
+                                             soundex::MatchRatingFinish, code_rows::FixedRoom>>>,
      .alike = CodexesAlike,
      .help_note = "With --match, Match Rating codexes match by the approach's own rule, not\n"
                   "by equal codes.",
@@ -419,7 +520,9 @@ constexpr Entry Entries[] = {
      .cp437 = soundex::MetaphoneCodeUpTo,
      .room = code_rows::FixedRoom,
      .room_per_char = 2,  // a longer code: at most two characters for each letter (X: KS)
-     .whole_names = true},
+     .pieces =
+         MakePieces<LetterPieces<FixedStream<soundex::MetaphoneStream, soundex::MetaphoneAdd,
+                                             soundex::MetaphoneFinish, code_rows::FixedRoom>>>},
     {.name = "double_metaphone",
      .aliases = "",
      .title = "Double Metaphone",
@@ -433,7 +536,9 @@ constexpr Entry Entries[] = {
      .cp437 = soundex::DoubleMetaphoneCodeUpTo,
      .room = code_rows::FixedRoom,
      .room_per_char = 4,  // longer codes: two of two characters at most for each letter
-     .whole_names = true},
+     .pieces = MakePieces<LetterPieces<JoinedStream<
+         soundex::DoubleMetaphoneStream, soundex::DoubleMetaphoneCodes, soundex::DoubleMetaphoneAdd,
+         soundex::DoubleMetaphoneFinish, soundex::DoubleMetaphoneJoinedMax>>>},
     // Beider-Morse reads the name's own letters, not code page 437: no coder of that text.
     // The soundex tool codes its UTF-8 lines through its public coder.
     {.name = "beider_morse",
@@ -448,7 +553,6 @@ constexpr Entry Entries[] = {
      .reads = QUILMARK_READS_NAME_TYPE | QUILMARK_READS_RULE_TYPE | QUILMARK_READS_LANGUAGES |
               QUILMARK_READS_WORDS,
      .code = BeiderMorseCoded,
-     .whole_names = true,
      .help_note = "Beider-Morse reads the names' own letters (\xC5\x91, \xC5\x82, Cyrillic, Greek, "
                   "Hebrew),\n"
                   "with no alphabet table or folding, on one thread; --name-type, --rule-type,\n"
@@ -499,9 +603,8 @@ constexpr std::array<Row, CodeCount> OwnRows(std::index_sequence<Index...>) {
               .conversion = Entries[Index].conversion,
               .room = Entries[Index].room,
               .room_per_char = Entries[Index].room_per_char,
-              .whole_names = Entries[Index].whole_names,
-              .in_pieces = Entries[Index].in_pieces,
-              .reading = Entries[Index].reading,
+              .head_characters = Entries[Index].head_characters,
+              .pieces = Entries[Index].pieces,
               .alike = Entries[Index].alike,
               .short_names = Entries[Index].short_names,
               .help_note = Entries[Index].help_note,
@@ -528,11 +631,12 @@ static_assert(QUILMARK_MATCH_RATING_MAX == soundex::MatchRatingLength);
 static_assert(QUILMARK_METAPHONE_MAX == soundex::MetaphoneLength);
 static_assert(QUILMARK_DOUBLE_METAPHONE_MAX == soundex::DoubleMetaphoneJoinedMax);
 
-// Every row of code page 437 text has room for its longest code (Beider-Morse, which
-// reads the UTF-8 itself, has no such row).
+// Every row of code page 437 text has room for its longest code. Beider-Morse, which
+// reads the UTF-8 itself, gives no room: told so by that, since GCC cannot evaluate a
+// comparison of its coder unoptimised.
 static_assert([] {
   for (const Entry& e : Entries) {
-    if (e.cp437 == nullptr) continue;
+    if (e.room == 0 && e.room_per_char == 0 && e.max_length == 0 && e.max_codes == 0) continue;
     if (e.max_length != 0 && e.room_per_char == 0 && e.room < e.max_length) return false;
     if (e.max_length == 0 && e.room_per_char == 0) return false;
   }

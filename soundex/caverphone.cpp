@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <utility>
 
@@ -141,6 +142,103 @@ constexpr bool NoRuleLengthens() {
   return true;
 }
 static_assert(NoRuleLengthens(), "the rules work in place");
+
+static_assert(std::size(Rules) == CaverphoneStream::Rules);
+constexpr bool NoRuleHoldsMore() {
+  for (const Rule& rule : Rules)
+    if (rule.from.size() > CaverphoneStream::Held) return false;
+  return true;
+}
+static_assert(NoRuleHoldsMore());
+
+// Applies RULE to what STAGE holds and the N letters at IN, the next of its input (the
+// last of it when FINAL), writing what is decided to OUT; returns how many. No rule
+// lengthens the text, so OUT needs room for N and what the stage holds, and N and what
+// the stages before held are at most CaverphoneStream::Between together.
+size_t ApplyInPipe(const Rule& rule, CaverphoneStream::Stage& stage, const uint8_t* in, size_t n,
+                   bool final, uint8_t* out) {
+  // What the stage holds comes first: as one run with IN.
+  uint8_t joined[CaverphoneStream::Between];
+  std::memcpy(joined, stage.held, stage.count);
+  std::memcpy(joined + stage.count, in, n);
+  const uint8_t* s = joined;
+  size_t size = stage.count + n;
+  stage.count = 0;
+  size_t written = 0;
+  auto hold = [&](size_t from) {
+    stage.count = uint8_t(size - from);
+    std::memcpy(stage.held, s + from, stage.count);
+  };
+  const size_t length = rule.from.size();
+  if (rule.at == At::Start) {
+    if (!stage.started) {
+      if (size < length && !final) {
+        hold(0);
+        return 0;
+      }
+      stage.started = true;
+      if (size >= length && std::memcmp(s, rule.from.data(), length) == 0) {
+        std::memcpy(out, rule.to.data(), rule.to.size());
+        written = rule.to.size();
+        s += length;
+        size -= length;
+      }
+    }
+    std::memcpy(out + written, s, size);
+    return written + size;
+  }
+  if (rule.at == At::End) {
+    if (!final) {
+      const size_t keep = std::min(size, length);
+      std::memcpy(out, s, size - keep);
+      hold(size - keep);
+      return size - keep;
+    }
+    if (size >= length && std::memcmp(s + size - length, rule.from.data(), length) == 0) {
+      std::memcpy(out, s, size - length);
+      std::memcpy(out + size - length, rule.to.data(), rule.to.size());
+      return size - length + rule.to.size();
+    }
+    std::memcpy(out, s, size);
+    return size;
+  }
+  const uint8_t first = uint8_t(rule.from[0]);
+  if (length == 2 && rule.from[1] == '+') {
+    // A run of the letter, however long, and however it comes, goes to one.
+    for (size_t read = 0; read < size; ++read) {
+      const bool in_run = s[read] == first;
+      if (in_run && !stage.in_run) out[written++] = uint8_t(rule.to[0]);
+      if (!in_run) out[written++] = s[read];
+      stage.in_run = in_run;
+    }
+    return written;
+  }
+  size_t read = 0;
+  while (final ? read < size : read + length <= size) {
+    if (s[read] == first && size - read >= length &&
+        std::memcmp(s + read, rule.from.data(), length) == 0) {
+      std::memcpy(out + written, rule.to.data(), rule.to.size());
+      written += rule.to.size();
+      read += length;
+    } else {
+      out[written++] = s[read++];
+    }
+  }
+  hold(read);
+  return written;
+}
+
+// Puts the N letters at IN through the rules from the first, the last of them when FINAL.
+void Pipe(CaverphoneStream& stream, const uint8_t* in, size_t n, bool final) {
+  for (size_t r = 0; r < CaverphoneStream::Rules; ++r) {
+    uint8_t* out = stream.buffers[r % 2];
+    n = ApplyInPipe(Rules[r], stream.stages[r], in, n, final, out);
+    in = out;
+  }
+  const size_t room = CaverphoneLength - stream.code_length;
+  std::memcpy(stream.code + stream.code_length, in, std::min(n, room));
+  stream.code_length += std::min(n, room);
+}
 
 // Most rules find nothing in a given name, and most of the rest replace or drop one
 // letter wherever it stands. So the rules are applied as passes. A rule that replaces or
@@ -390,6 +488,25 @@ template <size_t... G>
 }
 
 }  // namespace
+
+void CaverphoneAdd(CaverphoneStream& stream, const uint8_t* letters, size_t count) {
+  stream.any_letter = stream.any_letter || count > 0;
+  uint8_t lower[CaverphoneStream::Run];
+  for (size_t at = 0; at < count; at += sizeof lower) {
+    const size_t n = std::min(count - at, sizeof lower);
+    for (size_t i = 0; i < n; ++i) lower[i] = letters[at + i] | 0x20;
+    Pipe(stream, lower, n, false);
+  }
+}
+
+size_t CaverphoneFinish(CaverphoneStream& stream, uint8_t* out) {
+  if (!stream.any_letter) return 0;
+  static constexpr uint8_t None[1] = {};
+  Pipe(stream, None, 0, true);
+  std::memset(out, '1', CaverphoneLength);
+  std::memcpy(out, stream.code, stream.code_length);
+  return CaverphoneLength;
+}
 
 size_t CaverphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
                       uint8_t* out) {

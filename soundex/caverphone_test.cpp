@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "soundex/name_letters.h"
 #include "soundex/soundex.h"
 #include "tests/oracles/phonetic_reference.h"
 #include "tests/oracles/phonetic_test_names.h"
@@ -54,6 +56,35 @@ TEST_F(CaverphoneTest, NamesThatShowTheRules) {
 
 TEST_F(CaverphoneTest, FastCoderEqualsTheStepsForMadeUpNames) {
   ExpectSameForMadeUpNames(20261226, Code, soundex::reference::CaverphoneCode);
+}
+
+// A name in pieces of every size from one letter up, each piece's letters read on its
+// own, codes as the whole name does.
+std::string CodeInPieces(const std::string& name) {
+  soundex::CaverphoneStream stream;
+  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
+  uint8_t letters[16];
+  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
+    const size_t n = std::min(size, name.size() - at);
+    const size_t count = soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
+                                              soundex::NameReading::Plain, letters);
+    soundex::CaverphoneAdd(stream, letters, count);
+  }
+  uint8_t out[soundex::CaverphoneLength];
+  return std::string(out, out + soundex::CaverphoneFinish(stream, out));
+}
+
+TEST_F(CaverphoneTest, ANameInPiecesCodesAsTheWholeName) {
+  // Rules at the start and the end, on names shorter than they read, runs of a letter,
+  // and a name whose letters go through the rules in several runs.
+  std::vector<std::string> names{"",          "1",         "E",        "Cough",   "Coug",
+                                 "Enough",    "Trough",    "Gnome",    "Thumb",   "Mb",
+                                 "Thompson",  "Stevenson", "Peter",    "Lee",     "Ssssmith",
+                                 "Whitehead", "Yeoman",    "Ghiberti", "Dodgson", "Wilbur"};
+  names.push_back("Trough" + std::string(600, 's') + "tiaMb");
+  names.push_back(std::string(300, 'e') + "cough" + std::string(300, 'w'));
+  for (const std::string& name : names) EXPECT_EQ(CodeInPieces(name), Code(name)) << name;
+  ExpectSameForMadeUpNames(20261235, CodeInPieces, soundex::reference::CaverphoneCode);
 }
 
 }  // namespace

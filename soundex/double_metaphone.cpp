@@ -18,6 +18,8 @@ namespace {
 struct Word {
   const uint8_t* s;
   long n;
+  const uint8_t* first;  // the name's first letters, eight of them readable
+  bool spanish_end;      // the name ends in AS, OS, A or O
 
   [[gnu::always_inline]] uint8_t At(long i) const { return i < 0 || i >= n ? 0 : s[i]; }
   // Whether the letters from START are one of the texts of LENGTH letters (up to eight)
@@ -46,18 +48,25 @@ struct Word {
     return c == 'A' || c == 'E' || c == 'I' || c == 'O' || c == 'U' || c == 'Y';
   }
   [[gnu::always_inline]] bool Last(long i) const { return i == n - 1; }
+  // Has for the name's first letters.
+  template <size_t N>
+  [[gnu::always_inline]] bool HasAtStart(const char (&alternatives)[N], long length) const {
+    return Word{first, n, first, spanish_end}.Has(0, alternatives, length);
+  }
 };
+
+[[gnu::always_inline]] inline Word WholeWord(const uint8_t* s, long n) {
+  Word w{s, n, s, false};
+  w.spanish_end = w.Has(n - 2, "ASOS", 2) || w.Has(n - 1, "AO", 1);
+  return w;
+}
 
 // The codes as they grow, kept apart from the caller's until the end: written through a
 // reference, every byte stored could be the length, which would then be read back. Each
 // has room for two characters past the four, so that a letter's sound can be stored
 // whole, without a test for each character; what lies past the fourth is never copied
 // out, and what lies past the length inside the four is 0.
-struct FourEach {
-  uint8_t primary[DoubleMetaphoneLength + 2] = {};
-  uint8_t alternate[DoubleMetaphoneLength + 2] = {};
-  size_t primary_length = 0, alternate_length = 0;
-
+struct Result : DoubleMetaphoneProgress {
   template <size_t N>
   [[gnu::always_inline]] void Primary(const char (&text)[N]) {
     for (size_t k = 0; k + 1 < N; ++k)
@@ -179,15 +188,15 @@ template <typename Result>
     if (i > 0 && w.Has(i, "CHAE", 4)) {  // Michael
       r.Add("K", "X");
     } else if (i == 0 && (w.Has(i + 1, "HARACHARIS", 5) || w.Has(i + 1, "HORHYMHIAHEM", 3)) &&
-               !w.Has(0, "CHORE", 5)) {  // Greek roots
+               !w.HasAtStart("CHORE", 5)) {  // Greek roots
       r.Add("K");
-    } else if (w.Has(0, "SCH", 3) || w.Has(i - 2, "ORCHESARCHITORCHID", 6) ||
+    } else if (w.HasAtStart("SCH", 3) || w.Has(i - 2, "ORCHESARCHITORCHID", 6) ||
                w.Has(i + 2, "TS", 1) ||
                ((w.Has(i - 1, "AOUE", 1) || i == 0) &&
                 (w.Has(i + 2, "LRNMBHFVW", 1) || i + 1 == w.n - 1))) {  // CH as KH
       r.Add("K");
     } else if (i > 0) {
-      if (w.Has(0, "MC", 2)) r.Add("K");
+      if (w.HasAtStart("MC", 2)) r.Add("K");
       else r.Add("X", "K");
     } else {
       r.Add("X");
@@ -274,14 +283,14 @@ template <typename Result>
     r.Add("K", "J");
     return i + 2;
   }
-  if ((w.Has(i + 1, "ER", 2) || next == 'Y') && !w.Has(0, "DANGERRANGERMANGER", 6) &&
+  if ((w.Has(i + 1, "ER", 2) || next == 'Y') && !w.HasAtStart("DANGERRANGERMANGER", 6) &&
       !w.Has(i - 1, "EI", 1) && !w.Has(i - 1, "RGYOGY", 3)) {
     r.Add("K", "J");
     return i + 2;
   }
   if (w.Has(i + 1, "EIY", 1) || w.Has(i - 1, "AGGIOGGI", 4)) {
-    if (w.Has(0, "SCH", 3) || w.Has(i + 1, "ET", 2)) r.Add("K");  // Germanic
-    else if (w.Has(i + 1, "IER\0", 4)) r.Add("J");                // French, at the end
+    if (w.HasAtStart("SCH", 3) || w.Has(i + 1, "ET", 2)) r.Add("K");  // Germanic
+    else if (w.Has(i + 1, "IER\0", 4)) r.Add("J");                    // French, at the end
     else r.Add("J", "K");
     return i + 2;
   }
@@ -315,9 +324,8 @@ template <typename Result>
     return i + 1;
   }
   // Spanish LL: Cabrillo, Gallegos.
-  const bool spanish =
-      (i == w.n - 3 && w.Has(i - 1, "ILLOILLAALLE", 4)) ||
-      ((w.Has(w.n - 2, "ASOS", 2) || w.Has(w.n - 1, "AO", 1)) && w.Has(i - 1, "ALLE", 4));
+  const bool spanish = (i == w.n - 3 && w.Has(i - 1, "ILLOILLAALLE", 4)) ||
+                       (w.spanish_end && w.Has(i - 1, "ALLE", 4));
   if (spanish) r.Primary("L");
   else r.Add("L");
   return i + 2;
@@ -372,7 +380,7 @@ template <typename Result>
     return i + 3;
   }
   if (w.Has(i, "TH", 2) || w.Has(i, "TTH", 3)) {
-    if (w.Has(i + 2, "OMAM", 2) || w.Has(0, "SCH", 3)) r.Add("T");  // Thomas, Thames
+    if (w.Has(i + 2, "OMAM", 2) || w.HasAtStart("SCH", 3)) r.Add("T");  // Thomas, Thames
     else r.Add("0", "T");
     return i + 2;
   }
@@ -393,7 +401,7 @@ template <typename Result>
     if (!w.Has(i, "WICZWITZ", 4)) return i + 1;
   }
   if ((w.Last(i) && w.IsVowel(i - 1)) || w.Has(i - 1, "EWSKIEWSKYOWSKIOWSKY", 5) ||
-      w.Has(0, "SCH", 3)) {
+      w.HasAtStart("SCH", 3)) {
     r.Alternate("F");  // Arnow and Arnoff
     return i + 1;
   }
@@ -600,12 +608,9 @@ constexpr std::array<std::array<bool, 32>, 32> SilentFirst = [] {
   return silent;
 }();
 
-// Codes the letters of W into R, the first letter and then the others until both codes
-// are full.
-template <typename Result>
-void CodeWord(const Word& w, Result& r) {
-  const bool slavo_germanic = SlavoGermanic(w);
-  const SimpleTable& simple_sounds = SimpleSounds[w.Has(0, "SCH", 3)];
+// Codes the first letter, by rules of its own; returns where the next place is.
+template <typename Codes>
+[[gnu::always_inline]] inline long CodeFirst(const Word& w, Codes& r, bool slavo_germanic) {
   long i = SilentFirst[w.s[0] & 31][w.s[1] & 31];
   // The first letter by its own table, so that only the first letters with rules of
   // their own cost the branch on the letter.
@@ -618,7 +623,16 @@ void CodeWord(const Word& w, Result& r) {
       i = simple.advance;
     }
   }
-  while (!r.Complete() && i < w.n) {
+  return i;
+}
+
+// Codes the places from I on that lie before END, until the codes are complete; returns
+// where the next place is.
+template <typename Codes>
+[[gnu::always_inline]] inline long CodeFrom(const Word& w, Codes& r, long i, long end,
+                                            bool slavo_germanic) {
+  const SimpleTable& simple_sounds = SimpleSounds[w.HasAtStart("SCH", 3)];
+  while (!r.Complete() && i < end) {
     const Simple& simple = simple_sounds[w.s[i] & 31][w.s[i + 1] & 31];
     if (simple.advance == 0) {
       i = CodeLetter(w, r, i, slavo_germanic);
@@ -627,6 +641,38 @@ void CodeWord(const Word& w, Result& r) {
     r.AddBoth(simple.chars, simple.length);
     i += simple.advance;
   }
+  return i;
+}
+
+void CopyOut(const Result& r, DoubleMetaphoneCodes& codes) {
+  std::memcpy(codes.primary, r.primary, DoubleMetaphoneLength);
+  std::memcpy(codes.alternate, r.alternate, DoubleMetaphoneLength);
+  codes.primary_length = r.primary_length;
+  codes.alternate_length = r.alternate_length;
+}
+
+bool Complete(const DoubleMetaphoneProgress& progress) {
+  return progress.primary_length + progress.alternate_length == 2 * DoubleMetaphoneLength;
+}
+
+// Codes each of STREAM's runs up to Ahead letters before the last known, once its first
+// letters are known.
+void Advance(DoubleMetaphoneStream& stream) {
+  using Stream = DoubleMetaphoneStream;
+  if (stream.known < Stream::StartAfter) return;
+  const uint8_t* held = stream.letters + Stream::Margin;
+  // A name of 2^62 letters is past any line: no place is taken for one near its end.
+  const long far = long(1) << 62;
+  for (int k = 0; k < 4; ++k) {
+    const bool slavo_germanic = (k & 1) != 0;
+    const Word w{held - stream.offset, far, stream.first, (k & 2) != 0};
+    Result r;
+    static_cast<DoubleMetaphoneProgress&>(r) = stream.runs[k];
+    const long i = stream.started ? stream.at[k] : CodeFirst(w, r, slavo_germanic);
+    stream.at[k] = CodeFrom(w, r, i, stream.known - Stream::Ahead, slavo_germanic);
+    stream.runs[k] = r;
+  }
+  stream.started = true;
 }
 
 }  // namespace
@@ -635,13 +681,57 @@ void DoubleMetaphoneCode(const uint8_t* chars, size_t length, const CoderSetting
                          DoubleMetaphoneCodes& codes) {
   LetterBuffer buffer;
   ReadLetters(chars, length, settings, buffer);
-  FourEach r;
-  CodeWord(Word{buffer.letters, long(buffer.count)}, r);
-  std::memcpy(codes.primary, r.primary, DoubleMetaphoneLength);
-  std::memcpy(codes.alternate, r.alternate, DoubleMetaphoneLength);
-  codes.primary_length = r.primary_length;
-  codes.alternate_length = r.alternate_length;
+  const Word w = WholeWord(buffer.letters, long(buffer.count));
+  const bool slavo_germanic = SlavoGermanic(w);
+  Result r;
+  const long i = CodeFirst(w, r, slavo_germanic);
+  CodeFrom(w, r, i, w.n, slavo_germanic);
+  CopyOut(r, codes);
   codes.any_letter = buffer.count > 0;
+}
+
+void DoubleMetaphoneAdd(DoubleMetaphoneStream& stream, const uint8_t* letters, size_t count) {
+  using Stream = DoubleMetaphoneStream;
+  uint8_t* held = stream.letters + Stream::Margin;
+  for (size_t c = 0; c < count; ++c) {
+    if (stream.known - stream.offset == long(Stream::Capacity)) {
+      // Only the letters a rule may read back from the earliest place still to code stay.
+      Advance(stream);
+      long earliest = stream.known;
+      for (int k = 0; k < 4; ++k)
+        if (!Complete(stream.runs[k])) earliest = std::min(earliest, stream.at[k]);
+      const long drop = std::max(0L, earliest - Stream::Behind - stream.offset);
+      std::memmove(held, held + drop, size_t(stream.known - stream.offset - drop));
+      stream.offset += drop;
+    }
+    const uint8_t letter = letters[c];
+    const uint8_t before = stream.known > 0 ? held[stream.known - 1 - stream.offset] : 0;
+    stream.slavo_germanic = stream.slavo_germanic || letter == 'W' || letter == 'K' ||
+                            (before == 'C' && letter == 'Z');  // WITZ has W
+    held[stream.known++ - stream.offset] = letter;
+    if (stream.known <= long(sizeof stream.first)) stream.first[stream.known - 1] = letter;
+  }
+  Advance(stream);
+}
+
+void DoubleMetaphoneFinish(DoubleMetaphoneStream& stream, DoubleMetaphoneCodes& codes) {
+  using Stream = DoubleMetaphoneStream;
+  uint8_t* held = stream.letters + Stream::Margin;
+  const long n = stream.known;
+  std::memset(held + (n - stream.offset), 0, Stream::Margin);
+  Word w = WholeWord(held - stream.offset, n);
+  w.first = stream.first;
+  Result r;
+  if (!stream.started) {
+    const bool slavo_germanic = SlavoGermanic(w);
+    CodeFrom(w, r, CodeFirst(w, r, slavo_germanic), n, slavo_germanic);
+  } else {
+    const int k = (stream.slavo_germanic ? 1 : 0) | (w.spanish_end ? 2 : 0);
+    static_cast<DoubleMetaphoneProgress&>(r) = stream.runs[k];
+    CodeFrom(w, r, stream.at[k], n, stream.slavo_germanic);
+  }
+  CopyOut(r, codes);
+  codes.any_letter = n > 0;
 }
 
 size_t DoubleMetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,
@@ -655,8 +745,10 @@ size_t DoubleMetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderS
   LetterBuffer buffer;
   ReadLetters(chars, length, settings, buffer);
   if (buffer.count == 0) return 0;
+  const Word w = WholeWord(buffer.letters, long(buffer.count));
+  const bool slavo_germanic = SlavoGermanic(w);
   UpTo r(max_length);
-  CodeWord(Word{buffer.letters, long(buffer.count)}, r);
+  CodeFrom(w, r, CodeFirst(w, r, slavo_germanic), w.n, slavo_germanic);
   const std::string joined = r.primary + '|' + r.alternate;
   std::memcpy(out, joined.data(), std::min(joined.size(), capacity));
   return joined.size();

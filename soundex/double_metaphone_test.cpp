@@ -4,7 +4,9 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
+#include "soundex/name_letters.h"
 #include "soundex/soundex.h"
 #include "tests/oracles/phonetic_reference.h"
 #include "tests/oracles/phonetic_test_names.h"
@@ -91,6 +93,39 @@ TEST_F(DoubleMetaphoneTest, NameAtTheEndOfItsPage) {
               Codes(name))
         << name;
   }
+}
+
+// A name in pieces of every size from one letter up, each piece's letters read on its
+// own, codes as the whole name does.
+std::string CodesInPieces(const std::string& name) {
+  soundex::DoubleMetaphoneStream stream;
+  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
+  uint8_t letters[16];
+  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
+    const size_t n = std::min(size, name.size() - at);
+    const size_t count = soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
+                                              soundex::NameReading::Plain, letters);
+    soundex::DoubleMetaphoneAdd(stream, letters, count);
+  }
+  soundex::DoubleMetaphoneCodes codes;
+  soundex::DoubleMetaphoneFinish(stream, codes);
+  uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
+  return std::string(joined, joined + soundex::JoinCodes(codes, joined));
+}
+
+TEST_F(DoubleMetaphoneTest, ANameInPiecesCodesAsTheWholeName) {
+  // The name's start, its end and its Slavo-Germanic letters asked from anywhere in it,
+  // names about as long as the first letters kept, and codes that stay short for long.
+  std::vector<std::string> names{"",          "1",           "Smith",    "Schmidt",  "Cabrillo",
+                                 "Gallegos",  "Dangerfield", "Thomas",   "Michael",  "Czerny",
+                                 "Jankowski", "Horowitz",    "Tagliaro", "Wright",   "Ghislane",
+                                 "Caesar",    "Chorus",      "McHugh",   "Sugarman", "Bacchus"};
+  names.push_back("Ca" + std::string(200, 'a') + "lle" + std::string(100, 'e') + "os");
+  names.push_back("Sch" + std::string(300, 'h') + "ert" + std::string(80, 'a') + "wk");
+  names.push_back("A" + std::string(150, 'e') + "ll" + std::string(150, 'i') + "cz");
+  names.push_back(std::string(100, 'x') + "mb" + std::string(100, 'u') + "ga");
+  for (const std::string& name : names) EXPECT_EQ(CodesInPieces(name), Codes(name)) << name;
+  ExpectSameForMadeUpNames(20261237, CodesInPieces, soundex::reference::DoubleMetaphoneCodes);
 }
 
 TEST_F(DoubleMetaphoneTest, OtherLengths) {

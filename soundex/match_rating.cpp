@@ -49,6 +49,34 @@ size_t MatchRatingCodex(const uint8_t* chars, size_t length, const CoderSettings
   return MatchRatingLength;
 }
 
+void MatchRatingAdd(MatchRatingStream& stream, const uint8_t* letters, size_t count) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint8_t letter = letters[i];
+    // A vowel goes but a first one, and the second of a pair of equal letters goes.
+    if (stream.count != 0 && IsVowel(letter)) continue;
+    if (stream.count != 0 && letter == stream.run && stream.odd) {
+      stream.odd = false;
+      continue;
+    }
+    stream.odd = letter != stream.run || !stream.odd;
+    stream.run = letter;
+    if (stream.count < MatchRatingLength) stream.head[stream.count] = letter;
+    stream.tail[stream.count % 3] = letter;
+    ++stream.count;
+  }
+}
+
+size_t MatchRatingFinish(const MatchRatingStream& stream, uint8_t* out) {
+  std::memset(out, 0, MatchRatingLength);
+  if (stream.count <= MatchRatingLength) {
+    std::memcpy(out, stream.head, stream.count);
+    return stream.count;
+  }
+  std::memcpy(out, stream.head, 3);
+  for (size_t k = 0; k < 3; ++k) out[3 + k] = stream.tail[(stream.count - 3 + k) % 3];
+  return MatchRatingLength;
+}
+
 bool MatchRatingSimilar(const uint8_t* a, size_t a_length, const uint8_t* b, size_t b_length) {
   if (a_length == 0 || b_length == 0 || a_length > MatchRatingLength ||
       b_length > MatchRatingLength)

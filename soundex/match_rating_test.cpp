@@ -4,7 +4,9 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
+#include "soundex/name_letters.h"
 #include "soundex/soundex.h"
 #include "tests/oracles/phonetic_reference.h"
 #include "tests/oracles/phonetic_test_names.h"
@@ -89,6 +91,30 @@ TEST_F(MatchRatingTest, FastCoderEqualsTheStepsForMadeUpNames) {
     const std::string b = Codex(phonetic_test::MadeUpName(random, 12));
     ASSERT_EQ(Similar(a, b), soundex::reference::MatchRatingSimilar(a, b)) << a << " " << b;
   }
+}
+
+// A name in pieces of every size from one letter up, each piece's letters read on its
+// own, codes as the whole name does.
+std::string CodexInPieces(const std::string& name) {
+  soundex::MatchRatingStream stream;
+  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
+  uint8_t letters[16];
+  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
+    const size_t n = std::min(size, name.size() - at);
+    const size_t count = soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
+                                              soundex::NameReading::Plain, letters);
+    soundex::MatchRatingAdd(stream, letters, count);
+  }
+  uint8_t out[soundex::MatchRatingLength];
+  return std::string(out, out + soundex::MatchRatingFinish(stream, out));
+}
+
+TEST_F(MatchRatingTest, ANameInPiecesCodesAsTheWholeName) {
+  for (const std::string& name : std::vector<std::string>{
+           "", "123", "Byrne", "Aaron", "Llewellyn", "BBB", "BaBab", "Bb bbb", "Catherine", "AEIOU",
+           "Oubre-Lee", std::string(301, 'b') + "Ab" + std::string(30, 'e') + "cdd"})
+    EXPECT_EQ(CodexInPieces(name), Codex(name)) << name;
+  ExpectSameForMadeUpNames(20261229, CodexInPieces, soundex::reference::MatchRatingCodex);
 }
 
 }  // namespace

@@ -250,6 +250,15 @@ inline uint32_t SoundAt(const uint8_t* s, size_t i) {
   return sound;
 }
 
+// Codes the place I of S (letters & 31, with S[I - 1] to S[I + 4] readable) into CODE,
+// K characters so far; I passes over the letters its rule takes along.
+inline void CodePlaceAt(const uint8_t* s, size_t& i, uint8_t* code, size_t& k) {
+  const uint32_t sound = SoundAt(s, i);
+  text::StoreLittle16(code + k, uint16_t(sound));
+  k += sound >> 24;
+  if (sound & SkipBit) i += 2;
+}
+
 // Any name: its letters in a buffer, the first letters' own rules, and the letters in
 // turn until the code is full. Out of line, as few names come here.
 [[gnu::noinline]] size_t CodeAnyName(const uint8_t* chars, size_t length,
@@ -260,15 +269,40 @@ inline uint32_t SoundAt(const uint8_t* s, size_t i) {
   if (n == 0) return 0;
   uint8_t code[MetaphoneLength + 2];  // room for two characters past the last
   size_t k = 0;
-  for (size_t i = 0; k < MetaphoneLength && i < n; ++i) {
-    const uint32_t sound = SoundAt(s, i);
-    text::StoreLittle16(code + k, uint16_t(sound));
-    k += sound >> 24;
-    if (sound & SkipBit) i += 2;
-  }
+  for (size_t i = 0; k < MetaphoneLength && i < n; ++i) CodePlaceAt(s, i, code, k);
   k = std::min(k, MetaphoneLength);
   std::memcpy(out, code, MetaphoneLength);
   return k;
+}
+
+// The first letters' own rules, for a stream that holds two letters or more.
+void StartStream(MetaphoneStream& stream) {
+  uint8_t* s = stream.letters + 1;
+  auto drop_first = [&] {
+    *s++ = 0;
+    ++stream.next;
+  };
+  switch (s[0]) {
+    case 'K':
+    case 'G':
+    case 'P':
+      if (s[1] == 'N') drop_first();
+      break;
+    case 'A':
+      if (s[1] == 'E') drop_first();
+      break;
+    case 'W':
+      if (s[1] == 'R') {
+        drop_first();
+      } else if (s[1] == 'H') {
+        drop_first();
+        s[0] = 'W';
+      }
+      break;
+    default: break;
+  }
+  for (size_t i = 1; i < stream.held; ++i) stream.letters[i] &= 31;
+  stream.started = true;
 }
 
 // Places FixedLetters of a name of ASCII letters, whose letters are coded in LO and HI,
@@ -333,6 +367,45 @@ size_t MetaphoneCode(const uint8_t* chars, size_t length, const CoderSettings& s
     }
   }
   return CodeAnyName(chars, length, settings, out);
+}
+
+void MetaphoneAdd(MetaphoneStream& stream, const uint8_t* letters, size_t count) {
+  uint8_t* s = stream.letters;
+  for (size_t c = 0; c < count && stream.count < MetaphoneLength; ++c) {
+    if (stream.held == 1 + MetaphoneStream::Capacity) {
+      // Only the letter before the place to code, and those from it on, are read again.
+      const size_t from = stream.next - 1;
+      std::memmove(s, s + from, stream.held - from);
+      stream.held -= from;
+      stream.next = 1;
+    }
+    s[stream.held++] = stream.started ? letters[c] & 31 : letters[c];
+    if (!stream.started) {
+      if (stream.held < 3) continue;
+      StartStream(stream);
+    }
+    // A place is coded once the four letters after it, all its rules read (GNED at the
+    // end the furthest), are known.
+    while (stream.next + 4 < stream.held && stream.count < MetaphoneLength) {
+      size_t i = stream.next;
+      CodePlaceAt(s, i, stream.code, stream.count);
+      stream.next = i + 1;
+    }
+  }
+}
+
+size_t MetaphoneFinish(MetaphoneStream& stream, uint8_t* out) {
+  uint8_t* s = stream.letters;
+  if (stream.held == 1) return 0;
+  std::memset(s + stream.held, 0, MetaphoneStream::Margin);
+  if (!stream.started) StartStream(stream);  // a name of one letter
+  while (stream.next < stream.held && stream.count < MetaphoneLength) {
+    size_t i = stream.next;
+    CodePlaceAt(s, i, stream.code, stream.count);
+    stream.next = i + 1;
+  }
+  std::memcpy(out, stream.code, MetaphoneLength);
+  return std::min(stream.count, MetaphoneLength);
 }
 
 size_t MetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& settings,

@@ -4,7 +4,9 @@
 
 #include <random>
 #include <string>
+#include <vector>
 
+#include "soundex/name_letters.h"
 #include "soundex/soundex.h"
 #include "tests/oracles/phonetic_reference.h"
 #include "tests/oracles/phonetic_test_names.h"
@@ -78,6 +80,51 @@ TEST_F(MetaphoneTest, NameAtTheEndOfItsPage) {
         soundex::MetaphoneCode(page.Place(name), name.size(), soundex::ProgramSettings(), out);
     ASSERT_EQ(std::string(out, out + length), Code(name)) << name;
   }
+}
+
+// A name in pieces of every size from one letter up, each piece's letters read on its
+// own, codes as the whole name does.
+std::string CodeInPieces(const std::string& name) {
+  soundex::MetaphoneStream stream;
+  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
+  uint8_t letters[16];
+  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
+    const size_t n = std::min(size, name.size() - at);
+    const size_t count = soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
+                                              soundex::NameReading::Plain, letters);
+    soundex::MetaphoneAdd(stream, letters, count);
+  }
+  uint8_t out[soundex::MetaphoneLength];
+  return std::string(out, out + soundex::MetaphoneFinish(stream, out));
+}
+
+TEST_F(MetaphoneTest, ANameInPiecesCodesAsTheWholeName) {
+  // The first letters' own rules, names of one and two letters, rules that take letters
+  // along, and codes that stay short for long.
+  for (const std::string& name :
+       std::vector<std::string>{"",
+                                "1",
+                                "X",
+                                "Hy",
+                                "Kn",
+                                "Knight",
+                                "Gnome",
+                                "Pneuma",
+                                "Aeneas",
+                                "Wright",
+                                "Whitney",
+                                "Xavier",
+                                "Thompson",
+                                "Schmidt",
+                                "Science",
+                                "Dumb",
+                                "Ghiberti",
+                                "Tichner",
+                                "A" + std::string(200, 'e') + "Thumb",
+                                std::string(100, 'h') + "Wh" + "ight",
+                                "Kn" + std::string(80, 'a') + "sch" + std::string(80, 'i') + "tia"})
+    EXPECT_EQ(CodeInPieces(name), Code(name)) << name;
+  ExpectSameForMadeUpNames(20261233, CodeInPieces, soundex::reference::MetaphoneCode);
 }
 
 TEST_F(MetaphoneTest, OtherLengths) {

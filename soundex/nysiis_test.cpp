@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "soundex/name_letters.h"
 #include "soundex/soundex.h"
 #include "tests/oracles/phonetic_reference.h"
 #include "tests/oracles/phonetic_test_names.h"
@@ -56,6 +58,57 @@ TEST_F(NysiisTest, NamesThatShowTheRules) {
 
 TEST_F(NysiisTest, FastCoderEqualsTheStepsForMadeUpNames) {
   ExpectSameForMadeUpNames(20261225, Code, soundex::reference::NysiisCode);
+}
+
+// A name in pieces of every size from one letter up, each piece's letters read on its
+// own, codes as the whole name does.
+std::string CodeInPieces(const std::string& name) {
+  soundex::NysiisStream stream;
+  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
+  uint8_t letters[16];
+  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
+    const size_t n = std::min(size, name.size() - at);
+    const size_t count = soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
+                                              soundex::NameReading::Plain, letters);
+    soundex::NysiisAdd(stream, letters, count);
+  }
+  uint8_t out[soundex::NysiisLength];
+  return std::string(out, out + soundex::NysiisFinish(stream, out));
+}
+
+TEST_F(NysiisTest, ANameInPiecesCodesAsTheWholeName) {
+  // Names of every length about where the first rules apply, ends that the end rules
+  // change, rules that read two letters on, and keys that stay short for long.
+  for (const std::string& name :
+       std::vector<std::string>{"",
+                                "123",
+                                "Macintosh",
+                                "Knight",
+                                "Schmidt",
+                                "Phillipson",
+                                "Mackenzie",
+                                "Bartlett",
+                                "Evans",
+                                "Schuyler",
+                                "Haydee",
+                                "Lee",
+                                "Brandt",
+                                "Kay",
+                                "Heward",
+                                "Agnieszka",
+                                "Ab" + std::string(100, 'a') + "SchEvansHay",
+                                std::string(200, 'h') + "ardt",
+                                "B" + std::string(150, 'e') + "t" + std::string(150, 'a') + "d",
+                                std::string(70, 'x') + "macs"})
+    EXPECT_EQ(CodeInPieces(name), Code(name)) << name;
+  for (size_t length = 1; length <= 20; ++length)
+    for (const char* unit : {"ee", "macsch", "ay", "knphs", "ievdt"}) {
+      std::string name;
+      while (name.size() < length) name += unit;
+      name.resize(length);
+      EXPECT_EQ(CodeInPieces(name), Code(name)) << name;
+    }
+  ExpectSameForMadeUpNames(20261231, CodeInPieces, soundex::reference::NysiisCode);
 }
 
 TEST_F(NysiisTest, OtherLengths) {

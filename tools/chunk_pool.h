@@ -100,6 +100,15 @@ class ChunkPool {
     return DeliverDone(deliver, 0);
   }
 
+  // Delivers the chunks done so far, in order, without waiting for the others.
+  template <typename Deliver>
+  bool DeliverFinished(Deliver&& deliver) {
+    return DeliverDone(deliver, submitted_ - delivered_);
+  }
+
+  // Whether chunks are still being coded or wait to be delivered.
+  bool InFlight() const { return submitted_ != delivered_; }
+
  private:
   struct Slot {
     std::unique_ptr<uint8_t[]> buffer;  // an input buffer, ReadSize + Slack bytes

@@ -24,7 +24,7 @@ Coding CodingFor(const code_rows::Row& row) {
   coding.conversion = &row.conversion();
   coding.code_room = row.room;
   coding.code_room_per_char = row.room_per_char;
-  coding.whole_names = row.whole_names;
+  coding.head_characters = row.head_characters;
   return coding;
 }
 

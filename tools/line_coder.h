@@ -31,7 +31,10 @@ struct Coding {
   const utf8_names::Conversion* conversion = &utf8_names::PlainConversion();
   size_t code_room = MaxCodeLength;
   size_t code_room_per_char = 0;
-  bool whole_names = false;
+  // The code counts only head_characters code page 437 characters of a name, from its
+  // first letter on; 0 when it depends on every letter, so that a line too long to code
+  // whole is still coded whole.
+  size_t head_characters = 0;
   soundex::CoderSettings soundex;
   bool utf8 = true;  // else code page 437 in and out
   bool codes_only = false;

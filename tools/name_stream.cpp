@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include <poll.h>
 #include <unistd.h>
 
 #if defined(__x86_64__)
@@ -46,8 +47,23 @@ constexpr bool DirectionOrSeparator(uint8_t second, uint8_t third) {
          (second == 0x81 && third >= 0xA6 && third <= 0xA9);
 }
 
+// Whether a read of FD would return at once: with data, at its end, or with an error.
+bool ReadWouldNotWait(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  int ready;
+  do {
+    ready = ::poll(&p, 1, 0);
+  } while (ready < 0 && errno == EINTR);
+  return ready != 0;
+}
+
 // Reads once into the free end of the buffer.
 void Refill(Input& in) {
+  if (in.before_waiting != nullptr && !ReadWouldNotWait(in.fd) &&
+      !in.before_waiting(in.waiting_context)) {
+    in.at_end = true;
+    return;
+  }
   for (;;) {
     const ssize_t got =
         in.read(in.fd, in.buffer + in.fill, std::min(ReadSize - in.fill, in.read_limit));

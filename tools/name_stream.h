@@ -58,6 +58,11 @@ struct Input {
   int error = 0;                 // errno of a failed read; reading stops there
   size_t read_limit = ReadSize;  // bytes asked of one read
   ssize_t (*read)(int fd, void* into, size_t bytes) = ::read;  // tests feed their own chunks
+  // Called before a read that would wait (a pipe or terminal with nothing yet to read),
+  // so that a reader waiting on the other end gets the answers so far. False stops the
+  // reading there, as at the end of the input.
+  bool (*before_waiting)(void* context) = nullptr;
+  void* waiting_context = nullptr;
   LineEndFinder find_line_ends = ActiveLineEndFinder();
 };
 

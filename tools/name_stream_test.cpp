@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "soundex/kernels.h"
 #include "text/codepage.h"
@@ -210,6 +211,41 @@ TEST(NameStream, AReadErrorEndsTheInputAfterTheLinesBeforeIt) {
   EXPECT_EQ(lines[1].bytes, "Lee");
   EXPECT_EQ(in.error, EIO);
   name_stream::CloseInput(in);
+}
+
+// Before a read that would wait, and only then, the hook is asked: a reader on the other
+// end can be answered the lines so far. A hook that says stop ends the input there.
+TEST(NameStream, AReadThatWouldWaitAsksFirst) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ASSERT_EQ(::write(fds[1], "Smith\nLe", 8), 8);
+  struct Hook {
+    int fd;
+    int asked = 0;
+    bool go_on = true;
+  } hook{fds[1]};
+  name_stream::Input in;
+  name_stream::OpenInput(in, fds[0]);
+  in.before_waiting = [](void* context) {
+    Hook& h = *static_cast<Hook*>(context);
+    ++h.asked;
+    if (h.go_on && ::write(h.fd, "e\n", 2) != 2) return false;  // the rest, once asked
+    return h.go_on;
+  };
+  in.waiting_context = &hook;
+  name_stream::Piece piece;
+  ASSERT_TRUE(name_stream::NextPiece(in, piece));
+  EXPECT_EQ(piece.bytes, "Smith");
+  EXPECT_EQ(hook.asked, 0);  // the bytes were there
+  ASSERT_TRUE(name_stream::NextPiece(in, piece));
+  EXPECT_EQ(piece.bytes, "Lee");
+  EXPECT_EQ(hook.asked, 1);
+  hook.go_on = false;
+  EXPECT_FALSE(name_stream::NextPiece(in, piece));
+  EXPECT_EQ(hook.asked, 2);
+  name_stream::CloseInput(in);
+  ::close(fds[0]);
+  ::close(fds[1]);
 }
 
 TEST(NameStream, PlainAsciiMarksEveryByteOutside20hTo7Eh) {

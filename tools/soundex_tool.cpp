@@ -3,6 +3,7 @@
 // or, with --match, only the lines whose name sounds like a given one. This is the
 // driver: the command line is read in tool_options, chunks go to threads in chunk_pool.
 #include <fcntl.h>
+#include <poll.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,6 +43,9 @@ using namespace chunk_pool;
 
 enum class Outcome : uint8_t { Coded, Skipped, Invalid };
 
+// How often a reader waiting for input looks whether the threads have finished a chunk.
+constexpr int InFlightPollMilliseconds = 1;
+
 // --- Coding --------------------------------------------------------------------------
 
 struct Run {
@@ -62,9 +66,8 @@ using line_coder::Fault;
 bool OutputOpen(const Run& run) { return run.out.state == name_stream::WriteState::Open; }
 
 // An invalid name: left out with --skip-invalid, else the end of the run with a message.
-Outcome RejectInvalid(Run& run, const std::string& where, Fault fault, size_t bad_at,
-                      bool can_skip) {
-  if (run.settings.skip_invalid && can_skip) {
+Outcome RejectInvalid(Run& run, const std::string& where, Fault fault, size_t bad_at) {
+  if (run.settings.skip_invalid) {
     if (run.skipped++ == 0) run.first_skipped = where;
     return Outcome::Skipped;
   }
@@ -72,9 +75,7 @@ Outcome RejectInvalid(Run& run, const std::string& where, Fault fault, size_t ba
   const bool utf8 = fault == Fault::Utf8;
   Complain(where + (utf8 ? ": invalid UTF-8 at byte " : ": control character at byte ") +
            std::to_string(bad_at + 1) +
-           (!can_skip ? " (too long a line to skip)"
-            : utf8    ? " (see --encoding and --skip-invalid)"
-                      : " (see --skip-invalid)"));
+           (utf8 ? " (see --encoding and --skip-invalid)" : " (see --skip-invalid)"));
   return Outcome::Invalid;
 }
 
@@ -98,7 +99,7 @@ Outcome CodeArgument(Run& run, std::string_view name, int position) {
                                                std::string_view(padded).substr(0, name.size()),
                                                run.chunk.out, bad_at);
       fault != Fault::None)
-    return RejectInvalid(run, "argument " + std::to_string(position), fault, bad_at, true);
+    return RejectInvalid(run, "argument " + std::to_string(position), fault, bad_at);
   PutBuffer(run, run.chunk.out);
   return Outcome::Coded;
 }
@@ -114,17 +115,23 @@ bool Deliver(Run& run, line_coder::ChunkResult& chunk, uint64_t& line_number) {
   }
   if (chunk.invalid_line != 0) {
     RejectInvalid(run, "line " + std::to_string(line_number + chunk.invalid_line), chunk.fault,
-                  chunk.bad_at, true);
+                  chunk.bad_at);
     return false;
   }
   line_number += chunk.lines;
   return true;
 }
 
-// A line longer than the read buffer, for a code that depends on every letter: each
-// piece checked and coded as it comes, the line kept in bounded memory until it ends.
-Outcome CodeWholeLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
-                          uint64_t line_number) {
+// Leaves the rest of a line out unread into memory: PIECE was its last so far.
+void SkipRestOfLine(name_stream::Input& in, name_stream::Piece& piece) {
+  while (!piece.line_end && name_stream::NextPiece(in, piece)) {
+  }
+}
+
+// A line longer than the read buffer, taken in pieces: each piece checked and coded as it
+// comes, the line kept in bounded memory until it ends.
+Outcome CodeLineInPieces(Run& run, name_stream::Input& in, name_stream::Piece piece,
+                         uint64_t line_number) {
   whole_line::Line& line = run.whole_line;
   whole_line::Start(line, run.coding, run.scratch);
   int error = 0;
@@ -132,10 +139,10 @@ Outcome CodeWholeLongLine(Run& run, name_stream::Input& in, name_stream::Piece p
     size_t bad_at = 0;
     if (const Fault fault = whole_line::Add(line, piece.bytes, bad_at); fault != Fault::None) {
       // Nothing of the line is written yet: it may be left out whole.
+      whole_line::Abandon(line);
       const Outcome outcome =
-          RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at, true);
-      while (outcome == Outcome::Skipped && !piece.line_end && name_stream::NextPiece(in, piece)) {
-      }
+          RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at);
+      if (outcome == Outcome::Skipped) SkipRestOfLine(in, piece);
       return outcome;
     }
     if (whole_line::Failed(line, error)) break;
@@ -154,11 +161,20 @@ Outcome CodeWholeLongLine(Run& run, name_stream::Input& in, name_stream::Piece p
 }
 
 // A line longer than the read buffer, for a code of every letter that is not taken in
-// pieces: held whole, then coded as any other line.
+// pieces: held whole, then coded as any other line. Each piece is checked as it comes, so
+// that an invalid line is never read on into memory.
 Outcome CodeHeldLongLine(Run& run, name_stream::Input& in, name_stream::Piece piece,
                          uint64_t line_number) {
   std::string line;
+  size_t bad_at = 0;
   for (;;) {
+    if (const Fault fault = line_coder::CheckPart(run.coding, run.scratch, piece.bytes, bad_at);
+        fault != Fault::None) {
+      const Outcome outcome =
+          RejectInvalid(run, "line " + std::to_string(line_number), fault, line.size() + bad_at);
+      if (outcome == Outcome::Skipped) SkipRestOfLine(in, piece);
+      return outcome;
+    }
     line.append(piece.bytes);
     if (piece.line_end) break;
     if (!name_stream::NextPiece(in, piece))
@@ -166,66 +182,21 @@ Outcome CodeHeldLongLine(Run& run, name_stream::Input& in, name_stream::Piece pi
   }
   const size_t length = line.size();
   line.append(name_stream::Slack, '\0');  // the line coder may read past the end
-  size_t bad_at = 0;
   if (const Fault fault = line_coder::CodeLine(
           run.coding, run.scratch, std::string_view(line).substr(0, length), run.chunk.out, bad_at);
       fault != Fault::None)
-    return RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at, true);
+    return RejectInvalid(run, "line " + std::to_string(line_number), fault, bad_at);
   PutBuffer(run, run.chunk.out);
   return Outcome::Coded;
 }
 
-// A line longer than the read buffer: coded by its first part (which holds far more than
-// the significant characters of a Soundex code), then echoed part by part as it streams
-// through.
+// A line longer than the read buffer.
 Outcome CodeLongLine(Run& run, name_stream::Input& in, uint64_t line_number) {
   name_stream::Piece piece;
   if (!name_stream::NextPiece(in, piece))
     return Outcome::Coded;  // a read error: reported by the caller
-  if (whole_line::TakesInPieces(run.coding)) return CodeWholeLongLine(run, in, piece, line_number);
-  if (run.coding.whole_names) return CodeHeldLongLine(run, in, piece, line_number);
-  const std::string where = "line " + std::to_string(line_number);
-  std::string_view cp437;
-  size_t bad_at = 0;
-  if (const Fault fault =
-          line_coder::CodePageText(run.coding, run.scratch, piece.bytes, cp437, bad_at);
-      fault != Fault::None) {
-    const Outcome outcome = RejectInvalid(run, where, fault, bad_at, true);
-    // Only a line left out is read to its end; an invalid one ends the run here.
-    while (outcome == Outcome::Skipped && !piece.line_end && name_stream::NextPiece(in, piece)) {
-    }
-    return outcome;
-  }
-  bool echo = !run.settings.codes_only;
-  if (run.coding.matching) {
-    echo = run.coding.matches(run.coding, line_coder::CodeOf(run.coding, cp437, run.chunk.out));
-    run.chunk.out.size = 0;
-  } else {
-    line_coder::PutCode(run.coding, cp437, run.chunk.out);
-    PutBuffer(run, run.chunk.out);
-  }
-  run.printed = run.printed || echo;
-  uint64_t offset = 0;
-  for (;;) {
-    if (echo) name_stream::Put(run.out, piece.bytes);
-    offset += piece.bytes.size();
-    if (piece.line_end) break;
-    if (!name_stream::NextPiece(in, piece)) break;  // a read error: reported by the caller
-    if (piece.plain_ascii) continue;
-    if (const Fault fault = line_coder::CheckPart(run.coding, run.scratch, piece.bytes, bad_at);
-        fault != Fault::None) {
-      if (echo) name_stream::Put(run.out, '\n');
-      // Nothing of a line that does not match was written: it may be left out.
-      const bool can_skip = run.coding.matching && !echo;
-      if (can_skip) {
-        while (!piece.line_end && name_stream::NextPiece(in, piece)) {
-        }
-      }
-      return RejectInvalid(run, where, fault, size_t(offset) + bad_at, can_skip);
-    }
-  }
-  if (echo) name_stream::Put(run.out, '\n');
-  return Outcome::Coded;
+  if (whole_line::TakesInPieces(run.coding)) return CodeLineInPieces(run, in, piece, line_number);
+  return CodeHeldLongLine(run, in, piece, line_number);
 }
 
 // Returns the exit code, or -1 to go on.
@@ -252,21 +223,16 @@ Outcome CodeLongLineAt(Run& run, uint64_t offset, uint64_t line_number, int& rea
   return outcome;
 }
 
-// Names typed at a terminal: the codes so far go out before each read waits for more.
-name_stream::Output* typed_names_output = nullptr;
-ssize_t ReadAfterFlush(int fd, void* into, size_t bytes) {
-  name_stream::Flush(*typed_names_output);
-  return ::read(fd, into, bytes);
+// CALL, a lambda, called through the plain pointer the input's hook takes.
+template <typename Call>
+bool CallThrough(void* call) {
+  return (*static_cast<Call*>(call))();
 }
 
 // Returns the exit code, or -1 to go on.
 int CodeStandardInput(Run& run, uint64_t& line_number) {
   name_stream::Input in;
   name_stream::OpenInput(in, STDIN_FILENO);
-  if (::isatty(STDIN_FILENO)) {
-    typed_names_output = &run.out;
-    in.read = ReadAfterFlush;
-  }
   ChunkPool pool(run.coding, run.settings.jobs);
   bool invalid = false;  // an invalid line ended the run, with its message
   int read_error = 0;
@@ -288,6 +254,27 @@ int CodeStandardInput(Run& run, uint64_t& line_number) {
     }
     return !invalid && OutputOpen(run);
   };
+  // From anything but a file a reader may be waiting on each answer (a person at a
+  // terminal, a program that runs the tool as its co-process): the codes so far go out
+  // before a read waits for more. A file streams on in big writes. Chunks the threads
+  // still code go out as they are done, unless more input comes first: waiting for all
+  // of them whenever a fast writer's pipe runs dry would leave the threads idle.
+  struct stat input_stat {};
+  auto answer_so_far = [&] {
+    for (;;) {
+      const bool going_on = pool.DeliverFinished(deliver);
+      name_stream::Flush(run.out);
+      if (!going_on || invalid || !OutputOpen(run)) return false;
+      if (!pool.InFlight()) return true;
+      pollfd input{STDIN_FILENO, POLLIN, 0};
+      const int ready = ::poll(&input, 1, InFlightPollMilliseconds);
+      if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+    }
+  };
+  if (::fstat(STDIN_FILENO, &input_stat) != 0 || !S_ISREG(input_stat.st_mode)) {
+    in.before_waiting = CallThrough<decltype(answer_so_far)>;
+    in.waiting_context = &answer_so_far;
+  }
   uint64_t bytes_taken = 0;
   int64_t ranges_from = -1;  // where reading by ranges begins
   std::string_view lines;
@@ -296,7 +283,8 @@ int CodeStandardInput(Run& run, uint64_t& line_number) {
       // Once the threads run, each read's whole lines go to one of them as they stand.
       const size_t take = pool.Running() ? name_stream::ReadSize : ChunkBytes;
       const name_stream::Lines got = name_stream::NextLines(in, take, lines);
-      if (got == name_stream::Lines::End) break;
+      // Answering before a wait may have found the end of the run.
+      if (got == name_stream::Lines::End || invalid || !OutputOpen(run)) break;
       if (got == name_stream::Lines::LongLine) {
         if (!pool.Drain(deliver)) break;
         invalid = CodeLongLine(run, in, ++line_number) == Outcome::Invalid;
@@ -507,7 +495,7 @@ void ComplainOfSettings(const Run& run) {
 Outcome CodeUtf8Name(Run& run, Utf8Run& u, std::string_view name, const std::string& where) {
   size_t bad_at = 0;
   if (const Fault fault = Utf8Fault(name, bad_at); fault != Fault::None)
-    return RejectInvalid(run, where, fault, bad_at, true);
+    return RejectInvalid(run, where, fault, bad_at);
   if (!CodeUtf8(u, name)) {
     ComplainOfSettings(run);
     return Outcome::Invalid;
@@ -593,13 +581,13 @@ int CodeAllUtf8(Run& run, Utf8Run& u) {
 }
 
 // A run of a code without a coder of code page 437 text. It reads no alphabet table (no
-// such code reads one).
+// such code reads one); a refused run lets go of its output, as any other end does.
 int RunUtf8Code(Run& run) {
   Settings& s = run.settings;
   if (!s.utf8) {
     Complain("--algorithm " + ToolName(s.algorithm->name) +
              " reads UTF-8 names only, not --encoding cp437");
-    return ExitUsage;
+    return Finish(run, ExitUsage);
   }
   const code_rows::Row& row = code_rows::RowOf(*s.algorithm);
   std::string_view unknown;
@@ -607,14 +595,14 @@ int RunUtf8Code(Run& run) {
       !row.languages_known(s.code_options, s.languages, &unknown)) {
     Complain("unknown language " + Quoted(unknown) +
              " for --languages (these names' are: " + row.language_names(s.code_options) + ")");
-    return ExitUsage;
+    return Finish(run, ExitUsage);
   }
   Utf8Run u{s.algorithm, CodeSettings(s), {}, {}};
   // Settings the code cannot take are a wrong command line, found before any output.
   char none[1];
   if (s.algorithm->code(&u.settings, "", 0, none, sizeof none) == QUILMARK_BAD_SETTING) {
     ComplainOfSettings(run);
-    return ExitUsage;
+    return Finish(run, ExitUsage);
   }
   try {
     const int result = CodeAllUtf8(run, u);

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quilmark/codes.h"
 #include "quilmark/phonetic.h"
 #include "quilmark/soundex.hpp"
 #include "tests/test_support.h"
@@ -847,6 +848,77 @@ TEST(SoundexTool, ClosedPipeEndsQuietly) {
   EXPECT_EQ(r.err, "");
 }
 
+// A program that runs the tool as its co-process writes a name and waits for its code:
+// the answers so far go out whenever the tool has read all there is, with threads too,
+// and with --match.
+TEST(SoundexTool, ACoProcessGetsEachAnswerAtOnce) {
+  const std::string lees = Repeat("Lee\n", 200000);  // enough for the threads to take over
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    std::string input, answer;  // the end of what the tool writes
+  } cases[] = {
+      {"one name", {}, "Schwartz\n", "S632\tSchwartz\n"},
+      {"after names enough for threads",
+       {"--jobs", "4"},
+       lees + "Schwartz\n",
+       "L000\tLee\nS632\tSchwartz\n"},
+      {"matching", {"--match", "Swartz", "--jobs", "4"}, lees + "Schwartz\n", "Schwartz\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    int in[2], out[2];
+    ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    ScratchDir dir;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+      if (::chdir(dir.path.c_str()) != 0 || ::dup2(in[0], 0) < 0 || ::dup2(out[1], 1) < 0)
+        ::_exit(127);
+      std::vector<char*> argv{const_cast<char*>(SOUNDEX_TOOL)};
+      for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      ::execv(SOUNDEX_TOOL, argv.data());
+      ::_exit(127);
+    }
+    ::close(in[0]);
+    ::close(out[1]);
+    ::fcntl(in[1], F_SETFL, O_NONBLOCK);
+    // The input is written while the output is read, and the input is left open: the
+    // answer must come before its end.
+    std::string got;
+    auto answered = [&] { return got.ends_with(c.answer); };
+    size_t written = 0;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!answered() && std::chrono::steady_clock::now() < until) {
+      pollfd p[2] = {{out[0], POLLIN, 0},
+                     {in[1], short(written < c.input.size() ? POLLOUT : 0), 0}};
+      if (::poll(p, 2, 100) <= 0) continue;
+      if ((p[1].revents & POLLOUT) != 0) {
+        const ssize_t n = ::write(in[1], c.input.data() + written, c.input.size() - written);
+        if (n > 0) written += size_t(n);
+      }
+      if ((p[0].revents & (POLLIN | POLLHUP)) != 0) {
+        char buf[65536];
+        const ssize_t n = ::read(out[0], buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, size_t(n));
+      }
+    }
+    EXPECT_TRUE(answered()) << got.size() << " bytes: ..."
+                            << got.substr(got.size() - std::min<size_t>(got.size(), 40));
+    ::close(in[1]);
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+}
+
+const char* const EveryAlgorithm[] = {
+    "miracode", "russell",    "daitch-mokotoff", "cologne",   "refined-soundex",
+    "nysiis",   "caverphone", "match-rating",    "metaphone", "double-metaphone"};
+
 // Lines longer than the read buffer come in parts: neither a character nor a CR LF
 // ending may be split where one part ends.
 TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
@@ -870,19 +942,44 @@ TEST(SoundexTool, LongLinesAreCodedByTheirStartAndEchoedWhole) {
     EXPECT_TRUE(RunToolThroughPipe({"--jobs", jobs}, input).out == expected) << jobs;
   }
 
-  // Invalid UTF-8 at the start of such a line can still be left out; later, once the
-  // line has been partly written, it ends the run.
-  const std::string bad_start = "\xFF" + std::string(3 * part, 'a');
-  const Result skipped = RunTool({{"--skip-invalid", "--codes-only"}, bad_start + "\nLee\n"});
-  EXPECT_EQ(skipped.exit_code, 0);
-  EXPECT_EQ(skipped.out, "L000\n");
+  // Invalid UTF-8 late in such a line ends the run, at its place, before anything of the
+  // line is written.
   const std::string bad_later = "Lee" + std::string(2 * part, 'a') + "\xFF\n";
-  const Result stopped = RunTool({{"--skip-invalid", "--codes-only"}, bad_later});
+  const Result stopped = RunTool({{"--codes-only"}, "Smith\n" + bad_later});
   EXPECT_EQ(stopped.exit_code, 1);
-  EXPECT_EQ(stopped.out, "L000\n");
-  EXPECT_NE(stopped.err.find("line 1: invalid UTF-8 at byte " + std::to_string(2 * part + 4)),
+  EXPECT_EQ(stopped.out, "S530\n");
+  EXPECT_NE(stopped.err.find("line 2: invalid UTF-8 at byte " + std::to_string(2 * part + 4)),
             std::string::npos)
       << stopped.err;
+}
+
+// A long invalid line is left out whole with --skip-invalid, wherever its fault lies, and
+// the run goes on, under every algorithm and by every way of reading.
+TEST(SoundexTool, ALongInvalidLineIsLeftOutWhole) {
+  const size_t part = name_stream::ReadSize;
+  const std::string bad_lines[] = {
+      std::string(part, 'a') + "\x01",              // a control character past the first part
+      "\xFF" + std::string(3 * part, 'a'),          // invalid UTF-8 at the start
+      "Lee" + std::string(2 * part, 'a') + "\xFF",  // and late
+  };
+  for (const char* algorithm : EveryAlgorithm) {
+    SCOPED_TRACE(algorithm);
+    const Result short_names = RunTool({{"--algorithm", algorithm}, "Smith\nLee\n"});
+    ASSERT_EQ(short_names.exit_code, 0);
+    for (const std::string& bad : bad_lines) {
+      for (const char* jobs : {"1", "8"}) {
+        const std::vector<std::string> args{"--algorithm", algorithm, "--skip-invalid", "--jobs",
+                                            jobs};
+        const std::string input = "Smith\n" + bad + "\nLee\n";
+        const Result r = RunTool({args, input});
+        EXPECT_EQ(r.exit_code, 0) << jobs;
+        EXPECT_EQ(r.out, short_names.out) << jobs;
+        EXPECT_NE(r.err.find("left out 1 invalid name, the first at line 2"), std::string::npos)
+            << r.err;
+        EXPECT_EQ(RunToolThroughPipe(args, input).out, short_names.out) << jobs;
+      }
+    }
+  }
 }
 
 // A person typing names at a terminal sees each code as soon as its line is typed, not
@@ -939,8 +1036,6 @@ constexpr rlim_t AddressSpace = 0;
 constexpr rlim_t AddressSpace = rlim_t(64) << 20;
 #endif
 
-const char* const EveryAlgorithm[] = {"miracode", "russell", "daitch-mokotoff", "cologne"};
-
 // An invalid name ends the run where it is found, even when its line never ends, under
 // every algorithm.
 TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
@@ -957,6 +1052,15 @@ TEST(SoundexTool, AnInvalidNameOnAnEndlessLineEndsTheRunAtOnce) {
   }
 }
 
+// The code the library gives NAME under a coder of at most a character and one more for
+// each of its characters.
+std::string LibraryCode(size_t (*coder)(const char*, size_t, unsigned, char*, size_t),
+                        const std::string& name) {
+  std::string code(name.size() + 2, '\0');
+  code.resize(coder(name.data(), name.size(), 0, code.data(), code.size()));
+  return code;
+}
+
 // A valid line larger than the tool's whole address space may take is coded under every
 // algorithm, echoed whole after its code, and the next line after it.
 TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
@@ -965,12 +1069,22 @@ TEST(SoundexTool, ALineLargerThanMemoryIsCodedUnderEveryAlgorithm) {
   constexpr size_t Units = 4500000;  // 90 MB
   const std::string line = Repeat(unit, Units);
   WriteFile(dir.path / "line.txt", line + "\nLee\n");
-  const std::map<std::string, std::string> codes = {{"miracode", "M464"},
-                                                    {"russell", "M464"},
-                                                    {"daitch-mokotoff", "689836"},
-                                                    {"cologne", Repeat("65752682", Units)}};
+  const std::map<std::string, std::string> codes = {
+      {"miracode", "M464"},
+      {"russell", "M464"},
+      {"daitch-mokotoff", "689836"},
+      {"cologne", Repeat("65752682", Units)},
+      {"refined-soundex", LibraryCode(quilmark_refined_soundex, line)},
+      {"match-rating", LibraryCode(quilmark_match_rating, line)},
+      {"nysiis", LibraryCode(quilmark_nysiis, line)},
+      {"metaphone", LibraryCode(quilmark_metaphone, line)},
+      {"caverphone", LibraryCode(quilmark_caverphone, line)},
+      {"double-metaphone", LibraryCode(quilmark_double_metaphone, line)}};
   const std::map<std::string, std::string> lee = {
-      {"miracode", "L000"}, {"russell", "L000"}, {"daitch-mokotoff", "800000"}, {"cologne", "5"}};
+      {"miracode", "L000"},       {"russell", "L000"},        {"daitch-mokotoff", "800000"},
+      {"cologne", "5"},           {"refined-soundex", "L70"}, {"match-rating", "L"},
+      {"nysiis", "LY"},           {"metaphone", "L"},         {"caverphone", "LA11111111"},
+      {"double-metaphone", "L|L"}};
   for (const char* algorithm : EveryAlgorithm) {
     const int in_fd = ::open((dir.path / "line.txt").c_str(), O_RDONLY);
     const int out_fd = ::open((dir.path / "out.txt").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -1009,10 +1123,10 @@ TEST(SoundexTool, LongLinesUnderOtherAlgorithmsAndMatching) {
        {"--algorithm", "cologne", "--codes-only"},
        x_line + "\nLee\n",
        Repeat("48", 3 * part / 2) + "\n5\n"},
-      {"Soundex of the first characters",
+      {"Soundex of the characters from the first letter",
        {},
        names + late_name + "\n" + names,
-       lees + "\t" + late_name + "\n" + lees},
+       lees + "J525\t" + late_name + "\n" + lees},
       {"matching echoes a long line whole",
        {"--match", "Smith"},
        names + long_smith + "\nLee\n" + long_smith + "\n" + names,
@@ -1403,6 +1517,112 @@ TEST(SoundexTool, OtherAlgorithmsAgreeWithTheLibraryOnAGeneratedList) {
       const Result r = RunTool({args, input});
       EXPECT_EQ(r.exit_code, 0);
       ExpectSameLines(r.out, expected);
+    }
+  }
+}
+
+// Lines longer than the read buffer, taken in pieces or held whole, get the code the
+// library gives the whole name, under every algorithm: census surnames run together with
+// accents, decomposed marks and joints, and names whose telling letters lie past the
+// first piece or where pieces meet.
+TEST(SoundexTool, LongLinesAgreeWithTheLibrary) {
+  const size_t part = name_stream::ReadSize;
+  const std::vector<std::string> names = GeneratedNames();
+  std::vector<std::string> lines;
+  uint32_t seed = 7;
+  auto next = [&seed](size_t n) { return size_t((seed = seed * 1103515245u + 12345u) >> 8) % n; };
+  // A decomposed é, and ą and ţ, which Daitch-Mokotoff alone keeps apart.
+  const char* joints[] = {" ", "", "-", "e\xCC\x81", "\xC4\x85", "\xC5\xA3"};
+  for (size_t parts = 1; parts <= 3; ++parts) {
+    std::string line;
+    while (line.size() < parts * part + part / 2)
+      line += names[next(names.size())] + joints[next(std::size(joints))];
+    lines.push_back(line);
+  }
+  lines.push_back(std::string(part + 3, ' ') + "Lee");      // no letter in the first piece
+  lines.push_back("B" + Repeat("AEIOUY", part / 4) + "T");  // only vowels in it
+  lines.push_back("a" + Repeat("\xCC\x81", part) + "Bob");  // one letter's marks fill it
+  lines.push_back(Repeat("b", part - 1) + "pf" + Repeat("\xC3\xA9", 5));  // a digit runs on
+  const std::string input = Joined(lines);
+
+  using Coder = std::string (*)(const std::string& name, unsigned options);
+  auto soundex = [](const std::string& n, unsigned options) {
+    return quilmark::SoundexUtf8(n, {.fold_accents = options == 0}).value_or("?");
+  };
+  auto russell = [](const std::string& n, unsigned options) {
+    return quilmark::SoundexUtf8(n, {.russell = true, .fold_accents = options == 0}).value_or("?");
+  };
+#define PHONETIC(f)                                                          \
+  [](const std::string& n, unsigned options) {                               \
+    std::string code(2 * n.size() + QUILMARK_DAITCH_MOKOTOFF_MAX + 1, '\0'); \
+    code.resize(f(n.data(), n.size(), options, code.data(), code.size()));   \
+    return code;                                                             \
+  }
+  const std::pair<const char*, Coder> coders[] = {
+      {"miracode", soundex},
+      {"russell", russell},
+      {"daitch-mokotoff", PHONETIC(quilmark_daitch_mokotoff)},
+      {"cologne", PHONETIC(quilmark_cologne)},
+      {"refined-soundex", PHONETIC(quilmark_refined_soundex)},
+      {"nysiis", PHONETIC(quilmark_nysiis)},
+      {"caverphone", PHONETIC(quilmark_caverphone)},
+      {"match-rating", PHONETIC(quilmark_match_rating)},
+      {"metaphone", PHONETIC(quilmark_metaphone)},
+      {"double-metaphone", PHONETIC(quilmark_double_metaphone)},
+  };
+#undef PHONETIC
+  for (unsigned options : {0u, unsigned(QUILMARK_NO_FOLD)}) {
+    for (const auto& [algorithm, coder] : coders) {
+      SCOPED_TRACE(std::string(algorithm) + (options != 0 ? " --no-fold" : ""));
+      std::vector<std::string> args{"--algorithm", algorithm, "--codes-only"};
+      if (options != 0) args.push_back("--no-fold");
+      const Result r = RunTool({args, input});
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      std::istringstream out(r.out);
+      for (size_t i = 0; i < lines.size(); ++i) {
+        std::string got;
+        std::getline(out, got);
+        const std::string expected = coder(lines[i], options);
+        EXPECT_TRUE(got == expected)
+            << "line " << i + 1 << ": " << got.size() << " bytes, " << expected.size()
+            << " expected, from "
+            << std::mismatch(got.begin(), got.end(), expected.begin(), expected.end()).first -
+                   got.begin();
+      }
+    }
+  }
+}
+
+// Under a length other than their own, the codes that read one give a long line the code
+// the library gives the whole name.
+TEST(SoundexTool, LongLinesAtOtherLengthsAgreeWithTheLibrary) {
+  const size_t part = name_stream::ReadSize;
+  const std::vector<std::string> lines = {
+      "Alexander" + Repeat("bcdfgkl", part / 3),
+      Repeat("Schwarzenegger ", part / 8) + "Jankelowicz",
+      "Christensen" + Repeat("aeiou", part / 4) + "sch",
+  };
+  const std::string input = Joined(lines);
+  for (const char* algorithm : {"metaphone", "double-metaphone", "nysiis"}) {
+    const quilmark_code* code = quilmark_code_named(algorithm, std::strlen(algorithm), nullptr);
+    ASSERT_NE(code, nullptr) << algorithm;
+    for (unsigned max_length : {10u, 100000u}) {
+      SCOPED_TRACE(std::string(algorithm) + " --max-length " + std::to_string(max_length));
+      const Result r = RunTool(
+          {{"--algorithm", algorithm, "--max-length", std::to_string(max_length), "--codes-only"},
+           input});
+      EXPECT_EQ(r.exit_code, 0) << r.err;
+      std::istringstream out(r.out);
+      for (const std::string& line : lines) {
+        quilmark_settings settings{};
+        settings.max_length = max_length;
+        std::string expected(3 * max_length + 2, '\0');
+        expected.resize(
+            code->code(&settings, line.data(), line.size(), expected.data(), expected.size()));
+        std::string got;
+        std::getline(out, got);
+        EXPECT_TRUE(got == expected) << got.size() << " bytes, " << expected.size() << " expected";
+      }
     }
   }
 }

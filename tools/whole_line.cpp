@@ -2,16 +2,10 @@
 
 #include <algorithm>
 
-#include "lib/utf8_names.h"
-#include "soundex/name_letters.h"
 #include "text/codepage.h"
 
 namespace quilmark::whole_line {
 namespace {
-
-bool IsCologne(const line_coder::Coding& coding) {
-  return coding.row->reading == soundex::NameReading::Cologne;
-}
 
 // A character and its marks longer than this is not held back: past thirty marks the
 // conversion skips the rest, so cutting there changes nothing.
@@ -33,23 +27,45 @@ size_t LastCharacterAt(std::string_view utf8) {
   return utf8.size();
 }
 
-// Codes the code page 437 text CP437, the next of the line.
+// Whether the code page 437 character CH is a letter to the line's code: one with a code.
+bool IsLetter(Line& line, uint8_t ch) {
+  uint8_t one[1 + name_stream::Slack] = {ch};  // the coder may read past the end
+  return !line_coder::CodeOf(*line.coding, {reinterpret_cast<const char*>(one), 1}, line.piece_code)
+              .empty();
+}
+
+// Codes the code page 437 text CP437, the next of the line: a code of the first
+// characters keeps those, and codes them at the end; any other goes to the row's coder of
+// names in pieces, and what of the code that settles to its buffer.
 void CodeText(Line& line, std::string_view cp437) {
-  const soundex::CoderSettings& settings = line.coding->soundex;
-  const bool cologne = IsCologne(*line.coding);
-  line.letters.resize(cp437.size());
-  const size_t count = soundex::ReadLetters(
-      reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(), settings,
-      cologne ? soundex::NameReading::Cologne : soundex::NameReading::DaitchMokotoff,
-      line.letters.data());
-  if (!cologne) {
-    soundex::DaitchMokotoffAdd(line.daitch_mokotoff, line.letters.data(), count);
+  const size_t head_characters = line.coding->head_characters;
+  if (head_characters != 0) {
+    // They are counted from the first letter: what comes before it has no code.
+    while (line.head.empty() && !cp437.empty() && !IsLetter(line, uint8_t(cp437.front())))
+      cp437.remove_prefix(1);
+    line.head.append(
+        cp437.substr(0, head_characters - std::min(head_characters, line.head.size())));
     return;
   }
-  line.digits.resize(2 * count);
-  const size_t digits =
-      soundex::CologneAdd(line.cologne, line.letters.data(), count, line.digits.data());
-  spill_buffer::Append(line.code, {reinterpret_cast<const char*>(line.digits.data()), digits});
+  line.settled.clear();
+  line.coder->Add(reinterpret_cast<const uint8_t*>(cp437.data()), cp437.size(),
+                  line.coding->soundex, line.settled);
+  spill_buffer::Append(line.code, line.settled);
+}
+
+// The code once the line has ended, into its buffer: of the head, or the last of what the
+// row's coder gives.
+void FinishCode(Line& line) {
+  if (line.coding->head_characters != 0) {
+    line.head.append(name_stream::Slack, '\0');  // the coder may read past the end
+    const std::string_view head =
+        std::string_view(line.head).substr(0, line.head.size() - name_stream::Slack);
+    spill_buffer::Append(line.code, line_coder::CodeOf(*line.coding, head, line.piece_code));
+    return;
+  }
+  line.settled.clear();
+  line.coder->Finish(line.settled);
+  spill_buffer::Append(line.code, line.settled);
 }
 
 // Converts and codes UTF8 (the carry and a piece, or the carry alone at the end), which
@@ -57,21 +73,30 @@ void CodeText(Line& line, std::string_view cp437) {
 line_coder::Fault ConvertAndCode(Line& line, std::string_view utf8, uint64_t base, size_t& bad_at) {
   std::string& converted = line.scratch->converted;
   size_t at = 0;
-  // Daitch-Mokotoff keeps the chart's own letters apart, as on a short line.
-  const text::KeptLetters kept = IsCologne(*line.coding)
-                                     ? utf8_names::PlainConversion().kept
-                                     : utf8_names::ChartLettersConversion().kept;
-  if (!text::Utf8ToCp437Typed(utf8, converted, &at, kept)) {
+  // As on a short line: with the letters the row's conversion keeps apart.
+  if (!text::Utf8ToCp437Typed(utf8, converted, &at, line.coding->conversion->kept)) {
     bad_at = size_t(base + at);
     return line_coder::Fault::Utf8;
   }
+  // A coder may read past the end.
+  if (converted.capacity() < converted.size() + name_stream::Slack)
+    converted.reserve(converted.size() + name_stream::Slack);
   CodeText(line, converted);
   return line_coder::Fault::None;
 }
 
+// The row's coder of names in pieces, or null. Those coders give the code at the row's
+// own length; under another max_length a long line is held and coded whole, as a row
+// without one has it.
+code_rows::MakePieceCoder PieceCoder(const line_coder::Coding& coding) {
+  return coding.soundex.max_length == 0 ? coding.row->pieces : nullptr;
+}
+
 }  // namespace
 
-bool TakesInPieces(const line_coder::Coding& coding) { return coding.row->in_pieces; }
+bool TakesInPieces(const line_coder::Coding& coding) {
+  return coding.head_characters != 0 || PieceCoder(coding) != nullptr;
+}
 
 void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& scratch) {
   spill_buffer::Clear(line.text);
@@ -80,8 +105,8 @@ void Start(Line& line, const line_coder::Coding& coding, line_coder::Scratch& sc
   line.scratch = &scratch;
   line.offset = 0;
   line.carry.clear();
-  line.daitch_mokotoff = {};
-  line.cologne = {};
+  line.head.clear();
+  line.coder = coding.head_characters == 0 ? PieceCoder(coding)() : nullptr;
 }
 
 line_coder::Fault Add(Line& line, std::string_view piece, size_t& bad_at) {
@@ -108,6 +133,11 @@ line_coder::Fault Add(Line& line, std::string_view piece, size_t& bad_at) {
   return fault;
 }
 
+void Abandon(Line& line) {
+  spill_buffer::Clear(line.text);
+  spill_buffer::Clear(line.code);
+}
+
 bool Failed(const Line& line, int& error) {
   error = line.text.error != 0 ? line.text.error : line.code.error;
   return error != 0;
@@ -118,19 +148,7 @@ bool Finish(Line& line, name_stream::Output& out, int& error) {
   size_t bad_at = 0;
   if (!line.carry.empty()) ConvertAndCode(line, line.carry, 0, bad_at);  // checked in Add
   line.carry.clear();
-  // The code: Daitch-Mokotoff's in memory, Cologne's in its buffer.
-  uint8_t joined[soundex::DaitchMokotoffJoinedMax + 2];
-  size_t joined_length = 0;
-  if (IsCologne(coding)) {
-    uint8_t last[2];
-    const size_t n = soundex::CologneFinish(line.cologne, last);
-    spill_buffer::Append(line.code, {reinterpret_cast<const char*>(last), n});
-  } else {
-    soundex::DaitchMokotoffCodes codes;
-    soundex::DaitchMokotoffFinish(line.daitch_mokotoff, codes);
-    joined_length = soundex::JoinCodes(codes, joined);
-    spill_buffer::Append(line.code, {reinterpret_cast<const char*>(joined), joined_length});
-  }
+  FinishCode(line);
   if (Failed(line, error)) return false;
   bool ok = true;
   line.written = !coding.matching;
