@@ -191,7 +191,8 @@ int Compared(const quilmark_settings* settings, const char* a, size_t a_length, 
 
 // Copies the LENGTH bytes of a code at CODE to OUT, as far as CAPACITY bytes hold them.
 size_t CopyOut(const uint8_t* code, size_t length, uint8_t* out, size_t capacity) {
-  std::memcpy(out, code, std::min(length, capacity));
+  // OUT may be null with no room: a caller asking only for the length.
+  if (const size_t n = std::min(length, capacity); n > 0) std::memcpy(out, code, n);
   return length;
 }
 

@@ -750,7 +750,7 @@ size_t DoubleMetaphoneCodeUpTo(const uint8_t* chars, size_t length, const CoderS
   UpTo r(max_length);
   CodeFrom(w, r, CodeFirst(w, r, slavo_germanic), w.n, slavo_germanic);
   const std::string joined = r.primary + '|' + r.alternate;
-  std::memcpy(out, joined.data(), std::min(joined.size(), capacity));
+  if (const size_t n = std::min(joined.size(), capacity); n > 0) std::memcpy(out, joined.data(), n);
   return joined.size();
 }
 

@@ -158,7 +158,7 @@ size_t NysiisCodeUpTo(const uint8_t* chars, size_t length, const CoderSettings& 
   ReadLetters(chars, length, settings, buffer);
   if (buffer.count == 0) return 0;
   const size_t k = std::min(WholeKey(buffer.letters, buffer.count), max_length);
-  std::memcpy(out, buffer.letters, std::min(k, capacity));
+  if (const size_t n = std::min(k, capacity); n > 0) std::memcpy(out, buffer.letters, n);
   return k;
 }
 

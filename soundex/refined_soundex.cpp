@@ -167,7 +167,7 @@ using V = L::V;
                                                                size_t capacity) {
   alignas(16) uint8_t whole[16];
   _mm_store_si128(reinterpret_cast<V*>(whole), code);
-  std::memcpy(out, whole, std::min(length, capacity));
+  if (const size_t n = std::min(length, capacity); n > 0) std::memcpy(out, whole, n);
   return length;
 }
 
