@@ -203,6 +203,24 @@ constexpr std::array<bool, Pairs> OwnStart = [] {
   return own;
 }();
 
+// Whether the name's first letter is silent before its second (KN, GN, PN, AE, WR, and WH,
+// where the H becomes the W that is coded): the whole name and the name in pieces drop it
+// alike.
+bool SilentFirstLetter(uint8_t* s) {
+  switch (s[0]) {
+    case 'K':
+    case 'G':
+    case 'P': return s[1] == 'N';
+    case 'A': return s[1] == 'E';
+    case 'W':
+      if (s[1] == 'R') return true;
+      if (s[1] != 'H') return false;
+      s[1] = 'W';
+      return true;
+    default: return false;
+  }
+}
+
 inline uint16_t PairAt(const uint8_t* s) { return text::LoadLittle16(s); }
 
 // The letters of a name for the rules: in BUFFER, the first letters' own rules applied,
@@ -218,25 +236,7 @@ uint8_t* RuleLetters(const uint8_t* chars, size_t length, const CoderSettings& s
     *s++ = 0;
     --n;
   };
-  switch (s[0]) {
-    case 'K':
-    case 'G':
-    case 'P':
-      if (s[1] == 'N') drop_first();
-      break;
-    case 'A':
-      if (s[1] == 'E') drop_first();
-      break;
-    case 'W':
-      if (s[1] == 'R') {
-        drop_first();
-      } else if (s[1] == 'H') {
-        drop_first();
-        s[0] = 'W';
-      }
-      break;
-    default: break;
-  }
+  if (SilentFirstLetter(s)) drop_first();
   for (size_t i = 0; i < n; ++i) s[i] &= 31;
   return s;
 }
@@ -282,25 +282,7 @@ void StartStream(MetaphoneStream& stream) {
     *s++ = 0;
     ++stream.next;
   };
-  switch (s[0]) {
-    case 'K':
-    case 'G':
-    case 'P':
-      if (s[1] == 'N') drop_first();
-      break;
-    case 'A':
-      if (s[1] == 'E') drop_first();
-      break;
-    case 'W':
-      if (s[1] == 'R') {
-        drop_first();
-      } else if (s[1] == 'H') {
-        drop_first();
-        s[0] = 'W';
-      }
-      break;
-    default: break;
-  }
+  if (SilentFirstLetter(s)) drop_first();
   for (size_t i = 1; i < stream.held; ++i) stream.letters[i] &= 31;
   stream.started = true;
 }
