@@ -82,20 +82,10 @@ TEST_F(MetaphoneTest, NameAtTheEndOfItsPage) {
   }
 }
 
-// A name in pieces of every size from one letter up, each piece's letters read on its
-// own, codes as the whole name does.
+// The name in pieces codes as the whole name does.
 std::string CodeInPieces(const std::string& name) {
-  soundex::MetaphoneStream stream;
-  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
-  uint8_t letters[16];
-  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
-    const size_t n = std::min(size, name.size() - at);
-    const size_t count = soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
-                                              soundex::NameReading::Plain, letters);
-    soundex::MetaphoneAdd(stream, letters, count);
-  }
-  uint8_t out[soundex::MetaphoneLength];
-  return std::string(out, out + soundex::MetaphoneFinish(stream, out));
+  return phonetic_test::CodeInPieces<soundex::MetaphoneStream, soundex::MetaphoneLength>(
+      name, soundex::MetaphoneAdd, soundex::MetaphoneFinish);
 }
 
 TEST_F(MetaphoneTest, ANameInPiecesCodesAsTheWholeName) {

@@ -60,20 +60,10 @@ TEST_F(NysiisTest, FastCoderEqualsTheStepsForMadeUpNames) {
   ExpectSameForMadeUpNames(20261225, Code, soundex::reference::NysiisCode);
 }
 
-// A name in pieces of every size from one letter up, each piece's letters read on its
-// own, codes as the whole name does.
+// The name in pieces codes as the whole name does.
 std::string CodeInPieces(const std::string& name) {
-  soundex::NysiisStream stream;
-  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
-  uint8_t letters[16];
-  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
-    const size_t n = std::min(size, name.size() - at);
-    const size_t count = soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
-                                              soundex::NameReading::Plain, letters);
-    soundex::NysiisAdd(stream, letters, count);
-  }
-  uint8_t out[soundex::NysiisLength];
-  return std::string(out, out + soundex::NysiisFinish(stream, out));
+  return phonetic_test::CodeInPieces<soundex::NysiisStream, soundex::NysiisLength>(
+      name, soundex::NysiisAdd, soundex::NysiisFinish);
 }
 
 TEST_F(NysiisTest, ANameInPiecesCodesAsTheWholeName) {

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "soundex/name_letters.h"
 #include "soundex/soundex.h"
 
 namespace quilmark::phonetic_test {
@@ -106,6 +107,24 @@ void PhoneticTest::ExpectSameForMadeUpNames(uint32_t seed, Fast fast, Slow slow)
       }
     }
   }
+}
+
+// What a coder taking a name in pieces (STREAM, ADD, FINISH into LENGTH bytes) gives for
+// NAME cut into pieces of every size from one letter up, each piece's letters read on its
+// own, as a line too long to hold is coded: it must equal the whole name's code.
+template <typename Stream, size_t Length, typename Add, typename Finish>
+std::string CodeInPieces(const std::string& name, Add add, Finish finish) {
+  Stream stream;
+  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
+  uint8_t letters[16];
+  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
+    const size_t n = std::min(size, name.size() - at);
+    const size_t count = soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
+                                              soundex::NameReading::Plain, letters);
+    add(stream, letters, count);
+  }
+  uint8_t out[Length];
+  return std::string(out, out + finish(stream, out));
 }
 
 }  // namespace quilmark::phonetic_test
