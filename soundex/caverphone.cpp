@@ -13,6 +13,7 @@
 
 #include "soundex/kernels.h"
 #include "soundex/letter_buffer.h"
+#include "soundex/page_reads.h"
 #include "soundex/short_names.h"
 
 namespace quilmark::soundex {
@@ -713,13 +714,8 @@ CAVERPHONE_LANES_OP __m256i VectorPasses(__m256i x, std::index_sequence<P...>) {
   return x;
 }
 
-// The lower-case letters of a name of 1 to VectorLength at LETTERS, where 32 bytes can be
-// read: its code.
-[[QUILMARK_SHORT_NAMES_TARGET]] void VectorCode(const uint8_t* letters, size_t n, uint8_t* out) {
-  const __m256i numbers = _mm256_load_si256(reinterpret_cast<const __m256i*>(PlaceNumbers.data()));
-  const __m256i inside = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(n)), numbers);
-  __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(letters));
-  x = _mm256_and_si256(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), inside);
+// The code of the lower-case letters of X, 0 past them, in VectorLength places.
+CAVERPHONE_LANES_OP void VectorCode(__m256i x, uint8_t* out) {
   x = VectorPasses(x, std::make_index_sequence<ThePlan.pass_count>());
   alignas(32) uint8_t coded[VectorLength];
   _mm256_store_si256(reinterpret_cast<__m256i*>(coded), x);
@@ -727,6 +723,59 @@ CAVERPHONE_LANES_OP __m256i VectorPasses(__m256i x, std::index_sequence<P...>) {
   std::memset(out, '1', CaverphoneLength);
   for (size_t k = 0; k < CaverphoneLength && held != 0; ++k, held &= held - 1)
     out[k] = coded[__builtin_ctz(held)];
+}
+
+// The letters of a name of 1 to VectorLength at LETTERS, where 32 bytes can be read: its
+// code.
+[[QUILMARK_SHORT_NAMES_TARGET]] void VectorLettersCode(const uint8_t* letters, size_t n,
+                                                       uint8_t* out) {
+  const __m256i numbers = _mm256_load_si256(reinterpret_cast<const __m256i*>(PlaceNumbers.data()));
+  const __m256i inside = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(n)), numbers);
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(letters));
+  VectorCode(_mm256_and_si256(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), inside), out);
+}
+
+// A name of at most this many characters that are not letters is read in the register.
+constexpr int VectorSeparators = 4;
+// What VectorNameCode returns for a name it leaves to the letter reading.
+constexpr size_t NotRead = ~size_t(0);
+
+// A name of 1 to VectorLength bytes, all of them ASCII up to "z" (most names, those of
+// several parts too): every setting reads its letters the same way, A-Z and a-z, and
+// drops the rest (a blank, a hyphen, an apostrophe ...), which are closed up here in the
+// register, one at a time, the last first. Its code, or NotRead.
+[[QUILMARK_SHORT_NAMES_TARGET]] size_t VectorNameCode(const uint8_t* chars, size_t length,
+                                                      uint8_t* out) {
+  alignas(32) uint8_t copy[VectorLength];
+  const uint8_t* from = chars;
+  if (!MayReadFrom(chars, VectorLength)) [[unlikely]] {
+    std::memset(copy, 0, sizeof copy);
+    std::memcpy(copy, chars, length);
+    from = copy;
+  }
+  const __m256i numbers = _mm256_load_si256(reinterpret_cast<const __m256i*>(PlaceNumbers.data()));
+  const __m256i inside = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(length)), numbers);
+  const __m256i bytes =
+      _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), inside);
+  // Signed: a byte from 80h is below 0.
+  const __m256i beyond = _mm256_or_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8('z')),
+                                         _mm256_cmpgt_epi8(_mm256_setzero_si256(), bytes));
+  if (!_mm256_testz_si256(beyond, beyond)) return NotRead;
+  const __m256i lower = _mm256_or_si256(bytes, _mm256_set1_epi8(0x20));
+  const __m256i letter = _mm256_and_si256(_mm256_cmpgt_epi8(lower, _mm256_set1_epi8('a' - 1)),
+                                          _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), lower));
+  __m256i x = _mm256_and_si256(lower, letter);
+  uint32_t others = uint32_t(_mm256_movemask_epi8(_mm256_andnot_si256(letter, inside)));
+  const int separators = __builtin_popcount(others);
+  if (separators == int(length)) return 0;  // no letter, no code
+  if (separators > VectorSeparators) return NotRead;
+  for (; others != 0; others &= ~(uint32_t(1) << (31 - __builtin_clz(others)))) {
+    const int at = 31 - __builtin_clz(others);
+    x = _mm256_blendv_epi8(x, Ahead<1>(x),
+                           _mm256_cmpgt_epi8(numbers, _mm256_set1_epi8(char(at - 1))));
+  }
+  VectorCode(x, out);
+  return CaverphoneLength;
 }
 #undef CAVERPHONE_LANES_OP
 #endif
@@ -754,6 +803,12 @@ size_t CaverphoneFinish(CaverphoneStream& stream, uint8_t* out) {
 
 size_t CaverphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
                       uint8_t* out) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (length - 1 < VectorLength && ActiveKernel() == Kernel::Avx2) [[likely]] {
+    const size_t code = VectorNameCode(chars, length, out);
+    if (code != NotRead) return code;
+  }
+#endif
   LetterBuffer buffer;
   ReadLetters(chars, length, settings, buffer);
   uint8_t* s = buffer.letters;
@@ -763,7 +818,7 @@ size_t CaverphoneCode(const uint8_t* chars, size_t length, const CoderSettings& 
   // The buffer holds at least VectorLength bytes from its first letter.
   static_assert(LetterBuffer::Inline + LetterBuffer::Margin >= VectorLength);
   if (n <= VectorLength && ActiveKernel() == Kernel::Avx2) [[likely]] {
-    VectorCode(s, n, out);
+    VectorLettersCode(s, n, out);
     return CaverphoneLength;
   }
 #endif

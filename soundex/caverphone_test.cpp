@@ -108,6 +108,19 @@ TEST_F(CaverphoneTest, EveryKernelCodesAsThePortableOne) {
   }
 }
 
+// A name is read past its end only within its page.
+TEST_F(CaverphoneTest, NameAtTheEndOfItsPage) {
+  phonetic_test::PageEnd page;
+  for (const std::string& name :
+       std::vector<std::string>{"Lee", "De La Cruz", "Mary-Ann O'Neill", "Smith-Jones",
+                                "Ashworth-Whitehead Bell", std::string(32, 'w')}) {
+    uint8_t out[soundex::CaverphoneLength];
+    const size_t length =
+        soundex::CaverphoneCode(page.Place(name), name.size(), soundex::ProgramSettings(), out);
+    EXPECT_EQ(std::string(out, out + length), Code(name)) << name;
+  }
+}
+
 // A name in pieces of every size from one letter up, each piece's letters read on its
 // own, codes as the whole name does.
 std::string CodeInPieces(const std::string& name) {
