@@ -500,10 +500,6 @@ template <size_t... G>
 constexpr size_t VectorLength = 32;
 #define CAVERPHONE_LANES_OP [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline
 
-constexpr bool IsDroppingPass(const Pass& pass) {
-  return pass.kind == PassKind::Runs || (pass.kind == PassKind::Letters && pass.drops);
-}
-
 // Whether a string with 0s where characters were dropped codes, pass by pass, as the
 // string closed up: before the first pass that drops, only a last character is ever
 // dropped (the name just shorter); after a run is made one character, its place left
