@@ -492,11 +492,11 @@ template <size_t... G>
 
 #if defined(QUILMARK_SHORT_NAMES)
 // Names of up to 32 letters, all of them at once in one register: each pass of the plan a
-// few instructions for the whole name, however many of its rules find something, where
-// the passes one letter at a time cost more for every letter and for every rule a longer
-// name gives work. A character dropped becomes 0 in its place, and the places are closed
-// up when the code is written; the plan allows that while no later rule could read across
-// such a place (VectorPlanHolds).
+// few instructions for the whole name. A character at a time, a pass costs more the
+// longer the name, and a longer name (one of several parts) holds the characters of more
+// rules, so that fewer passes are skipped. A character dropped becomes 0 in its place,
+// and the places are closed up when the code is written; the plan allows that while no
+// later rule could read across such a place (VectorPlanHolds).
 constexpr size_t VectorLength = 32;
 #define CAVERPHONE_LANES_OP [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline
 
@@ -731,7 +731,7 @@ CAVERPHONE_LANES_OP void VectorCode(__m256i x, uint8_t* out) {
   VectorCode(_mm256_and_si256(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), inside), out);
 }
 
-// A name of at most this many characters that are not letters is read in the register.
+// A name with more characters other than letters than this is left to the letter reading.
 constexpr int VectorSeparators = 4;
 // What VectorNameCode returns for a name it leaves to the letter reading.
 constexpr size_t NotRead = ~size_t(0);
