@@ -622,14 +622,26 @@ CAVERPHONE_LANES_OP int LastPlace(__m256i x) {
   return held == 0 ? -1 : 31 - __builtin_clz(held);
 }
 
+// Rule R's characters from the first place on, for a rule at the start: one comparison.
+template <size_t R>
+alignas(32) constexpr std::array<uint8_t, VectorLength> FirstPlaces = [] {
+  std::array<uint8_t, VectorLength> places{};
+  for (size_t k = 0; k < Rules[R].from.size(); ++k) places[k] = uint8_t(Rules[R].from[k]);
+  return places;
+}();
+
 template <size_t R>
 CAVERPHONE_LANES_OP __m256i VectorRule(__m256i x) {
   constexpr Rule rule = Rules[R];
-  const __m256i starts = Starts<R>(x);
   if constexpr (rule.at == At::Start) {
-    const uint32_t at_start = uint32_t(_mm256_movemask_epi8(starts)) & 1;
-    return at_start ? Replace<R>(x, Places(0)) : x;
-  } else if constexpr (rule.at == At::End) {
+    constexpr uint32_t all = (uint32_t(1) << rule.from.size()) - 1;
+    const __m256i first =
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(FirstPlaces<R>.data()));
+    const uint32_t same = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, first)));
+    return (same & all) == all ? Replace<R>(x, Places(0)) : x;
+  }
+  const __m256i starts = Starts<R>(x);
+  if constexpr (rule.at == At::End) {
     const int last = LastPlace(x);
     const int start = last + 1 - int(rule.from.size());
     if (start < 0 || ((uint32_t(_mm256_movemask_epi8(starts)) >> start) & 1) == 0) return x;
