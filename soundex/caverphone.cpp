@@ -11,7 +11,10 @@
 #include <string_view>
 #include <utility>
 
+#include "soundex/kernels.h"
 #include "soundex/letter_buffer.h"
+#include "soundex/page_reads.h"
+#include "soundex/short_names.h"
 
 namespace quilmark::soundex {
 namespace {
@@ -487,6 +490,304 @@ template <size_t... G>
   (ApplyGroup<G>(s, n, present), ...);
 }
 
+#if defined(QUILMARK_SHORT_NAMES)
+// Names of up to 32 letters, all of them at once in one register: each pass of the plan a
+// few instructions for the whole name. A character at a time, a pass costs more the
+// longer the name, and a longer name (one of several parts) holds the characters of more
+// rules, so that fewer passes are skipped. A character dropped becomes 0 in its place,
+// and the places are closed up when the code is written; the plan allows that while no
+// later rule could read across such a place (VectorPlanHolds).
+constexpr size_t VectorLength = 32;
+#define CAVERPHONE_LANES_OP [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline
+
+// Whether a string with 0s where characters were dropped codes, pass by pass, as the
+// string closed up: before the first pass that drops, only a last character is ever
+// dropped (the name just shorter); after a run is made one character, its place left
+// behind follows a run's character, which no later rule reads more than one character
+// with; after any other character is dropped, a rule reads one character, the last; every
+// rule of several characters writes as many as it reads; and 0 is nobody's character.
+constexpr bool VectorPlanHolds() {
+  bool after_runs = false, after_drops = false;
+  CharacterSet run_characters;
+  for (size_t p = 0; p < ThePlan.pass_count; ++p) {
+    const Pass& pass = ThePlan.passes[p];
+    const CharacterMap& map = ThePlan.maps[pass.index];
+    if (pass.kind != PassKind::Rule) {
+      if (map[0] != 0) return false;
+      if (pass.kind == PassKind::Runs) {
+        if (after_runs || after_drops) return false;
+        for (size_t ch = 0; ch < Characters; ++ch)
+          if (map[ch] != 0) {
+            run_characters.Add(uint8_t(ch));
+            run_characters.Add(map[ch]);
+          }
+        after_runs = true;
+      }
+      if (pass.kind == PassKind::FirstLetter && after_drops) return false;
+      after_drops = after_drops || (pass.kind == PassKind::Letters && pass.drops);
+      continue;
+    }
+    const Rule& rule = Rules[pass.index];
+    if (rule.from.empty() || rule.from.ends_with('+')) return false;
+    if (rule.to.size() != rule.from.size() &&
+        !(rule.at == At::End && rule.from.size() == 1 && rule.to.empty()))
+      return false;
+    if (rule.from.size() > 6) return false;
+    CharacterSet reads;
+    for (const char ch : rule.from) reads.Add(uint8_t(ch));
+    if (after_runs && rule.from.size() > 1 && reads.Meets(run_characters)) return false;
+    if (after_drops && (rule.from.size() > 1 || rule.at == At::Start)) return false;
+  }
+  return true;
+}
+static_assert(VectorPlanHolds());
+
+// Whether two matches of PATTERN can overlap: one of them is then not a match.
+constexpr bool Overlaps(std::string_view pattern) {
+  for (size_t d = 1; d < pattern.size(); ++d)
+    if (pattern.substr(d) == pattern.substr(0, pattern.size() - d)) return true;
+  return false;
+}
+
+CAVERPHONE_LANES_OP __m256i Splat(uint8_t ch) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(SplatRows[ch].data()));
+}
+// The character K places on at each place, 0 past the end.
+template <size_t K>
+CAVERPHONE_LANES_OP __m256i Ahead(__m256i x) {
+  if constexpr (K == 0) {
+    return x;
+  } else {
+    const __m256i high = _mm256_permute2x128_si256(x, x, 0x81);
+    if constexpr (K < 16) return _mm256_alignr_epi8(high, x, K);
+    else return _mm256_srli_si256(high, K - 16);
+  }
+}
+// The character K places back at each place, 0 before the start.
+template <size_t K>
+CAVERPHONE_LANES_OP __m256i Behind(__m256i x) {
+  if constexpr (K == 0) {
+    return x;
+  } else {
+    const __m256i low = _mm256_permute2x128_si256(x, x, 0x08);
+    if constexpr (K < 16) return _mm256_alignr_epi8(x, low, 16 - K);
+    else return _mm256_slli_si256(low, K - 16);
+  }
+}
+CAVERPHONE_LANES_OP __m256i Places(uint8_t at) {
+  const __m256i numbers = _mm256_load_si256(reinterpret_cast<const __m256i*>(PlaceNumbers.data()));
+  return _mm256_cmpeq_epi8(numbers, _mm256_set1_epi8(char(at)));
+}
+// The places of the bits of MASK, as bytes of all ones.
+CAVERPHONE_LANES_OP __m256i PlacesOf(uint32_t mask) {
+  const __m256i bytes =
+      _mm256_shuffle_epi8(_mm256_set1_epi32(int(mask)),
+                          _mm256_setr_epi8(0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2,
+                                           2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3));
+  const __m256i bits = _mm256_set1_epi64x(int64_t(0x8040201008040201));
+  return _mm256_cmpeq_epi8(_mm256_and_si256(bytes, bits), bits);
+}
+
+// The places where rule R's characters start, before any rule is taken at its place.
+template <size_t R, size_t... K>
+CAVERPHONE_LANES_OP __m256i Starts(__m256i x, std::index_sequence<K...>) {
+  return (_mm256_cmpeq_epi8(Ahead<K>(x), Splat(uint8_t(Rules[R].from[K]))) & ...);
+}
+template <size_t R>
+CAVERPHONE_LANES_OP __m256i Starts(__m256i x) {
+  return Starts<R>(x, std::make_index_sequence<Rules[R].from.size()>());
+}
+
+// Writes rule R's replacement at the places of STARTS.
+template <size_t R, size_t K>
+CAVERPHONE_LANES_OP __m256i ReplaceAt(__m256i x, __m256i starts) {
+  if constexpr (Rules[R].to[K] == Rules[R].from[K]) return x;
+  else return _mm256_blendv_epi8(x, Splat(uint8_t(Rules[R].to[K])), Behind<K>(starts));
+}
+template <size_t R, size_t... K>
+CAVERPHONE_LANES_OP __m256i Replace(__m256i x, [[maybe_unused]] __m256i starts,
+                                    std::index_sequence<K...>) {
+  ((x = ReplaceAt<R, K>(x, starts)), ...);
+  return x;
+}
+template <size_t R>
+CAVERPHONE_LANES_OP __m256i Replace(__m256i x, __m256i starts) {
+  return Replace<R>(x, starts, std::make_index_sequence<Rules[R].to.size()>());
+}
+
+// The last place with a character, or -1.
+CAVERPHONE_LANES_OP int LastPlace(__m256i x) {
+  const uint32_t held =
+      ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_setzero_si256())));
+  return held == 0 ? -1 : 31 - __builtin_clz(held);
+}
+
+// Rule R's characters from the first place on, for a rule at the start: one comparison.
+template <size_t R>
+alignas(32) constexpr std::array<uint8_t, VectorLength> FirstPlaces = [] {
+  std::array<uint8_t, VectorLength> places{};
+  for (size_t k = 0; k < Rules[R].from.size(); ++k) places[k] = uint8_t(Rules[R].from[k]);
+  return places;
+}();
+
+template <size_t R>
+CAVERPHONE_LANES_OP __m256i VectorRule(__m256i x) {
+  constexpr Rule rule = Rules[R];
+  if constexpr (rule.at == At::Start) {
+    constexpr uint32_t all = (uint32_t(1) << rule.from.size()) - 1;
+    const __m256i first =
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(FirstPlaces<R>.data()));
+    const uint32_t same = uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, first)));
+    return (same & all) == all ? Replace<R>(x, Places(0)) : x;
+  }
+  const __m256i starts = Starts<R>(x);
+  if constexpr (rule.at == At::End) {
+    const int last = LastPlace(x);
+    const int start = last + 1 - int(rule.from.size());
+    if (start < 0 || ((uint32_t(_mm256_movemask_epi8(starts)) >> start) & 1) == 0) return x;
+    if constexpr (rule.to.empty()) return _mm256_andnot_si256(Places(uint8_t(last)), x);
+    return Replace<R>(x, Places(uint8_t(start)));
+  } else {
+    uint32_t found = uint32_t(_mm256_movemask_epi8(starts));
+    if (found == 0) return x;
+    if constexpr (Overlaps(rule.from)) {
+      // Left to right, a match starting inside the one before is none.
+      uint32_t kept = 0, rest = found;
+      int free_from = 0;
+      while (rest != 0) {
+        const int at = __builtin_ctz(rest);
+        rest &= rest - 1;
+        if (at < free_from) continue;
+        kept |= uint32_t(1) << at;
+        free_from = at + int(rule.from.size());
+      }
+      if (kept != found) return Replace<R>(x, PlacesOf(kept));
+    }
+    return Replace<R>(x, starts);
+  }
+}
+
+// Character C as MAP makes it, at the places of ONLY where X holds it, into MAPPED.
+// A run pass's map has 0 for every character it keeps.
+template <size_t M, bool Runs, size_t C>
+CAVERPHONE_LANES_OP __m256i MapOne(__m256i mapped, __m256i x, __m256i only) {
+  constexpr uint8_t becomes = ThePlan.maps[M][C];
+  if constexpr (C == 0 || becomes == C || (Runs && becomes == 0)) return mapped;
+  else
+    return _mm256_blendv_epi8(mapped, Splat(becomes),
+                              _mm256_and_si256(only, _mm256_cmpeq_epi8(x, Splat(uint8_t(C)))));
+}
+// Every character of MAP that changes, changed at once.
+template <size_t M, bool Runs, size_t... C>
+CAVERPHONE_LANES_OP __m256i VectorMap(__m256i x, __m256i only, std::index_sequence<C...>) {
+  __m256i mapped = x;
+  ((mapped = MapOne<M, Runs, C>(mapped, x, only)), ...);
+  return mapped;
+}
+template <size_t M, bool Runs = false>
+CAVERPHONE_LANES_OP __m256i VectorMap(__m256i x, __m256i only) {
+  return VectorMap<M, Runs>(x, only, std::make_index_sequence<Characters>());
+}
+// The places of X that hold a character of a run, by map M.
+template <size_t M, size_t... C>
+CAVERPHONE_LANES_OP __m256i InRuns(__m256i x, std::index_sequence<C...>) {
+  __m256i in_runs = _mm256_setzero_si256();
+  ((in_runs = ThePlan.maps[M][C] != 0
+                  ? _mm256_or_si256(in_runs, _mm256_cmpeq_epi8(x, Splat(uint8_t(C))))
+                  : in_runs),
+   ...);
+  return in_runs;
+}
+
+template <size_t P>
+CAVERPHONE_LANES_OP __m256i VectorPass(__m256i x) {
+  constexpr Pass pass = ThePlan.passes[P];
+  if constexpr (pass.kind == PassKind::Rule) {
+    return VectorRule<pass.index>(x);
+  } else if constexpr (pass.kind == PassKind::Letters) {
+    return VectorMap<pass.index>(x, _mm256_set1_epi8(-1));
+  } else if constexpr (pass.kind == PassKind::FirstLetter) {
+    return VectorMap<pass.index>(x, Places(0));
+  } else {
+    // A run's first character stands for it; the rest of it is dropped. The map of a run
+    // pass gives, for a character of a run, what stands for it (0 for the others).
+    const __m256i in_runs = InRuns<pass.index>(x, std::make_index_sequence<Characters>());
+    const __m256i repeats = _mm256_and_si256(in_runs, _mm256_cmpeq_epi8(x, Behind<1>(x)));
+    return _mm256_andnot_si256(repeats, VectorMap<pass.index, true>(x, in_runs));
+  }
+}
+template <size_t... P>
+CAVERPHONE_LANES_OP __m256i VectorPasses(__m256i x, std::index_sequence<P...>) {
+  ((x = VectorPass<P>(x)), ...);
+  return x;
+}
+
+// The code of the lower-case letters of X, 0 past them, in VectorLength places.
+CAVERPHONE_LANES_OP void VectorCode(__m256i x, uint8_t* out) {
+  x = VectorPasses(x, std::make_index_sequence<ThePlan.pass_count>());
+  alignas(32) uint8_t coded[VectorLength];
+  _mm256_store_si256(reinterpret_cast<__m256i*>(coded), x);
+  uint32_t held = ~uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(x, _mm256_setzero_si256())));
+  std::memset(out, '1', CaverphoneLength);
+  for (size_t k = 0; k < CaverphoneLength && held != 0; ++k, held &= held - 1)
+    out[k] = coded[__builtin_ctz(held)];
+}
+
+// The letters of a name of 1 to VectorLength at LETTERS, where 32 bytes can be read: its
+// code.
+[[QUILMARK_SHORT_NAMES_TARGET]] void VectorLettersCode(const uint8_t* letters, size_t n,
+                                                       uint8_t* out) {
+  const __m256i numbers = _mm256_load_si256(reinterpret_cast<const __m256i*>(PlaceNumbers.data()));
+  const __m256i inside = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(n)), numbers);
+  const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(letters));
+  VectorCode(_mm256_and_si256(_mm256_or_si256(x, _mm256_set1_epi8(0x20)), inside), out);
+}
+
+// A name with more characters other than letters than this is left to the letter reading.
+constexpr int VectorSeparators = 4;
+// What VectorNameCode returns for a name it leaves to the letter reading.
+constexpr size_t NotRead = ~size_t(0);
+
+// A name of 1 to VectorLength bytes, all of them ASCII up to "z" (most names, those of
+// several parts too): every setting reads its letters the same way, A-Z and a-z, and
+// drops the rest (a blank, a hyphen, an apostrophe ...), which are closed up here in the
+// register, one at a time, the last first. Its code, or NotRead.
+[[QUILMARK_SHORT_NAMES_TARGET]] size_t VectorNameCode(const uint8_t* chars, size_t length,
+                                                      uint8_t* out) {
+  alignas(32) uint8_t copy[VectorLength];
+  const uint8_t* from = chars;
+  if (!MayReadFrom(chars, VectorLength)) [[unlikely]] {
+    std::memset(copy, 0, sizeof copy);
+    std::memcpy(copy, chars, length);
+    from = copy;
+  }
+  const __m256i numbers = _mm256_load_si256(reinterpret_cast<const __m256i*>(PlaceNumbers.data()));
+  const __m256i inside = _mm256_cmpgt_epi8(_mm256_set1_epi8(char(length)), numbers);
+  const __m256i bytes =
+      _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)), inside);
+  // Signed: a byte from 80h is below 0.
+  const __m256i beyond = _mm256_or_si256(_mm256_cmpgt_epi8(bytes, _mm256_set1_epi8('z')),
+                                         _mm256_cmpgt_epi8(_mm256_setzero_si256(), bytes));
+  if (!_mm256_testz_si256(beyond, beyond)) return NotRead;
+  const __m256i lower = _mm256_or_si256(bytes, _mm256_set1_epi8(0x20));
+  const __m256i letter = _mm256_and_si256(_mm256_cmpgt_epi8(lower, _mm256_set1_epi8('a' - 1)),
+                                          _mm256_cmpgt_epi8(_mm256_set1_epi8('z' + 1), lower));
+  __m256i x = _mm256_and_si256(lower, letter);
+  uint32_t others = uint32_t(_mm256_movemask_epi8(_mm256_andnot_si256(letter, inside)));
+  const int separators = __builtin_popcount(others);
+  if (separators == int(length)) return 0;  // no letter, no code
+  if (separators > VectorSeparators) return NotRead;
+  for (; others != 0; others &= ~(uint32_t(1) << (31 - __builtin_clz(others)))) {
+    const int at = 31 - __builtin_clz(others);
+    x = _mm256_blendv_epi8(x, Ahead<1>(x),
+                           _mm256_cmpgt_epi8(numbers, _mm256_set1_epi8(char(at - 1))));
+  }
+  VectorCode(x, out);
+  return CaverphoneLength;
+}
+#undef CAVERPHONE_LANES_OP
+#endif
+
 }  // namespace
 
 void CaverphoneAdd(CaverphoneStream& stream, const uint8_t* letters, size_t count) {
@@ -510,11 +811,25 @@ size_t CaverphoneFinish(CaverphoneStream& stream, uint8_t* out) {
 
 size_t CaverphoneCode(const uint8_t* chars, size_t length, const CoderSettings& settings,
                       uint8_t* out) {
+#if defined(QUILMARK_SHORT_NAMES)
+  if (length - 1 < VectorLength && ActiveKernel() == Kernel::Avx2) [[likely]] {
+    const size_t code = VectorNameCode(chars, length, out);
+    if (code != NotRead) return code;
+  }
+#endif
   LetterBuffer buffer;
   ReadLetters(chars, length, settings, buffer);
   uint8_t* s = buffer.letters;
   size_t n = buffer.count;
   if (n == 0) return 0;
+#if defined(QUILMARK_SHORT_NAMES)
+  // The buffer holds at least VectorLength bytes from its first letter.
+  static_assert(LetterBuffer::Inline + LetterBuffer::Margin >= VectorLength);
+  if (n <= VectorLength && ActiveKernel() == Kernel::Avx2) [[likely]] {
+    VectorLettersCode(s, n, out);
+    return CaverphoneLength;
+  }
+#endif
   for (size_t i = 0; i < n; ++i) s[i] |= 0x20;  // to lower case
   uint64_t present = CharactersOf(s, n);
   ApplyGroups(s, n, present, std::make_index_sequence<ThePlan.group_count>());

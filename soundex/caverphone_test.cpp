@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
+#include "soundex/kernels.h"
 #include "soundex/name_letters.h"
 #include "soundex/soundex.h"
 #include "tests/oracles/phonetic_reference.h"
@@ -56,6 +59,66 @@ TEST_F(CaverphoneTest, NamesThatShowTheRules) {
 
 TEST_F(CaverphoneTest, FastCoderEqualsTheStepsForMadeUpNames) {
   ExpectSameForMadeUpNames(20261226, Code, soundex::reference::CaverphoneCode);
+}
+
+// Every kernel codes as the portable one: the census list, its names joined into names of
+// several parts (most longer than the plain names, some longer than the vector path
+// takes), and names made of the letters the rules read, runs of them, and other bytes.
+TEST_F(CaverphoneTest, EveryKernelCodesAsThePortableOne) {
+  std::vector<std::string> names;
+  std::ifstream census(SURNAMES_FILE);
+  for (std::string line; std::getline(census, line);) names.push_back(line);
+  ASSERT_GT(names.size(), 80000u);
+  const size_t surnames = names.size();
+  std::mt19937 random(20270105);
+  const std::string joints = " -'";
+  for (size_t i = 0; i < surnames; ++i) {
+    std::string name = names[i];
+    for (size_t part = 1 + random() % 3; part > 0; --part)
+      name += joints[random() % joints.size()] + names[random() % surnames];
+    if (random() % 4 == 0)
+      for (char& ch : name) ch = char(std::toupper(uint8_t(ch)));
+    names.push_back(name);
+  }
+  const std::string letters = "cghoutrsnwhlymbeaqixvdpzjCGHE3 '\x90";
+  for (int i = 0; i < 100000; ++i) {
+    std::string name(random() % 41, ' ');
+    for (char& ch : name) ch = letters[random() % letters.size()];
+    if (i % 3 == 0 && !name.empty())  // a run
+      name.insert(random() % name.size(), random() % 6 + 2, name[random() % name.size()]);
+    names.push_back(name);
+    names.push_back(phonetic_test::MadeUpName(random, 40));
+  }
+  for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+    if (kernel == soundex::Kernel::Portable) continue;
+    size_t differ = 0;
+    for (const std::string& name : names) {
+      std::string portable;
+      {
+        const soundex::ScopedKernel in_use(soundex::Kernel::Portable);
+        portable = Code(name);
+      }
+      const soundex::ScopedKernel in_use(kernel);
+      const std::string got = Code(name);
+      if (got != portable && ++differ <= 10)
+        ADD_FAILURE() << testing::PrintToString(name) << ": " << got << " by "
+                      << soundex::KernelName(kernel) << ", " << portable << " by the portable code";
+    }
+    EXPECT_EQ(differ, 0u) << soundex::KernelName(kernel);
+  }
+}
+
+// A name is read past its end only within its page.
+TEST_F(CaverphoneTest, NameAtTheEndOfItsPage) {
+  phonetic_test::PageEnd page;
+  for (const std::string& name :
+       std::vector<std::string>{"Lee", "De La Cruz", "Mary-Ann O'Neill", "Smith-Jones",
+                                "Ashworth-Whitehead Bell", std::string(32, 'w')}) {
+    uint8_t out[soundex::CaverphoneLength];
+    const size_t length =
+        soundex::CaverphoneCode(page.Place(name), name.size(), soundex::ProgramSettings(), out);
+    EXPECT_EQ(std::string(out, out + length), Code(name)) << name;
+  }
 }
 
 // The name in pieces codes as the whole name does.
