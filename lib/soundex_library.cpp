@@ -13,6 +13,7 @@
 #include "lib/soundex_kernels.h"
 #include "lib/utf8_names.h"
 #include "quilmark/soundex.hpp"
+#include "soundex/padded_coder.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 #include "text/codepage.h"
@@ -212,8 +213,21 @@ size_t SoundexCPortable(const quilmark_alphabet* alphabet, const char* utf8, siz
   return SoundexCPortableOther(alphabet, utf8, length, options, code);
 }
 
+// The same for quilmark_soundex, with the padded coder inline. Without a table any ASCII
+// name goes this way: its control characters, which the conversion drops, the coder
+// skips, which codes the same while every character counts (up to 22 of them).
 size_t SoundexCPortableNoTable(const char* utf8, size_t length, unsigned options, char code[5]) {
-  return SoundexCPortable(nullptr, utf8, length, options, code);
+  static_assert(16 <= soundex::NameText::Capacity);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8);
+  if (bytes != nullptr && length <= 16 &&
+      soundex::MayReadFrom(bytes, soundex::padded_coder::PaddedBytes) &&
+      library_codes::AsciiShort(bytes, length)) [[likely]]
+    return Unpack(soundex::padded_coder::CodeCharactersPadded(
+                      soundex::padded_coder::TableOf((options & QUILMARK_NO_FOLD) == 0,
+                                                     (options & QUILMARK_RUSSELL) != 0),
+                      bytes, length),
+                  code);
+  return SoundexCPortableOther(nullptr, utf8, length, options, code);
 }
 
 }  // namespace
@@ -447,12 +461,14 @@ namespace {
 using soundex_kernels::Entry;
 
 // A call through the record of the kernel in use. The vector kernel's, where it runs, is
-// called directly: through a pointer, a call of one name would cost a tenth more.
+// called directly, and so is the portable one's: through a pointer, a call of one name
+// would cost a tenth more.
 template <auto Field, typename... Args>
 [[gnu::always_inline]] inline auto Call(Args... args) {
-  if (soundex::kernel_choice::Active.load(std::memory_order_relaxed) ==
-      uint8_t(soundex::Kernel::Avx2)) [[likely]]
+  const uint8_t active = soundex::kernel_choice::Active.load(std::memory_order_relaxed);
+  if (active == uint8_t(soundex::Kernel::Avx2)) [[likely]]
     return (Vector.*Field)(args...);
+  if (active == uint8_t(soundex::Kernel::Portable)) return (Portable.*Field)(args...);
   return (soundex_kernels::Active().*Field)(args...);
 }
 
