@@ -139,7 +139,9 @@ alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
     return false;
   const uint8_t& place =
       t.places.places[(size_t(name[at]) << 6) + name[at + 1] - ((size_t(FirstLead) << 6) + 0x80)];
-  const __m128i placed = L::Pick(bytes, L::Broadcast(place), L::Load(PairAt16.data() + 16 - at));
+  // At the character's two places, the only ones in the name above 7Fh: picked by the
+  // bytes' own top bits (past the name they may pick too, which nothing reads).
+  const __m128i placed = L::Pick(bytes, L::Broadcast(place), bytes);
   if (!PlainPlaces(t, placed, in_name_places)) return false;
   places = placed;
   return true;
