@@ -11,9 +11,11 @@
 #   (š ł ø ő ...), as European registries hold them.
 # - multipart: two or three surnames joined by a blank, a hyphen or an apostrophe, some in
 #   capitals, as record-linkage inputs hold double-barrelled and compound names.
+# - bytes16, bytes64 (any bytesN): lines of exactly N bytes, surnames joined by blanks and
+#   cut there, to time the cost of a line by its length.
 set -euo pipefail
 
-kind=${1:?plain, accented or multipart}
+kind=${1:?plain, accented, multipart or bytesN}
 lines=${2:?number of lines}
 here=$(cd "$(dirname "$0")" && pwd)
 surnames=${3:-$here/data/surnames-1990-census.txt}
@@ -59,6 +61,11 @@ exec awk -v kind="$kind" -v lines="$lines" '
       name = names[i % NR + 1]
       if (kind == "plain") {
         print name
+      } else if (kind ~ /^bytes[0-9]+$/) {
+        width = substr(kind, 6) + 0
+        line = name
+        while (length(line) < width) line = line " " names[next_random(NR) + 1]
+        print substr(line, 1, width)
       } else if (kind == "accented") {
         name = accent(name)
         if (next_random(2)) name = accent(name)

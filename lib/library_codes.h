@@ -47,8 +47,7 @@ inline constexpr auto SecondWordBytes = [] {
 // above).
 inline uint64_t OutsidePrintable(const uint8_t* p) {
   constexpr uint64_t High = 0x8080808080808080ull, Every = 0x0101010101010101ull;
-  uint64_t w;
-  __builtin_memcpy(&w, p, sizeof w);
+  const uint64_t w = text::LoadLittle64(p);  // the bytes of the masks below in name order
   const uint64_t low7 = w & ~High;
   return (~(low7 + Every * 0x60) & High) | ((low7 + Every) & High) | (w & High);
 }
@@ -57,6 +56,14 @@ inline uint64_t OutsidePrintable(const uint8_t* p) {
 inline bool PrintableShort(const uint8_t* p, size_t n) {
   return ((OutsidePrintable(p) & FirstWordBytes[n]) |
           (OutsidePrintable(p + 8) & SecondWordBytes[n])) == 0;
+}
+
+// Whether the N bytes at P (at most 16, and 16 readable) are all ASCII, control
+// characters included.
+inline bool AsciiShort(const uint8_t* p, size_t n) {
+  return (((text::LoadLittle64(p) & FirstWordBytes[n]) |
+           (text::LoadLittle64(p + 8) & SecondWordBytes[n])) &
+          0x8080808080808080ull) == 0;
 }
 
 // The same for N up to 32, and 32 readable.

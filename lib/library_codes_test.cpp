@@ -225,6 +225,61 @@ TEST(LibraryCodes, PublicEntriesGiveThePortableCodesWhereverTheNameLies) {
   quilmark_alphabet_free(c_table);
 }
 
+// Names no list holds, made from a fixed pseudo-random sequence: 0 to 200 bytes of
+// letters, blanks and punctuation, control characters (NUL and DEL too), accented letters
+// in UTF-8, combining marks and bytes that are not UTF-8.
+std::vector<std::string> HostileNames() {
+  using namespace std::string_literals;
+  const std::string pieces[] = {
+      "a",        "B",    "s",    "T", " ",        "-", "'", "_",    "\t", "\0"s, "\x7F",
+      "\x01",     "\x1F", "{",    "~", "é",        "Ü", "ł", "Š",    "ø",  "ß",   "ẞ",
+      "\xCC\x88", "\xC3", "\x80", "€", "\xC2\x85", "ı", "Æ", "\xFF", "h",  "w"};
+  std::vector<std::string> names;
+  uint32_t seed = 7;
+  auto next = [&](uint32_t n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  for (int i = 0; i < 20000; ++i) {
+    std::string name;
+    const size_t length = next(4) == 0 ? next(201) : next(33);
+    while (name.size() < length) name += pieces[next(std::size(pieces))];
+    names.push_back(name);
+  }
+  return names;
+}
+
+// The portable kernel's one-name entries, which take plain names straight to the padded
+// coder, give what the general way (convert, then code) gives.
+TEST(LibraryCodes, ThePortableKernelGivesTheGeneralCodes) {
+  const soundex::ScopedKernel in_use(soundex::Kernel::Portable);
+  std::vector<std::string> names = Names();
+  for (std::string& name : HostileNames()) names.push_back(std::move(name));
+  for (unsigned options = 0; options < 4; ++options) {
+    const soundex::CoderSettings settings{(options & QUILMARK_RUSSELL) != 0,
+                                          (options & QUILMARK_NO_FOLD) == 0, nullptr};
+    for (const std::string& name : names) {
+      uint32_t characters = 0;
+      char expected[5] = {};
+      const bool valid = library_codes::GeneralUtf8(name, settings, characters);
+      const size_t expected_length = valid ? library_codes::Unpack(characters, expected) : 99;
+      char code[5] = "junk", with[5] = "junk";
+      size_t length =
+          soundex_kernels::Active().code_no_table(name.data(), name.size(), options, code);
+      size_t with_length =
+          soundex_kernels::Active().code(nullptr, name.data(), name.size(), options, with);
+      if (!valid) length = length == QUILMARK_INVALID_UTF8 ? 99 : length;
+      if (!valid) with_length = with_length == QUILMARK_INVALID_UTF8 ? 99 : with_length;
+      ASSERT_EQ(length, expected_length) << testing::PrintToString(name) << " options " << options;
+      ASSERT_EQ(with_length, expected_length) << testing::PrintToString(name);
+      if (valid) {
+        ASSERT_STREQ(code, expected) << testing::PrintToString(name) << " options " << options;
+        ASSERT_STREQ(with, expected) << testing::PrintToString(name) << " options " << options;
+      }
+    }
+  }
+}
+
 // Every code of names that show its published rules, the letters UTF-8 spells as English
 // does, and the 22 characters Soundex reads counted from the first letter; under every
 // kernel.

@@ -14,7 +14,6 @@
 #include "soundex/page_reads.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
-#include "text/byte_order.h"
 
 #if defined(QUILMARK_SHORT_NAMES)
 
@@ -128,18 +127,15 @@ alignas(32) inline constexpr std::array<uint8_t, 32> PairAt16 = [] {
   // Two places above 7Fh, one after the other: a lead and its continuation, tested here
   // as bytes.
   if (high == 0 || high != (high & -high) * 3) return false;
-  // Where the lead is, found again from the bytes as words, which takes less time than
-  // from the mask: the first byte above 7Fh of the sixteen.
-  constexpr uint64_t HighBits = 0x8080808080808080u;
-  const uint64_t low_word = text::LoadLittle64(name) & HighBits;
-  const uint64_t high_word = text::LoadLittle64(name + 8) & HighBits;
-  const size_t at = low_word != 0 ? size_t(__builtin_ctzll(low_word)) / 8
-                                  : 8 + size_t(__builtin_ctzll(high_word | 1ull << 63)) / 8;
+  // The lead: the first of the two, from the mask already at hand.
+  const size_t at = size_t(__builtin_ctz(high));
   if (uint8_t(name[at] - FirstLead) > LastLead - FirstLead || (name[at + 1] & 0xC0) != 0x80)
     return false;
   const uint8_t& place =
       t.places.places[(size_t(name[at]) << 6) + name[at + 1] - ((size_t(FirstLead) << 6) + 0x80)];
-  const __m128i placed = L::Pick(bytes, L::Broadcast(place), L::Load(PairAt16.data() + 16 - at));
+  // At the character's two places, the only ones in the name above 7Fh: picked by the
+  // bytes' own top bits (past the name they may pick too, which nothing reads).
+  const __m128i placed = L::Pick(bytes, L::Broadcast(place), bytes);
   if (!PlainPlaces(t, placed, in_name_places)) return false;
   places = placed;
   return true;

@@ -13,6 +13,7 @@
 #include "lib/soundex_kernels.h"
 #include "lib/utf8_names.h"
 #include "quilmark/soundex.hpp"
+#include "soundex/padded_coder.h"
 #include "soundex/soundex.h"
 #include "text/alphabet.h"
 #include "text/codepage.h"
@@ -122,13 +123,12 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
   return SoundexCGeneral(alphabet, utf8, length, options, code);
 }
 
-// quilmark_soundex_with for a name SoundexCPlain loaded, PLACES, that is not plain ASCII:
-// one with two-byte characters coded here, any other by SoundexCShort in the place of this
-// call.
+// quilmark_soundex_with for a name SoundexCPlain loaded, PLACES, that is not plain ASCII,
+// with T the tables of its coding: one with two-byte characters coded here, any other by
+// SoundexCShort in the place of this call.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlaced(
     const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
-    char code[5], const short_codes::AllTables& all, __m128i places, __m128i in_name) {
-  const short_codes::ShortTables& t = all[CodingOf(alphabet, options)];
+    char code[5], const short_codes::ShortTables& t, __m128i places, __m128i in_name) {
   if (short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(utf8), places, in_name))
       [[likely]]
     return Unpack(short_codes::PlainCode(t, places, in_name), code);
@@ -137,17 +137,27 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
 
 // The same for a name with one two-byte character, the most common, in a function of its
 // own that keeps no frame; any other goes on to SoundexCPlaced in the place of this call.
+// Without a table (quilmark_soundex) the arguments leave the registers that keep it so.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCOnePlaced(
     const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
-    char code[5], const short_codes::AllTables& all, __m128i places, __m128i in_name) {
-  const short_codes::ShortTables& t = all[CodingOf(alphabet, options)];
+    char code[5], const short_codes::ShortTables& t, __m128i places, __m128i in_name) {
   if (short_codes::OnePlaced(t, reinterpret_cast<const uint8_t*>(utf8), places, in_name)) [[likely]]
     return Unpack(short_codes::PlainCode(t, places, in_name), code);
-  return SoundexCPlaced(alphabet, utf8, length, options, code, all, places, in_name);
+  return SoundexCPlaced(alphabet, utf8, length, options, code, t, places, in_name);
+}
+
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCOnePlacedNoTable(
+    const char* utf8, size_t length, unsigned options, char code[5],
+    const short_codes::ShortTables& t, __m128i places, __m128i in_name) {
+  if (short_codes::OnePlaced(t, reinterpret_cast<const uint8_t*>(utf8), places, in_name)) [[likely]]
+    return Unpack(short_codes::PlainCode(t, places, in_name), code);
+  return SoundexCPlaced(nullptr, utf8, length, options, code, t, places, in_name);
 }
 
 // quilmark_soundex_with while the short-name coder is the kernel in use: a plain name is
-// coded here with no frame, and any other goes on in the place of this call.
+// coded here with no frame, and any other goes on in the place of this call. NO_TABLE for
+// quilmark_soundex, whose ALPHABET is null.
+template <bool NoTable>
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline size_t PlainOrOn(
     const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
     char code[5]) {
@@ -158,7 +168,11 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
     const short_codes::ShortTables& t = (*all)[CodingOf(alphabet, options)];
     if (short_codes::PlainPlaces(t, places, in_name)) [[likely]]
       return Unpack(short_codes::PlainCode(t, places, in_name), code);
-    return SoundexCOnePlaced(alphabet, utf8, length, options, code, *all, places, in_name);
+    if constexpr (NoTable) {
+      return SoundexCOnePlacedNoTable(utf8, length, options, code, t, places, in_name);
+    } else {
+      return SoundexCOnePlaced(alphabet, utf8, length, options, code, t, places, in_name);
+    }
   }
   // A null name goes the general way, which refuses it unless it is empty.
   if (utf8 == nullptr) return SoundexCGeneral(alphabet, utf8, length, options, code);
@@ -168,7 +182,7 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] size_t SoundexCPlain(
     const quilmark_alphabet* alphabet, const char* utf8, size_t length, unsigned options,
     char code[5]) {
-  return PlainOrOn(alphabet, utf8, length, options, code);
+  return PlainOrOn<false>(alphabet, utf8, length, options, code);
 }
 
 // The same for quilmark_soundex, with its arguments where its caller put them.
@@ -176,7 +190,7 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
                                                                            size_t length,
                                                                            unsigned options,
                                                                            char code[5]) {
-  return PlainOrOn(nullptr, utf8, length, options, code);
+  return PlainOrOn<true>(nullptr, utf8, length, options, code);
 }
 
 // The first call, which makes the tables.
@@ -212,8 +226,21 @@ size_t SoundexCPortable(const quilmark_alphabet* alphabet, const char* utf8, siz
   return SoundexCPortableOther(alphabet, utf8, length, options, code);
 }
 
+// The same for quilmark_soundex, with the padded coder inline. Without a table any ASCII
+// name goes this way: its control characters, which the conversion drops, the coder
+// skips, which codes the same while every character counts (up to 22 of them).
 size_t SoundexCPortableNoTable(const char* utf8, size_t length, unsigned options, char code[5]) {
-  return SoundexCPortable(nullptr, utf8, length, options, code);
+  static_assert(16 <= soundex::NameText::Capacity);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(utf8);
+  if (bytes != nullptr && length <= 16 &&
+      soundex::MayReadFrom(bytes, soundex::padded_coder::PaddedBytes) &&
+      library_codes::AsciiShort(bytes, length)) [[likely]]
+    return Unpack(soundex::padded_coder::CodeCharactersPadded(
+                      soundex::padded_coder::TableOf((options & QUILMARK_NO_FOLD) == 0,
+                                                     (options & QUILMARK_RUSSELL) != 0),
+                      bytes, length),
+                  code);
+  return SoundexCPortableOther(nullptr, utf8, length, options, code);
 }
 
 }  // namespace
@@ -447,12 +474,14 @@ namespace {
 using soundex_kernels::Entry;
 
 // A call through the record of the kernel in use. The vector kernel's, where it runs, is
-// called directly: through a pointer, a call of one name would cost a tenth more.
+// called directly, and so is the portable one's: through a pointer, a call of one name
+// would cost a tenth more.
 template <auto Field, typename... Args>
 [[gnu::always_inline]] inline auto Call(Args... args) {
-  if (soundex::kernel_choice::Active.load(std::memory_order_relaxed) ==
-      uint8_t(soundex::Kernel::Avx2)) [[likely]]
+  const uint8_t active = soundex::kernel_choice::Active.load(std::memory_order_relaxed);
+  if (active == uint8_t(soundex::Kernel::Avx2)) [[likely]]
     return (Vector.*Field)(args...);
+  if (active == uint8_t(soundex::Kernel::Portable)) return (Portable.*Field)(args...);
   return (soundex_kernels::Active().*Field)(args...);
 }
 

@@ -108,16 +108,33 @@ std::string_view CodeOf(const Coding& coding, std::string_view cp437, Buffer& bu
   return {reinterpret_cast<const char*>(buffer.bytes.get()), n};
 }
 
+// A line of more than 32 bytes, up to LongCopy, copied to AT in blocks of 32 inline, the
+// last ending where the line does; a longer one by memcpy.
+constexpr size_t LongCopy = 256;
+[[gnu::noinline]] void CopyLongerLine(std::string_view line, uint8_t* at) {
+  constexpr size_t Block = 32;
+  const size_t n = line.size();
+  if (n <= 2 * Block) [[likely]] {
+    std::memcpy(at, line.data(), Block);
+  } else if (n <= LongCopy) {
+    for (size_t k = 0; k + Block < n; k += Block) std::memcpy(at + k, line.data() + k, Block);
+  } else {
+    std::memcpy(at, line.data(), n);
+    return;
+  }
+  std::memcpy(at + n - Block, line.data() + n - Block, Block);
+}
+
 // Appends LINE itself and its LF at AT, where there is room; returns the end.
 inline uint8_t* PutLineItself(std::string_view line, uint8_t* at) {
   // A short line is copied as one block of 32 bytes, whatever its length: names are too
   // varied in length to branch on. Both ends have the slack.
   constexpr size_t Block = 32;
   static_assert(Block <= name_stream::Slack);
-  if (line.size() <= Block) {
+  if (line.size() <= Block) [[likely]] {
     std::memcpy(at, line.data(), Block);  // from the input to the output: never overlapping
   } else {
-    std::memcpy(at, line.data(), line.size());
+    CopyLongerLine(line, at);
   }
   at += line.size();
   *at++ = '\n';
@@ -340,11 +357,40 @@ template <typename L>
   return soundex::ShortNameCharacters<L, true>(short_names.tables, head, L::Count);
 }
 
-// ShortLineCode<Lanes32>, and for longer lines HeadLineCode, out of line: they would cost
-// the loops registers, and most lines are coded without them.
+// HeadLineCode for the most common long line: printable ASCII that the coding takes
+// throughout, whose first sixteen characters settle the code. They are coded in half a
+// register, and the rest is only checked, in blocks of 32 bytes, the last ending where
+// the line does (blocks may overlap: they are only checked). NotShort for any other line.
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool PlainBlock(
+    soundex::Lanes32::V block, soundex::Lanes32::V lowest, soundex::Lanes32::V highest) {
+  using L = soundex::Lanes32;
+  return L::Mask(L::Equal(L::Min(_mm256_max_epu8(block, lowest), highest), block)) == ~0u;
+}
+
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t PlainHeadLineCode(
+    const ShortNames& short_names, const uint8_t* bytes, size_t n) {
+  using L = soundex::Lanes32;
+  const L::V lowest = L::Splat<' '>(), highest = L::Table(short_names.plain_highest);
+  const L::V head = L::Load(bytes);
+  if (!PlainBlock(head, lowest, highest)) return soundex::NotShort;
+  for (size_t at = L::Count; at + L::Count < n; at += L::Count)
+    if (!PlainBlock(L::Load(bytes + at), lowest, highest)) return soundex::NotShort;
+  if (!PlainBlock(L::Load(bytes + n - L::Count), lowest, highest)) return soundex::NotShort;
+  using Half = soundex::Lanes16;
+  return soundex::CheckedNameCharacters<Half>(short_names.tables, L::Low(head),
+                                              (uint32_t(1) << Half::Count) - 1, false, true);
+}
+
+// ShortLineCode<Lanes32>, and for longer lines PlainHeadLineCode or else HeadLineCode, out
+// of line: they would cost the loops registers, and most lines are coded without them.
 [[QUILMARK_SHORT_NAMES_TARGET, gnu::noinline]] uint32_t LongerLineCode(
     const Coding& coding, const ShortNames& short_names, const uint8_t* bytes, size_t n) {
-  if (n > soundex::Lanes32::Count) return HeadLineCode(coding, short_names, bytes, n);
+  if (n > soundex::Lanes32::Count) {
+    const uint32_t code = PlainHeadLineCode(short_names, bytes, n);
+    if (code != soundex::NotShort) [[likely]]
+      return code;
+    return HeadLineCode(coding, short_names, bytes, n);
+  }
   return ShortLineCode<soundex::Lanes32>(coding, short_names, bytes, n);
 }
 

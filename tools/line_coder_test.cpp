@@ -5,11 +5,13 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "lib/code_rows.h"
+#include "quilmark/soundex.hpp"
 #include "soundex/kernels.h"
 #include "text/alphabet.h"
 #include "tools/line_coder.h"
@@ -78,17 +80,17 @@ std::string MultiPartLines(const std::string& census) {
   return lines;
 }
 
-// Lines of 33 to 100 bytes: census names and runs of letters that give no digit, after
-// blanks or apostrophes, joined or padded with blanks, many settled by their first 32
-// bytes; now and then one of PIECES after those, which may make the line invalid or leave
-// it to the full coder.
+// Lines of 33 to 100 bytes (or of FROM to TO): census names and runs of letters that give
+// no digit, after blanks or apostrophes, joined or padded with blanks, many settled by
+// their first 16 or 32 bytes; now and then one of PIECES after those, which may make the
+// line invalid or leave it to the full coder.
 template <size_t N>
 std::string LongLines(const std::vector<std::string>& names, const std::string (&pieces)[N],
-                      std::mt19937& random) {
+                      std::mt19937& random, size_t from = 33, size_t to = 100) {
   std::string lines;
   for (int n = 0; n < 100; ++n) {
     std::string line(random() % 3 == 0 ? random() % 30 : 0, " '"[random() % 2]);
-    const size_t length = 33 + random() % 68;
+    const size_t length = from + random() % (to - from + 1);
     const bool padded = random() % 3 == 0;
     while (line.size() < length) {
       if (padded) {
@@ -155,8 +157,9 @@ TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
           const auto [fast, portable] = CodeRunBothWays(kernel, coding, *lines, *before);
           ASSERT_EQ(fast, portable) << "settings " << settings;
         }
-      for (int run = 0; run < 10; ++run) {
-        const std::string lines = LongLines(census_names, pieces, random);
+      for (int run = 0; run < 12; ++run) {
+        const std::string lines = run < 10 ? LongLines(census_names, pieces, random)
+                                           : LongLines(census_names, pieces, random, 100, 200);
         const auto [fast, portable] = CodeRunBothWays(kernel, coding, lines, mixed_before);
         ASSERT_EQ(fast, portable) << "settings " << settings << " lines "
                                   << testing::PrintToString(lines);
@@ -176,6 +179,37 @@ TEST(LineCoder, SoundexLinesUnderEveryKernelAsThePortableCodeInEverySetting) {
               << "settings " << settings << " lines " << testing::PrintToString(lines);
         }
       }
+    }
+  }
+}
+
+// Lines of every length from 1 to 300 bytes, of census names joined by blanks: each line
+// written as given after the library's code of it, whatever way the run takes.
+TEST(LineCoder, LinesOfEveryLengthAreWrittenAsGivenAfterTheLibrarysCode) {
+  const std::vector<std::string> names = Names(CensusLines());
+  std::mt19937 random(11);
+  std::vector<std::string> given;
+  std::string lines;
+  for (size_t length = 1; length <= 300; ++length) {
+    for (int k = 0; k < 4; ++k) {
+      std::string line = names[random() % names.size()];
+      while (line.size() < length) line += " " + names[random() % names.size()];
+      line.resize(length);
+      given.push_back(line);
+      lines += line + "\n";
+    }
+  }
+  const line_coder::Coding coding = line_coder::CodingFor(code_rows::Rows().front());
+  for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+    const soundex::ScopedKernel in_use(kernel);
+    // Alone, and after a run of mixed lengths, which chooses the other loop.
+    const std::string none;
+    for (const std::string* before : {&none, &std::as_const(lines)}) {
+      const Outcome outcome = CodeRun(coding, lines, *before);
+      std::string expected;
+      for (const std::string& line : given)
+        expected += quilmark::SoundexUtf8(line).value_or("invalid") + "\t" + line + "\n";
+      ASSERT_EQ(outcome.out, expected) << soundex::KernelName(kernel);
     }
   }
 }

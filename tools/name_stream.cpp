@@ -98,9 +98,11 @@ uint64_t LineEndsFrom(const Input& in, size_t block) {
 }
 #endif
 
-// FindLineEndBatch by FIND: twelve ends of a block are written out with no branch on how
-// many it holds (a name of a census extract takes eight bytes on average, a multi-part one
-// twenty), the others in turn.
+// FindLineEndBatch by FIND: four ends of a block are written out with no branch on how
+// many it holds, then eight more the same way when it holds more than four, the others in
+// turn. A name of a census extract takes eight bytes on average (more than four ends a
+// block of 64), a multi-part one twenty and a longer line more (at most four): each input
+// takes the branch the same way nearly always.
 template <uint64_t (*Find)(const uint8_t*), uint64_t (*Zeros)(uint64_t)>
 [[gnu::always_inline]] inline size_t FindLineEndBatch(const uint8_t* data, size_t size,
                                                       size_t& block, size_t* ends) {
@@ -111,14 +113,21 @@ template <uint64_t (*Find)(const uint8_t*), uint64_t (*Zeros)(uint64_t)>
     const size_t count = size_t(std::popcount(lfs));
     size_t* at = ends + found;
     // Past the last, 64 bytes on: written over by the next block, or never read.
-#pragma GCC unroll 12
-    for (size_t k = 0; k < 12; ++k) {
+#pragma GCC unroll 4
+    for (size_t k = 0; k < 4; ++k) {
       at[k] = block + size_t(Zeros(lfs));
       lfs &= lfs - 1;
     }
-    for (size_t k = 12; k < count; ++k) {
-      at[k] = block + size_t(Zeros(lfs));
-      lfs &= lfs - 1;
+    if (count > 4) {
+#pragma GCC unroll 8
+      for (size_t k = 4; k < 12; ++k) {
+        at[k] = block + size_t(Zeros(lfs));
+        lfs &= lfs - 1;
+      }
+      for (size_t k = 12; k < count; ++k) {
+        at[k] = block + size_t(Zeros(lfs));
+        lfs &= lfs - 1;
+      }
     }
     found += count;
   }
