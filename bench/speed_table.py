@@ -9,7 +9,8 @@ none always runs first, right after another warmed or heated the machine):
 
 - soundex_bench and phonetic_bench (Google Benchmark), soundex_bench again with
   QUILMARK_FORCE_PORTABLE=1 (the coder without AVX2, as arm64 and older x86 run it);
-- bench/tool_throughput.sh, for the default code and for Caverphone, on LINES lines;
+- bench/tool_throughput.sh, for the default code and for lines by their length, and
+  bench/tool_ratio.sh for Caverphone against the default code, on LINES lines;
 - bench/postgres_extension_bench.sh (its own private server), bench/python_bench.py and
   bench/duckdb_bench.sh, where their build is there.
 
@@ -80,8 +81,10 @@ def benchmarks(build, lines):
     add("phonetic_bench", [bench / "phonetic_bench"], google_benchmark(bench / "phonetic_bench"))
     add("tool_throughput", [tool],
         script([str(HERE / "tool_throughput.sh"), str(tool), str(lines)]))
-    add("tool_throughput, caverphone", [tool],
-        script([str(HERE / "tool_throughput.sh"), str(tool), str(lines), "caverphone"]))
+    add("tool_throughput, lines by length", [tool],
+        script([str(HERE / "tool_throughput.sh"), str(tool), str(lines), "", "lengths"]))
+    add("tool_ratio, caverphone", [tool],
+        script([str(HERE / "tool_ratio.sh"), "caverphone", str(tool), str(lines), "1"]))
     add("postgres_extension_bench", [build / "postgres" / "stage"],
         script([str(HERE / "postgres_extension_bench.sh"), str(build)], {"RUNS": "3"}))
     add("python_bench", [build / "python"],
