@@ -1,0 +1,221 @@
+#include "lib/batch_codes.h"
+
+#if defined(QUILMARK_SHORT_NAMES)
+
+#include <immintrin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "lib/library_codes.h"
+#include "lib/short_codes.h"
+#include "soundex/page_reads.h"
+#include "text/byte_order.h"
+
+namespace quilmark::batch_codes {
+
+namespace {
+
+using V = __m256i;
+
+#define QUILMARK_BATCH_OP [[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline
+
+QUILMARK_BATCH_OP V Splat(uint8_t byte) { return _mm256_set1_epi8(char(byte)); }
+// Sixteen bytes of a table in each half, as the byte shuffle reads them.
+QUILMARK_BATCH_OP V Row(const uint8_t* row) {
+  return _mm256_broadcastsi128_si256(_mm_load_si128(reinterpret_cast<const __m128i*>(row)));
+}
+
+// The names' bytes turned about: from a register a name (the first sixteen in the low half,
+// the others in the high), to a register a place, each name at its number within its half.
+// Each round interleaves register K with register K + 8, which moves the four bits of a
+// register's number one place into the bits of a byte's; four rounds exchange them.
+QUILMARK_BATCH_OP void TurnRound(const V (&from)[BatchLength], V (&to)[BatchLength]) {
+#pragma GCC unroll 8
+  for (size_t k = 0; k < BatchLength / 2; ++k) {
+    to[2 * k] = _mm256_unpacklo_epi8(from[k], from[k + BatchLength / 2]);
+    to[2 * k + 1] = _mm256_unpackhi_epi8(from[k], from[k + BatchLength / 2]);
+  }
+}
+QUILMARK_BATCH_OP void TurnAbout(V (&v)[BatchLength]) {
+  V other[BatchLength];
+  TurnRound(v, other);
+  TurnRound(other, v);
+  TurnRound(v, other);
+  TurnRound(other, v);
+}
+
+// Sixteen bytes that every coding skips, where a batch has no name.
+alignas(16) constexpr uint8_t NoName[BatchLength] = {};
+
+}  // namespace
+
+// Each place of the names in turn, all names at once: what the short-name coder finds by
+// its masks over one name (the first letter, the code before each place that is not
+// skipped, the first three digits that differ from it), found here by carrying it from
+// place to place.
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t CodeBatch(const short_codes::ShortTables& t,
+                                                   const uint8_t* const (&names)[BatchNames],
+                                                   const uint8_t (&lengths)[BatchNames],
+                                                   uint32_t (&codes)[BatchNames]) {
+  V places[BatchLength];
+#pragma GCC unroll 16
+  for (size_t k = 0; k < BatchLength; ++k)
+    places[k] = _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(names[k]))),
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(names[k + 16])), 1);
+  TurnAbout(places);
+
+  const V length = _mm256_loadu_si256(reinterpret_cast<const V*>(lengths));
+  // The longest, from the lengths as bytes: the greatest of each half, then of its halves.
+  __m128i longest_bytes =
+      _mm_max_epu8(_mm256_castsi256_si128(length), _mm256_extracti128_si256(length, 1));
+  longest_bytes = _mm_max_epu8(longest_bytes, _mm_srli_si128(longest_bytes, 8));
+  longest_bytes = _mm_max_epu8(longest_bytes, _mm_srli_si128(longest_bytes, 4));
+  longest_bytes = _mm_max_epu8(longest_bytes, _mm_srli_si128(longest_bytes, 2));
+  longest_bytes = _mm_max_epu8(longest_bytes, _mm_srli_si128(longest_bytes, 1));
+  const size_t longest = size_t(_mm_cvtsi128_si32(longest_bytes) & 0xFF);
+
+  const V zero = _mm256_setzero_si256();
+  const V lowest = Splat(' ');
+  // Signed, as the comparisons are: every byte from 80h is below blank.
+  const V highest = Row(t.plain_highest);
+  const V separators_row = Row(t.batch_rows[0]), row4 = Row(t.batch_rows[1]),
+          row5 = Row(t.batch_rows[2]);
+  // The codes that are digits, 1 to 6.
+  const V is_digit = _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1,
+                                      -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  V refused = zero, found = zero, letter = zero, before = zero;
+  V digit1 = zero, digit2 = zero, digit3 = zero;
+  const V one = Splat(1), two = Splat(2);
+  V kept = zero;  // how many digits each name has
+  V place = zero;
+  for (size_t k = 0; k < longest; ++k) {
+    const V name = places[k];
+    const V in_name = _mm256_cmpgt_epi8(length, place);
+    place = _mm256_add_epi8(place, one);
+    refused = _mm256_or_si256(
+        refused, _mm256_and_si256(in_name, _mm256_or_si256(_mm256_cmpgt_epi8(lowest, name),
+                                                           _mm256_cmpgt_epi8(name, highest))));
+    // The entry by the low four bits, from the row that bits 4 and 6 pick: below 40h the
+    // separators (and nothing from 30h), from there the letters.
+    const V bit4 = _mm256_slli_epi16(name, 3), bit6 = _mm256_slli_epi16(name, 1);
+    const V below_letters =
+        _mm256_blendv_epi8(_mm256_shuffle_epi8(separators_row, name), zero, bit4);
+    const V letters = _mm256_blendv_epi8(_mm256_shuffle_epi8(row4, name),
+                                         _mm256_shuffle_epi8(row5, name), bit4);
+    const V entry = _mm256_and_si256(_mm256_blendv_epi8(below_letters, letters, bit6), in_name);
+    const V code = _mm256_and_si256(entry, Splat(7));
+    // A digit after the first letter counts when it differs from the code before it.
+    const V counts = _mm256_andnot_si256(
+        _mm256_cmpeq_epi8(code, before),
+        _mm256_and_si256(found, _mm256_shuffle_epi8(is_digit, code)));
+    const V first = _mm256_and_si256(counts, _mm256_cmpeq_epi8(kept, zero));
+    const V second = _mm256_and_si256(counts, _mm256_cmpeq_epi8(kept, one));
+    const V third = _mm256_and_si256(counts, _mm256_cmpeq_epi8(kept, two));
+    digit1 = _mm256_or_si256(digit1, _mm256_and_si256(code, first));
+    digit2 = _mm256_or_si256(digit2, _mm256_and_si256(code, second));
+    digit3 = _mm256_or_si256(digit3, _mm256_and_si256(code, third));
+    kept = _mm256_sub_epi8(kept, counts);
+    const V is_letter = _mm256_cmpgt_epi8(zero, entry);
+    letter = _mm256_blendv_epi8(letter, _mm256_and_si256(name, Splat(0xDF)),
+                                _mm256_andnot_si256(found, is_letter));
+    found = _mm256_or_si256(found, is_letter);
+    // A skipped place leaves the code before as it was.
+    before = _mm256_blendv_epi8(code, before, _mm256_cmpeq_epi8(code, zero));
+  }
+
+  // The codes' four characters, a name to 32 bits; a name without a letter is all 0.
+  const V zeros = _mm256_and_si256(found, Splat('0'));
+  digit1 = _mm256_or_si256(digit1, zeros);
+  digit2 = _mm256_or_si256(digit2, zeros);
+  digit3 = _mm256_or_si256(digit3, zeros);
+  const V letter_first = _mm256_unpacklo_epi8(letter, digit1);
+  const V letter_second = _mm256_unpackhi_epi8(letter, digit1);
+  const V last_first = _mm256_unpacklo_epi8(digit2, digit3);
+  const V last_second = _mm256_unpackhi_epi8(digit2, digit3);
+  const V quarter[4] = {_mm256_unpacklo_epi16(letter_first, last_first),
+                        _mm256_unpackhi_epi16(letter_first, last_first),
+                        _mm256_unpacklo_epi16(letter_second, last_second),
+                        _mm256_unpackhi_epi16(letter_second, last_second)};
+  V* out = reinterpret_cast<V*>(codes);
+  _mm256_store_si256(out, _mm256_permute2x128_si256(quarter[0], quarter[1], 0x20));
+  _mm256_store_si256(out + 1, _mm256_permute2x128_si256(quarter[2], quarter[3], 0x20));
+  _mm256_store_si256(out + 2, _mm256_permute2x128_si256(quarter[0], quarter[1], 0x31));
+  _mm256_store_si256(out + 3, _mm256_permute2x128_si256(quarter[2], quarter[3], 0x31));
+  return uint32_t(_mm256_movemask_epi8(refused));
+}
+
+namespace {
+
+// A name of the batch that lies too near the end of its page to be read past, or any name
+// where nothing is read past (the sanitizer builds): copied into COPY.
+[[gnu::noinline]] const uint8_t* Copied(const char* name, size_t n, uint8_t (&copy)[BatchLength]) {
+  std::memset(copy, 0, sizeof copy);
+  std::memcpy(copy, name, n);
+  return copy;
+}
+
+}  // namespace
+
+[[QUILMARK_SHORT_NAMES_TARGET]] size_t BatchUtf8Many(const char* const* names,
+                                                     const size_t* lengths, size_t count,
+                                                     const soundex::CoderSettings& settings,
+                                                     char* codes) {
+  const short_codes::AllTables* all = short_codes::MadeTables.load(std::memory_order_acquire);
+  const short_codes::ShortTables& t =
+      (all != nullptr ? *all : short_codes::MakeTables())[short_codes::CodingIndex(settings)];
+  size_t invalid = 0;
+  for (size_t start = 0; start < count; start += BatchNames) {
+    const size_t batch = std::min(BatchNames, count - start);
+    const uint8_t* batch_names[BatchNames];
+    uint8_t batch_lengths[BatchNames];
+    if (batch < BatchNames) [[unlikely]] {
+      std::fill(std::begin(batch_names), std::end(batch_names), NoName);
+      std::fill(std::begin(batch_lengths), std::end(batch_lengths), uint8_t(0));
+    }
+    alignas(16) uint8_t copies[BatchNames][BatchLength];
+    uint32_t others = 0;  // the names left to the short-name coder
+    for (size_t k = 0; k < batch; ++k) {
+      const char* name = names[start + k];
+      const size_t n = lengths[start + k];
+      batch_names[k] = reinterpret_cast<const uint8_t*>(name);
+      batch_lengths[k] = uint8_t(n);
+      // One test for a name within its page for sixteen bytes and not null: one at the start
+      // of its page goes the way of the copies with the null names.
+      const uintptr_t at = reinterpret_cast<uintptr_t>(name) - 1;
+      if (soundex::ReadsPastNames && (at & (soundex::PageSize - 1)) < soundex::PageSize - BatchLength &&
+          n <= BatchLength) [[likely]]
+        continue;
+      if (name != nullptr && n <= BatchLength) {
+        batch_names[k] = Copied(name, n, copies[k]);
+      } else {
+        others |= uint32_t(1) << k;
+        batch_names[k] = NoName;
+        batch_lengths[k] = 0;
+      }
+    }
+    alignas(32) uint32_t packed[BatchNames];
+    others |= CodeBatch(t, batch_names, batch_lengths, packed);
+    for (; others != 0; others &= others - 1) {
+      const size_t k = size_t(__builtin_ctz(others));
+      invalid += !library_codes::ShortManyOne(t, names[start + k], lengths[start + k], settings,
+                                                packed[k]);
+    }
+    // A code and its NUL in one store of eight bytes, the last three of which the next
+    // code overwrites: all but the last code of the whole.
+    char* out = codes + 5 * start;
+    const size_t whole = start + batch < count ? batch : batch - 1;
+    for (size_t k = 0; k < whole; ++k, out += 5) text::StoreLittle64(out, packed[k]);
+    if (whole < batch) {
+      text::StoreLittle32(out, packed[whole]);
+      out[4] = '\0';
+    }
+  }
+  return invalid;
+}
+
+}  // namespace quilmark::batch_codes
+
+#endif

@@ -1,0 +1,40 @@
+#pragma once
+// The vector kernel's batch coder: thirty-two names of at most sixteen bytes of printable
+// ASCII coded at once, one name to each byte of a register and one register to each place
+// of the names, so that every step of the coder serves all thirty-two. The names it does
+// not take (longer, beyond ASCII, above the highest character of the coding, null, or too
+// near the end of their page to be read past) go one by one to the short-name coder and
+// the general way, which give the same codes.
+#include <cstddef>
+#include <cstdint>
+
+#include "soundex/short_names.h"
+#include "soundex/soundex.h"
+
+#if defined(QUILMARK_SHORT_NAMES)
+
+namespace quilmark::short_codes {
+struct ShortTables;
+}
+
+namespace quilmark::batch_codes {
+
+// The names of one batch, and the longest name it takes.
+constexpr size_t BatchNames = 32;
+constexpr size_t BatchLength = 16;
+
+// The packed codes (soundex::PackCode, 0 for a name without a letter) of the names at
+// NAMES, whose LENGTHS are at most BatchLength and of which BatchLength bytes may be read,
+// by T's coding, into CODES (aligned to 32 bytes); returns a bit for each name left to the
+// others (a byte not printable ASCII, or above the coding's highest), whose code is then
+// not one to use.
+uint32_t CodeBatch(const short_codes::ShortTables& t, const uint8_t* const (&names)[BatchNames],
+                   const uint8_t (&lengths)[BatchNames], uint32_t (&codes)[BatchNames]);
+
+// quilmark_soundex_many for the vector kernel (library_codes::ShortUtf8Many gives the same).
+size_t BatchUtf8Many(const char* const* names, const size_t* lengths, size_t count,
+                     const soundex::CoderSettings& settings, char* codes);
+
+}  // namespace quilmark::batch_codes
+
+#endif
