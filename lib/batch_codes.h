@@ -24,12 +24,13 @@ constexpr size_t BatchNames = 32;
 constexpr size_t BatchLength = 16;
 
 // The packed codes (soundex::PackCode, 0 for a name without a letter) of the names at
-// NAMES, whose LENGTHS are at most BatchLength and of which BatchLength bytes may be read,
-// by T's coding, into CODES (aligned to 32 bytes); returns a bit for each name left to the
-// others (a byte not printable ASCII, or above the coding's highest), whose code is then
-// not one to use.
-uint32_t CodeBatch(const short_codes::ShortTables& t, const uint8_t* const (&names)[BatchNames],
-                   const uint8_t (&lengths)[BatchNames], uint32_t (&codes)[BatchNames]);
+// NAMES, of which sixteen bytes each may be read, with their LENGTH (at most BatchLength)
+// in the bytes of a register, by T's coding, into CODES (aligned to 32 bytes); returns a
+// bit for each name left to the others (a byte not printable ASCII, or above the coding's
+// highest), whose code is then not one to use.
+[[QUILMARK_SHORT_NAMES_TARGET]] uint32_t CodeBatch(const short_codes::ShortTables& t,
+                                                   const char* const* names, __m256i length,
+                                                   uint32_t (&codes)[BatchNames]);
 
 // quilmark_soundex_many for the vector kernel (library_codes::ShortUtf8Many gives the same).
 size_t BatchUtf8Many(const char* const* names, const size_t* lengths, size_t count,
