@@ -46,6 +46,11 @@ QUILMARK_BATCH_OP void TurnAbout(V (&v)[BatchLength]) {
   TurnRound(other, v);
 }
 
+// A batch that leaves more names than this to the others, and the names then coded one by
+// one before the next batch.
+constexpr int MostLeft = int(BatchNames / 4);
+constexpr size_t OneByOneRun = 16 * BatchNames;
+
 // Sixteen bytes that every coding skips, where a batch has no name.
 alignas(16) constexpr uint8_t NoName[BatchLength] = {};
 
@@ -194,7 +199,7 @@ namespace {
   const short_codes::ShortTables& t =
       (all != nullptr ? *all : short_codes::MakeTables())[short_codes::CodingIndex(settings)];
   size_t invalid = 0;
-  for (size_t start = 0; start < count; start += BatchNames) {
+  for (size_t start = 0; start < count;) {
     const size_t batch = std::min(BatchNames, count - start);
     alignas(32) uint32_t packed[BatchNames];
     __m256i length;
@@ -225,6 +230,10 @@ namespace {
       BatchLengths(taken, taken_lengths, length);
       others |= CodeBatch(t, taken, length, packed);
     }
+    // A batch of which many names are left (most beyond ASCII, or longer) gives way for
+    // the names after it to the coder of one name, which is then the faster; the batch is
+    // tried again after them.
+    const bool give_way = __builtin_popcount(others) > MostLeft;
     for (; others != 0; others &= others - 1) {
       const size_t k = size_t(__builtin_ctz(others));
       invalid += !library_codes::ShortManyOne(t, names[start + k], lengths[start + k], settings,
@@ -240,6 +249,13 @@ namespace {
       for (size_t k = 0; k + 1 < batch; ++k) text::StoreLittle64(out + 5 * k, packed[k]);
       text::StoreLittle32(out + 5 * (batch - 1), packed[batch - 1]);
       out[5 * (batch - 1) + 4] = '\0';
+    }
+    start += batch;
+    if (give_way && start < count) [[unlikely]] {
+      const size_t run = std::min(OneByOneRun, count - start);
+      invalid += library_codes::ShortUtf8Many(names + start, lengths + start, run, settings,
+                                              codes + 5 * start);
+      start += run;
     }
   }
   return invalid;

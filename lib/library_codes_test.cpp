@@ -271,6 +271,10 @@ TEST(LibraryCodes, TheBatchCoderGivesTheCodesOfOneCallAName) {
         for (size_t from = census; from < census + 34; ++from)
           for (size_t count = 0; count <= 97; ++count)
             ExpectBatchOf(pointers, lengths, from, count, table, options, expected);
+        // Every hostile name in a first batch, which the batch coder always codes (after a
+        // batch that leaves many names, it gives way for a while).
+        for (size_t from = census; from + 32 <= names.size(); from += 11)
+          ExpectBatchOf(pointers, lengths, from, 32, table, options, expected);
         // A batch of one name placed at the end of a page, thirty-three times.
         for (size_t i = census; i < names.size(); i += 97) {
           if (pointers[i] == nullptr) continue;
