@@ -46,11 +46,6 @@ QUILMARK_BATCH_OP void TurnAbout(V (&v)[BatchLength]) {
   TurnRound(other, v);
 }
 
-// A batch that leaves more names than this to the others, and the names then coded one by
-// one before the next batch.
-constexpr int MostLeft = int(BatchNames / 4);
-constexpr size_t OneByOneRun = 16 * BatchNames;
-
 // Sixteen bytes that every coding skips, where a batch has no name.
 alignas(16) constexpr uint8_t NoName[BatchLength] = {};
 
@@ -230,9 +225,6 @@ namespace {
       BatchLengths(taken, taken_lengths, length);
       others |= CodeBatch(t, taken, length, packed);
     }
-    // A batch of which many names are left (most beyond ASCII, or longer) gives way for
-    // the names after it to the coder of one name, which is then the faster; the batch is
-    // tried again after them.
     const bool give_way = __builtin_popcount(others) > MostLeft;
     for (; others != 0; others &= others - 1) {
       const size_t k = size_t(__builtin_ctz(others));
@@ -252,7 +244,7 @@ namespace {
     }
     start += batch;
     if (give_way && start < count) [[unlikely]] {
-      const size_t run = std::min(OneByOneRun, count - start);
+      const size_t run = std::min(GiveWayBatches * BatchNames, count - start);
       invalid += library_codes::ShortUtf8Many(names + start, lengths + start, run, settings,
                                               codes + 5 * start);
       start += run;

@@ -22,6 +22,11 @@ namespace quilmark::batch_codes {
 // The names of one batch, and the longest name it takes.
 constexpr size_t BatchNames = 32;
 constexpr size_t BatchLength = 16;
+// A batch that leaves more names than this to the others gives way to the coder of one
+// name for the next GiveWayBatches batches' names, for which it is the faster: names
+// beyond ASCII, or longer, come in runs. The batch is tried again after them.
+constexpr int MostLeft = int(BatchNames / 4);
+constexpr size_t GiveWayBatches = 16;
 
 // The packed codes (soundex::PackCode, 0 for a name without a letter) of the names at
 // NAMES, of which sixteen bytes each may be read, with their LENGTH (at most BatchLength)

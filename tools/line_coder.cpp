@@ -419,7 +419,26 @@ template <bool Mixed>
   name_stream::LineSplitter splitter(lines);
   uint64_t longer = 0;
   std::string_view batch[BatchNames];
+  bool give_way = false;  // after a batch that left many lines (batch_codes::MostLeft)
   for (;;) {
+    if (give_way) [[unlikely]] {
+      give_way = false;
+      size_t n = 0;
+      for (std::string_view line;
+           n < batch_codes::GiveWayBatches * BatchNames && splitter.Next(line); ++n) {
+        ++result.lines;
+        const uint32_t code = OneLineCode<false>(coding, short_names, line, longer);
+        if (code == soundex::NotShort) [[unlikely]] {
+          if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) {
+            result.out.size = size_t(cursor.at - cursor.begin);
+            return longer;
+          }
+          continue;
+        }
+        PutCodeOf(coding, line, code, cursor);
+      }
+      if (n < batch_codes::GiveWayBatches * BatchNames) break;
+    }
     size_t count = 0;
     while (count < BatchNames && splitter.Next(batch[count])) ++count;
     alignas(32) uint32_t codes[BatchNames] = {};
@@ -436,6 +455,7 @@ template <bool Mixed>
       }
       others |= batch_codes::CodeBatch(
           short_names, names, _mm256_load_si256(reinterpret_cast<const __m256i*>(lengths)), codes);
+      give_way = __builtin_popcount(others) > batch_codes::MostLeft;
     }
     for (size_t k = 0; k < count; ++k) {
       const std::string_view line = batch[k];
