@@ -100,15 +100,16 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
     const V bit4 = _mm256_slli_epi16(name, 3), bit6 = _mm256_slli_epi16(name, 1);
     const V below_letters =
         _mm256_blendv_epi8(_mm256_shuffle_epi8(separators_row, name), zero, bit4);
-    const V letters = _mm256_blendv_epi8(_mm256_shuffle_epi8(row4, name),
-                                         _mm256_shuffle_epi8(row5, name), bit4);
+    const V letters =
+        _mm256_blendv_epi8(_mm256_shuffle_epi8(row4, name), _mm256_shuffle_epi8(row5, name), bit4);
     const V entry = _mm256_and_si256(_mm256_blendv_epi8(below_letters, letters, bit6), in_name);
     const V code = _mm256_and_si256(entry, Splat(7));
     // A digit after the first letter counts when it differs from the code before it; it
     // goes to the first of the three places still empty, as its entry (a letter's, with
     // the top bit set).
-    const V counts = _mm256_andnot_si256(
-        _mm256_cmpeq_epi8(code, before), _mm256_and_si256(found, _mm256_shuffle_epi8(is_digit, code)));
+    const V counts =
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(code, before),
+                            _mm256_and_si256(found, _mm256_shuffle_epi8(is_digit, code)));
     const V counted = _mm256_blendv_epi8(zero, entry, counts);
     digit3 = _mm256_blendv_epi8(digit3, counted, _mm256_andnot_si256(digit3, digit2));
     digit2 = _mm256_blendv_epi8(digit2, counted, _mm256_andnot_si256(digit2, digit1));
@@ -143,7 +144,8 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
 }
 
 [[QUILMARK_SHORT_NAMES_TARGET]] static uint32_t BatchLengths(const char* const* names,
-                                                      const size_t* lengths, __m256i& length) {
+                                                             const size_t* lengths,
+                                                             __m256i& length) {
   // Four names at a time: a name is taken when it lies within its page for sixteen bytes
   // and not at its start (which also refuses a null name; one at the start of a page is
   // copied), and has at most sixteen bytes (compared unsigned, by the sign bit flipped).
@@ -165,9 +167,10 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
   // The lengths as bytes, for the names taken (the others' bytes are then of no use): packed
   // by halves, which leaves the pairs of names in the order 0 2 4 .. 14 in the low half and
   // 1 3 .. 15 in the high, then interleaved back.
-  const V pairs = _mm256_packus_epi16(
-      _mm256_packus_epi32(_mm256_packus_epi32(four[0], four[1]), _mm256_packus_epi32(four[2], four[3])),
-      _mm256_packus_epi32(_mm256_packus_epi32(four[4], four[5]), _mm256_packus_epi32(four[6], four[7])));
+  const V pairs = _mm256_packus_epi16(_mm256_packus_epi32(_mm256_packus_epi32(four[0], four[1]),
+                                                          _mm256_packus_epi32(four[2], four[3])),
+                                      _mm256_packus_epi32(_mm256_packus_epi32(four[4], four[5]),
+                                                          _mm256_packus_epi32(four[6], four[7])));
   const V halves_swapped = _mm256_permute4x64_epi64(pairs, 0x4E);
   length = _mm256_permute2x128_si256(_mm256_unpacklo_epi16(pairs, halves_swapped),
                                      _mm256_unpackhi_epi16(pairs, halves_swapped), 0x20);
@@ -229,7 +232,7 @@ namespace {
     for (; others != 0; others &= others - 1) {
       const size_t k = size_t(__builtin_ctz(others));
       invalid += !library_codes::ShortManyOne(t, names[start + k], lengths[start + k], settings,
-                                                packed[k]);
+                                              packed[k]);
     }
     // A code and its NUL in one store of eight bytes, the last three of which the next
     // code overwrites: all but the last code of the whole.

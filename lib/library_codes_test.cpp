@@ -180,19 +180,36 @@ std::vector<std::string> HostileNames() {
     const unsigned kind = i % 4;  // letters alone, with punctuation, with any byte, all bytes
     for (size_t k = 0; k < n; ++k) {
       const unsigned pick = unsigned(random() % 16);
-      if (kind == 3 || (kind == 2 && pick == 0))
-        name += char(random() % 256);
-      else if (kind >= 1 && pick < 4)
-        name += others[random() % others.size()];
-      else
-        name += letters[random() % letters.size()];
+      if (kind == 3 || (kind == 2 && pick == 0)) name += char(random() % 256);
+      else if (kind >= 1 && pick < 4) name += others[random() % others.size()];
+      else name += letters[random() % letters.size()];
     }
     names.push_back(name);
   }
-  for (const char* name : {"", "A", "a", "Ashcraft", "Ashcroft", "Tymczak", "Pfister", "Lloyd",
-                           "Schwarzhwhwhwhwz", "Bhhhhhhhhhhhhhhb", "B''B", "B-B", "B B",
-                           "-'-'-'-'-'-'-'-b", "abcdefghijklmnop", "AbCdEfGhIjKlMnOp", "zzzzzzzzzzzzzzzz",
-                           "O'Hara", "  Van Dyke", "Müller", "\x80", "~~~~", "{ab", "ab{"})
+  for (const char* name : {"",
+                           "A",
+                           "a",
+                           "Ashcraft",
+                           "Ashcroft",
+                           "Tymczak",
+                           "Pfister",
+                           "Lloyd",
+                           "Schwarzhwhwhwhwz",
+                           "Bhhhhhhhhhhhhhhb",
+                           "B''B",
+                           "B-B",
+                           "B B",
+                           "-'-'-'-'-'-'-'-b",
+                           "abcdefghijklmnop",
+                           "AbCdEfGhIjKlMnOp",
+                           "zzzzzzzzzzzzzzzz",
+                           "O'Hara",
+                           "  Van Dyke",
+                           "Müller",
+                           "\x80",
+                           "~~~~",
+                           "{ab",
+                           "ab{"})
     names.push_back(name);
   // Names whose last letters settle the code, about the longest the batch takes.
   for (size_t n = 14; n <= 18; ++n) {
@@ -209,16 +226,15 @@ void ExpectBatchOf(const std::vector<const char*>& pointers, const std::vector<s
                    size_t from, size_t count, const quilmark_alphabet* table, unsigned options,
                    const std::vector<std::string>& expected) {
   std::vector<char> codes(5 * count + 8, 'x');
-  const size_t invalid = quilmark_soundex_many_with(table, pointers.data() + from,
-                                                    lengths.data() + from, count, options,
-                                                    codes.data());
+  const size_t invalid = quilmark_soundex_many_with(
+      table, pointers.data() + from, lengths.data() + from, count, options, codes.data());
   size_t expected_invalid = 0;
   for (size_t i = 0; i < count; ++i) {
     expected_invalid += expected[from + i] == "invalid";
     const std::string code = expected[from + i] == "invalid" ? "" : expected[from + i];
     ASSERT_STREQ(codes.data() + 5 * i, code.c_str())
-        << testing::PrintToString(std::string(pointers[from + i] != nullptr ? pointers[from + i] : "",
-                                              lengths[from + i]))
+        << testing::PrintToString(std::string(
+               pointers[from + i] != nullptr ? pointers[from + i] : "", lengths[from + i]))
         << " at " << i << " of " << count << " from " << from;
   }
   EXPECT_EQ(invalid, expected_invalid);

@@ -385,10 +385,11 @@ template <bool Mixed>
 // extract) is coded in batches (CodeSoundexLineBatches); one of varied lengths (multi-part
 // names) here, a line at a time, by the first sixteen characters of each line. Returns the
 // number of lines longer than sixteen bytes.
-[[QUILMARK_SHORT_NAMES_TARGET]] uint64_t CodeMixedSoundexLines(const Coding& coding, Scratch& scratch,
-                                                            const ShortNames& short_names,
-                                                            std::string_view lines,
-                                                            ChunkResult& result) {
+[[QUILMARK_SHORT_NAMES_TARGET]] uint64_t CodeMixedSoundexLines(const Coding& coding,
+                                                               Scratch& scratch,
+                                                               const ShortNames& short_names,
+                                                               std::string_view lines,
+                                                               ChunkResult& result) {
   Cursor cursor = StartChunk<true>(lines, result);
   name_stream::LineSplitter splitter(lines);
   std::string_view line;
@@ -489,9 +490,8 @@ bool CodeShortNameLines(const Coding& coding, Scratch& scratch, std::string_view
   // The loop is chosen by the lines of the run before on this thread: the same codes
   // either way, and runs of a file are alike.
   const uint64_t longer =
-      scratch.mixed_lengths
-          ? CodeMixedSoundexLines(coding, scratch, *short_names, lines, result)
-          : CodeSoundexLineBatches(coding, scratch, *short_names, lines, result);
+      scratch.mixed_lengths ? CodeMixedSoundexLines(coding, scratch, *short_names, lines, result)
+                            : CodeSoundexLineBatches(coding, scratch, *short_names, lines, result);
   scratch.mixed_lengths = longer > result.lines / MixedShare;
   return true;
 }
