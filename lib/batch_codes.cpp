@@ -54,8 +54,8 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
 // Each place of the names in turn, all names at once: what the short-name coder finds by
 // its masks over one name (the first letter, the code before each place that is not
 // skipped, the first three digits that differ from it), found here by carrying it from
-// place to place. A digit, once found, and the first letter stand with their top bit set,
-// which the blends read.
+// place to place. A digit, once found, stands as its letter's entry, with the top bit set,
+// and FOUND's top bit tells the first letter found: the blends read those bits.
 [[QUILMARK_SHORT_NAMES_TARGET]] uint32_t CodeBatch(const short_codes::ShortTables& t,
                                                    const char* const* names, __m256i length,
                                                    uint32_t (&codes)[BatchNames]) {
@@ -74,7 +74,7 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
   longest_bytes = _mm_max_epu8(longest_bytes, _mm_srli_si128(longest_bytes, 4));
   longest_bytes = _mm_max_epu8(longest_bytes, _mm_srli_si128(longest_bytes, 2));
   longest_bytes = _mm_max_epu8(longest_bytes, _mm_srli_si128(longest_bytes, 1));
-  const size_t longest = size_t(_mm_cvtsi128_si32(longest_bytes) & 0xFF);
+  const size_t longest = std::min(size_t(_mm_cvtsi128_si32(longest_bytes) & 0xFF), BatchLength);
 
   const V zero = _mm256_setzero_si256(), one = Splat(1);
   const V lowest = Splat(' ');
@@ -255,6 +255,8 @@ namespace {
   }
   return invalid;
 }
+
+#undef QUILMARK_BATCH_OP
 
 }  // namespace quilmark::batch_codes
 
