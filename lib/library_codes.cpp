@@ -58,6 +58,14 @@ const AllTables& MakeTables() {
       tables.places = utf8_names::MakePlaceTable(utf8_names::TheTable(), tables.tables);
       for (size_t i = 0; i < sizeof tables.plain_highest; ++i)
         tables.plain_highest[i] = std::min<uint8_t>(tables.tables.highest[i], '~');
+      // Blank and "-" separate; "_", the last of the row from 50h, too (7Fh, at the same
+      // place from 70h, is not printable).
+      tables.batch_rows[0][' ' & 0x0F] = tables.batch_rows[0]['-' & 0x0F] = 7;
+      for (unsigned low = 1; low < 16; ++low)
+        tables.batch_rows[1][low] = tables.tables.letter_entries[low];
+      for (unsigned low = 0; low <= 'Z' - 0x50; ++low)
+        tables.batch_rows[2][low] = tables.tables.letter_entries[16 + low];
+      tables.batch_rows[2]['_' & 0x0F] = 7;
     }
     return made;
   }();
@@ -132,6 +140,28 @@ template <bool Utf8>
   return ShortCode<true>(t, name, n);
 }
 
+// One name of a batch: the short-name coder's plain and placed paths inline, any other
+// name out of line; false for an invalid name (CODE then 0).
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool ManyCode(
+    const short_codes::ShortTables& t, const char* name, size_t n,
+    const soundex::CoderSettings& settings, uint32_t& code) {
+  code = 0;
+  __m128i places, in_name;
+  if (name == nullptr && n != 0) return false;
+  if (short_codes::LoadedName(name, n, places, in_name) &&
+      (short_codes::PlainPlaces(t, places, in_name) ||
+       short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(name), places, in_name)))
+      [[likely]] {
+    code = short_codes::PlainCode(t, places, in_name);
+  } else if (code = OtherShortCode(t, name, n); code == soundex::NotShort) [[unlikely]] {
+    if (!GeneralUtf8({name != nullptr ? name : "", n}, settings, code)) {
+      code = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
 [[QUILMARK_SHORT_NAMES_TARGET]] size_t FastUtf8Many(const char* const* names, const size_t* lengths,
                                                     size_t count,
                                                     const soundex::CoderSettings& settings,
@@ -142,23 +172,8 @@ template <bool Utf8>
            : short_codes::MakeTables())[short_codes::CodingIndex(settings)];
   size_t invalid = 0;
   for (size_t i = 0; i < count; ++i) {
-    const char* name = names[i];
-    const size_t n = lengths[i];
-    uint32_t code = 0;
-    __m128i places, in_name;
-    if (name == nullptr && n != 0) {
-      ++invalid;
-    } else if (short_codes::LoadedName(name, n, places, in_name) &&
-               (short_codes::PlainPlaces(t, places, in_name) ||
-                short_codes::PlacedPlaces(t, reinterpret_cast<const uint8_t*>(name), places,
-                                          in_name))) [[likely]] {
-      code = short_codes::PlainCode(t, places, in_name);
-    } else if (code = OtherShortCode(t, name, n); code == soundex::NotShort) [[unlikely]] {
-      if (!GeneralUtf8({name != nullptr ? name : "", n}, settings, code)) {
-        code = 0;
-        ++invalid;
-      }
-    }
+    uint32_t code;
+    invalid += !ManyCode(t, names[i], lengths[i], settings, code);
     Unpack(code, codes + 5 * i);
   }
   return invalid;
@@ -196,6 +211,13 @@ template <bool Utf8>
 size_t ShortUtf8Many(const char* const* names, const size_t* lengths, size_t count,
                      const soundex::CoderSettings& settings, char* codes) {
   return FastUtf8Many(names, lengths, count, settings, codes);
+}
+
+[[QUILMARK_SHORT_NAMES_TARGET]] bool ShortManyOne(const short_codes::ShortTables& t,
+                                                  const char* name, size_t n,
+                                                  const soundex::CoderSettings& settings,
+                                                  uint32_t& code) {
+  return ManyCode(t, name, n, settings, code);
 }
 
 #endif

@@ -14,6 +14,10 @@
 #include "soundex/soundex.h"
 #include "text/byte_order.h"
 
+namespace quilmark::short_codes {
+struct ShortTables;
+}
+
 namespace quilmark::library_codes {
 
 // The general way: NAME converted to code page 437 (false for invalid UTF-8), then the
@@ -119,6 +123,10 @@ bool ShortOrGeneralUtf8(std::string_view name, const soundex::CoderSettings& set
 uint32_t ShortOrGeneralCp437(std::string_view name, const soundex::CoderSettings& settings);
 size_t ShortUtf8Many(const char* const* names, const size_t* lengths, size_t count,
                      const soundex::CoderSettings& settings, char* codes);
+// One name as ShortUtf8Many codes it, by the short-name coder tables T of SETTINGS' coding;
+// false for an invalid name (CODE then 0).
+bool ShortManyOne(const short_codes::ShortTables& t, const char* name, size_t n,
+                  const soundex::CoderSettings& settings, uint32_t& code);
 #endif
 
 // The code's characters and a NUL into CODE; returns the length, 4 or 0.

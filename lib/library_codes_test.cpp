@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -164,6 +165,148 @@ struct GuardedPage {
     return {at, name.size()};
   }
 };
+
+// Names the batch coder must tell apart from the short-name coder's: every byte value, every
+// length from 0 to 40, the letters whose codes it carries from place to place (H and W,
+// vowels, doubled digits), separators and skipped characters in runs, both cases.
+std::vector<std::string> HostileNames() {
+  std::mt19937 random(35);
+  const std::string letters = "AEIOUYHWBFPVCGJKQSXZDTLMNRaeiouyhwbfpvcgjkqsxzdtlmnr";
+  const std::string others = " -_'.,0123456789{|}~@[]^`\x7F\t";
+  std::vector<std::string> names;
+  for (int i = 0; i < 6000; ++i) {
+    const size_t n = random() % 41;
+    std::string name;
+    const unsigned kind = i % 4;  // letters alone, with punctuation, with any byte, all bytes
+    for (size_t k = 0; k < n; ++k) {
+      const unsigned pick = unsigned(random() % 16);
+      if (kind == 3 || (kind == 2 && pick == 0)) name += char(random() % 256);
+      else if (kind >= 1 && pick < 4) name += others[random() % others.size()];
+      else name += letters[random() % letters.size()];
+    }
+    names.push_back(name);
+  }
+  for (const char* name : {"",
+                           "A",
+                           "a",
+                           "Ashcraft",
+                           "Ashcroft",
+                           "Tymczak",
+                           "Pfister",
+                           "Lloyd",
+                           "Schwarzhwhwhwhwz",
+                           "Bhhhhhhhhhhhhhhb",
+                           "B''B",
+                           "B-B",
+                           "B B",
+                           "-'-'-'-'-'-'-'-b",
+                           "abcdefghijklmnop",
+                           "AbCdEfGhIjKlMnOp",
+                           "zzzzzzzzzzzzzzzz",
+                           "O'Hara",
+                           "  Van Dyke",
+                           "Müller",
+                           "\x80",
+                           "~~~~",
+                           "{ab",
+                           "ab{"})
+    names.push_back(name);
+  // Names whose last letters settle the code, about the longest the batch takes.
+  for (size_t n = 14; n <= 18; ++n) {
+    names.push_back("A" + std::string(n - 2, 'e') + "B");
+    names.push_back("A" + std::string(n - 3, 'h') + "BC");
+    names.push_back("A" + std::string(n - 2, ' ') + "B");
+  }
+  return names;
+}
+
+// The codes of NAMES[FROM, FROM + COUNT) by quilmark_soundex_many_with, and how many were
+// invalid, against one call a name.
+void ExpectBatchOf(const std::vector<const char*>& pointers, const std::vector<size_t>& lengths,
+                   size_t from, size_t count, const quilmark_alphabet* table, unsigned options,
+                   const std::vector<std::string>& expected) {
+  std::vector<char> codes(5 * count + 8, 'x');
+  const size_t invalid = quilmark_soundex_many_with(
+      table, pointers.data() + from, lengths.data() + from, count, options, codes.data());
+  size_t expected_invalid = 0;
+  for (size_t i = 0; i < count; ++i) {
+    expected_invalid += expected[from + i] == "invalid";
+    const std::string code = expected[from + i] == "invalid" ? "" : expected[from + i];
+    ASSERT_STREQ(codes.data() + 5 * i, code.c_str())
+        << testing::PrintToString(std::string(
+               pointers[from + i] != nullptr ? pointers[from + i] : "", lengths[from + i]))
+        << " at " << i << " of " << count << " from " << from;
+  }
+  EXPECT_EQ(invalid, expected_invalid);
+  EXPECT_EQ(std::string(codes.data() + 5 * count, 8), std::string(8, 'x')) << "written past";
+}
+
+// The vector kernel's batch coder, which codes thirty-two names at once, against one call a
+// name under the portable kernel: on the census list and on hostile names, in every
+// setting, for batches from every offset and of every length around whole batches, and for
+// names at the very end of a readable page.
+TEST(LibraryCodes, TheBatchCoderGivesTheCodesOfOneCallAName) {
+  const char table_text[] = "Test\r\n\x81\x94{\r\nXY-\r\n";  // code page 437: ü ö { to X Y -
+  quilmark_alphabet* c_table = quilmark_alphabet_from_text(table_text, sizeof table_text - 1);
+  ASSERT_NE(c_table, nullptr);
+  std::vector<std::string> names;
+  {
+    std::ifstream census(SURNAMES_FILE);
+    for (std::string line; std::getline(census, line);) names.push_back(line);
+  }
+  ASSERT_GT(names.size(), 80000u);
+  const size_t census = names.size();
+  for (std::string& name : HostileNames()) names.push_back(std::move(name));
+  std::vector<const char*> pointers;
+  std::vector<size_t> lengths;
+  for (const std::string& name : names) {
+    pointers.push_back(name.data());
+    lengths.push_back(name.size());
+  }
+  for (const size_t at : {census + 7, census + 40, census + 41}) pointers[at] = nullptr;
+  lengths[census + 41] = 0;  // the empty name; the others invalid
+  GuardedPage page;
+  ASSERT_NE(page.pages, MAP_FAILED);
+  for (const quilmark_alphabet* table : {static_cast<const quilmark_alphabet*>(nullptr),
+                                         static_cast<const quilmark_alphabet*>(c_table)}) {
+    for (unsigned options = 0; options < 4; ++options) {
+      SCOPED_TRACE("options " + std::to_string(options) + (table ? " with a table" : ""));
+      std::vector<std::string> expected;
+      {
+        const soundex::ScopedKernel in_use(soundex::Kernel::Portable);
+        for (size_t i = 0; i < names.size(); ++i) {
+          char code[5] = "junk";
+          const size_t n = quilmark_soundex_with(table, pointers[i], lengths[i], options, code);
+          expected.push_back(n == QUILMARK_INVALID_UTF8 ? "invalid" : code);
+        }
+      }
+      for (const soundex::Kernel kernel : soundex::AvailableKernels()) {
+        const soundex::ScopedKernel in_use(kernel);
+        SCOPED_TRACE(soundex::KernelName(kernel));
+        ExpectBatchOf(pointers, lengths, 0, names.size(), table, options, expected);
+        for (size_t from = census; from < census + 34; ++from)
+          for (size_t count = 0; count <= 97; ++count)
+            ExpectBatchOf(pointers, lengths, from, count, table, options, expected);
+        // Every hostile name in a first batch, which the batch coder always codes (after a
+        // batch that leaves many names, it gives way for a while).
+        for (size_t from = census; from + 32 <= names.size(); from += 11)
+          ExpectBatchOf(pointers, lengths, from, 32, table, options, expected);
+        // A batch of one name placed at the end of a page, thirty-three times.
+        for (size_t i = census; i < names.size(); i += 97) {
+          if (pointers[i] == nullptr) continue;
+          for (const size_t before : {0, 1, 15, 16, 17}) {
+            const std::string_view placed = page.Place(names[i], before);
+            const std::vector<const char*> at(33, placed.data());
+            const std::vector<size_t> n(33, placed.size());
+            const std::vector<std::string> codes(33, expected[i]);
+            ExpectBatchOf(at, n, 0, 33, table, options, codes);
+          }
+        }
+      }
+    }
+  }
+  quilmark_alphabet_free(c_table);
+}
 
 // What every public entry gives for NAME with the C OPTIONS, as one text: both C calls
 // (their answers and codes), and the C++ calls with and without options.

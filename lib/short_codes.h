@@ -27,6 +27,10 @@ struct alignas(4096) ShortTables {
   // The greatest character of the one-call path, sixteen times: "~", or the table's highest
   // when that is below.
   alignas(16) uint8_t plain_highest[16] = {};
+  // The batch coder's entries of printable ASCII by the low four bits of a character, for
+  // the characters from 20h, from 40h (and 60h) and from 50h (and 70h): a code in the low
+  // three bits and ShortNameTables::Letter for a letter, as the short-name coder's.
+  alignas(16) uint8_t batch_rows[3][16] = {};
 };
 
 // The index of a coding among the tables: Russell-Soundex in bit 0, no folding in bit 1 (as

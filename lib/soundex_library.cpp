@@ -7,6 +7,7 @@
 #include <cstring>
 #include <new>
 
+#include "lib/batch_codes.h"
 #include "lib/library_alphabet.h"
 #include "lib/library_codes.h"
 #include "lib/short_codes.h"
@@ -404,7 +405,7 @@ constexpr soundex_kernels::Entry Avx2{
     .kernel = soundex::Kernel::Avx2,
     .code = SoundexCPlain,
     .code_no_table = SoundexCPlainNoTable,
-    .code_many = library_codes::ShortUtf8Many,
+    .code_many = batch_codes::BatchUtf8Many,
     .code_utf8 = library_codes::ShortOrGeneralUtf8,
     .code_cp437 = library_codes::ShortOrGeneralCp437,
     .soundex = SoundexPlain<false>,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lib/batch_codes.h"
 #include "lib/short_codes.h"
 #include "lib/soundex_kernels.h"
 #include "lib/utf8_names.h"
@@ -291,6 +292,8 @@ Scratch::~Scratch() = default;
 
 #if defined(QUILMARK_SHORT_NAMES)
 constexpr uint64_t MixedShare = 8;
+// Sixteen bytes of nothing, in the place of a line the batch does not take.
+alignas(16) constexpr uint8_t NoLine[batch_codes::BatchLength] = {};
 
 // The short-name coder's tables of a coding, as the library keeps them for every caller.
 using ShortNames = short_codes::ShortTables;
@@ -394,43 +397,130 @@ template <typename L>
   return ShortLineCode<soundex::Lanes32>(coding, short_names, bytes, n);
 }
 
+// The Soundex code of LINE by the short-name coder of one line, or NotShort; LONGER counts
+// the lines longer than sixteen bytes. MIXED for lines of varied length (multi-part
+// names), coded by their first sixteen characters with no branch on the length.
+template <bool Mixed>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline uint32_t OneLineCode(
+    const Coding& coding, const ShortNames& short_names, std::string_view line, uint64_t& longer) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
+  const bool short_line = line.size() <= soundex::Lanes16::Count;
+  if constexpr (Mixed) {
+    longer += !short_line;
+    const uint32_t code = MixedLineCode(coding, short_names, bytes, line.size());
+    if (code == soundex::NotShort && !short_line) [[unlikely]]
+      return LongerLineCode(coding, short_names, bytes, line.size());
+    return code;
+  } else {
+    if (short_line) return ShortLineCode<soundex::Lanes16>(coding, short_names, bytes, line.size());
+    ++longer;
+    return LongerLineCode(coding, short_names, bytes, line.size());
+  }
+}
+
+// The output of a line of code CODE (not NotShort): the code, then the rest.
+[[gnu::always_inline]] inline void PutCodeOf(const Coding& coding, std::string_view line,
+                                             uint32_t code, Cursor& cursor) {
+  code = text::LittleEndian(code);  // the first character is the low byte
+  std::memcpy(cursor.at, &code, sizeof code);
+  cursor.at = PutAfterCode(coding, line, cursor.at + (code != 0 ? sizeof code : 0));
+}
+
 // Soundex codes, not matching: short names by the short-name coder, the others as every
 // code takes them. A run of lines of which few are longer than sixteen bytes (a census
-// extract) branches on the length; one of varied lengths (multi-part names) is coded by
-// the first sixteen characters of each line, with no such branch. Returns the number of
-// lines longer than sixteen bytes.
-template <bool Mixed>
-[[QUILMARK_SHORT_NAMES_TARGET]] uint64_t CodeSoundexLinesOf(const Coding& coding, Scratch& scratch,
-                                                            const ShortNames& short_names,
-                                                            std::string_view lines,
-                                                            ChunkResult& result) {
+// extract) is coded in batches (CodeSoundexLineBatches); one of varied lengths (multi-part
+// names) here, a line at a time, by the first sixteen characters of each line. Returns the
+// number of lines longer than sixteen bytes.
+[[QUILMARK_SHORT_NAMES_TARGET]] uint64_t CodeMixedSoundexLines(const Coding& coding,
+                                                               Scratch& scratch,
+                                                               const ShortNames& short_names,
+                                                               std::string_view lines,
+                                                               ChunkResult& result) {
   Cursor cursor = StartChunk<true>(lines, result);
   name_stream::LineSplitter splitter(lines);
   std::string_view line;
   uint64_t longer = 0;
   while (splitter.Next(line)) {
     ++result.lines;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(line.data());
-    const bool short_line = line.size() <= soundex::Lanes16::Count;
-    uint32_t code;
-    if constexpr (Mixed) {
-      longer += !short_line;
-      code = MixedLineCode(coding, short_names, bytes, line.size());
-      if (code == soundex::NotShort && !short_line) [[unlikely]]
-        code = LongerLineCode(coding, short_names, bytes, line.size());
-    } else if (short_line) {
-      code = ShortLineCode<soundex::Lanes16>(coding, short_names, bytes, line.size());
-    } else {
-      ++longer;
-      code = LongerLineCode(coding, short_names, bytes, line.size());
-    }
+    const uint32_t code = OneLineCode<true>(coding, short_names, line, longer);
     if (code == soundex::NotShort) [[unlikely]] {
       if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) break;
       continue;
     }
-    code = text::LittleEndian(code);  // the first character is the low byte
-    std::memcpy(cursor.at, &code, sizeof code);
-    cursor.at = PutAfterCode(coding, line, cursor.at + (code != 0 ? sizeof code : 0));
+    PutCodeOf(coding, line, code, cursor);
+  }
+  result.out.size = size_t(cursor.at - cursor.begin);
+  return longer;
+}
+
+// The same a batch of lines at a time: those of up to sixteen bytes coded together by the
+// batch coder (each may be read past its end, as name_stream::Slack allows), then every
+// line in turn, those the batch leaves (and the last few lines) by the coder of one line.
+[[QUILMARK_SHORT_NAMES_TARGET]] uint64_t CodeSoundexLineBatches(const Coding& coding,
+                                                                Scratch& scratch,
+                                                                const ShortNames& short_names,
+                                                                std::string_view lines,
+                                                                ChunkResult& result) {
+  using batch_codes::BatchNames, batch_codes::BatchLength;
+  Cursor cursor = StartChunk<true>(lines, result);
+  name_stream::LineSplitter splitter(lines);
+  uint64_t longer = 0;
+  std::string_view batch[BatchNames];
+  bool give_way = false;  // after a batch that left many lines (batch_codes::MostLeft)
+  for (;;) {
+    if (give_way) [[unlikely]] {
+      give_way = false;
+      size_t n = 0;
+      for (std::string_view line;
+           n < batch_codes::GiveWayBatches * BatchNames && splitter.Next(line); ++n) {
+        ++result.lines;
+        const uint32_t code = OneLineCode<false>(coding, short_names, line, longer);
+        if (code == soundex::NotShort) [[unlikely]] {
+          if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) {
+            result.out.size = size_t(cursor.at - cursor.begin);
+            return longer;
+          }
+          continue;
+        }
+        PutCodeOf(coding, line, code, cursor);
+      }
+      if (n < batch_codes::GiveWayBatches * BatchNames) break;
+    }
+    size_t count = 0;
+    while (count < BatchNames && splitter.Next(batch[count])) ++count;
+    alignas(32) uint32_t codes[BatchNames] = {};
+    uint32_t others = ~0u;  // the lines left to the coder of one line
+    if (count == BatchNames) [[likely]] {
+      const char* names[BatchNames];
+      alignas(32) uint8_t lengths[BatchNames];
+      others = 0;
+      for (size_t k = 0; k < BatchNames; ++k) {
+        const bool taken = batch[k].size() <= BatchLength;
+        others |= uint32_t(!taken) << k;
+        names[k] = taken ? batch[k].data() : reinterpret_cast<const char*>(NoLine);
+        lengths[k] = taken ? uint8_t(batch[k].size()) : 0;
+      }
+      others |= batch_codes::CodeBatch(
+          short_names, names, _mm256_load_si256(reinterpret_cast<const __m256i*>(lengths)), codes);
+      give_way = __builtin_popcount(others) > batch_codes::MostLeft;
+    }
+    for (size_t k = 0; k < count; ++k) {
+      const std::string_view line = batch[k];
+      ++result.lines;
+      uint32_t code = codes[k];
+      if ((others >> k & 1) != 0) [[unlikely]] {
+        code = OneLineCode<false>(coding, short_names, line, longer);
+        if (code == soundex::NotShort) [[unlikely]] {
+          if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) {
+            result.out.size = size_t(cursor.at - cursor.begin);
+            return longer;
+          }
+          continue;
+        }
+      }
+      PutCodeOf(coding, line, code, cursor);
+    }
+    if (count < BatchNames) break;
   }
   result.out.size = size_t(cursor.at - cursor.begin);
   return longer;
@@ -446,9 +536,8 @@ bool CodeShortNameLines(const Coding& coding, Scratch& scratch, std::string_view
   // The loop is chosen by the lines of the run before on this thread: the same codes
   // either way, and runs of a file are alike.
   const uint64_t longer =
-      scratch.mixed_lengths
-          ? CodeSoundexLinesOf<true>(coding, scratch, *short_names, lines, result)
-          : CodeSoundexLinesOf<false>(coding, scratch, *short_names, lines, result);
+      scratch.mixed_lengths ? CodeMixedSoundexLines(coding, scratch, *short_names, lines, result)
+                            : CodeSoundexLineBatches(coding, scratch, *short_names, lines, result);
   scratch.mixed_lengths = longer > result.lines / MixedShare;
   return true;
 }
