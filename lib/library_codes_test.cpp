@@ -371,7 +371,7 @@ TEST(LibraryCodes, PublicEntriesGiveThePortableCodesWhereverTheNameLies) {
 // Names no list holds, made from a fixed pseudo-random sequence: 0 to 200 bytes of
 // letters, blanks and punctuation, control characters (NUL and DEL too), accented letters
 // in UTF-8, combining marks and bytes that are not UTF-8.
-std::vector<std::string> HostileNames() {
+std::vector<std::string> MadeUpUtf8Names() {
   using namespace std::string_literals;
   const std::string pieces[] = {
       "a",        "B",    "s",    "T", " ",        "-", "'", "_",    "\t", "\0"s, "\x7F",
@@ -397,7 +397,7 @@ std::vector<std::string> HostileNames() {
 TEST(LibraryCodes, ThePortableKernelGivesTheGeneralCodes) {
   const soundex::ScopedKernel in_use(soundex::Kernel::Portable);
   std::vector<std::string> names = Names();
-  for (std::string& name : HostileNames()) names.push_back(std::move(name));
+  for (std::string& name : MadeUpUtf8Names()) names.push_back(std::move(name));
   for (unsigned options = 0; options < 4; ++options) {
     const soundex::CoderSettings settings{(options & QUILMARK_RUSSELL) != 0,
                                           (options & QUILMARK_NO_FOLD) == 0, nullptr};
