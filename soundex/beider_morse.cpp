@@ -13,7 +13,6 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 
 #include "soundex/beider_morse_rules.h"
 #include "text/codepage.h"
@@ -330,10 +329,24 @@ struct BeiderMorseCoder::Room {
   std::vector<Text> texts_a, texts_b;
   Store store_a, store_b;
   std::vector<uint32_t> order;
-  std::vector<std::pair<uint32_t, uint32_t>> tokens;  // at and length in the output
-  // The tokens by their hash, so that a name of many parts, each of many tokens, finds a
-  // token given before without comparing it with every one.
-  std::unordered_multimap<size_t, uint32_t> token_index;
+  struct Token {
+    uint32_t at, length;  // in the output
+  };
+  std::vector<Token> tokens;
+  // The tokens by their hash (open addressing: a token's place + 1, 0 for none), so that
+  // a name of many parts, each of many tokens, finds a token given before without
+  // comparing it with every one. Made only once a second part comes: the tokens of a
+  // name of one part are each given once by the final pass.
+  std::vector<uint32_t> token_slots;
+  size_t tokens_indexed = 0;
+
+  void ClearTokens() {
+    tokens.clear();
+    if (tokens_indexed == 0) return;
+    tokens_indexed = 0;
+    if (token_slots.size() > 1024) token_slots = {};  // a rare long name's room let go
+    else std::fill(token_slots.begin(), token_slots.end(), 0);
+  }
 
   uint32_t Lengthen(uint32_t node, const uint8_t* piece, uint32_t length) {
     nodes.push_back({node, nodes[node].length + length, piece, length});
@@ -562,6 +575,35 @@ uint32_t GuessText(const bm::NameTypeRow& row, const std::vector<char32_t>& text
   return Guess(row, size_t(&row - bm::NameTypeRows), symbols.data(), text.size());
 }
 
+size_t TokenHash(std::string_view token) { return std::hash<std::string_view>{}(token); }
+
+// Where TOKEN is in the token index, or the empty slot it would take.
+uint32_t& TokenSlot(BeiderMorseCoder::Room& room, const std::string& out, std::string_view token) {
+  const size_t mask = room.token_slots.size() - 1;
+  for (size_t at = TokenHash(token) & mask;; at = (at + 1) & mask) {
+    uint32_t& slot = room.token_slots[at];
+    if (slot == 0) return slot;
+    const auto& t = room.tokens[slot - 1];
+    if (std::string_view(out.data() + t.at, t.length) == token) return slot;
+  }
+}
+
+// The index made to hold every token so far and one more, at most half full.
+void IndexTokens(BeiderMorseCoder::Room& room, const std::string& out) {
+  auto& slots = room.token_slots;
+  if (2 * (room.tokens.size() + 1) > slots.size()) {
+    size_t size = std::max<size_t>(slots.size(), 64);
+    while (2 * (room.tokens.size() + 1) > size) size *= 2;
+    slots.assign(size, 0);
+    room.tokens_indexed = 0;
+  }
+  for (; room.tokens_indexed < room.tokens.size(); ++room.tokens_indexed) {
+    const auto& t = room.tokens[room.tokens_indexed];
+    TokenSlot(room, out, std::string_view(out.data() + t.at, t.length)) =
+        uint32_t(room.tokens_indexed + 1);
+  }
+}
+
 void AddToken(Work& w, const uint8_t* s, size_t n) {
   if (n == 0) return;  // the published coder writes no empty token either
   const SymbolTables& tables = Symbols();
@@ -574,20 +616,17 @@ void AddToken(Work& w, const uint8_t* s, size_t n) {
     const auto& bytes = tables.utf8[s[k]];
     for (size_t b = 0; b < tables.utf8_length[s[k]]; ++b) *to++ = bytes[b];
   }
-  const std::string_view token(w.out.data() + at, length);
-  const size_t hash = std::hash<std::string_view>{}(token);
   if (w.parts > 0) {  // a token of an earlier part is given once
-    const auto [first, last] = w.room.token_index.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-      const auto& [t_at, t_length] = w.room.tokens[it->second];
-      if (std::string_view(w.out.data() + t_at, t_length) == token) {
-        w.out.resize(at == 0 ? 0 : at - 1);
-        return;
-      }
+    IndexTokens(w.room, w.out);
+    uint32_t& slot = TokenSlot(w.room, w.out, std::string_view(w.out.data() + at, length));
+    if (slot != 0) {
+      w.out.resize(at == 0 ? 0 : at - 1);
+      return;
     }
+    slot = uint32_t(w.room.tokens.size() + 1);
+    ++w.room.tokens_indexed;
   }
-  w.room.token_index.emplace(hash, uint32_t(w.room.tokens.size()));
-  w.room.tokens.emplace_back(uint32_t(at), uint32_t(length));
+  w.room.tokens.push_back({uint32_t(at), uint32_t(length)});
 }
 
 // The tokens of one text, blanks and all, under LANGUAGES.
@@ -747,8 +786,7 @@ bool BeiderMorseCoder::Code(std::string_view name, const BeiderMorseSettings& se
                             std::string& out) {
   out.clear();
   Room& room = *room_;
-  room.tokens.clear();
-  room.token_index.clear();
+  room.ClearTokens();
   std::vector<char32_t>& text = room.decoded;
   if (!Decode(name, text)) return false;
   LowerCase(text);
