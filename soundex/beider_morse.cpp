@@ -384,67 +384,6 @@ struct BeiderMorseCoder::Room {
     texts.push_back({uint32_t(at), length, p.languages, __builtin_bswap64(Load8(begin))});
   }
 
-  // An empty text at the end of STORE, its 8 zeros after it; returns where it is.
-  static uint32_t EmptyText(Store& store) {
-    const size_t at = store.size;
-    std::memset(store.Grow(8), 0, 8);
-    return uint32_t(at);
-  }
-
-  // Text F lengthened by the N bytes at PIECE: where it stands when it is the last text
-  // of STORE, else as a copy.
-  static void Extend(Store& store, Text& f, const uint8_t* piece, uint32_t n) {
-    if (f.at + f.length + 8 == store.size) {
-      uint8_t* end = store.Grow(n) - 8;
-      for (uint32_t k = 0; k < n; ++k) end[k] = piece[k];
-      std::memset(end + n, 0, 8);
-      f.length += n;
-      return;
-    }
-    // The copy's source is read from the store after it has grown.
-    const uint32_t length = f.length;
-    const size_t at = store.size;
-    uint8_t* to = store.Grow(length + n + 8);
-    std::memcpy(to, store.data() + f.at, length);
-    for (uint32_t k = 0; k < n; ++k) to[length + k] = piece[k];
-    std::memset(to + length + n, 0, 8);
-    f.at = uint32_t(at);
-    f.length = length + n;
-  }
-
-  // Apply for the texts of a final pass, kept written out.
-  void ApplyFlat(Store& store, const bm::RuleRow& rule) {
-    if (flat.size() == 1 && rule.phonemes == 1) {  // the usual case: one text, one way
-      const bm::PhonemeRow& right = bm::Phonemes[rule.phoneme];
-      const uint32_t languages = Restrict(flat[0].languages, right.languages);
-      if (languages == 0) {
-        flat.clear();
-      } else {
-        flat[0].languages = languages;
-        Extend(store, flat[0], bm::Texts + right.text, right.length);
-      }
-      return;
-    }
-    flat_next.clear();
-    for (const Text& left : flat) {
-      for (size_t k = 0; k < rule.phonemes; ++k) {
-        const bm::PhonemeRow& right = bm::Phonemes[rule.phoneme + k];
-        const uint32_t languages = Restrict(left.languages, right.languages);
-        if (languages == 0) continue;
-        // The left text is read from the store after it has grown.
-        const size_t at = store.size;
-        uint8_t* to = store.Grow(left.length + right.length + 8);
-        std::memcpy(to, store.data() + left.at, left.length);
-        for (uint32_t b = 0; b < right.length; ++b) to[left.length + b] = bm::Texts[right.text + b];
-        std::memset(to + left.length + right.length, 0, 8);
-        flat_next.push_back({uint32_t(at), uint32_t(left.length + right.length), languages, 0});
-        if (flat_next.size() >= BeiderMorseMaxPhonemes) goto full;
-      }
-    }
-  full:
-    flat.swap(flat_next);
-  }
-
   // The final rules of SET over each text of IN (in IN_STORE): the texts they give,
   // sorted by their characters, each once, its languages merged, into OUT.
   void FinalPass(const bm::RuleSetRow& set, const std::vector<Text>& in, const Store& in_store,
@@ -456,23 +395,7 @@ struct BeiderMorseCoder::Room {
     // The texts being made are kept written out in OUT_STORE, each with 8 zeros after it:
     // they branch seldom and stay short, so a text that cannot grow where it stands is
     // copied whole.
-    for (const Text& t : in) {
-      const uint8_t* text = in_store.data() + t.at;
-      flat.assign(1, {EmptyText(out_store), 0, t.languages, 0});
-      for (size_t j = 0; j < t.length;) {
-        if (const bm::RuleRow* rule = RuleAt(set, text, j, t.length)) {
-          ApplyFlat(out_store, *rule);
-          j += rule->length;
-        } else {
-          for (Text& f : flat) Extend(out_store, f, text + j, 1);
-          ++j;
-        }
-      }
-      for (Text& f : flat) {
-        f.key = __builtin_bswap64(Load8(out_store.data() + f.at));
-        made.push_back(f);
-      }
-    }
+    for (const Text& t : in) Expand(set, in_store.data() + t.at, t, out_store, made);
     // By text, and texts alike in the order they were made, whose languages merge in it:
     // an insertion sort, the lists being short.
     order.resize(made.size());
@@ -504,8 +427,107 @@ struct BeiderMorseCoder::Room {
     }
   }
 
+  // A final pass over one text reads it into segments, the rule that applies at each
+  // place (or its symbol, where none does), then follows the ways its rules branch, each
+  // a chain of choices, and writes out the texts of the ways that are left.
+  struct Segment {
+    uint16_t phoneme;  // the rule's phonemes Phonemes[phoneme] on, or the symbol
+    uint8_t phonemes;  // 0 for a symbol no rule takes
+  };
+  struct Way {
+    uint32_t choice;  // in choices, 0 for none yet
+    uint32_t languages;
+  };
+  struct Choice {
+    uint32_t before;  // the way's choice at the branch before, 0 for none
+    uint32_t phoneme;
+  };
+
+  // The texts that the rules of SET make of TEXT (T's), each with 8 zeros after it, at the
+  // end of STORE and in MADE.
+  void Expand(const bm::RuleSetRow& set, const uint8_t* text, const Text& t, Store& store,
+              std::vector<Text>& made) {
+    segments.clear();
+    size_t longest = 0;  // the most symbols a way can write
+    for (size_t j = 0; j < t.length;) {
+      if (const bm::RuleRow* rule = RuleAt(set, text, j, t.length)) {
+        segments.push_back({rule->phoneme, rule->phonemes});
+        uint8_t widest = 0;
+        for (size_t k = 0; k < rule->phonemes; ++k)
+          widest = std::max(widest, bm::Phonemes[rule->phoneme + k].length);
+        longest += widest;
+        j += rule->length;
+      } else {
+        segments.push_back({text[j], 0});
+        ++longest;
+        ++j;
+      }
+    }
+
+    // The ways, in the order the published coder keeps its phonemes: each lengthened by
+    // each of a rule's phonemes its languages allow, the first BeiderMorseMaxPhonemes kept.
+    ways.assign(1, {0, t.languages});
+    choices.resize(1);
+    for (const Segment& segment : segments) {
+      if (segment.phonemes == 0) continue;
+      if (segment.phonemes == 1) {
+        const uint32_t right = bm::Phonemes[segment.phoneme].languages;
+        size_t kept = 0;
+        for (const Way& way : ways) {
+          const uint32_t languages = Restrict(way.languages, right);
+          if (languages != 0) ways[kept++] = {way.choice, languages};
+        }
+        ways.resize(kept);
+        if (kept == 0) return;
+        continue;
+      }
+      next_ways.clear();
+      for (const Way& way : ways) {
+        for (uint32_t k = 0; k < segment.phonemes; ++k) {
+          const uint32_t phoneme = segment.phoneme + k;
+          const uint32_t languages = Restrict(way.languages, bm::Phonemes[phoneme].languages);
+          if (languages == 0) continue;
+          choices.push_back({way.choice, phoneme});
+          next_ways.push_back({uint32_t(choices.size() - 1), languages});
+          if (next_ways.size() >= BeiderMorseMaxPhonemes) goto full;
+        }
+      }
+    full:
+      ways.swap(next_ways);
+      if (ways.empty()) return;
+    }
+
+    for (const Way& way : ways) {
+      // The way's choices, first to last.
+      chosen.clear();
+      for (uint32_t c = way.choice; c != 0; c = choices[c].before)
+        chosen.push_back(choices[c].phoneme);
+      const size_t at = store.size;
+      uint8_t* const begin = store.Grow(longest + 8);
+      uint8_t* to = begin;
+      size_t branch = chosen.size();
+      for (const Segment& segment : segments) {
+        if (segment.phonemes == 0) {
+          *to++ = uint8_t(segment.phoneme);
+          continue;
+        }
+        const uint32_t phoneme = segment.phonemes == 1 ? segment.phoneme : chosen[--branch];
+        const bm::PhonemeRow& row = bm::Phonemes[phoneme];
+        const uint8_t* piece = bm::Texts + row.text;
+        for (uint32_t k = 0; k < row.length; ++k) *to++ = piece[k];
+      }
+      std::memset(to, 0, 8);
+      const uint32_t length = uint32_t(to - begin);
+      store.size = at + length + 8;
+      made.push_back({uint32_t(at), length, way.languages, __builtin_bswap64(Load8(begin))});
+    }
+  }
+
   std::vector<Text> texts_scratch;
-  std::vector<Text> flat, flat_next;  // the texts a final pass is making
+  std::vector<Segment> segments;
+  std::vector<Way> ways, next_ways;
+  std::vector<Choice> choices;
+  std::vector<uint32_t> chosen;
 };
 
 BeiderMorseCoder::BeiderMorseCoder() : room_(std::make_unique<Room>()) {}
