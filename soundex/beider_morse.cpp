@@ -651,6 +651,17 @@ void AddToken(Work& w, const uint8_t* s, size_t n) {
   w.room.tokens.push_back({uint32_t(at), uint32_t(length)});
 }
 
+// Whether a rule of SET begins with a symbol of one of TEXTS.
+bool AnyRuleBegins(const bm::RuleSetRow& set, const std::vector<BeiderMorseCoder::Room::Text>& texts,
+                   const BeiderMorseCoder::Room::Store& store) {
+  for (const auto& t : texts) {
+    const uint8_t* text = store.data() + t.at;
+    for (size_t j = 0; j < t.length; ++j)
+      if (set.start[text[j]] != set.start[text[j] + 1]) return true;
+  }
+  return false;
+}
+
 // The tokens of one text, blanks and all, under LANGUAGES.
 void CodeText(Work& w, const std::vector<char32_t>& text, uint32_t languages) {
   using Room = BeiderMorseCoder::Room;
@@ -694,9 +705,14 @@ void CodeText(Work& w, const std::vector<char32_t>& text, uint32_t languages) {
   const size_t kind = w.settings.rule_type == BeiderMorseRuleType::Exact ? 2 : 1;
   std::vector<Room::Text>* texts = &room.texts_a;
   Room::Store* store = &room.store_a;
+  bool merged = false;  // the texts sorted, each once, as a final pass leaves them
   for (const int16_t set_index : {w.row.sets[kind][bm::CommonSlot], w.row.sets[kind][slot]}) {
     const bm::RuleSetRow& set = bm::RuleSets[size_t(set_index)];
     if (set.count == 0) continue;  // a file without rules leaves the texts as they are
+    // Nor does one whose rules begin with no symbol of the texts, once they are merged (a
+    // language's own rules are often few: Sephardic names have one).
+    if (merged && !AnyRuleBegins(set, *texts, *store)) continue;
+    merged = true;
     std::vector<Room::Text>& out = texts == &room.texts_a ? room.texts_b : room.texts_a;
     Room::Store& out_store = store == &room.store_a ? room.store_b : room.store_a;
     room.FinalPass(set, *texts, *store, out, out_store);
