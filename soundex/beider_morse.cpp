@@ -124,22 +124,87 @@ uint64_t Load8(const uint8_t* s) {
   return v;
 }
 
+// Where a rule file holds many rules that begin with one symbol, those rules again by
+// the symbol after it: the rules of one symbol, and those whose second symbol it is, in
+// the file's order, so that the search reads only rules whose pattern may match.
+struct SecondIndex {
+  static constexpr size_t MinRules = 8;  // fewer are as soon read through
+  struct Table {
+    std::array<uint16_t, 256> at;  // in keys
+    std::array<uint8_t, 256> count;
+  };
+  std::vector<int16_t> table_of;  // by rule set and first symbol: in tables, or -1
+  std::vector<Table> tables;
+  std::vector<uint16_t> keys;  // places in RuleKeys
+  SecondIndex() : table_of(bm::RuleSetCount * 256, -1) {
+    auto second_of = [](const bm::PatternKey& key) {
+      return ((key.mask >> 8) & 0xff) == 0 ? -1 : int((key.pattern >> 8) & 0xff);
+    };
+    for (size_t r = 0; r < bm::RuleSetCount; ++r) {
+      const bm::RuleSetRow& set = bm::RuleSets[r];
+      for (size_t first = 0; first < 256; ++first) {
+        const size_t begin = set.first + set.start[first];
+        const size_t end = set.first + set.start[first + 1];
+        if (end - begin < MinRules) continue;
+        table_of[r * 256 + first] = int16_t(tables.size());
+        Table& table = tables.emplace_back();
+        // The rules of one symbol alone, for a second symbol that no rule names.
+        const uint16_t shared = uint16_t(keys.size());
+        for (size_t k = begin; k < end; ++k)
+          if (second_of(bm::RuleKeys[k]) < 0) keys.push_back(uint16_t(k));
+        const uint8_t shared_count = uint8_t(keys.size() - shared);
+        for (int second = 0; second < 256; ++second) {
+          bool named = false;
+          for (size_t k = begin; k < end && !named; ++k) named = second_of(bm::RuleKeys[k]) == second;
+          table.at[size_t(second)] = named ? uint16_t(keys.size()) : shared;
+          if (named) {
+            for (size_t k = begin; k < end; ++k) {
+              const int s = second_of(bm::RuleKeys[k]);
+              if (s < 0 || s == second) keys.push_back(uint16_t(k));
+            }
+          }
+          table.count[size_t(second)] =
+              named ? uint8_t(keys.size() - table.at[size_t(second)]) : shared_count;
+        }
+      }
+    }
+  }
+};
+const SecondIndex& TheSecondIndex() {
+  static const SecondIndex index;
+  return index;
+}
+
+// Whether RuleKeys' K-th rule applies at position I of S, WORD its first 8 symbols there.
+[[gnu::always_inline]] inline bool RuleMatches(size_t k, uint64_t word, const uint8_t* s, size_t i,
+                                               size_t n) {
+  const bm::PatternKey& key = bm::RuleKeys[k];
+  if ((word & key.mask) != key.pattern) return false;
+  const bm::RuleRow& rule = bm::Rules[k];
+  return RightMatches(rule.right, s, i + rule.length, n) && LeftMatches(rule.left, s, i);
+}
+
 // The rule of SET that applies at position I of S (N symbols, then at least 8 zeros: no
 // pattern holds symbol 0, so a pattern longer than what is left does not match), or null.
 [[gnu::always_inline]] inline const bm::RuleRow* RuleAt(const bm::RuleSetRow& set, const uint8_t* s,
                                                         size_t i, size_t n) {
   const uint8_t first = s[i];
-  const bm::PatternKey* key = bm::RuleKeys + set.first + set.start[first];
-  const bm::PatternKey* const end = bm::RuleKeys + set.first + set.start[first + 1];
-  if (key == end) return nullptr;
+  size_t k = set.first + set.start[first];
+  const size_t end = set.first + set.start[first + 1];
+  if (k == end) return nullptr;
   const uint64_t word = Load8(s + i);
-  for (; key != end; ++key) {
-    if ((word & key->mask) != key->pattern) continue;
-    const bm::RuleRow& rule = bm::Rules[key - bm::RuleKeys];
-    if (!RightMatches(rule.right, s, i + rule.length, n)) continue;
-    if (!LeftMatches(rule.left, s, i)) continue;
-    return &rule;
+  if (end - k >= SecondIndex::MinRules) {
+    const SecondIndex& index = TheSecondIndex();
+    const SecondIndex::Table& table =
+        index.tables[size_t(index.table_of[size_t(&set - bm::RuleSets) * 256 + first])];
+    const uint16_t* key = index.keys.data() + table.at[s[i + 1]];
+    const uint16_t* const last = key + table.count[s[i + 1]];
+    for (; key != last; ++key)
+      if (RuleMatches(*key, word, s, i, n)) return &bm::Rules[*key];
+    return nullptr;
   }
+  for (; k != end; ++k)
+    if (RuleMatches(k, word, s, i, n)) return &bm::Rules[k];
   return nullptr;
 }
 
