@@ -610,17 +610,28 @@ void ToSymbols(const std::vector<char32_t>& text, std::vector<uint8_t>& symbols)
 }
 
 // The language rules of each name type by the symbols their first place takes, so that
-// a name is matched only against the rules that may begin at each of its letters.
+// a name is matched only against the rules that may begin at each of its letters; those
+// anchored at the name's start or end apart, as they are tried at one place alone.
 struct GuessIndex {
-  std::array<std::vector<uint16_t>, 256> by_first[3];
+  struct Lists {
+    std::array<std::vector<uint16_t>, 256> anywhere, at_start;
+    std::array<std::vector<uint16_t>, 256> at_end;  // by the symbols their last place takes
+  };
+  Lists lists[3];
   GuessIndex() {
     for (size_t nt = 0; nt < 3; ++nt) {
       const bm::NameTypeRow& row = bm::NameTypeRows[nt];
+      Lists& l = lists[nt];
       for (uint16_t r = 0; r < row.lang_count; ++r) {
         const bm::PatternRow& p = bm::LangRules[row.lang_first + r].pattern;
+        if (p.count > 0 && p.end) {
+          for (size_t s = 0; s < 256; ++s)
+            if (PlaceMatches(bm::Places[p.at + p.count - 1], uint8_t(s))) l.at_end[s].push_back(r);
+          continue;
+        }
         for (size_t s = 0; s < 256; ++s)
           if (p.count == 0 || PlaceMatches(bm::Places[p.at], uint8_t(s)))
-            by_first[nt][s].push_back(r);
+            (p.count > 0 && p.start ? l.at_start : l.anywhere)[s].push_back(r);
       }
     }
   }
@@ -637,12 +648,19 @@ constexpr size_t MaxLangRules = 512;
 // drops them, in the rules' order.
 uint32_t Guess(const bm::NameTypeRow& row, size_t name_type, const uint8_t* s, size_t n) {
   uint64_t found[MaxLangRules / 64] = {};
-  const auto& by_first = TheGuessIndex().by_first[name_type];
-  for (size_t at = 0; at < n; ++at) {
-    for (const uint16_t r : by_first[s[at]]) {
-      const bm::PatternRow& p = bm::LangRules[row.lang_first + r].pattern;
-      if (p.count > n - at || (p.start && at != 0) || (p.end && at + p.count != n)) continue;
-      if (PlacesMatch(p, s + at)) found[r >> 6] |= uint64_t(1) << (r & 63);
+  const GuessIndex::Lists& lists = TheGuessIndex().lists[name_type];
+  auto find = [&](uint16_t r, size_t at) {
+    const bm::PatternRow& p = bm::LangRules[row.lang_first + r].pattern;
+    if (p.count > n - at || (p.start && at != 0) || (p.end && at + p.count != n)) return;
+    if (PlacesMatch(p, s + at)) found[r >> 6] |= uint64_t(1) << (r & 63);
+  };
+  for (size_t at = 0; at < n; ++at)
+    for (const uint16_t r : lists.anywhere[s[at]]) find(r, at);
+  if (n > 0) {
+    for (const uint16_t r : lists.at_start[s[0]]) find(r, 0);
+    for (const uint16_t r : lists.at_end[s[n - 1]]) {
+      const size_t count = bm::LangRules[row.lang_first + r].pattern.count;
+      if (count <= n) find(r, n - count);
     }
   }
   uint32_t languages = row.languages;
