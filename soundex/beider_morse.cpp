@@ -155,7 +155,8 @@ struct SecondIndex {
         const uint8_t shared_count = uint8_t(keys.size() - shared);
         for (int second = 0; second < 256; ++second) {
           bool named = false;
-          for (size_t k = begin; k < end && !named; ++k) named = second_of(bm::RuleKeys[k]) == second;
+          for (size_t k = begin; k < end && !named; ++k)
+            named = second_of(bm::RuleKeys[k]) == second;
           table.at[size_t(second)] = named ? uint16_t(keys.size()) : shared;
           if (named) {
             for (size_t k = begin; k < end; ++k) {
@@ -735,7 +736,8 @@ void AddToken(Work& w, const uint8_t* s, size_t n) {
 }
 
 // Whether a rule of SET begins with a symbol of one of TEXTS.
-bool AnyRuleBegins(const bm::RuleSetRow& set, const std::vector<BeiderMorseCoder::Room::Text>& texts,
+bool AnyRuleBegins(const bm::RuleSetRow& set,
+                   const std::vector<BeiderMorseCoder::Room::Text>& texts,
                    const BeiderMorseCoder::Room::Store& store) {
   for (const auto& t : texts) {
     const uint8_t* text = store.data() + t.at;
