@@ -130,12 +130,12 @@ uint64_t Load8(const uint8_t* s) {
 struct SecondIndex {
   static constexpr size_t MinRules = 8;  // fewer are as soon read through
   struct Table {
-    std::array<uint16_t, 256> at;  // in keys
-    std::array<uint8_t, 256> count;
+    std::array<uint32_t, 256> at;  // in keys
+    std::array<uint16_t, 256> count;
   };
   std::vector<int16_t> table_of;  // by rule set and first symbol: in tables, or -1
   std::vector<Table> tables;
-  std::vector<uint16_t> keys;  // places in RuleKeys
+  std::vector<uint32_t> keys;  // places in RuleKeys
   SecondIndex() : table_of(bm::RuleSetCount * 256, -1) {
     auto second_of = [](const bm::PatternKey& key) {
       return ((key.mask >> 8) & 0xff) == 0 ? -1 : int((key.pattern >> 8) & 0xff);
@@ -149,23 +149,23 @@ struct SecondIndex {
         table_of[r * 256 + first] = int16_t(tables.size());
         Table& table = tables.emplace_back();
         // The rules of one symbol alone, for a second symbol that no rule names.
-        const uint16_t shared = uint16_t(keys.size());
+        const uint32_t shared = uint32_t(keys.size());
         for (size_t k = begin; k < end; ++k)
-          if (second_of(bm::RuleKeys[k]) < 0) keys.push_back(uint16_t(k));
-        const uint8_t shared_count = uint8_t(keys.size() - shared);
+          if (second_of(bm::RuleKeys[k]) < 0) keys.push_back(uint32_t(k));
+        const uint16_t shared_count = uint16_t(keys.size() - shared);
         for (int second = 0; second < 256; ++second) {
           bool named = false;
           for (size_t k = begin; k < end && !named; ++k)
             named = second_of(bm::RuleKeys[k]) == second;
-          table.at[size_t(second)] = named ? uint16_t(keys.size()) : shared;
+          table.at[size_t(second)] = named ? uint32_t(keys.size()) : shared;
           if (named) {
             for (size_t k = begin; k < end; ++k) {
               const int s = second_of(bm::RuleKeys[k]);
-              if (s < 0 || s == second) keys.push_back(uint16_t(k));
+              if (s < 0 || s == second) keys.push_back(uint32_t(k));
             }
           }
           table.count[size_t(second)] =
-              named ? uint8_t(keys.size() - table.at[size_t(second)]) : shared_count;
+              named ? uint16_t(keys.size() - table.at[size_t(second)]) : shared_count;
         }
       }
     }
@@ -198,8 +198,8 @@ const SecondIndex& TheSecondIndex() {
     const SecondIndex& index = TheSecondIndex();
     const SecondIndex::Table& table =
         index.tables[size_t(index.table_of[size_t(&set - bm::RuleSets) * 256 + first])];
-    const uint16_t* key = index.keys.data() + table.at[s[i + 1]];
-    const uint16_t* const last = key + table.count[s[i + 1]];
+    const uint32_t* key = index.keys.data() + table.at[s[i + 1]];
+    const uint32_t* const last = key + table.count[s[i + 1]];
     for (; key != last; ++key)
       if (RuleMatches(*key, word, s, i, n)) return &bm::Rules[*key];
     return nullptr;
