@@ -1,8 +1,9 @@
 // The rules run over a name's letters as symbols (beider_morse_rules.h). The phonemes of
 // the first pass, up to 20 that grow with the name, are kept as chains of pieces (a node:
 // its last piece and the node before), so that a rule adds a node to each phoneme it
-// lengthens rather than copying its text. The final passes, whose texts are short and
-// branch seldom, keep theirs written out, then sort and merge them.
+// lengthens rather than copying its text. A final pass reads each text into the rules
+// that apply along it, follows the ways they branch as chains of choices, writes out the
+// texts of the ways left, then sorts and merges them.
 #include "soundex/beider_morse.h"
 
 #include <utf8proc.h>
