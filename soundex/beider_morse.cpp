@@ -1,8 +1,9 @@
 // The rules run over a name's letters as symbols (beider_morse_rules.h). The phonemes of
 // the first pass, up to 20 that grow with the name, are kept as chains of pieces (a node:
 // its last piece and the node before), so that a rule adds a node to each phoneme it
-// lengthens rather than copying its text. The final passes, whose texts are short and
-// branch seldom, keep theirs written out, then sort and merge them.
+// lengthens rather than copying its text. A final pass reads each text into the rules
+// that apply along it, follows the ways they branch as chains of choices, writes out the
+// texts of the ways left, then sorts and merges them.
 #include "soundex/beider_morse.h"
 
 #include <utf8proc.h>
@@ -13,7 +14,6 @@
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
 
 #include "soundex/beider_morse_rules.h"
 #include "text/codepage.h"
@@ -125,22 +125,88 @@ uint64_t Load8(const uint8_t* s) {
   return v;
 }
 
+// Where a rule file holds many rules that begin with one symbol, those rules again by
+// the symbol after it: the rules of one symbol, and those whose second symbol it is, in
+// the file's order, so that the search reads only rules whose pattern may match.
+struct SecondIndex {
+  static constexpr size_t MinRules = 8;  // fewer are as soon read through
+  struct Table {
+    std::array<uint32_t, 256> at;  // in keys
+    std::array<uint16_t, 256> count;
+  };
+  std::vector<int16_t> table_of;  // by rule set and first symbol: in tables, or -1
+  std::vector<Table> tables;
+  std::vector<uint32_t> keys;  // places in RuleKeys
+  SecondIndex() : table_of(bm::RuleSetCount * 256, -1) {
+    auto second_of = [](const bm::PatternKey& key) {
+      return ((key.mask >> 8) & 0xff) == 0 ? -1 : int((key.pattern >> 8) & 0xff);
+    };
+    for (size_t r = 0; r < bm::RuleSetCount; ++r) {
+      const bm::RuleSetRow& set = bm::RuleSets[r];
+      for (size_t first = 0; first < 256; ++first) {
+        const size_t begin = set.first + set.start[first];
+        const size_t end = set.first + set.start[first + 1];
+        if (end - begin < MinRules) continue;
+        table_of[r * 256 + first] = int16_t(tables.size());
+        Table& table = tables.emplace_back();
+        // The rules of one symbol alone, for a second symbol that no rule names.
+        const uint32_t shared = uint32_t(keys.size());
+        for (size_t k = begin; k < end; ++k)
+          if (second_of(bm::RuleKeys[k]) < 0) keys.push_back(uint32_t(k));
+        const uint16_t shared_count = uint16_t(keys.size() - shared);
+        for (int second = 0; second < 256; ++second) {
+          bool named = false;
+          for (size_t k = begin; k < end && !named; ++k)
+            named = second_of(bm::RuleKeys[k]) == second;
+          table.at[size_t(second)] = named ? uint32_t(keys.size()) : shared;
+          if (named) {
+            for (size_t k = begin; k < end; ++k) {
+              const int s = second_of(bm::RuleKeys[k]);
+              if (s < 0 || s == second) keys.push_back(uint32_t(k));
+            }
+          }
+          table.count[size_t(second)] =
+              named ? uint16_t(keys.size() - table.at[size_t(second)]) : shared_count;
+        }
+      }
+    }
+  }
+};
+const SecondIndex& TheSecondIndex() {
+  static const SecondIndex index;
+  return index;
+}
+
+// Whether RuleKeys' K-th rule applies at position I of S, WORD its first 8 symbols there.
+[[gnu::always_inline]] inline bool RuleMatches(size_t k, uint64_t word, const uint8_t* s, size_t i,
+                                               size_t n) {
+  const bm::PatternKey& key = bm::RuleKeys[k];
+  if ((word & key.mask) != key.pattern) return false;
+  const bm::RuleRow& rule = bm::Rules[k];
+  return RightMatches(rule.right, s, i + rule.length, n) && LeftMatches(rule.left, s, i);
+}
+
 // The rule of SET that applies at position I of S (N symbols, then at least 8 zeros: no
 // pattern holds symbol 0, so a pattern longer than what is left does not match), or null.
 [[gnu::always_inline]] inline const bm::RuleRow* RuleAt(const bm::RuleSetRow& set, const uint8_t* s,
                                                         size_t i, size_t n) {
   const uint8_t first = s[i];
-  const bm::PatternKey* key = bm::RuleKeys + set.first + set.start[first];
-  const bm::PatternKey* const end = bm::RuleKeys + set.first + set.start[first + 1];
-  if (key == end) return nullptr;
+  size_t k = set.first + set.start[first];
+  const size_t end = set.first + set.start[first + 1];
+  if (k == end) return nullptr;
   const uint64_t word = Load8(s + i);
-  for (; key != end; ++key) {
-    if ((word & key->mask) != key->pattern) continue;
-    const bm::RuleRow& rule = bm::Rules[key - bm::RuleKeys];
-    if (!RightMatches(rule.right, s, i + rule.length, n)) continue;
-    if (!LeftMatches(rule.left, s, i)) continue;
-    return &rule;
+  if (end - k >= SecondIndex::MinRules) {
+    const SecondIndex& index = TheSecondIndex();
+    const SecondIndex::Table& table =
+        index.tables[size_t(index.table_of[size_t(&set - bm::RuleSets) * 256 + first])];
+    const uint32_t* key = index.keys.data() + table.at[s[i + 1]];
+    const uint32_t* const last = key + table.count[s[i + 1]];
+    for (; key != last; ++key)
+      if (RuleMatches(*key, word, s, i, n)) return &bm::Rules[*key];
+    return nullptr;
   }
+  for (; k != end; ++k)
+    if (RuleMatches(k, word, s, i, n)) return &bm::Rules[k];
   return nullptr;
 }
 
@@ -330,10 +396,24 @@ struct BeiderMorseCoder::Room {
   std::vector<Text> texts_a, texts_b;
   Store store_a, store_b;
   std::vector<uint32_t> order;
-  std::vector<std::pair<uint32_t, uint32_t>> tokens;  // at and length in the output
-  // The tokens by their hash, so that a name of many parts, each of many tokens, finds a
-  // token given before without comparing it with every one.
-  std::unordered_multimap<size_t, uint32_t> token_index;
+  struct Token {
+    uint32_t at, length;  // in the output
+  };
+  std::vector<Token> tokens;
+  // The tokens by their hash (open addressing: a token's place + 1, 0 for none), so that
+  // a name of many parts, each of many tokens, finds a token given before without
+  // comparing it with every one. Made only once a second part comes: the tokens of a
+  // name of one part are each given once by the final pass.
+  std::vector<uint32_t> token_slots;
+  size_t tokens_indexed = 0;
+
+  void ClearTokens() {
+    tokens.clear();
+    if (tokens_indexed == 0) return;
+    tokens_indexed = 0;
+    if (token_slots.size() > 1024) token_slots = {};  // a rare long name's room let go
+    else std::fill(token_slots.begin(), token_slots.end(), 0);
+  }
 
   uint32_t Lengthen(uint32_t node, const uint8_t* piece, uint32_t length) {
     nodes.push_back({node, nodes[node].length + length, piece, length});
@@ -371,67 +451,6 @@ struct BeiderMorseCoder::Room {
     texts.push_back({uint32_t(at), length, p.languages, __builtin_bswap64(Load8(begin))});
   }
 
-  // An empty text at the end of STORE, its 8 zeros after it; returns where it is.
-  static uint32_t EmptyText(Store& store) {
-    const size_t at = store.size;
-    std::memset(store.Grow(8), 0, 8);
-    return uint32_t(at);
-  }
-
-  // Text F lengthened by the N bytes at PIECE: where it stands when it is the last text
-  // of STORE, else as a copy.
-  static void Extend(Store& store, Text& f, const uint8_t* piece, uint32_t n) {
-    if (f.at + f.length + 8 == store.size) {
-      uint8_t* end = store.Grow(n) - 8;
-      for (uint32_t k = 0; k < n; ++k) end[k] = piece[k];
-      std::memset(end + n, 0, 8);
-      f.length += n;
-      return;
-    }
-    // The copy's source is read from the store after it has grown.
-    const uint32_t length = f.length;
-    const size_t at = store.size;
-    uint8_t* to = store.Grow(length + n + 8);
-    std::memcpy(to, store.data() + f.at, length);
-    for (uint32_t k = 0; k < n; ++k) to[length + k] = piece[k];
-    std::memset(to + length + n, 0, 8);
-    f.at = uint32_t(at);
-    f.length = length + n;
-  }
-
-  // Apply for the texts of a final pass, kept written out.
-  void ApplyFlat(Store& store, const bm::RuleRow& rule) {
-    if (flat.size() == 1 && rule.phonemes == 1) {  // the usual case: one text, one way
-      const bm::PhonemeRow& right = bm::Phonemes[rule.phoneme];
-      const uint32_t languages = Restrict(flat[0].languages, right.languages);
-      if (languages == 0) {
-        flat.clear();
-      } else {
-        flat[0].languages = languages;
-        Extend(store, flat[0], bm::Texts + right.text, right.length);
-      }
-      return;
-    }
-    flat_next.clear();
-    for (const Text& left : flat) {
-      for (size_t k = 0; k < rule.phonemes; ++k) {
-        const bm::PhonemeRow& right = bm::Phonemes[rule.phoneme + k];
-        const uint32_t languages = Restrict(left.languages, right.languages);
-        if (languages == 0) continue;
-        // The left text is read from the store after it has grown.
-        const size_t at = store.size;
-        uint8_t* to = store.Grow(left.length + right.length + 8);
-        std::memcpy(to, store.data() + left.at, left.length);
-        for (uint32_t b = 0; b < right.length; ++b) to[left.length + b] = bm::Texts[right.text + b];
-        std::memset(to + left.length + right.length, 0, 8);
-        flat_next.push_back({uint32_t(at), uint32_t(left.length + right.length), languages, 0});
-        if (flat_next.size() >= BeiderMorseMaxPhonemes) goto full;
-      }
-    }
-  full:
-    flat.swap(flat_next);
-  }
-
   // The final rules of SET over each text of IN (in IN_STORE): the texts they give,
   // sorted by their characters, each once, its languages merged, into OUT.
   void FinalPass(const bm::RuleSetRow& set, const std::vector<Text>& in, const Store& in_store,
@@ -443,23 +462,7 @@ struct BeiderMorseCoder::Room {
     // The texts being made are kept written out in OUT_STORE, each with 8 zeros after it:
     // they branch seldom and stay short, so a text that cannot grow where it stands is
     // copied whole.
-    for (const Text& t : in) {
-      const uint8_t* text = in_store.data() + t.at;
-      flat.assign(1, {EmptyText(out_store), 0, t.languages, 0});
-      for (size_t j = 0; j < t.length;) {
-        if (const bm::RuleRow* rule = RuleAt(set, text, j, t.length)) {
-          ApplyFlat(out_store, *rule);
-          j += rule->length;
-        } else {
-          for (Text& f : flat) Extend(out_store, f, text + j, 1);
-          ++j;
-        }
-      }
-      for (Text& f : flat) {
-        f.key = __builtin_bswap64(Load8(out_store.data() + f.at));
-        made.push_back(f);
-      }
-    }
+    for (const Text& t : in) Expand(set, in_store.data() + t.at, t, out_store, made);
     // By text, and texts alike in the order they were made, whose languages merge in it:
     // an insertion sort, the lists being short.
     order.resize(made.size());
@@ -491,8 +494,107 @@ struct BeiderMorseCoder::Room {
     }
   }
 
+  // A final pass over one text reads it into segments, the rule that applies at each
+  // place (or its symbol, where none does), then follows the ways its rules branch, each
+  // a chain of choices, and writes out the texts of the ways that are left.
+  struct Segment {
+    uint16_t phoneme;  // the rule's phonemes Phonemes[phoneme] on, or the symbol
+    uint8_t phonemes;  // 0 for a symbol no rule takes
+  };
+  struct Way {
+    uint32_t choice;  // in choices, 0 for none yet
+    uint32_t languages;
+  };
+  struct Choice {
+    uint32_t before;  // the way's choice at the branch before, 0 for none
+    uint32_t phoneme;
+  };
+
+  // The texts that the rules of SET make of TEXT (T's), each with 8 zeros after it, at the
+  // end of STORE and in MADE.
+  void Expand(const bm::RuleSetRow& set, const uint8_t* text, const Text& t, Store& store,
+              std::vector<Text>& made) {
+    segments.clear();
+    size_t longest = 0;  // the most symbols a way can write
+    for (size_t j = 0; j < t.length;) {
+      if (const bm::RuleRow* rule = RuleAt(set, text, j, t.length)) {
+        segments.push_back({rule->phoneme, rule->phonemes});
+        uint8_t widest = 0;
+        for (size_t k = 0; k < rule->phonemes; ++k)
+          widest = std::max(widest, bm::Phonemes[rule->phoneme + k].length);
+        longest += widest;
+        j += rule->length;
+      } else {
+        segments.push_back({text[j], 0});
+        ++longest;
+        ++j;
+      }
+    }
+
+    // The ways, in the order the published coder keeps its phonemes: each lengthened by
+    // each of a rule's phonemes its languages allow, the first BeiderMorseMaxPhonemes kept.
+    ways.assign(1, {0, t.languages});
+    choices.resize(1);
+    for (const Segment& segment : segments) {
+      if (segment.phonemes == 0) continue;
+      if (segment.phonemes == 1) {
+        const uint32_t right = bm::Phonemes[segment.phoneme].languages;
+        size_t kept = 0;
+        for (const Way& way : ways) {
+          const uint32_t languages = Restrict(way.languages, right);
+          if (languages != 0) ways[kept++] = {way.choice, languages};
+        }
+        ways.resize(kept);
+        if (kept == 0) return;
+        continue;
+      }
+      next_ways.clear();
+      for (const Way& way : ways) {
+        for (uint32_t k = 0; k < segment.phonemes; ++k) {
+          const uint32_t phoneme = segment.phoneme + k;
+          const uint32_t languages = Restrict(way.languages, bm::Phonemes[phoneme].languages);
+          if (languages == 0) continue;
+          choices.push_back({way.choice, phoneme});
+          next_ways.push_back({uint32_t(choices.size() - 1), languages});
+          if (next_ways.size() >= BeiderMorseMaxPhonemes) goto full;
+        }
+      }
+    full:
+      ways.swap(next_ways);
+      if (ways.empty()) return;
+    }
+
+    for (const Way& way : ways) {
+      // The way's choices, first to last.
+      chosen.clear();
+      for (uint32_t c = way.choice; c != 0; c = choices[c].before)
+        chosen.push_back(choices[c].phoneme);
+      const size_t at = store.size;
+      uint8_t* const begin = store.Grow(longest + 8);
+      uint8_t* to = begin;
+      size_t branch = chosen.size();
+      for (const Segment& segment : segments) {
+        if (segment.phonemes == 0) {
+          *to++ = uint8_t(segment.phoneme);
+          continue;
+        }
+        const uint32_t phoneme = segment.phonemes == 1 ? segment.phoneme : chosen[--branch];
+        const bm::PhonemeRow& row = bm::Phonemes[phoneme];
+        const uint8_t* piece = bm::Texts + row.text;
+        for (uint32_t k = 0; k < row.length; ++k) *to++ = piece[k];
+      }
+      std::memset(to, 0, 8);
+      const uint32_t length = uint32_t(to - begin);
+      store.size = at + length + 8;
+      made.push_back({uint32_t(at), length, way.languages, __builtin_bswap64(Load8(begin))});
+    }
+  }
+
   std::vector<Text> texts_scratch;
-  std::vector<Text> flat, flat_next;  // the texts a final pass is making
+  std::vector<Segment> segments;
+  std::vector<Way> ways, next_ways;
+  std::vector<Choice> choices;
+  std::vector<uint32_t> chosen;
 };
 
 BeiderMorseCoder::BeiderMorseCoder() : room_(std::make_unique<Room>()) {}
@@ -510,17 +612,28 @@ void ToSymbols(const std::vector<char32_t>& text, std::vector<uint8_t>& symbols)
 }
 
 // The language rules of each name type by the symbols their first place takes, so that
-// a name is matched only against the rules that may begin at each of its letters.
+// a name is matched only against the rules that may begin at each of its letters; those
+// anchored at the name's start or end apart, as they are tried at one place alone.
 struct GuessIndex {
-  std::array<std::vector<uint16_t>, 256> by_first[3];
+  struct Lists {
+    std::array<std::vector<uint16_t>, 256> anywhere, at_start;
+    std::array<std::vector<uint16_t>, 256> at_end;  // by the symbols their last place takes
+  };
+  Lists lists[3];
   GuessIndex() {
     for (size_t nt = 0; nt < 3; ++nt) {
       const bm::NameTypeRow& row = bm::NameTypeRows[nt];
+      Lists& l = lists[nt];
       for (uint16_t r = 0; r < row.lang_count; ++r) {
         const bm::PatternRow& p = bm::LangRules[row.lang_first + r].pattern;
+        if (p.count > 0 && p.end) {
+          for (size_t s = 0; s < 256; ++s)
+            if (PlaceMatches(bm::Places[p.at + p.count - 1], uint8_t(s))) l.at_end[s].push_back(r);
+          continue;
+        }
         for (size_t s = 0; s < 256; ++s)
           if (p.count == 0 || PlaceMatches(bm::Places[p.at], uint8_t(s)))
-            by_first[nt][s].push_back(r);
+            (p.count > 0 && p.start ? l.at_start : l.anywhere)[s].push_back(r);
       }
     }
   }
@@ -537,12 +650,19 @@ constexpr size_t MaxLangRules = 512;
 // drops them, in the rules' order.
 uint32_t Guess(const bm::NameTypeRow& row, size_t name_type, const uint8_t* s, size_t n) {
   uint64_t found[MaxLangRules / 64] = {};
-  const auto& by_first = TheGuessIndex().by_first[name_type];
-  for (size_t at = 0; at < n; ++at) {
-    for (const uint16_t r : by_first[s[at]]) {
-      const bm::PatternRow& p = bm::LangRules[row.lang_first + r].pattern;
-      if (p.count > n - at || (p.start && at != 0) || (p.end && at + p.count != n)) continue;
-      if (PlacesMatch(p, s + at)) found[r >> 6] |= uint64_t(1) << (r & 63);
+  const GuessIndex::Lists& lists = TheGuessIndex().lists[name_type];
+  auto find = [&](uint16_t r, size_t at) {
+    const bm::PatternRow& p = bm::LangRules[row.lang_first + r].pattern;
+    if (p.count > n - at || (p.start && at != 0) || (p.end && at + p.count != n)) return;
+    if (PlacesMatch(p, s + at)) found[r >> 6] |= uint64_t(1) << (r & 63);
+  };
+  for (size_t at = 0; at < n; ++at)
+    for (const uint16_t r : lists.anywhere[s[at]]) find(r, at);
+  if (n > 0) {
+    for (const uint16_t r : lists.at_start[s[0]]) find(r, 0);
+    for (const uint16_t r : lists.at_end[s[n - 1]]) {
+      const size_t count = bm::LangRules[row.lang_first + r].pattern.count;
+      if (count <= n) find(r, n - count);
     }
   }
   uint32_t languages = row.languages;
@@ -562,6 +682,35 @@ uint32_t GuessText(const bm::NameTypeRow& row, const std::vector<char32_t>& text
   return Guess(row, size_t(&row - bm::NameTypeRows), symbols.data(), text.size());
 }
 
+size_t TokenHash(std::string_view token) { return std::hash<std::string_view>{}(token); }
+
+// Where TOKEN is in the token index, or the empty slot it would take.
+uint32_t& TokenSlot(BeiderMorseCoder::Room& room, const std::string& out, std::string_view token) {
+  const size_t mask = room.token_slots.size() - 1;
+  for (size_t at = TokenHash(token) & mask;; at = (at + 1) & mask) {
+    uint32_t& slot = room.token_slots[at];
+    if (slot == 0) return slot;
+    const auto& t = room.tokens[slot - 1];
+    if (std::string_view(out.data() + t.at, t.length) == token) return slot;
+  }
+}
+
+// The index made to hold every token so far and one more, at most half full.
+void IndexTokens(BeiderMorseCoder::Room& room, const std::string& out) {
+  auto& slots = room.token_slots;
+  if (2 * (room.tokens.size() + 1) > slots.size()) {
+    size_t size = std::max<size_t>(slots.size(), 64);
+    while (2 * (room.tokens.size() + 1) > size) size *= 2;
+    slots.assign(size, 0);
+    room.tokens_indexed = 0;
+  }
+  for (; room.tokens_indexed < room.tokens.size(); ++room.tokens_indexed) {
+    const auto& t = room.tokens[room.tokens_indexed];
+    TokenSlot(room, out, std::string_view(out.data() + t.at, t.length)) =
+        uint32_t(room.tokens_indexed + 1);
+  }
+}
+
 void AddToken(Work& w, const uint8_t* s, size_t n) {
   if (n == 0) return;  // the published coder writes no empty token either
   const SymbolTables& tables = Symbols();
@@ -574,20 +723,29 @@ void AddToken(Work& w, const uint8_t* s, size_t n) {
     const auto& bytes = tables.utf8[s[k]];
     for (size_t b = 0; b < tables.utf8_length[s[k]]; ++b) *to++ = bytes[b];
   }
-  const std::string_view token(w.out.data() + at, length);
-  const size_t hash = std::hash<std::string_view>{}(token);
   if (w.parts > 0) {  // a token of an earlier part is given once
-    const auto [first, last] = w.room.token_index.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-      const auto& [t_at, t_length] = w.room.tokens[it->second];
-      if (std::string_view(w.out.data() + t_at, t_length) == token) {
-        w.out.resize(at == 0 ? 0 : at - 1);
-        return;
-      }
+    IndexTokens(w.room, w.out);
+    uint32_t& slot = TokenSlot(w.room, w.out, std::string_view(w.out.data() + at, length));
+    if (slot != 0) {
+      w.out.resize(at == 0 ? 0 : at - 1);
+      return;
     }
+    slot = uint32_t(w.room.tokens.size() + 1);
+    ++w.room.tokens_indexed;
   }
-  w.room.token_index.emplace(hash, uint32_t(w.room.tokens.size()));
-  w.room.tokens.emplace_back(uint32_t(at), uint32_t(length));
+  w.room.tokens.push_back({uint32_t(at), uint32_t(length)});
+}
+
+// Whether a rule of SET begins with a symbol of one of TEXTS.
+bool AnyRuleBegins(const bm::RuleSetRow& set,
+                   const std::vector<BeiderMorseCoder::Room::Text>& texts,
+                   const BeiderMorseCoder::Room::Store& store) {
+  for (const auto& t : texts) {
+    const uint8_t* text = store.data() + t.at;
+    for (size_t j = 0; j < t.length; ++j)
+      if (set.start[text[j]] != set.start[text[j] + 1]) return true;
+  }
+  return false;
 }
 
 // The tokens of one text, blanks and all, under LANGUAGES.
@@ -633,9 +791,14 @@ void CodeText(Work& w, const std::vector<char32_t>& text, uint32_t languages) {
   const size_t kind = w.settings.rule_type == BeiderMorseRuleType::Exact ? 2 : 1;
   std::vector<Room::Text>* texts = &room.texts_a;
   Room::Store* store = &room.store_a;
+  bool merged = false;  // the texts sorted, each once, as a final pass leaves them
   for (const int16_t set_index : {w.row.sets[kind][bm::CommonSlot], w.row.sets[kind][slot]}) {
     const bm::RuleSetRow& set = bm::RuleSets[size_t(set_index)];
     if (set.count == 0) continue;  // a file without rules leaves the texts as they are
+    // Nor does one whose rules begin with no symbol of the texts, once they are merged (a
+    // language's own rules are often few: Sephardic names have one).
+    if (merged && !AnyRuleBegins(set, *texts, *store)) continue;
+    merged = true;
     std::vector<Room::Text>& out = texts == &room.texts_a ? room.texts_b : room.texts_a;
     Room::Store& out_store = store == &room.store_a ? room.store_b : room.store_a;
     room.FinalPass(set, *texts, *store, out, out_store);
@@ -747,8 +910,7 @@ bool BeiderMorseCoder::Code(std::string_view name, const BeiderMorseSettings& se
                             std::string& out) {
   out.clear();
   Room& room = *room_;
-  room.tokens.clear();
-  room.token_index.clear();
+  room.ClearTokens();
   std::vector<char32_t>& text = room.decoded;
   if (!Decode(name, text)) return false;
   LowerCase(text);

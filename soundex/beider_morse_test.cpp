@@ -121,6 +121,35 @@ TEST(BeiderMorse, LanguagesGivenWordsApartAndInput) {
   EXPECT_FALSE(coder.Code("\xED\xA0\x80", {}, out));  // a surrogate
 }
 
+// A coder keeps its room (the token index of names of several parts among it) from one
+// name to the next: reused over names of one part and of many, in every mode, it gives
+// what a fresh coder gives each.
+TEST(BeiderMorse, OneCoderReusedCodesAsFreshOnes) {
+  std::vector<std::string> names;
+  for (const Case& c : Cases) names.push_back(c.name);
+  for (const char* name : {"van der Berg", "Ben David Cohen", "de la de la Cruz", "Schwarz Szwarc",
+                           "Katz-Kac-Kats", "d'Oliveira da Silva", "Smith", "Mark Katz Mark"})
+    names.push_back(name);
+  BeiderMorseCoder reused;
+  for (int mode = 0; mode < 6; ++mode) {
+    for (bool apart : {false, true}) {
+      BeiderMorseSettings settings;
+      settings.name_type = NameType(mode / 2);
+      settings.rule_type = RuleType(mode % 2);
+      settings.words_apart = apart;
+      for (int round = 0; round < 2; ++round) {
+        for (const std::string& name : names) {
+          SCOPED_TRACE(name + " in mode " + std::to_string(mode) + (apart ? ", apart" : ""));
+          std::string fresh, again;
+          ASSERT_TRUE(BeiderMorseCoder().Code(name, settings, fresh));
+          ASSERT_TRUE(reused.Code(name, settings, again));
+          EXPECT_EQ(again, fresh);
+        }
+      }
+    }
+  }
+}
+
 TEST(BeiderMorse, SettingsThatCannotBeTaken) {
   uint32_t languages = 1;
   std::string_view unknown;
