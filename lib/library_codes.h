@@ -51,8 +51,8 @@ inline constexpr auto SecondWordBytes = [] {
 // above).
 inline uint64_t OutsidePrintable(const uint8_t* p) {
   constexpr uint64_t High = 0x8080808080808080ull, Every = 0x0101010101010101ull;
-  uint64_t w;
-  __builtin_memcpy(&w, p, sizeof w);
+  // Byte 0 the lowest, as the masks below take it, whatever the byte order.
+  const uint64_t w = text::LoadLittle64(p);
   const uint64_t low7 = w & ~High;
   return (~(low7 + Every * 0x60) & High) | ((low7 + Every) & High) | (w & High);
 }
