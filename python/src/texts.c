@@ -90,10 +90,8 @@ static inline uint64_t le64(uint64_t w) {
 /* The bytes of each word that a code of LENGTH (0 to CACHED_MOST) bytes fills, the first
  * byte the lowest. */
 static const uint64_t first_word_bytes[CACHED_MOST + 1] = {
-    0,          0xFFull,          0xFFFFull,          0xFFFFFFull,       0xFFFFFFFFull,
-    0xFFFFFFFFFFull, 0xFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFull, ~0ull,            ~0ull,
-    ~0ull,      ~0ull,            ~0ull,              ~0ull,             ~0ull,
-    ~0ull};
+    0, 0xFFull, 0xFFFFull, 0xFFFFFFull, 0xFFFFFFFFull, 0xFFFFFFFFFFull, 0xFFFFFFFFFFFFull,
+    0xFFFFFFFFFFFFFFull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull};
 static const uint64_t second_word_bytes[CACHED_MOST + 1] = {
     0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFull, 0xFFFFull, 0xFFFFFFull, 0xFFFFFFFFull,
     0xFFFFFFFFFFull, 0xFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFull};
