@@ -14,6 +14,9 @@ hand, not by CI:
   turns with the other rows, so that the call starts with the list's strs out of the
   cache (5.7 MB of them), and back to back, as a script that codes several columns or
   chunks of one meets it.
+- Each code: a column of the list ten times over (strs of their own) against the
+  soundex tool coding the same names from a file, the two taking turns, best of REPEAT
+  each, and their ratio beside the one wanted.
 - The library: quilmark_soundex's own cost a name through the C interface, from
   soundex_bench (Google Benchmark, PublicC/plain, built by the CMake build), the figure
   the column call is held to (at most twice it). That benchmark codes the list over and
@@ -56,8 +59,8 @@ def library_ns_per_name(build):
     return min(r["ns_per_name"] for r in rows if r.get("aggregate_name") in ("mean", "median")) * 1e9
 
 
-def tool_ns_per_name(build, names, path, count, repeat):
-    """The tool's cost a name under the first of NAMES it takes as an algorithm's."""
+def tool_command(build, names):
+    """The tool's command line under the first of NAMES it takes as an algorithm's."""
     tool = build / "tools" / "soundex"
     if not tool.exists():
         return None
@@ -65,16 +68,15 @@ def tool_ns_per_name(build, names, path, count, repeat):
         command = [str(tool), "--algorithm", name.replace("_", "-"), "--codes-only",
                    "--no-alphabet", "--jobs", "1"]
         if subprocess.run(command, input=b"", capture_output=True).returncode == 0:
-            break
-    else:
-        return None
-    best = float("inf")
-    for _ in range(repeat):
-        with open(path, "rb") as names, open(os.devnull, "wb") as sink:
-            start = time.perf_counter()
-            subprocess.run(command, stdin=names, stdout=sink, check=True, timeout=600)
-            best = min(best, time.perf_counter() - start)
-    return best / count * 1e9
+            return command
+    return None
+
+
+def tool_once(command, path):
+    with open(path, "rb") as names, open(os.devnull, "wb") as sink:
+        start = time.perf_counter()
+        subprocess.run(command, stdin=names, stdout=sink, check=True, timeout=600)
+        return time.perf_counter() - start
 
 
 def against_the_tool(quilmark, build, names, repeat):
@@ -93,9 +95,18 @@ def against_the_tool(quilmark, build, names, repeat):
         print(f"  {'code':18} {'column':>9} {'tenth':>9} {'tool':>9} {'ratio':>7} wanted")
         for code in codes:
             function = getattr(quilmark, code)
-            column = min(time_once(lambda: function(many)) for _ in range(repeat)) / len(many) * 1e9
-            tenth = min(time_once(lambda: function(few)) for _ in range(repeat)) / len(few) * 1e9
-            tool = tool_ns_per_name(build, [code, *aliases[code]], file.name, len(many), repeat)
+            command = tool_command(build, [code, *aliases[code]])
+            # The column and the tool take turns, so that a change in the machine's load
+            # meets both.
+            best = {"column": float("inf"), "tenth": float("inf"), "tool": float("inf")}
+            for _ in range(repeat):
+                best["column"] = min(best["column"], time_once(lambda: function(many)))
+                best["tenth"] = min(best["tenth"], time_once(lambda: function(few)))
+                if command is not None:
+                    best["tool"] = min(best["tool"], tool_once(command, file.name))
+            column = best["column"] / len(many) * 1e9
+            tenth = best["tenth"] / len(few) * 1e9
+            tool = best["tool"] / len(many) * 1e9 if command is not None else None
             several = quilmark._quilmark.codes[codes.index(code)].several
             wanted = 2.0 if several else 1.5
             if tool is None:

@@ -13,6 +13,7 @@
 
 #include "lib/code_rows.h"
 #include "lib/interrupt.h"
+#include "lib/library_codes.h"
 #include "lib/phonetic_coding.h"
 #include "quilmark/codes.h"
 #include "soundex/beider_morse.h"
@@ -758,6 +759,9 @@ int quilmark_match_rating_similar(const char* utf8_a, size_t length_a, const cha
   return quilmark_match_rating_similar_with(nullptr, utf8_a, length_a, utf8_b, length_b, options);
 }
 
+// The longest name read where it lies in a column.
+constexpr size_t PlainLength = 32;
+
 size_t quilmark_code_many(const quilmark_code* code, const quilmark_settings* settings,
                           const char* const* names, const size_t* lengths, size_t count, char* out,
                           size_t capacity, size_t* results) {
@@ -778,9 +782,18 @@ size_t quilmark_code_many(const quilmark_code* code, const quilmark_settings* se
   size_t used = 0;
   for (size_t i = 0; i < count; ++i) {
     const size_t room = capacity - used;
+    const auto* const bytes = reinterpret_cast<const uint8_t*>(names[i]);
     size_t length, converted = 0;
-    if (fast && lengths[i] <= 256 && names[i] != nullptr &&
-        utf8_names::ToCp437Fast(table, {names[i], lengths[i]}, name, converted)) {
+    // Printable ASCII, nearly every name, is its own code page 437 text: read where it
+    // lies, as the soundex tool reads its lines, when the coder may read the 32 bytes
+    // past it there.
+    if (fast && lengths[i] - 1 < PlainLength && bytes != nullptr &&
+        soundex::MayReadFrom(bytes, PlainLength + 32) &&
+        library_codes::PrintablePadded(bytes, lengths[i])) [[likely]] {
+      length = row.cp437(bytes, lengths[i], coder_settings, reinterpret_cast<uint8_t*>(out) + used,
+                         room);
+    } else if (fast && lengths[i] <= 256 && names[i] != nullptr &&
+               utf8_names::ToCp437Fast(table, {names[i], lengths[i]}, name, converted)) {
       length =
           row.cp437(name, converted, coder_settings, reinterpret_cast<uint8_t*>(out) + used, room);
     } else {

@@ -1,11 +1,17 @@
 // The table of codes as a binding reads it: every row's example codes as it says, under
 // its variant too, within the length it gives; names find their rows; and the coder's
 // answers for a short buffer, an invalid name and a table are those of the named calls.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <fstream>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -243,6 +249,86 @@ TEST(CodeTable, ManyNamesAreCodedAsEachName) {
     }
   }
   quilmark_alphabet_free(table);
+}
+
+// Plain ASCII names, which a column codes where they lie, code as each name does: the
+// census list and random names of every length around the 32 bytes read in place, with
+// control characters and bytes above 7Fh mixed in, one after the other as a binding lays
+// a column out, and each again at the end of a page that is followed by none.
+TEST(CodeTable, ManyNamesReadWhereTheyLieAreCodedAsEachName) {
+  std::vector<std::string> names;
+  std::ifstream census(SURNAMES_FILE);
+  size_t line_number = 0;
+  for (std::string line; std::getline(census, line); ++line_number)
+    if (line_number % 4 == 0) names.push_back(line);
+  ASSERT_GT(names.size(), 20000u);
+  std::mt19937 random(33);
+  const std::string_view letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz -'.";
+  for (size_t i = 0; i < 3000; ++i) {
+    std::string name(1 + random() % 40, ' ');
+    for (char& c : name) c = letters[random() % letters.size()];
+    if (i % 5 == 0) name[random() % name.size()] = "\t\x7F\x01\xC3\xFF"[random() % 5];
+    names.push_back(name);
+  }
+  // One after the other, as the Python module copies a column's names.
+  std::string column;
+  for (const std::string& name : names) column += name;
+  const long page = ::sysconf(_SC_PAGESIZE);
+  auto* pages = static_cast<char*>(::mmap(nullptr, 2 * size_t(page), PROT_READ | PROT_WRITE,
+                                          MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+  ASSERT_NE(pages, MAP_FAILED);
+  ASSERT_EQ(::mprotect(pages + page, size_t(page), PROT_NONE), 0);
+
+  size_t count = 0;
+  const quilmark_code* codes = quilmark_codes(&count);
+  quilmark_alphabet* table = quilmark_alphabet_from_text("Test\n{\nS\n", 10);
+  ASSERT_NE(table, nullptr);
+  quilmark_settings unfolded{};
+  unfolded.options = QUILMARK_NO_FOLD;
+  unfolded.alphabet = table;
+  std::vector<const char*> pointers(names.size());
+  std::vector<size_t> lengths(names.size()), results(names.size());
+  std::vector<char> out(names.size() * 256);
+  for (const quilmark_settings* settings : {static_cast<const quilmark_settings*>(nullptr),
+                                            static_cast<const quilmark_settings*>(&unfolded)}) {
+    for (size_t c = 0; c < count; ++c) {
+      const quilmark_code& code = codes[c];
+      SCOPED_TRACE(code.name);
+      // Beider-Morse, slow and coded by its own coder, on a tenth of them.
+      const size_t step = std::string_view(code.name) == "beider_morse" ? 10 : 1;
+      size_t n = 0, from = 0;
+      for (size_t i = 0; i < names.size(); from += names[i].size(), i += 1) {
+        if (i % step != 0) continue;
+        pointers[n] = column.data() + from;
+        lengths[n++] = names[i].size();
+      }
+      ASSERT_EQ(quilmark_code_many(&code, settings, pointers.data(), lengths.data(), n, out.data(),
+                                   out.size(), results.data()),
+                n);
+      size_t at = 0;
+      for (size_t k = 0; k < n; ++k) {
+        static char one[1 << 16];
+        const size_t length = code.code(settings, pointers[k], lengths[k], one, sizeof one);
+        ASSERT_EQ(results[k], length) << std::string_view(pointers[k], lengths[k]);
+        if (length >= sizeof one) continue;  // not valid UTF-8: nothing written
+        ASSERT_EQ(std::string_view(out.data() + at, length), std::string_view(one, length))
+            << std::string_view(pointers[k], lengths[k]);
+        at += length;
+        // The name again with nothing readable past it.
+        char* const end = pages + page - lengths[k];
+        std::memcpy(end, pointers[k], lengths[k]);
+        const char* const last = end;
+        size_t last_length = lengths[k], last_result = 0;
+        static char alone[sizeof one];
+        ASSERT_EQ(quilmark_code_many(&code, settings, &last, &last_length, 1, alone, sizeof alone,
+                                     &last_result),
+                  1u);
+        ASSERT_EQ(std::string_view(alone, last_result), std::string_view(one, length));
+      }
+    }
+  }
+  quilmark_alphabet_free(table);
+  ::munmap(pages, 2 * size_t(page));
 }
 
 }  // namespace

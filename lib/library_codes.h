@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "soundex/page_reads.h"
 #include "soundex/short_names.h"
 #include "soundex/soundex.h"
@@ -72,9 +76,20 @@ inline bool AsciiShort(const uint8_t* p, size_t n) {
 
 // The same for N up to 32, and 32 readable.
 inline bool PrintablePadded(const uint8_t* p, size_t n) {
+#if defined(__SSE2__)
+  // Signed bytes: those from 80h on are below blank too. Both halves at once, with no
+  // branch on the length.
+  const auto outside = [](const uint8_t* at) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    return uint32_t(_mm_movemask_epi8(_mm_or_si128(_mm_cmplt_epi8(v, _mm_set1_epi8(0x20)),
+                                                   _mm_cmpeq_epi8(v, _mm_set1_epi8(0x7F)))));
+  };
+  return ((outside(p) | outside(p + 16) << 16) & uint32_t((uint64_t(1) << n) - 1)) == 0;
+#else
   if (n <= 16) [[likely]]
     return PrintableShort(p, n);
   return PrintableShort(p, 16) && PrintableShort(p + 16, n - 16);
+#endif
 }
 
 // The code of a name of N bytes at PADDED (at most soundex::ShortNameLength, and 64 bytes

@@ -78,26 +78,43 @@ static size_t coder_status(uint32_t coded) {
   return QUILMARK_NO_MEMORY;
 }
 
+/* The objects of a column's codes, TEXTS_MANY_MOST places at a time: the strs of a code
+ * that gives one, the lists of one that gives several. */
 static int place_objects(PyObject *self, const name_column *names, const coded_column *coded,
                          const call_options *o, PyObject **out) {
   const row_object *r = (const row_object *)self;
   code_texts *texts = &row_state(self)->texts;
   const char separator = r->row->separator;
+  const char *bytes[TEXTS_MANY_MOST];
+  uint32_t lengths[TEXTS_MANY_MOST];
+  PyObject *made[TEXTS_MANY_MOST];
   size_t i, at = 0;
-  for (i = 0; i < names->count; ++i) {
-    const uint32_t length = coded->lengths[i];
-    PyObject *code;
-    if (length == CODED_NO_NAME) {
-      code = Py_NewRef(Py_None);
-    } else if (length >= CODED_LONGEST) {
-      code =
-          coding_error(r->row->name, coder_status(length), names_held(names, i), (Py_ssize_t)i, o);
-    } else {
-      code = code_object(texts, separator, coded->bytes + at, length);
-      at += length;
+  for (i = 0; i < names->count; i += TEXTS_MANY_MOST) {
+    const size_t n = names->count - i < TEXTS_MANY_MOST ? names->count - i : TEXTS_MANY_MOST;
+    const uint32_t *length = coded->lengths + i;
+    size_t k, codes = 0, used = 0;
+    for (k = 0; k < n; ++k) {
+      if (length[k] >= CODED_LONGEST) continue;
+      bytes[codes] = coded->bytes + at;
+      lengths[codes++] = length[k];
+      at += length[k];
     }
-    if (code == NULL) return -1;
-    out[i] = code;
+    if ((separator ? code_lists_many(texts, separator, bytes, lengths, codes, made)
+                   : code_texts_many(texts, bytes, lengths, codes, made)) < 0)
+      return -1;
+    for (k = 0; k < n; ++k) {
+      PyObject *code;
+      if (length[k] < CODED_LONGEST) {
+        code = made[used++];
+      } else if (length[k] == CODED_NO_NAME) {
+        code = Py_NewRef(Py_None);
+      } else if ((code = coding_error(r->row->name, coder_status(length[k]),
+                                      names_held(names, i + k), (Py_ssize_t)(i + k), o)) == NULL) {
+        while (used < codes) Py_DECREF(made[used++]);
+        return -1;
+      }
+      out[i + k] = code;
+    }
   }
   return 0;
 }

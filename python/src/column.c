@@ -220,7 +220,8 @@ static void code_present(const quilmark_code *row, const quilmark_settings *sett
   while (done < count) {
     const size_t n = quilmark_code_many(row, settings, pointers + done, lengths + done,
                                         count - done, coded->bytes + coded->used,
-                                        coded->capacity - coded->used, results + done);
+                                        coded->capacity - coded->used - CODED_SLACK,
+                                        results + done);
     for (i = done; i < done + n; ++i) {
       coded->lengths[where[i]] = coded_length(results[i]);
       if (results[i] < CODED_LONGEST) coded->used += results[i];
@@ -228,7 +229,7 @@ static void code_present(const quilmark_code *row, const quilmark_settings *sett
     done += n;
     if (done < count) {
       /* A code longer than the room: once more with room for all of it. */
-      if (results[done] >= CODED_LONGEST || !reserve(coded, results[done] + 1))
+      if (results[done] >= CODED_LONGEST || !reserve(coded, results[done] + 1 + CODED_SLACK))
         coded->lengths[where[done++]] = CODED_NO_MEMORY;
     }
   }
@@ -240,7 +241,7 @@ int column_code(const quilmark_code *row, batch_coder batch, const quilmark_sett
   const size_t room = row->max_length > 0 ? row->max_length + 1 : 64;
   const char *pointers[BLOCK_NAMES];
   size_t lengths[BLOCK_NAMES], where[BLOCK_NAMES], from, i;
-  if (!reserve(coded, batch != NULL ? names->count * 5 + 1 : room)) return -1;
+  if (!reserve(coded, batch != NULL ? names->count * 5 + 1 : room + CODED_SLACK)) return -1;
   for (from = 0; from < names->count; from += BLOCK_NAMES) {
     const size_t block = names->count - from < BLOCK_NAMES ? names->count - from : BLOCK_NAMES;
     size_t present = 0;
@@ -261,7 +262,7 @@ int column_code(const quilmark_code *row, batch_coder batch, const quilmark_sett
       lengths[present] = lengths[i];
       where[present++] = from + i;
     }
-    if (!reserve(coded, room * present)) return -1;
+    if (!reserve(coded, room * present + CODED_SLACK)) return -1;
     code_present(row, settings, pointers, lengths, where, present, coded);
   }
   if (batch != NULL) coded->used = names->count * 5;

@@ -59,8 +59,12 @@ void names_free(name_column *column, scratch_pool *pool);
 typedef size_t (*batch_coder)(const quilmark_alphabet *alphabet, const char *const *names,
                               const size_t *lengths, size_t count, unsigned options, char *codes);
 
+/* Bytes past the codes, one after the other, that may be read (but hold nothing). */
+#define CODED_SLACK 16
+
 typedef struct {
-  char *bytes; /* a coder of many's five bytes a name, or every code one after the other */
+  char *bytes; /* a coder of many's five bytes a name, or every code one after the other,
+                  with CODED_SLACK bytes after them */
   size_t used, capacity;
   uint32_t *lengths; /* each code's length or a CODED_ value; NULL for a coder of many */
   size_t lengths_size;

@@ -2,15 +2,16 @@
 
 #include <string.h>
 
-/* 131,072 slots, 2 MiB, emptied when half full: room for the 4,600 to 37,000 distinct
- * codes a code of a list like the census list's, those of a few codes coded in turn, each
- * code found in a probe or two. A smaller table, or a fuller one, cost more in misses and
- * in strs made again than it saved (half as many slots: the code of 37,000, 30% dearer). */
+/* 131,072 slots of 32 bytes, 4 MiB, emptied when half full: room for the 4,600 to 37,000
+ * distinct codes a code of a list like the census list's, those of a few codes coded in
+ * turn, each code found in a probe or two. A smaller table, or a fuller one, cost more in
+ * misses and in strs made again than it saved (half as many slots: the code of 37,000, 30%
+ * dearer). */
 #define CACHE_BITS 17
 #define CACHE_SLOTS (1u << CACHE_BITS)
 #define NOT_SOUNDEX 0x8000u
-/* Codes of up to this many bytes are kept. */
-#define CACHED_MOST 16
+/* Codes of up to this many bytes are kept: the code and its length fill two words. */
+#define CACHED_MOST 15
 
 uint16_t soundex_weights[4][256];
 
@@ -28,6 +29,7 @@ int texts_init(code_texts *texts) {
   /* The weights are the same for every interpreter; writing them again is harmless. */
   make_soundex_weights();
   texts->used = 0;
+  texts->emptied = 0;
   texts->slots = PyMem_Calloc(CACHE_SLOTS, sizeof *texts->slots);
   texts->soundex = PyMem_Calloc(SOUNDEX_CODES, sizeof *texts->soundex);
   if (texts->slots == NULL || texts->soundex == NULL) {
@@ -42,6 +44,7 @@ static void drop_slots(code_texts *texts) {
   size_t i;
   for (i = 0; i < CACHE_SLOTS; ++i) Py_CLEAR(texts->slots[i].text);
   texts->used = 0;
+  ++texts->emptied;
 }
 
 void texts_free(code_texts *texts) {
@@ -69,94 +72,267 @@ PyObject *soundex_text_made(code_texts *texts, unsigned at, const char *bytes) {
   return text;
 }
 
-/* A code's key: for up to seven bytes the bytes and the length themselves, which tell the
- * code, else a hash, which the str's bytes are compared with. */
-/* The first and the last eight of the 8 to 16 bytes at BYTES, which together hold them all:
- * two loads, not a call. */
-static inline void ends_of(const char *bytes, size_t length, uint64_t words[2]) {
-  memcpy(&words[0], bytes, 8);
-  memcpy(&words[1], bytes + length - 8, 8);
+/* A code's key is the code itself: its bytes, zero past its end, and its length in the
+ * top byte of the second word. Comparing two words tells two codes apart with no branch
+ * on their lengths, which vary too much from name to name to predict. */
+typedef struct {
+  uint64_t words[2];
+} code_key;
+
+static inline uint64_t le64(uint64_t w) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return __builtin_bswap64(w);
+#else
+  return w;
+#endif
 }
 
-static inline uint64_t key_of(const char *bytes, size_t length) {
-  uint64_t key = length, words[2];
-  size_t i;
-  if (length <= 7) {
-    for (i = 0; i < length; ++i) key = key << 8 | (unsigned char)bytes[i];
-    return key;
+/* The bytes of each word that a code of LENGTH (0 to CACHED_MOST) bytes fills, the first
+ * byte the lowest. */
+static const uint64_t first_word_bytes[CACHED_MOST + 1] = {
+    0, 0xFFull, 0xFFFFull, 0xFFFFFFull, 0xFFFFFFFFull, 0xFFFFFFFFFFull, 0xFFFFFFFFFFFFull,
+    0xFFFFFFFFFFFFFFull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull, ~0ull};
+static const uint64_t second_word_bytes[CACHED_MOST + 1] = {
+    0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFFull, 0xFFFFull, 0xFFFFFFull, 0xFFFFFFFFull,
+    0xFFFFFFFFFFull, 0xFFFFFFFFFFFFull, 0xFFFFFFFFFFFFFFull};
+
+/* The key of the code of LENGTH bytes (at most CACHED_MOST) at BYTES, of which 16 may be
+ * read. */
+static inline code_key key_of_padded(const char *bytes, size_t length) {
+  uint64_t w0, w1;
+  code_key key;
+  memcpy(&w0, bytes, 8);
+  memcpy(&w1, bytes + 8, 8);
+  key.words[0] = le64(w0) & first_word_bytes[length];
+  key.words[1] = (le64(w1) & second_word_bytes[length]) | (uint64_t)length << 56;
+  return key;
+}
+
+/* The same for a code with nothing readable past it. */
+static inline code_key key_of(const char *bytes, size_t length) {
+  char padded[16] = {0};
+  memcpy(padded, bytes, length);
+  return key_of_padded(padded, length);
+}
+
+static inline size_t slot_of(code_key key) {
+  const uint64_t mixed = (key.words[0] * 0x9E3779B97F4A7C15u) ^ (key.words[1] * 0xC2B2AE3D27D4EB4Fu);
+  return (size_t)((mixed ^ mixed >> 29) * 0x9E3779B97F4A7C15u >> (64 - CACHE_BITS));
+}
+
+static inline int same_key(const text_slot *slot, code_key key) {
+  return ((slot->words[0] ^ key.words[0]) | (slot->words[1] ^ key.words[1])) == 0;
+}
+
+/* The key of a joined code's parts, apart from a code's own: a bit of its length byte. */
+#define PARTS_KEY ((uint64_t)0x80 << 56)
+
+/* The object kept for KEY, whose slot is AT, or NULL. */
+static inline PyObject *kept_at(const code_texts *texts, code_key key, size_t at) {
+  for (;;) {
+    const text_slot *slot = &texts->slots[at];
+    if (slot->text == NULL || same_key(slot, key)) return slot->text;
+    at = (at + 1) & (CACHE_SLOTS - 1);
   }
-  ends_of(bytes, length, words);
-  key = (words[0] * 0x9E3779B97F4A7C15u) ^ (words[1] * 0xC2B2AE3D27D4EB4Fu) ^ length;
-  return (key ^ key >> 29) | (uint64_t)1 << 63; /* never a short code's key */
 }
 
-/* Whether the str TEXT is the LENGTH bytes, 8 to 16, at BYTES. */
-static inline int same_text(PyObject *text, const char *bytes, size_t length) {
-  uint64_t a[2], b[2];
-  if ((size_t)PyUnicode_GET_LENGTH(text) != length) return 0;
-  ends_of((const char *)PyUnicode_1BYTE_DATA(text), length, a);
-  ends_of(bytes, length, b);
-  return a[0] == b[0] && a[1] == b[1];
+/* OBJECT kept for KEY, not kept yet. */
+static void keep(code_texts *texts, code_key key, PyObject *object) {
+  size_t at;
+  if (texts->used >= CACHE_SLOTS / 2) {
+    /* Full: emptied, so that the codes of the column coded now are kept, not those of
+     * the first columns coded, of this code or another. */
+    drop_slots(texts);
+  }
+  at = slot_of(key);
+  while (texts->slots[at].text != NULL) at = (at + 1) & (CACHE_SLOTS - 1);
+  texts->slots[at].words[0] = key.words[0];
+  texts->slots[at].words[1] = key.words[1];
+  texts->slots[at].text = Py_NewRef(object);
+  ++texts->used;
 }
 
-static inline size_t slot_of(uint64_t key) {
-  return (size_t)((key * 0x9E3779B97F4A7C15u) >> (64 - CACHE_BITS));
+/* The str of the code of LENGTH bytes (at most CACHED_MOST) at BYTES, whose key is KEY
+ * and whose slot AT, as the table finds it or makes it. */
+static PyObject *cached_text(code_texts *texts, const char *bytes, size_t length, code_key key,
+                             size_t at) {
+  PyObject *text = kept_at(texts, key, at);
+  if (text != NULL) return Py_NewRef(text);
+  text = ascii_text(bytes, length);
+  if (text != NULL) keep(texts, key, text);
+  return text;
 }
 
 PyObject *code_text(code_texts *texts, const char *bytes, size_t length) {
-  uint64_t key;
-  size_t at;
-  PyObject *text;
+  code_key key;
   if (length == 4) {
     unsigned place = soundex_place(bytes);
     if (place < SOUNDEX_CODES) return soundex_text_at(texts, place, bytes);
   }
   if (length > CACHED_MOST) return ascii_text(bytes, length);
   key = key_of(bytes, length);
-  at = slot_of(key);
-  for (;;) {
-    text_slot *slot = &texts->slots[at];
-    if (slot->text == NULL) break;
-    if (slot->key == key &&
-        (length <= 7 || same_text(slot->text, bytes, length)))
-      return Py_NewRef(slot->text);
-    at = (at + 1) & (CACHE_SLOTS - 1);
-  }
-  text = ascii_text(bytes, length);
-  if (text == NULL) return NULL;
-  if (texts->used >= CACHE_SLOTS / 2) {
-    /* Full: emptied, so that the codes of the column coded now are kept, not those of
-     * the first columns coded, of this code or another. */
-    drop_slots(texts);
-    at = slot_of(key);
-  }
-  texts->slots[at].key = key;
-  texts->slots[at].text = Py_NewRef(text);
-  ++texts->used;
-  return text;
+  return cached_text(texts, bytes, length, key, slot_of(key));
 }
 
-PyObject *code_object(code_texts *texts, char separator, const char *bytes, size_t length) {
-  PyObject *list;
+/* Looking codes up together, so that the table's misses overlap, as they do not one code
+ * at a time: each code's slot asked into the cache; then what those slots hold. The keys
+ * (with FLAG) and slots into KEYS and AT, but for a code too long to keep. */
+static void ask_slots(code_texts *texts, const char *const *bytes, const uint32_t *lengths,
+                      size_t count, uint64_t flag, code_key *keys, uint32_t *at) {
+  size_t j;
+  for (j = 0; j < count; ++j) {
+    if (lengths[j] > CACHED_MOST) continue;
+    keys[j] = key_of_padded(bytes[j], lengths[j]);
+    keys[j].words[1] |= flag;
+    at[j] = (uint32_t)slot_of(keys[j]);
+    __builtin_prefetch(&texts->slots[at[j]]);
+  }
+  for (j = 0; j < count; ++j) {
+    PyObject *text;
+    if (lengths[j] <= CACHED_MOST && (text = texts->slots[at[j]].text) != NULL)
+      __builtin_prefetch(text, 1);
+  }
+}
+
+/* The object in the slot AT when it is KEY's: nearly always, with a branch that is
+ * predicted; else NULL, for kept_at to look further. */
+static inline PyObject *first_kept(const code_texts *texts, code_key key, uint32_t at) {
+  const text_slot *slot = &texts->slots[at];
+  return __builtin_expect(slot->text != NULL && same_key(slot, key), 1) ? slot->text : NULL;
+}
+
+int code_texts_many(code_texts *texts, const char *const *bytes, const uint32_t *lengths,
+                    size_t count, PyObject **out) {
+  code_key keys[TEXTS_MANY_MOST];
+  uint32_t at[TEXTS_MANY_MOST];
+  size_t j;
+  ask_slots(texts, bytes, lengths, count, 0, keys, at);
+  for (j = 0; j < count; ++j) {
+    const size_t length = lengths[j];
+    PyObject *text;
+    if (length > CACHED_MOST) {
+      text = ascii_text(bytes[j], length);
+    } else if ((text = first_kept(texts, keys[j], at[j])) != NULL) {
+      out[j] = Py_NewRef(text);
+      continue;
+    } else {
+      text = cached_text(texts, bytes[j], length, keys[j], at[j]);
+    }
+    if (text == NULL) {
+      while (j > 0) Py_DECREF(out[--j]);
+      return -1;
+    }
+    out[j] = text;
+  }
+  return 0;
+}
+
+/* The strs of the parts of the code of LENGTH bytes at BYTES, split at SEPARATOR, as a
+ * tuple (LIST false) or a list; an empty code has none. */
+static PyObject *parts_of(code_texts *texts, char separator, const char *bytes, size_t length,
+                          int list) {
+  PyObject *parts;
   size_t from = 0, count = 0, i;
-  if (!separator) return code_text(texts, bytes, length);
   if (length > 0) {
     count = 1;
     for (i = 0; i < length; ++i) count += bytes[i] == separator;
   }
-  list = PyList_New((Py_ssize_t)count);
-  if (list == NULL) return NULL;
+  parts = list ? PyList_New((Py_ssize_t)count) : PyTuple_New((Py_ssize_t)count);
+  if (parts == NULL) return NULL;
   for (i = 0; i < count; ++i) {
     size_t to = from;
     PyObject *code;
     while (to < length && bytes[to] != separator) ++to;
     code = code_text(texts, bytes + from, to - from);
     if (code == NULL) {
-      Py_DECREF(list);
+      Py_DECREF(parts);
       return NULL;
     }
-    PyList_SET_ITEM(list, (Py_ssize_t)i, code);
+    if (list)
+      PyList_SET_ITEM(parts, (Py_ssize_t)i, code);
+    else
+      PyTuple_SET_ITEM(parts, (Py_ssize_t)i, code);
     from = to + 1;
   }
+  return parts;
+}
+
+/* A list of the strs of PARTS, a tuple. Its items are not zeroed first, as PyList_New
+ * zeroes them, but written at once: a list of a column of millions, each made and freed,
+ * costs as much as the coding. The items are PyMem_Malloc's, as a list frees them, but
+ * for a build without the interpreter lock, whose lists hold them otherwise. */
+static PyObject *list_of(PyObject *parts) {
+  const Py_ssize_t count = PyTuple_GET_SIZE(parts);
+  PyObject *list;
+  PyObject **items;
+  Py_ssize_t i;
+#if !defined(Py_GIL_DISABLED)
+  if (count > 0) {
+    list = PyList_New(0);
+    if (list == NULL) return NULL;
+    items = PyMem_Malloc((size_t)count * sizeof *items);
+    if (items == NULL) {
+      Py_DECREF(list);
+      return PyErr_NoMemory();
+    }
+    for (i = 0; i < count; ++i) items[i] = Py_NewRef(PyTuple_GET_ITEM(parts, i));
+    ((PyListObject *)list)->ob_item = items;
+    ((PyListObject *)list)->allocated = count;
+    Py_SET_SIZE(list, count);
+    return list;
+  }
+#endif
+  list = PyList_New(count);
+  if (list != NULL)
+    for (i = 0; i < count; ++i) PyList_SET_ITEM(list, i, Py_NewRef(PyTuple_GET_ITEM(parts, i)));
   return list;
+}
+
+int code_lists_many(code_texts *texts, char separator, const char *const *bytes,
+                    const uint32_t *lengths, size_t count, PyObject **out) {
+  code_key keys[TEXTS_MANY_MOST];
+  uint32_t at[TEXTS_MANY_MOST];
+  PyObject *kept[TEXTS_MANY_MOST];
+  const size_t emptied = texts->emptied;
+  size_t j;
+  /* A joined code is kept whole, as the tuple of its parts' strs: one look-up a name, and
+   * no splitting. The strs of the tuples found are asked into the cache too. */
+  ask_slots(texts, bytes, lengths, count, PARTS_KEY, keys, at);
+  for (j = 0; j < count; ++j) {
+    PyObject *parts = lengths[j] <= CACHED_MOST ? first_kept(texts, keys[j], at[j]) : NULL;
+    kept[j] = parts;
+    if (parts != NULL) {
+      Py_ssize_t i;
+      for (i = 0; i < PyTuple_GET_SIZE(parts); ++i)
+        __builtin_prefetch(PyTuple_GET_ITEM(parts, i), 1);
+    }
+  }
+  for (j = 0; j < count; ++j) {
+    const size_t length = lengths[j];
+    PyObject *list, *parts = kept[j];
+    /* The table emptied since (by a code made below): what was found is gone. */
+    if (texts->emptied != emptied) parts = NULL;
+    if (length > CACHED_MOST) {
+      list = parts_of(texts, separator, bytes[j], length, 1);
+    } else if (parts != NULL || (parts = kept_at(texts, keys[j], at[j])) != NULL) {
+      list = list_of(parts);
+    } else if ((parts = parts_of(texts, separator, bytes[j], length, 0)) != NULL) {
+      keep(texts, keys[j], parts);
+      list = list_of(parts);
+      Py_DECREF(parts);
+    } else {
+      list = NULL;
+    }
+    if (list == NULL) {
+      while (j > 0) Py_DECREF(out[--j]);
+      return -1;
+    }
+    out[j] = list;
+  }
+  return 0;
+}
+
+PyObject *code_object(code_texts *texts, char separator, const char *bytes, size_t length) {
+  if (!separator) return code_text(texts, bytes, length);
+  return parts_of(texts, separator, bytes, length, 1);
 }

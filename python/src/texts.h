@@ -20,18 +20,21 @@ static inline uint32_t le32(uint32_t w) {
 }
 
 /* A Soundex code, a letter A-Z and three digits 0-6, has a place of its own in a table of
- * every such code, found with no hashing; other codes of up to 16 bytes are kept in a
- * table of fixed size that is emptied when it is half full. */
+ * every such code, found with no hashing; other codes of up to 15 bytes are kept in a
+ * table of fixed size that is emptied when it is half full, and so are the parts of a
+ * joined code of up to 15 bytes, as a tuple of their strs. */
 #define SOUNDEX_CODES (26 * 7 * 7 * 7)
 
 typedef struct {
-  uint64_t key;   /* a hash of the code */
-  PyObject *text; /* NULL: a free slot */
+  uint64_t words[2]; /* the code's key (texts.c) */
+  PyObject *text;    /* NULL: a free slot */
+  uint64_t unused;   /* a slot in one line of the cache, not two */
 } text_slot;
 
 typedef struct {
   text_slot *slots;
   size_t used;
+  size_t emptied;     /* how many times the slots were emptied */
   PyObject **soundex; /* SOUNDEX_CODES places */
 } code_texts;
 
@@ -62,6 +65,19 @@ static inline PyObject *soundex_text_at(code_texts *texts, unsigned at, const ch
 
 /* The str of a code of LENGTH bytes of ASCII, a new reference. */
 PyObject *code_text(code_texts *texts, const char *bytes, size_t length);
+
+/* The strs of COUNT codes of ASCII, the LENGTHS[j] bytes at BYTES[j], each with 16 bytes
+ * readable from its start, into OUT, new references: looked up together, so that the
+ * table's misses overlap, as they do not one code at a time. COUNT is at most
+ * TEXTS_MANY_MOST. 0, or -1 with the exception set and no reference kept. */
+#define TEXTS_MANY_MOST 256
+int code_texts_many(code_texts *texts, const char *const *bytes, const uint32_t *lengths,
+                    size_t count, PyObject **out);
+
+/* The same for codes of several parts joined by SEPARATOR, each made a list of its parts'
+ * strs (an empty code an empty list). */
+int code_lists_many(code_texts *texts, char separator, const char *const *bytes,
+                    const uint32_t *lengths, size_t count, PyObject **out);
 
 /* A code as a function gives it: its str, or for a code that gives several (SEPARATOR
  * not 0) a list of their strs. */

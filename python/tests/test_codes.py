@@ -65,6 +65,26 @@ def test_a_long_column_of_every_kind_of_name_is_coded_as_each_name(census_names)
     assert quilmark.soundex(tuple(names)) == tuple(quilmark.soundex(names))
 
 
+def test_every_code_of_a_column_is_each_name_s_code(census_names):
+    # The strs of codes are kept from call to call, a joined code's parts as one: codes of
+    # every length about the 15 bytes kept, joined codes of one part and of several, more
+    # distinct codes than the table keeps (so that it is emptied during a call), and
+    # places with no name or no letter among them.
+    import random
+
+    rng = random.Random(33)
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    made = ["".join(rng.choice(letters) for _ in range(rng.randrange(1, 30))) for _ in range(70000)]
+    names = census_names[::3] + made + ["", "1234", None, "Müller", b"Schwarz", "x" * 40]
+    rng.shuffle(names)
+    for row in quilmark._quilmark.codes:
+        if row.name == "beider_morse":
+            continue  # its own coder, slow: the census check covers its column
+        function = getattr(quilmark, row.name)
+        for column in (names, names[:5000]):  # the second with the table full of the first's
+            assert function(column) == [None if n is None else function(n) for n in column], row.name
+
+
 # name, Refined Soundex, NYSIIS, Caverphone 2, Match Rating codex, Metaphone, Double Metaphone
 OTHER_CODES = [
     ("Ashcraft", "A03039026", "ASCRAF", "ASKRFT1111", "ASHRFT", "AXKR", ["AXKR", "AXKR"]),
