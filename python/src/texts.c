@@ -257,32 +257,11 @@ static PyObject *parts_of(code_texts *texts, char separator, const char *bytes, 
   return parts;
 }
 
-/* A list of the strs of PARTS, a tuple. Its items are not zeroed first, as PyList_New
- * zeroes them, but written at once: a list of a column of millions, each made and freed,
- * costs as much as the coding. The items are PyMem_Malloc's, as a list frees them, but
- * for a build without the interpreter lock, whose lists hold them otherwise. */
+/* A list of the strs of PARTS, a tuple: each result its own list, as a caller may change it. */
 static PyObject *list_of(PyObject *parts) {
   const Py_ssize_t count = PyTuple_GET_SIZE(parts);
-  PyObject *list;
-  PyObject **items;
+  PyObject *list = PyList_New(count);
   Py_ssize_t i;
-#if !defined(Py_GIL_DISABLED)
-  if (count > 0) {
-    list = PyList_New(0);
-    if (list == NULL) return NULL;
-    items = PyMem_Malloc((size_t)count * sizeof *items);
-    if (items == NULL) {
-      Py_DECREF(list);
-      return PyErr_NoMemory();
-    }
-    for (i = 0; i < count; ++i) items[i] = Py_NewRef(PyTuple_GET_ITEM(parts, i));
-    ((PyListObject *)list)->ob_item = items;
-    ((PyListObject *)list)->allocated = count;
-    Py_SET_SIZE(list, count);
-    return list;
-  }
-#endif
-  list = PyList_New(count);
   if (list != NULL)
     for (i = 0; i < count; ++i) PyList_SET_ITEM(list, i, Py_NewRef(PyTuple_GET_ITEM(parts, i)));
   return list;
