@@ -17,9 +17,9 @@
 # coder (the benchmark of its name in CamelCase, DaitchMokotoff for daitch_mokotoff; the
 # row's coder, Table/NAME, for a code without one) and of Table/NAME, the library's
 # table of codes called as the extension calls it, and the ratios. Each round takes every
-# code in turn, the baseline and the code taking turns at going first (each the best of
-# three runs in one session, whose first call of the function, which loads the module,
-# is made before), then the coder's benchmarks; medians of RUNS rounds (default 5 for
+# code in turn: the baseline and the code, each the best of three runs that take turns in
+# one session (whose first call of the function, which loads the module, is made before
+# them), then the coder's benchmarks; medians of RUNS rounds (default 5 for
 # this part). PHONETIC_BENCH names
 # another phonetic_bench binary.
 #
@@ -80,13 +80,16 @@ time_ms() {
   printf '%s\n\\timing on\n%s\n' "$1" "$2" | psql_run | sed -n 's/^Time: \([0-9.]*\) ms.*/\1/p' |
     tail -n 1
 }
-# The least time in ms of the statement in $2, run $3 times in one session after the
-# settings in $1.
-best_ms() {
+# The least times in ms of the statements in $2 and $3, as "FIRST SECOND", each run $4
+# times in one session after the settings in $1, taking turns: the load of a shared
+# machine, which moves from second to second, then weighs on both alike.
+best_pair_ms() {
   local i statements=
-  for ((i = 0; i < $3; i++)); do statements+=$2$'\n'; done
+  for ((i = 0; i < $4; i++)); do statements+=$2$'\n'$3$'\n'; done
   printf '%s\n\\timing on\n%s' "$1" "$statements" | psql_run |
-    sed -n 's/^Time: \([0-9.]*\) ms.*/\1/p' | sort -n | head -n 1
+    sed -n 's/^Time: \([0-9.]*\) ms.*/\1/p' |
+    awk 'NR % 2 { if (a == "" || $1 < a) a = $1; next } { if (b == "" || $1 < b) b = $1 }
+      END { print a, b }'
 }
 # The best and the median of the numbers in the arguments, as "BEST MEDIAN".
 best_and_median() {
@@ -165,18 +168,17 @@ codes() {
   listed=$("$phonetic_bench" --benchmark_list_tests | sed 's,/manual_time$,,')
   local base="SELECT count(*) FROM names WHERE name IS NULL;"
   declare -A net coder table
-  local f round b c settings
+  local f round b c settings code
   for ((round = 0; round < runs; round++)); do
     for f in $functions; do
       # The module loaded and the function called once before the clock runs: a session's
       # first call loads the module, which is no cost of a row.
       settings="SET max_parallel_workers_per_gather = 0; SELECT $f('Warm') IS NULL;"
+      code="SELECT count(*) FROM names WHERE $f(name) IS NULL;"
       if ((round % 2 == 0)); then
-        b=$(best_ms "$settings" "$base" 3)
-        c=$(best_ms "$settings" "SELECT count(*) FROM names WHERE $f(name) IS NULL;" 3)
+        read -r b c <<<"$(best_pair_ms "$settings" "$base" "$code" 3)"
       else
-        c=$(best_ms "$settings" "SELECT count(*) FROM names WHERE $f(name) IS NULL;" 3)
-        b=$(best_ms "$settings" "$base" 3)
+        read -r c b <<<"$(best_pair_ms "$settings" "$code" "$base" 3)"
       fi
       net[$f]+=" $(awk -v b="$b" -v c="$c" -v n="$rows" 'BEGIN { printf "%.2f", (c - b) * 1e6 / n }')"
       camel=$(printf '%s' "${f#qm_}" | sed -E 's/(^|_)([a-z])/\U\2/g')
