@@ -30,10 +30,17 @@ size_t Converted(const utf8_names::Conversion& conversion, const char* utf8, siz
 // (a branch on each name's length would be mispredicted, names vary so).
 inline bool Printable(const uint8_t* name, size_t length) {
   constexpr uint64_t Every = 0x0101010101010101ull;
-  auto load = [name](size_t at, size_t bytes) {
-    uint64_t w = 0;
-    __builtin_memcpy(&w, name + at, bytes);
-    return w;
+  // Loaded as values of their own width, so that every byte of the word is one of the
+  // name's on a machine of either byte order.
+  auto load32 = [name](size_t at) {
+    uint32_t v;
+    __builtin_memcpy(&v, name + at, sizeof v);
+    return uint64_t(v);
+  };
+  auto load16 = [name](size_t at) {
+    uint16_t v;
+    __builtin_memcpy(&v, name + at, sizeof v);
+    return uint64_t(v);
   };
   uint64_t w;
   if (length >= 8) {
@@ -41,8 +48,8 @@ inline bool Printable(const uint8_t* name, size_t length) {
     for (size_t i = 0; i + 8 < length; i += 8) outside |= library_codes::OutsidePrintable(name + i);
     return (outside | library_codes::OutsidePrintable(name + length - 8)) == 0;
   }
-  if (length >= 4) w = load(0, 4) | load(length - 4, 4) << 32;
-  else if (length >= 2) w = (load(0, 2) | load(length - 2, 2) << 16) * (1 + (uint64_t(1) << 32));
+  if (length >= 4) w = load32(0) | load32(length - 4) << 32;
+  else if (length >= 2) w = (load16(0) | load16(length - 2) << 16) * (1 + (uint64_t(1) << 32));
   else if (length == 1) w = name[0] * Every;
   else return true;
   uint8_t word[8];
