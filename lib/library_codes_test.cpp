@@ -201,7 +201,7 @@ TEST(LibraryCodes, PublicEntriesGiveThePortableCodesWhereverTheNameLies) {
   // DEL, a control character, one above the table's highest, accents, longer names.
   for (const char* extra : {"a", "Lee", "Ashcraft~", "Ab{bc", "Ab\177bc", "Ab\tbc", "O'Hara-Smith",
                             "Müller", "ÄÖÜäöüßéèêñçøłšč", "abcdefghijklmnop", "abcdefghijklmnopq",
-                            "Wąsowicz-Ściegienny", "\xC3\xA9"})
+                            "Wąsowicz-Ściegienny", "\xC3\xA9", ""})
     names.push_back(extra);
   for (unsigned options = 0; options < 4; ++options) {
     std::vector<std::string> portable;
@@ -253,6 +253,9 @@ TEST(LibraryCodes, TableRowsGivePlainNamesTheCodesOfTheConversion) {
   const quilmark_code* codes = quilmark_codes(&count);
   for (size_t c = 0; c < count; ++c) {
     const quilmark_code& code = codes[c];
+    // Soundex's row has a coder of its own, which the test above compares with the portable
+    // code wherever the name lies.
+    if (std::string_view(code.name) == "soundex") continue;
     // Beider-Morse reads the UTF-8 itself: a tenth of the names will do.
     const size_t step = code.reads & QUILMARK_READS_LANGUAGES ? 10 : 1;
     for (const unsigned options : {0u, QUILMARK_NO_FOLD, code.variant_options}) {

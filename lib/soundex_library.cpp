@@ -198,12 +198,13 @@ inline unsigned CodingOf(const quilmark_alphabet* alphabet, unsigned options) {
   return SoundexCGeneral(alphabet, utf8, length, options, code);
 }
 
-// quilmark_soundex_with on the portable kernel: a plain name of up to 16 bytes, where it
+// quilmark_soundex_with on the portable kernel: a plain name of 1 to 16 bytes, where it
 // may be read past, straight to the padded coder, with no frame to keep for the others.
+// An empty name's pointer may be the end of its memory, with no byte there to read.
 size_t SoundexCPortable(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
                         unsigned options, char code[5]) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(utf8);
-  if (bytes != nullptr && length <= 16 &&
+  if (bytes != nullptr && length - 1 < 16 &&
       soundex::MayReadFrom(bytes, 2 * soundex::ShortNameLength) &&
       library_codes::PrintableShort(bytes, length)) [[likely]]
     return Unpack(
