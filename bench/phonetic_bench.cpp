@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "census_blocks.h"
+#include "quilmark/codes.h"
 #include "soundex/beider_morse.h"
 #include "soundex/caverphone.h"
 #include "soundex/cologne.h"
@@ -167,6 +168,42 @@ BENCHMARK(BeiderMorse<NameType::Ashkenazi, RuleType::Approx, true>)
 BENCHMARK(BeiderMorse<NameType::Sephardic, RuleType::Approx, true>)
     ->Name("BeiderMorseSephardicApproxWordsApart")
     ->UseManualTime();
+
+// Every code of the library's table through its row's coder, as a binding calls it
+// (Table/NAME; Table/VARIANT_NAME for a variant): the defaults, an interrupt check set,
+// and the room the PostgreSQL extension gives, so that the extension's cost a row can be
+// set beside its coder's.
+int NeverInterrupted(void*) { return 0; }
+
+void TableCode(benchmark::State& state, const quilmark_code* code, unsigned options) {
+  quilmark_settings settings{};
+  settings.options = options;
+  settings.interrupted = NeverInterrupted;
+  std::vector<char> out;
+  census_blocks::CodeEveryName<std::string>(state, [&](const std::string& name) {
+    const size_t room = code->max_length != 0 ? code->max_length : name.size() + 64;
+    if (out.size() < room + 1) out.resize(room + 1);
+    benchmark::DoNotOptimize(code->code(&settings, name.data(), name.size(), out.data(), room + 1));
+    benchmark::DoNotOptimize(out.data());
+  });
+}
+
+const bool TableRegistered = [] {
+  size_t count;
+  const quilmark_code* codes = quilmark_codes(&count);
+  for (size_t i = 0; i < count; ++i) {
+    const quilmark_code* code = &codes[i];
+    benchmark::RegisterBenchmark(("Table/" + std::string(code->name)).c_str(),
+                                 [code](benchmark::State& state) { TableCode(state, code, 0); })
+        ->UseManualTime();
+    if (code->variant != nullptr)
+      benchmark::RegisterBenchmark(
+          ("Table/" + std::string(code->variant) + "_" + code->name).c_str(),
+          [code](benchmark::State& state) { TableCode(state, code, code->variant_options); })
+          ->UseManualTime();
+  }
+  return true;
+}();
 
 }  // namespace
 

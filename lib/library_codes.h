@@ -116,7 +116,8 @@ bool CopiedShort(std::string_view name, const soundex::CoderSettings& settings, 
 // any other name.
 inline bool PortableShort(std::string_view name, const soundex::CoderSettings& settings,
                           uint32_t& code) {
-  if (name.size() > soundex::ShortNameLength) return false;
+  // An empty name's pointer may be the end of its memory, with no byte there to read.
+  if (name.empty() || name.size() > soundex::ShortNameLength) return false;
   const auto* p = reinterpret_cast<const uint8_t*>(name.data());
   if (!soundex::MayReadFrom(p, 2 * soundex::ShortNameLength)) [[unlikely]]
     return CopiedShort(name, settings, code);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include "quilmark/codes.h"
 #include "quilmark/phonetic.h"
 #include "quilmark/soundex.h"
 #include "quilmark/soundex.hpp"
@@ -343,7 +344,7 @@ TEST(LibraryCodes, PublicEntriesGiveThePortableCodesWhereverTheNameLies) {
   // DEL, a control character, one above the table's highest, accents, longer names.
   for (const char* extra : {"a", "Lee", "Ashcraft~", "Ab{bc", "Ab\177bc", "Ab\tbc", "O'Hara-Smith",
                             "Müller", "ÄÖÜäöüßéèêñçøłšč", "abcdefghijklmnop", "abcdefghijklmnopq",
-                            "Wąsowicz-Ściegienny", "\xC3\xA9"})
+                            "Wąsowicz-Ściegienny", "\xC3\xA9", ""})
     names.push_back(extra);
   for (unsigned options = 0; options < 4; ++options) {
     std::vector<std::string> portable;
@@ -418,6 +419,60 @@ TEST(LibraryCodes, ThePortableKernelGivesTheGeneralCodes) {
       if (valid) {
         ASSERT_STREQ(code, expected) << testing::PrintToString(name) << " options " << options;
         ASSERT_STREQ(with, expected) << testing::PrintToString(name) << " options " << options;
+      }
+    }
+  }
+}
+
+// Every row of the table of codes, which sends a plain name straight to its coder, gives
+// what it gives through the conversion, which it takes when the code is written over the
+// name: on the census list with accents and faults, printable names of every length to
+// past the fast conversion's, and a byte outside printable ASCII at each place; each name
+// at the very end of a readable page, so that a read past it would fault.
+TEST(LibraryCodes, TableRowsGivePlainNamesTheCodesOfTheConversion) {
+  std::vector<std::string> names;
+  const std::vector<std::string> all = Names();
+  for (size_t i = 0; i < all.size(); i += 7) names.push_back(all[i]);
+  std::string printable;
+  for (size_t n = 0; n <= 300; ++n) {
+    names.push_back(printable);
+    printable += char(' ' + (n * 37) % 95);
+  }
+  for (const char outside : {'\x1F', '\x7F', '\x80', '\xC3'})
+    for (size_t at = 0; at < 20; ++at) {
+      std::string name = "Schwarzkopf-Huber-Yz";
+      name[at] = outside;
+      names.push_back(name.substr(0, at + 1));
+      names.push_back(name);
+    }
+  GuardedPage page;
+  ASSERT_NE(page.pages, MAP_FAILED);
+  size_t count;
+  const quilmark_code* codes = quilmark_codes(&count);
+  for (size_t c = 0; c < count; ++c) {
+    const quilmark_code& code = codes[c];
+    // Soundex's row has a coder of its own, which the test above compares with the portable
+    // code wherever the name lies.
+    if (std::string_view(code.name) == "soundex") continue;
+    // Beider-Morse reads the UTF-8 itself: a tenth of the names will do.
+    const size_t step = code.reads & QUILMARK_READS_LANGUAGES ? 10 : 1;
+    for (const unsigned options : {0u, QUILMARK_NO_FOLD, code.variant_options}) {
+      quilmark_settings settings{};
+      settings.options = options;
+      for (size_t i = 0; i < names.size(); i += step) {
+        const std::string& name = names[i];
+        SCOPED_TRACE(std::string(code.name) + " options " + std::to_string(options) + " " +
+                     testing::PrintToString(name));
+        const std::string_view placed = page.Place(name, 0);
+        std::vector<char> out(name.size() * 4 + 512, '#');
+        const size_t n = code.code(&settings, placed.data(), placed.size(), out.data(), out.size());
+        std::vector<char> over(out.size(), '#');
+        std::copy(name.begin(), name.end(), over.begin());
+        const size_t m = code.code(&settings, over.data(), name.size(), over.data(), over.size());
+        ASSERT_EQ(n, m);
+        if (n < out.size()) {
+          ASSERT_EQ(std::string(out.data(), n), std::string(over.data(), m));
+        }
       }
     }
   }

@@ -213,12 +213,13 @@ template <bool NoTable>
   return SoundexCGeneral(alphabet, utf8, length, options, code);
 }
 
-// quilmark_soundex_with on the portable kernel: a plain name of up to 16 bytes, where it
+// quilmark_soundex_with on the portable kernel: a plain name of 1 to 16 bytes, where it
 // may be read past, straight to the padded coder, with no frame to keep for the others.
+// An empty name's pointer may be the end of its memory, with no byte there to read.
 size_t SoundexCPortable(const quilmark_alphabet* alphabet, const char* utf8, size_t length,
                         unsigned options, char code[5]) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(utf8);
-  if (bytes != nullptr && length <= 16 &&
+  if (bytes != nullptr && length - 1 < 16 &&
       soundex::MayReadFrom(bytes, 2 * soundex::ShortNameLength) &&
       library_codes::PrintableShort(bytes, length)) [[likely]]
     return Unpack(
@@ -229,11 +230,12 @@ size_t SoundexCPortable(const quilmark_alphabet* alphabet, const char* utf8, siz
 
 // The same for quilmark_soundex, with the padded coder inline. Without a table any ASCII
 // name goes this way: its control characters, which the conversion drops, the coder
-// skips, which codes the same while every character counts (up to 22 of them).
+// skips, which codes the same while every character counts (up to 22 of them). An empty
+// name's pointer may be the end of its memory, with no byte there to read.
 size_t SoundexCPortableNoTable(const char* utf8, size_t length, unsigned options, char code[5]) {
   static_assert(16 <= soundex::NameText::Capacity);
   const auto* bytes = reinterpret_cast<const uint8_t*>(utf8);
-  if (bytes != nullptr && length <= 16 &&
+  if (bytes != nullptr && length - 1 < 16 &&
       soundex::MayReadFrom(bytes, soundex::padded_coder::PaddedBytes) &&
       library_codes::AsciiShort(bytes, length)) [[likely]]
     return Unpack(soundex::padded_coder::CodeCharactersPadded(

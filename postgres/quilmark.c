@@ -21,10 +21,12 @@
 
 PG_MODULE_MAGIC;
 
-/* What a call site keeps from one call to the next in fn_extra: its function and the last
- * table it parsed. */
+/* What a call site keeps from one call to the next in fn_extra: its function, the settings
+ * every call starts from, and the last table it parsed. */
 typedef struct CallSite {
   qm_sql_function function;
+  quilmark_settings defaults; /* the function's options and the interrupt check */
+  bool utf8_database;         /* the names' bytes are UTF-8 as they are */
   int alphabet_argument; /* the table's argument, or -1 for a form without one */
   int settings;          /* the number of setting arguments after the names */
   const qm_setting *setting[QM_SETTINGS_MAX]; /* those settings, */
@@ -64,6 +66,8 @@ static void find_arguments(FunctionCallInfo fcinfo, CallSite *site) {
   }
 }
 
+static int cancel_waits(void *context);
+
 /* The call site's first call: its function found by its name. */
 static pg_noinline CallSite *new_call_site(FunctionCallInfo fcinfo) {
   char *name = get_func_name(fcinfo->flinfo->fn_oid);
@@ -75,6 +79,9 @@ static pg_noinline CallSite *new_call_site(FunctionCallInfo fcinfo) {
              errhint("The extension's functions find their code by their names: "
                      "call them by the names the extension gave them.")));
   find_arguments(fcinfo, site);
+  site->defaults.options = site->function.options;
+  site->defaults.interrupted = cancel_waits;
+  site->utf8_database = GetDatabaseEncoding() == PG_UTF8;
   qm_alphabet_cache_init(&site->alphabet, fcinfo->flinfo->fn_mcxt);
   fcinfo->flinfo->fn_extra = site;
   return site;
@@ -139,9 +146,7 @@ static pg_noinline void other_setting(FunctionCallInfo fcinfo, const qm_setting 
 static pg_attribute_always_inline bool settings_of(FunctionCallInfo fcinfo, CallSite *site,
                                                    quilmark_settings *settings) {
   int i;
-  memset(settings, 0, sizeof *settings);
-  settings->options = site->function.options;
-  settings->interrupted = cancel_waits;
+  *settings = site->defaults;
   if (site->alphabet_argument >= 0 && !PG_ARGISNULL(site->alphabet_argument))
     settings->alphabet = qm_alphabet_of(&site->alphabet, fcinfo->flinfo->fn_mcxt,
                                         PG_GETARG_TEXT_PP(site->alphabet_argument));
@@ -192,19 +197,28 @@ static pg_attribute_always_inline size_t code_name(const quilmark_code *code,
 /* The code of the name in the first argument as text, or NULL for a NULL argument. A code
  * of a fixed length is written by the coder straight into the text it is returned in: a
  * Soundex call codes a name in a few hundred instructions, so a copy of the code would be
- * a good part of its cost. */
-static pg_attribute_always_inline text *coded(FunctionCallInfo fcinfo, CallSite *site) {
+ * a good part of its cost. Given LOCAL, text with room for LOCAL_ROOM bytes and a NUL,
+ * the code goes there when it fits, and into text of its own only when not. */
+static pg_attribute_always_inline text *coded(FunctionCallInfo fcinfo, CallSite *site,
+                                              text *local, size_t local_room) {
   quilmark_settings settings;
   const quilmark_code *code = site->function.code;
   size_t utf8_length, room = code->max_length, length;
   const char *utf8;
-  text *result;
+  text *value, *result;
 
   if (PG_ARGISNULL(0) || !settings_of(fcinfo, site, &settings)) return NULL;
-  utf8 = qm_text_utf8(qm_text_argument(fcinfo, 0), &utf8_length);
+  value = qm_text_argument(fcinfo, 0);
+  if (likely(site->utf8_database)) {
+    utf8_length = VARSIZE_ANY_EXHDR(value);
+    utf8 = VARDATA_ANY(value);
+  } else {
+    utf8 = qm_text_converted(value, &utf8_length);
+  }
   /* A code whose length grows with the name is seldom longer than the name: coded once. */
   if (room == 0) room = Min(utf8_length + FIRST_ROOM, (size_t)(MaxAllocSize - VARHDRSZ - 1));
-  result = palloc(VARHDRSZ + room + 1);
+  if (local != NULL) room = Min(room, local_room);
+  result = local != NULL ? local : palloc(VARHDRSZ + room + 1);
   length = code_name(code, &settings, utf8, utf8_length, VARDATA(result), room + 1);
   if (NOT_CODED(length)) report_uncoded(length, utf8, utf8_length);
   if (length > room) {
@@ -214,7 +228,7 @@ static pg_attribute_always_inline text *coded(FunctionCallInfo fcinfo, CallSite 
                errmsg("the code of a name of %zu bytes is too long for a text value", utf8_length),
                errdetail("The code has %zu bytes; a text value has at most %zu.", length,
                          (size_t)(MaxAllocSize - VARHDRSZ - 1))));
-    pfree(result);
+    if (result != local) pfree(result);
     result = palloc(VARHDRSZ + length + 1);
     length = code_name(code, &settings, utf8, utf8_length, VARDATA(result), length + 1);
     if (NOT_CODED(length)) report_uncoded(length, utf8, utf8_length);
@@ -225,9 +239,53 @@ static pg_attribute_always_inline text *coded(FunctionCallInfo fcinfo, CallSite 
 
 PG_FUNCTION_INFO_V1(qm_pg_text);
 Datum qm_pg_text(PG_FUNCTION_ARGS) {
-  text *code = coded(fcinfo, call_site(fcinfo));
+  text *code = coded(fcinfo, call_site(fcinfo), NULL, 0);
   if (code == NULL) PG_RETURN_NULL();
   PG_RETURN_TEXT_P(code);
+}
+
+/* The room on the stack for the joined codes of a name: most codes' whole result. */
+#define LOCAL_CODES 256
+
+/* The codes between START and END, parted by SEPARATOR, as a text[]: laid out as
+ * construct_array lays it out (each element a text with a full header, at an int's
+ * alignment, the padding zero), in one allocation with no Datum or text of each code. */
+static ArrayType *codes_array(const char *start, const char *end, char separator) {
+  const char *at, *next, *stop;
+  size_t bytes = ARR_OVERHEAD_NONULLS(1);
+  int count = 0;
+  ArrayType *array;
+  char *element;
+
+  if (start == end) return construct_empty_array(TEXTOID);
+  /* Every separator parts two codes, the empty ones too. */
+  for (at = start;; at = next + 1) {
+    next = memchr(at, separator, end - at);
+    stop = next != NULL ? next : end;
+    bytes += INTALIGN(VARHDRSZ + (stop - at));
+    ++count;
+    if (next == NULL) break;
+  }
+  if (!AllocSizeIsValid(bytes))
+    ereport(ERROR, (errcode(ERRCODE_PROGRAM_LIMIT_EXCEEDED),
+                    errmsg("array size exceeds the maximum allowed (%d)", (int)MaxAllocSize)));
+  array = palloc0(bytes);
+  SET_VARSIZE(array, bytes);
+  array->ndim = 1;
+  array->dataoffset = 0;
+  array->elemtype = TEXTOID;
+  ARR_DIMS(array)[0] = count;
+  ARR_LBOUND(array)[0] = 1;
+  element = ARR_DATA_PTR(array);
+  for (at = start;; at = next + 1) {
+    next = memchr(at, separator, end - at);
+    stop = next != NULL ? next : end;
+    SET_VARSIZE(element, VARHDRSZ + (stop - at));
+    memcpy(VARDATA(element), at, stop - at);
+    element += INTALIGN(VARHDRSZ + (stop - at));
+    if (next == NULL) break;
+  }
+  return array;
 }
 
 /* A code's several codes, joined by its separator, as a text[]; no code is the empty
@@ -236,25 +294,17 @@ Datum qm_pg_text(PG_FUNCTION_ARGS) {
 PG_FUNCTION_INFO_V1(qm_pg_codes);
 Datum qm_pg_codes(PG_FUNCTION_ARGS) {
   CallSite *site = call_site(fcinfo);
-  text *joined = coded(fcinfo, site);
-  const char separator = site->function.code->separator;
-  const char *start, *end;
-  Datum *elements;
-  int count = 0;
+  union {
+    int32 align; /* a varlena's header is an int's */
+    char bytes[VARHDRSZ + LOCAL_CODES + 1];
+  } local;
+  text *joined = coded(fcinfo, site, (text *)local.bytes, LOCAL_CODES);
+  const char *start;
 
   if (joined == NULL) PG_RETURN_NULL();
   start = VARDATA(joined);
-  end = start + VARSIZE(joined) - VARHDRSZ;
-  elements = palloc(sizeof(Datum) * ((end - start) / 2 + 1));
-  /* Every separator parts two codes, the empty ones too. */
-  while (start < end || (count > 0 && start == end)) {
-    const char *next = memchr(start, separator, end - start);
-    const char *stop = next != NULL ? next : end;
-    elements[count++] = PointerGetDatum(cstring_to_text_with_len(start, (int)(stop - start)));
-    if (next == NULL) break;
-    start = next + 1;
-  }
-  PG_RETURN_ARRAYTYPE_P(construct_array(elements, count, TEXTOID, -1, false, TYPALIGN_INT));
+  PG_RETURN_ARRAYTYPE_P(
+      codes_array(start, start + VARSIZE(joined) - VARHDRSZ, site->function.code->separator));
 }
 
 /* The comparison of the first two arguments; false for a NULL argument. */

@@ -30,3 +30,16 @@ SELECT name, qm_daitch_mokotoff(name) FROM people
  WHERE qm_daitch_mokotoff(name) && qm_daitch_mokotoff('Zhonson') AND name LIKE '%nson'
  ORDER BY name LIMIT 8;
 SELECT count(*) FROM people WHERE qm_daitch_mokotoff(name) && ARRAY['464600'] AND name = 'Johnson';
+
+-- The arrays read as those the server builds: the same elements, empty codes (a Double
+-- Metaphone alternate) and no code among them.
+SELECT count(*) AS arrays,
+       count(*) FILTER (WHERE codes IS DISTINCT FROM rebuilt OR codes::text <> rebuilt::text)
+         AS read_otherwise
+  FROM (SELECT codes, string_to_array(array_to_string(codes, '|'), '|') AS rebuilt
+          FROM (SELECT qm_daitch_mokotoff(name) FROM people
+                UNION ALL SELECT qm_double_metaphone(name) FROM people
+                UNION ALL SELECT qm_double_metaphone(name, 40) FROM people
+                UNION ALL SELECT qm_daitch_mokotoff(n) FROM (VALUES (''), ('1900'), ('Wh')) AS v(n)
+                UNION ALL SELECT qm_double_metaphone(n) FROM (VALUES (''), ('1900'), ('Wh')) AS v(n))
+               AS c(codes)) AS r;
