@@ -451,9 +451,6 @@ TEST(LibraryCodes, TableRowsGivePlainNamesTheCodesOfTheConversion) {
   const quilmark_code* codes = quilmark_codes(&count);
   for (size_t c = 0; c < count; ++c) {
     const quilmark_code& code = codes[c];
-    // Soundex's row has a coder of its own, which the test above compares with the portable
-    // code wherever the name lies.
-    if (std::string_view(code.name) == "soundex") continue;
     // Beider-Morse reads the UTF-8 itself: a tenth of the names will do.
     const size_t step = code.reads & QUILMARK_READS_LANGUAGES ? 10 : 1;
     for (const unsigned options : {0u, QUILMARK_NO_FOLD, code.variant_options}) {
