@@ -188,7 +188,8 @@ const SecondIndex& TheSecondIndex() {
 
 // The rule of SET that applies at position I of S (N symbols, then at least 8 zeros: no
 // pattern holds symbol 0, so a pattern longer than what is left does not match), or null.
-[[gnu::always_inline]] inline const bm::RuleRow* RuleAt(const bm::RuleSetRow& set, const uint8_t* s,
+[[gnu::always_inline]] inline const bm::RuleRow* RuleAt(const SecondIndex& index,
+                                                        const bm::RuleSetRow& set, const uint8_t* s,
                                                         size_t i, size_t n) {
   const uint8_t first = s[i];
   size_t k = set.first + set.start[first];
@@ -196,7 +197,6 @@ const SecondIndex& TheSecondIndex() {
   if (k == end) return nullptr;
   const uint64_t word = Load8(s + i);
   if (end - k >= SecondIndex::MinRules) {
-    const SecondIndex& index = TheSecondIndex();
     const SecondIndex::Table& table =
         index.tables[size_t(index.table_of[size_t(&set - bm::RuleSets) * 256 + first])];
     const uint32_t* key = index.keys.data() + table.at[s[i + 1]];
@@ -514,22 +514,26 @@ struct BeiderMorseCoder::Room {
   // end of STORE and in MADE.
   void Expand(const bm::RuleSetRow& set, const uint8_t* text, const Text& t, Store& store,
               std::vector<Text>& made) {
-    segments.clear();
+    // At most a segment a symbol, written by place: the pass's inner loop.
+    segments.resize(t.length);
+    Segment* segment_end = segments.data();
     size_t longest = 0;  // the most symbols a way can write
+    const SecondIndex& index = TheSecondIndex();
     for (size_t j = 0; j < t.length;) {
-      if (const bm::RuleRow* rule = RuleAt(set, text, j, t.length)) {
-        segments.push_back({rule->phoneme, rule->phonemes});
+      if (const bm::RuleRow* rule = RuleAt(index, set, text, j, t.length)) {
+        *segment_end++ = {rule->phoneme, rule->phonemes};
         uint8_t widest = 0;
         for (size_t k = 0; k < rule->phonemes; ++k)
           widest = std::max(widest, bm::Phonemes[rule->phoneme + k].length);
         longest += widest;
         j += rule->length;
       } else {
-        segments.push_back({text[j], 0});
+        *segment_end++ = {text[j], 0};
         ++longest;
         ++j;
       }
     }
+    segments.resize(size_t(segment_end - segments.data()));
 
     // The ways, in the order the published coder keeps its phonemes: each lengthened by
     // each of a rule's phonemes its languages allow, the first BeiderMorseMaxPhonemes kept.
@@ -717,12 +721,15 @@ void AddToken(Work& w, const uint8_t* s, size_t n) {
   const size_t at = w.out.size() + (w.out.empty() ? 0 : 1);
   size_t length = 0;
   for (size_t k = 0; k < n; ++k) length += tables.utf8_length[s[k]];
-  w.out.resize(at + length, '|');
+  // Each symbol's 4 bytes written whole and the next written over the rest: room for 3
+  // more, cut after.
+  w.out.resize(at + length + 3, '|');
   char* to = w.out.data() + at;
   for (size_t k = 0; k < n; ++k) {
-    const auto& bytes = tables.utf8[s[k]];
-    for (size_t b = 0; b < tables.utf8_length[s[k]]; ++b) *to++ = bytes[b];
+    std::memcpy(to, tables.utf8[s[k]].data(), 4);
+    to += tables.utf8_length[s[k]];
   }
+  w.out.resize(at + length);
   if (w.parts > 0) {  // a token of an earlier part is given once
     IndexTokens(w.room, w.out);
     uint32_t& slot = TokenSlot(w.room, w.out, std::string_view(w.out.data() + at, length));
@@ -757,10 +764,11 @@ void CodeText(Work& w, const std::vector<char32_t>& text, uint32_t languages) {
   const size_t slot = SlotOf(w.row, languages);
   const bm::RuleSetRow& first = bm::RuleSets[size_t(w.row.sets[0][slot])];
 
+  const SecondIndex& index = TheSecondIndex();
   room.nodes.assign(1, {0, 0, nullptr, 0});
   room.phonemes.assign(1, {0, languages});
   for (size_t i = 0; i < n;) {
-    if (const bm::RuleRow* rule = RuleAt(first, room.symbols.data(), i, n)) {
+    if (const bm::RuleRow* rule = RuleAt(index, first, room.symbols.data(), i, n)) {
       room.Apply(room.phonemes, *rule);
       i += rule->length;
     } else {
