@@ -515,7 +515,7 @@ struct BeiderMorseCoder::Room {
   void Expand(const bm::RuleSetRow& set, const uint8_t* text, const Text& t, Store& store,
               std::vector<Text>& made) {
     // At most a segment a symbol, written by place: the pass's inner loop.
-    segments.resize(t.length);
+    if (segments.size() < t.length) segments.resize(t.length);
     Segment* segment_end = segments.data();
     size_t longest = 0;  // the most symbols a way can write
     const SecondIndex& index = TheSecondIndex();
@@ -533,16 +533,17 @@ struct BeiderMorseCoder::Room {
         ++j;
       }
     }
-    segments.resize(size_t(segment_end - segments.data()));
+    const Segment* const segments_begin = segments.data();
+    const Segment* const segments_end = segment_end;
 
     // The ways, in the order the published coder keeps its phonemes: each lengthened by
     // each of a rule's phonemes its languages allow, the first BeiderMorseMaxPhonemes kept.
     ways.assign(1, {0, t.languages});
     choices.resize(1);
-    for (const Segment& segment : segments) {
-      if (segment.phonemes == 0) continue;
-      if (segment.phonemes == 1) {
-        const uint32_t right = bm::Phonemes[segment.phoneme].languages;
+    for (const Segment* segment = segments_begin; segment != segments_end; ++segment) {
+      if (segment->phonemes == 0) continue;
+      if (segment->phonemes == 1) {
+        const uint32_t right = bm::Phonemes[segment->phoneme].languages;
         size_t kept = 0;
         for (const Way& way : ways) {
           const uint32_t languages = Restrict(way.languages, right);
@@ -554,8 +555,8 @@ struct BeiderMorseCoder::Room {
       }
       next_ways.clear();
       for (const Way& way : ways) {
-        for (uint32_t k = 0; k < segment.phonemes; ++k) {
-          const uint32_t phoneme = segment.phoneme + k;
+        for (uint32_t k = 0; k < segment->phonemes; ++k) {
+          const uint32_t phoneme = segment->phoneme + k;
           const uint32_t languages = Restrict(way.languages, bm::Phonemes[phoneme].languages);
           if (languages == 0) continue;
           choices.push_back({way.choice, phoneme});
@@ -577,7 +578,8 @@ struct BeiderMorseCoder::Room {
       uint8_t* const begin = store.Grow(longest + 8);
       uint8_t* to = begin;
       size_t branch = chosen.size();
-      for (const Segment& segment : segments) {
+      for (const Segment* at_segment = segments_begin; at_segment != segments_end; ++at_segment) {
+        const Segment& segment = *at_segment;
         if (segment.phonemes == 0) {
           *to++ = uint8_t(segment.phoneme);
           continue;
@@ -719,16 +721,16 @@ void AddToken(Work& w, const uint8_t* s, size_t n) {
   if (n == 0) return;  // the published coder writes no empty token either
   const SymbolTables& tables = Symbols();
   const size_t at = w.out.size() + (w.out.empty() ? 0 : 1);
-  size_t length = 0;
-  for (size_t k = 0; k < n; ++k) length += tables.utf8_length[s[k]];
-  // Each symbol's 4 bytes written whole and the next written over the rest: room for 3
-  // more, cut after.
-  w.out.resize(at + length + 3, '|');
-  char* to = w.out.data() + at;
+  // Each symbol's 4 bytes written whole and the next written over the rest, in room for
+  // the longest the token can be, cut after.
+  w.out.resize(at + 3 * n + 1, '|');
+  char* const begin = w.out.data() + at;
+  char* to = begin;
   for (size_t k = 0; k < n; ++k) {
     std::memcpy(to, tables.utf8[s[k]].data(), 4);
     to += tables.utf8_length[s[k]];
   }
+  const size_t length = size_t(to - begin);
   w.out.resize(at + length);
   if (w.parts > 0) {  // a token of an earlier part is given once
     IndexTokens(w.room, w.out);
