@@ -621,8 +621,16 @@ void ToSymbols(const std::vector<char32_t>& text, std::vector<uint8_t>& symbols)
 // a name is matched only against the rules that may begin at each of its letters; those
 // anchored at the name's start or end apart, as they are tried at one place alone.
 struct GuessIndex {
+  // A rule found anywhere, with its places after the first (which its list's symbol
+  // matches), so that it is tried without reading its row.
+  struct Anywhere {
+    uint16_t rule;
+    uint16_t rest;  // in Places
+    uint8_t rest_count;
+  };
   struct Lists {
-    std::array<std::vector<uint16_t>, 256> anywhere, at_start;
+    std::array<std::vector<Anywhere>, 256> anywhere;
+    std::array<std::vector<uint16_t>, 256> at_start;
     std::array<std::vector<uint16_t>, 256> at_end;  // by the symbols their last place takes
   };
   Lists lists[3];
@@ -637,9 +645,14 @@ struct GuessIndex {
             if (PlaceMatches(bm::Places[p.at + p.count - 1], uint8_t(s))) l.at_end[s].push_back(r);
           continue;
         }
-        for (size_t s = 0; s < 256; ++s)
-          if (p.count == 0 || PlaceMatches(bm::Places[p.at], uint8_t(s)))
-            (p.count > 0 && p.start ? l.at_start : l.anywhere)[s].push_back(r);
+        if (p.count == 0 && p.end) continue;  // no letter of a name is after its end
+        for (size_t s = 0; s < 256; ++s) {
+          if (p.count > 0 && !PlaceMatches(bm::Places[p.at], uint8_t(s))) continue;
+          if (p.count > 0 && p.start) l.at_start[s].push_back(r);
+          else if (p.count > 0)
+            l.anywhere[s].push_back({r, uint16_t(p.at + 1), uint8_t(p.count - 1)});
+          else l.anywhere[s].push_back({r, p.at, 0});  // found wherever the name has a letter
+        }
       }
     }
   }
@@ -662,8 +675,16 @@ uint32_t Guess(const bm::NameTypeRow& row, size_t name_type, const uint8_t* s, s
     if (p.count > n - at || (p.start && at != 0) || (p.end && at + p.count != n)) return;
     if (PlacesMatch(p, s + at)) found[r >> 6] |= uint64_t(1) << (r & 63);
   };
-  for (size_t at = 0; at < n; ++at)
-    for (const uint16_t r : lists.anywhere[s[at]]) find(r, at);
+  for (size_t at = 0; at < n; ++at) {
+    for (const GuessIndex::Anywhere& a : lists.anywhere[s[at]]) {
+      if (a.rest_count >= n - at || ((found[a.rule >> 6] >> (a.rule & 63)) & 1)) continue;
+      const uint16_t* places = bm::Places + a.rest;
+      bool matches = true;
+      for (size_t k = 0; k < a.rest_count && matches; ++k)
+        matches = PlaceMatches(places[k], s[at + 1 + k]);
+      if (matches) found[a.rule >> 6] |= uint64_t(1) << (a.rule & 63);
+    }
+  }
   if (n > 0) {
     for (const uint16_t r : lists.at_start[s[0]]) find(r, 0);
     for (const uint16_t r : lists.at_end[s[n - 1]]) {
