@@ -462,7 +462,8 @@ struct BeiderMorseCoder::Room {
     // The texts being made are kept written out in OUT_STORE, each with 8 zeros after it:
     // they branch seldom and stay short, so a text that cannot grow where it stands is
     // copied whole.
-    for (const Text& t : in) Expand(set, in_store.data() + t.at, t, out_store, made);
+    const SecondIndex& index = TheSecondIndex();
+    for (const Text& t : in) Expand(index, set, in_store.data() + t.at, t, out_store, made);
     // By text, and texts alike in the order they were made, whose languages merge in it:
     // an insertion sort, the lists being short.
     order.resize(made.size());
@@ -512,13 +513,12 @@ struct BeiderMorseCoder::Room {
 
   // The texts that the rules of SET make of TEXT (T's), each with 8 zeros after it, at the
   // end of STORE and in MADE.
-  void Expand(const bm::RuleSetRow& set, const uint8_t* text, const Text& t, Store& store,
-              std::vector<Text>& made) {
+  void Expand(const SecondIndex& index, const bm::RuleSetRow& set, const uint8_t* text,
+              const Text& t, Store& store, std::vector<Text>& made) {
     // At most a segment a symbol, written by place: the pass's inner loop.
     if (segments.size() < t.length) segments.resize(t.length);
     Segment* segment_end = segments.data();
     size_t longest = 0;  // the most symbols a way can write
-    const SecondIndex& index = TheSecondIndex();
     for (size_t j = 0; j < t.length;) {
       if (const bm::RuleRow* rule = RuleAt(index, set, text, j, t.length)) {
         *segment_end++ = {rule->phoneme, rule->phonemes};
