@@ -464,8 +464,8 @@ struct BeiderMorseCoder::Room {
     // copied whole.
     const SecondIndex& index = TheSecondIndex();
     for (const Text& t : in) Expand(index, set, in_store.data() + t.at, t, out_store, made);
-    // By text, and texts alike in the order they were made, whose languages merge in it:
-    // an insertion sort, the lists being short.
+    // By text, and texts alike in the order they were made, whose languages merge in it
+    // (an order with no ties: any sort gives it).
     order.resize(made.size());
     const uint8_t* base = out_store.data();
     auto before = [&](uint32_t a, uint32_t b) {
@@ -476,14 +476,8 @@ struct BeiderMorseCoder::Room {
       if (c != 0) return c < 0;
       return x.length != y.length ? x.length < y.length : a < b;
     };
-    for (uint32_t k = 0; k < order.size(); ++k) {
-      uint32_t j = k;
-      while (j > 0 && before(k, order[j - 1])) {
-        order[j] = order[j - 1];
-        --j;
-      }
-      order[j] = k;
-    }
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), before);
     for (uint32_t k : order) {
       const Text& t = made[k];
       if (!out.empty() && out.back().length == t.length &&
@@ -738,9 +732,8 @@ void IndexTokens(BeiderMorseCoder::Room& room, const std::string& out) {
   }
 }
 
-void AddToken(Work& w, const uint8_t* s, size_t n) {
+void AddToken(Work& w, const SymbolTables& tables, const uint8_t* s, size_t n) {
   if (n == 0) return;  // the published coder writes no empty token either
-  const SymbolTables& tables = Symbols();
   const size_t at = w.out.size() + (w.out.empty() ? 0 : 1);
   // Each symbol's 4 bytes written whole and the next written over the rest, in room for
   // the longest the token can be, cut after.
@@ -836,7 +829,8 @@ void CodeText(Work& w, const std::vector<char32_t>& text, uint32_t languages) {
     texts = &out;
     store = &out_store;
   }
-  for (const Room::Text& t : *texts) AddToken(w, store->data() + t.at, t.length);
+  const SymbolTables& tables = Symbols();
+  for (const Room::Text& t : *texts) AddToken(w, tables, store->data() + t.at, t.length);
   ++w.parts;
 }
 
