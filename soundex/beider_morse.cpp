@@ -532,56 +532,46 @@ struct BeiderMorseCoder::Room {
 
     // The ways, in the order the published coder keeps its phonemes: each lengthened by
     // each of a rule's phonemes its languages allow, the first BeiderMorseMaxPhonemes kept.
-    // At most BeiderMorseMaxPhonemes ways at a time, kept on the stack.
-    std::array<Way, BeiderMorseMaxPhonemes> way_room, next_room;
-    Way* ways = way_room.data();
-    Way* next_ways = next_room.data();
-    size_t way_count = 1;
-    ways[0] = {0, t.languages};
+    ways.assign(1, {0, t.languages});
     choices.resize(1);
-    size_t branches = 0;  // segments of more than one phoneme
     for (const Segment* segment = segments_begin; segment != segments_end; ++segment) {
       if (segment->phonemes == 0) continue;
       if (segment->phonemes == 1) {
         const uint32_t right = bm::Phonemes[segment->phoneme].languages;
         size_t kept = 0;
-        for (size_t w = 0; w < way_count; ++w) {
-          const uint32_t languages = Restrict(ways[w].languages, right);
-          if (languages != 0) ways[kept++] = {ways[w].choice, languages};
+        for (const Way& way : ways) {
+          const uint32_t languages = Restrict(way.languages, right);
+          if (languages != 0) ways[kept++] = {way.choice, languages};
         }
-        way_count = kept;
+        ways.resize(kept);
         if (kept == 0) return;
         continue;
       }
-      ++branches;
-      size_t next_count = 0;
-      for (size_t w = 0; w < way_count; ++w) {
-        const Way& way = ways[w];
+      next_ways.clear();
+      for (const Way& way : ways) {
         for (uint32_t k = 0; k < segment->phonemes; ++k) {
           const uint32_t phoneme = segment->phoneme + k;
           const uint32_t languages = Restrict(way.languages, bm::Phonemes[phoneme].languages);
           if (languages == 0) continue;
           choices.push_back({way.choice, phoneme});
-          next_ways[next_count++] = {uint32_t(choices.size() - 1), languages};
-          if (next_count >= BeiderMorseMaxPhonemes) goto full;
+          next_ways.push_back({uint32_t(choices.size() - 1), languages});
+          if (next_ways.size() >= BeiderMorseMaxPhonemes) goto full;
         }
       }
     full:
-      std::swap(ways, next_ways);
-      way_count = next_count;
-      if (way_count == 0) return;
+      ways.swap(next_ways);
+      if (ways.empty()) return;
     }
 
-    if (chosen.size() < branches) chosen.resize(branches);
-    for (size_t w = 0; w < way_count; ++w) {
-      const Way& way = ways[w];
-      // The way's choices, last to first.
-      size_t branch = 0;
+    for (const Way& way : ways) {
+      // The way's choices, first to last.
+      chosen.clear();
       for (uint32_t c = way.choice; c != 0; c = choices[c].before)
-        chosen[branch++] = choices[c].phoneme;
+        chosen.push_back(choices[c].phoneme);
       const size_t at = store.size;
       uint8_t* const begin = store.Grow(longest + 8);
       uint8_t* to = begin;
+      size_t branch = chosen.size();
       for (const Segment* at_segment = segments_begin; at_segment != segments_end; ++at_segment) {
         const Segment& segment = *at_segment;
         if (segment.phonemes == 0) {
@@ -602,6 +592,7 @@ struct BeiderMorseCoder::Room {
 
   std::vector<Text> texts_scratch;
   std::vector<Segment> segments;
+  std::vector<Way> ways, next_ways;
   std::vector<Choice> choices;
   std::vector<uint32_t> chosen;
 };
