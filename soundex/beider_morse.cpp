@@ -188,7 +188,8 @@ const SecondIndex& TheSecondIndex() {
 
 // The rule of SET that applies at position I of S (N symbols, then at least 8 zeros: no
 // pattern holds symbol 0, so a pattern longer than what is left does not match), or null.
-[[gnu::always_inline]] inline const bm::RuleRow* RuleAt(const bm::RuleSetRow& set, const uint8_t* s,
+[[gnu::always_inline]] inline const bm::RuleRow* RuleAt(const SecondIndex& index,
+                                                        const bm::RuleSetRow& set, const uint8_t* s,
                                                         size_t i, size_t n) {
   const uint8_t first = s[i];
   size_t k = set.first + set.start[first];
@@ -196,7 +197,6 @@ const SecondIndex& TheSecondIndex() {
   if (k == end) return nullptr;
   const uint64_t word = Load8(s + i);
   if (end - k >= SecondIndex::MinRules) {
-    const SecondIndex& index = TheSecondIndex();
     const SecondIndex::Table& table =
         index.tables[size_t(index.table_of[size_t(&set - bm::RuleSets) * 256 + first])];
     const uint32_t* key = index.keys.data() + table.at[s[i + 1]];
@@ -462,9 +462,10 @@ struct BeiderMorseCoder::Room {
     // The texts being made are kept written out in OUT_STORE, each with 8 zeros after it:
     // they branch seldom and stay short, so a text that cannot grow where it stands is
     // copied whole.
-    for (const Text& t : in) Expand(set, in_store.data() + t.at, t, out_store, made);
-    // By text, and texts alike in the order they were made, whose languages merge in it:
-    // an insertion sort, the lists being short.
+    const SecondIndex& index = TheSecondIndex();
+    for (const Text& t : in) Expand(index, set, in_store.data() + t.at, t, out_store, made);
+    // By text, and texts alike in the order they were made, whose languages merge in it
+    // (an order with no ties: any sort gives it).
     order.resize(made.size());
     const uint8_t* base = out_store.data();
     auto before = [&](uint32_t a, uint32_t b) {
@@ -475,14 +476,8 @@ struct BeiderMorseCoder::Room {
       if (c != 0) return c < 0;
       return x.length != y.length ? x.length < y.length : a < b;
     };
-    for (uint32_t k = 0; k < order.size(); ++k) {
-      uint32_t j = k;
-      while (j > 0 && before(k, order[j - 1])) {
-        order[j] = order[j - 1];
-        --j;
-      }
-      order[j] = k;
-    }
+    for (uint32_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::sort(order.begin(), order.end(), before);
     for (uint32_t k : order) {
       const Text& t = made[k];
       if (!out.empty() && out.back().length == t.length &&
@@ -512,33 +507,37 @@ struct BeiderMorseCoder::Room {
 
   // The texts that the rules of SET make of TEXT (T's), each with 8 zeros after it, at the
   // end of STORE and in MADE.
-  void Expand(const bm::RuleSetRow& set, const uint8_t* text, const Text& t, Store& store,
-              std::vector<Text>& made) {
-    segments.clear();
+  void Expand(const SecondIndex& index, const bm::RuleSetRow& set, const uint8_t* text,
+              const Text& t, Store& store, std::vector<Text>& made) {
+    // At most a segment a symbol, written by place: the pass's inner loop.
+    if (segments.size() < t.length) segments.resize(t.length);
+    Segment* segment_end = segments.data();
     size_t longest = 0;  // the most symbols a way can write
     for (size_t j = 0; j < t.length;) {
-      if (const bm::RuleRow* rule = RuleAt(set, text, j, t.length)) {
-        segments.push_back({rule->phoneme, rule->phonemes});
+      if (const bm::RuleRow* rule = RuleAt(index, set, text, j, t.length)) {
+        *segment_end++ = {rule->phoneme, rule->phonemes};
         uint8_t widest = 0;
         for (size_t k = 0; k < rule->phonemes; ++k)
           widest = std::max(widest, bm::Phonemes[rule->phoneme + k].length);
         longest += widest;
         j += rule->length;
       } else {
-        segments.push_back({text[j], 0});
+        *segment_end++ = {text[j], 0};
         ++longest;
         ++j;
       }
     }
+    const Segment* const segments_begin = segments.data();
+    const Segment* const segments_end = segment_end;
 
     // The ways, in the order the published coder keeps its phonemes: each lengthened by
     // each of a rule's phonemes its languages allow, the first BeiderMorseMaxPhonemes kept.
     ways.assign(1, {0, t.languages});
     choices.resize(1);
-    for (const Segment& segment : segments) {
-      if (segment.phonemes == 0) continue;
-      if (segment.phonemes == 1) {
-        const uint32_t right = bm::Phonemes[segment.phoneme].languages;
+    for (const Segment* segment = segments_begin; segment != segments_end; ++segment) {
+      if (segment->phonemes == 0) continue;
+      if (segment->phonemes == 1) {
+        const uint32_t right = bm::Phonemes[segment->phoneme].languages;
         size_t kept = 0;
         for (const Way& way : ways) {
           const uint32_t languages = Restrict(way.languages, right);
@@ -550,8 +549,8 @@ struct BeiderMorseCoder::Room {
       }
       next_ways.clear();
       for (const Way& way : ways) {
-        for (uint32_t k = 0; k < segment.phonemes; ++k) {
-          const uint32_t phoneme = segment.phoneme + k;
+        for (uint32_t k = 0; k < segment->phonemes; ++k) {
+          const uint32_t phoneme = segment->phoneme + k;
           const uint32_t languages = Restrict(way.languages, bm::Phonemes[phoneme].languages);
           if (languages == 0) continue;
           choices.push_back({way.choice, phoneme});
@@ -573,7 +572,8 @@ struct BeiderMorseCoder::Room {
       uint8_t* const begin = store.Grow(longest + 8);
       uint8_t* to = begin;
       size_t branch = chosen.size();
-      for (const Segment& segment : segments) {
+      for (const Segment* at_segment = segments_begin; at_segment != segments_end; ++at_segment) {
+        const Segment& segment = *at_segment;
         if (segment.phonemes == 0) {
           *to++ = uint8_t(segment.phoneme);
           continue;
@@ -615,8 +615,16 @@ void ToSymbols(const std::vector<char32_t>& text, std::vector<uint8_t>& symbols)
 // a name is matched only against the rules that may begin at each of its letters; those
 // anchored at the name's start or end apart, as they are tried at one place alone.
 struct GuessIndex {
+  // A rule found anywhere, with its places after the first (which its list's symbol
+  // matches), so that it is tried without reading its row.
+  struct Anywhere {
+    uint16_t rule;
+    uint16_t rest;  // in Places
+    uint8_t rest_count;
+  };
   struct Lists {
-    std::array<std::vector<uint16_t>, 256> anywhere, at_start;
+    std::array<std::vector<Anywhere>, 256> anywhere;
+    std::array<std::vector<uint16_t>, 256> at_start;
     std::array<std::vector<uint16_t>, 256> at_end;  // by the symbols their last place takes
   };
   Lists lists[3];
@@ -631,9 +639,14 @@ struct GuessIndex {
             if (PlaceMatches(bm::Places[p.at + p.count - 1], uint8_t(s))) l.at_end[s].push_back(r);
           continue;
         }
-        for (size_t s = 0; s < 256; ++s)
-          if (p.count == 0 || PlaceMatches(bm::Places[p.at], uint8_t(s)))
-            (p.count > 0 && p.start ? l.at_start : l.anywhere)[s].push_back(r);
+        if (p.count == 0 && p.end) continue;  // no letter of a name is after its end
+        for (size_t s = 0; s < 256; ++s) {
+          if (p.count > 0 && !PlaceMatches(bm::Places[p.at], uint8_t(s))) continue;
+          if (p.count > 0 && p.start) l.at_start[s].push_back(r);
+          else if (p.count > 0)
+            l.anywhere[s].push_back({r, uint16_t(p.at + 1), uint8_t(p.count - 1)});
+          else l.anywhere[s].push_back({r, p.at, 0});  // found wherever the name has a letter
+        }
       }
     }
   }
@@ -656,8 +669,16 @@ uint32_t Guess(const bm::NameTypeRow& row, size_t name_type, const uint8_t* s, s
     if (p.count > n - at || (p.start && at != 0) || (p.end && at + p.count != n)) return;
     if (PlacesMatch(p, s + at)) found[r >> 6] |= uint64_t(1) << (r & 63);
   };
-  for (size_t at = 0; at < n; ++at)
-    for (const uint16_t r : lists.anywhere[s[at]]) find(r, at);
+  for (size_t at = 0; at < n; ++at) {
+    for (const GuessIndex::Anywhere& a : lists.anywhere[s[at]]) {
+      if (a.rest_count >= n - at || ((found[a.rule >> 6] >> (a.rule & 63)) & 1)) continue;
+      const uint16_t* places = bm::Places + a.rest;
+      bool matches = true;
+      for (size_t k = 0; k < a.rest_count && matches; ++k)
+        matches = PlaceMatches(places[k], s[at + 1 + k]);
+      if (matches) found[a.rule >> 6] |= uint64_t(1) << (a.rule & 63);
+    }
+  }
   if (n > 0) {
     for (const uint16_t r : lists.at_start[s[0]]) find(r, 0);
     for (const uint16_t r : lists.at_end[s[n - 1]]) {
@@ -711,18 +732,20 @@ void IndexTokens(BeiderMorseCoder::Room& room, const std::string& out) {
   }
 }
 
-void AddToken(Work& w, const uint8_t* s, size_t n) {
+void AddToken(Work& w, const SymbolTables& tables, const uint8_t* s, size_t n) {
   if (n == 0) return;  // the published coder writes no empty token either
-  const SymbolTables& tables = Symbols();
   const size_t at = w.out.size() + (w.out.empty() ? 0 : 1);
-  size_t length = 0;
-  for (size_t k = 0; k < n; ++k) length += tables.utf8_length[s[k]];
-  w.out.resize(at + length, '|');
-  char* to = w.out.data() + at;
+  // Each symbol's 4 bytes written whole and the next written over the rest, in room for
+  // the longest the token can be, cut after.
+  w.out.resize(at + 3 * n + 1, '|');
+  char* const begin = w.out.data() + at;
+  char* to = begin;
   for (size_t k = 0; k < n; ++k) {
-    const auto& bytes = tables.utf8[s[k]];
-    for (size_t b = 0; b < tables.utf8_length[s[k]]; ++b) *to++ = bytes[b];
+    std::memcpy(to, tables.utf8[s[k]].data(), 4);
+    to += tables.utf8_length[s[k]];
   }
+  const size_t length = size_t(to - begin);
+  w.out.resize(at + length);
   if (w.parts > 0) {  // a token of an earlier part is given once
     IndexTokens(w.room, w.out);
     uint32_t& slot = TokenSlot(w.room, w.out, std::string_view(w.out.data() + at, length));
@@ -757,10 +780,11 @@ void CodeText(Work& w, const std::vector<char32_t>& text, uint32_t languages) {
   const size_t slot = SlotOf(w.row, languages);
   const bm::RuleSetRow& first = bm::RuleSets[size_t(w.row.sets[0][slot])];
 
+  const SecondIndex& index = TheSecondIndex();
   room.nodes.assign(1, {0, 0, nullptr, 0});
   room.phonemes.assign(1, {0, languages});
   for (size_t i = 0; i < n;) {
-    if (const bm::RuleRow* rule = RuleAt(first, room.symbols.data(), i, n)) {
+    if (const bm::RuleRow* rule = RuleAt(index, first, room.symbols.data(), i, n)) {
       room.Apply(room.phonemes, *rule);
       i += rule->length;
     } else {
@@ -805,7 +829,8 @@ void CodeText(Work& w, const std::vector<char32_t>& text, uint32_t languages) {
     texts = &out;
     store = &out_store;
   }
-  for (const Room::Text& t : *texts) AddToken(w, store->data() + t.at, t.length);
+  const SymbolTables& tables = Symbols();
+  for (const Room::Text& t : *texts) AddToken(w, tables, store->data() + t.at, t.length);
   ++w.parts;
 }
 
