@@ -16,6 +16,10 @@ if [[ $(id -u) -ne 0 ]]; then
   echo "not root: the packages are built and checked, not installed" >&2
   exit 77
 fi
+# One run at a time on a machine: two runs from two build trees would install, and
+# remove, each other's packages.
+exec 9>/run/lock/quilmark-deb-package-test.lock
+flock --timeout 1100 9 || { echo "another package test holds the machine" >&2; exit 1; }
 for p in "${packages[@]}"; do
   if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
     echo "$p is installed on this machine already; not touching it" >&2
@@ -23,7 +27,16 @@ for p in "${packages[@]}"; do
   fi
 done
 
-remove() { dpkg --purge "${packages[@]}" >/dev/null 2>&1 || true; }
+# Removing waits out another dpkg (an apt run of a set-up script) rather than leave the
+# packages installed.
+remove() {
+  local try
+  for try in $(seq 30); do
+    dpkg --purge "${packages[@]}" >/dev/null 2>&1 && return
+    sleep 2
+  done
+  echo "could not remove the packages: dpkg --purge ${packages[*]}" >&2
+}
 trap remove EXIT
 debs=()
 for p in "${packages[@]}"; do debs+=("$work/packages/${p}_"*.deb); done
