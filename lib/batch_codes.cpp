@@ -46,6 +46,17 @@ QUILMARK_BATCH_OP void TurnAbout(V (&v)[BatchLength]) {
   TurnRound(other, v);
 }
 
+// Each place's number in every byte, to tell the names that reach it by their lengths.
+struct PlaceRows {
+  alignas(32) uint8_t number[BatchLength][BatchNames];
+};
+constexpr PlaceRows PlaceNumbers = [] {
+  PlaceRows rows{};
+  for (size_t k = 0; k < BatchLength; ++k)
+    for (size_t n = 0; n < BatchNames; ++n) rows.number[k][n] = uint8_t(k);
+  return rows;
+}();
+
 // Sixteen bytes that every coding skips, where a batch has no name.
 alignas(16) constexpr uint8_t NoName[BatchLength] = {};
 
@@ -76,25 +87,24 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
   longest_bytes = _mm_max_epu8(longest_bytes, _mm_srli_si128(longest_bytes, 1));
   const size_t longest = std::min(size_t(_mm_cvtsi128_si32(longest_bytes) & 0xFF), BatchLength);
 
-  const V zero = _mm256_setzero_si256(), one = Splat(1);
+  const V zero = _mm256_setzero_si256();
+  // A byte is taken from blank to the coding's highest: less blank, at most the highest less
+  // blank, compared unsigned (every byte below blank or from 80h lies above).
   const V lowest = Splat(' ');
-  // Signed, as the comparisons are: every byte from 80h is below blank.
-  const V highest = Row(t.plain_highest);
+  const V most = _mm256_sub_epi8(Row(t.plain_highest), lowest);
   const V separators_row = Row(t.batch_rows[0]), row4 = Row(t.batch_rows[1]),
           row5 = Row(t.batch_rows[2]);
-  // The codes that are digits, 1 to 6.
-  const V is_digit = _mm256_setr_epi8(0, -1, -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -1,
-                                      -1, -1, -1, -1, -1, 0, 0, 0, 0, 0, 0, 0, 0, 0);
-  V refused = zero, found = zero, letter = zero, before = zero;
+  // The digits' codes 1 to 6 with the top bit set, by the code; 0 for the others.
+  const V digit_of =
+      _mm256_setr_epi8(0, -127, -126, -125, -124, -123, -122, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, -127,
+                       -126, -125, -124, -123, -122, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+  V beyond = zero, found = zero, letter = zero, before = zero;
   V digit1 = zero, digit2 = zero, digit3 = zero;
-  V place = zero;
   for (size_t k = 0; k < longest; ++k) {
     const V name = places[k];
-    const V in_name = _mm256_cmpgt_epi8(length, place);
-    place = _mm256_add_epi8(place, one);
-    refused = _mm256_or_si256(
-        refused, _mm256_and_si256(in_name, _mm256_or_si256(_mm256_cmpgt_epi8(lowest, name),
-                                                           _mm256_cmpgt_epi8(name, highest))));
+    const V in_name = _mm256_cmpgt_epi8(
+        length, _mm256_load_si256(reinterpret_cast<const V*>(PlaceNumbers.number[k])));
+    beyond = _mm256_max_epu8(beyond, _mm256_and_si256(_mm256_sub_epi8(name, lowest), in_name));
     // The entry by the low four bits, from the row that bits 4 and 6 pick: below 40h the
     // separators (and nothing from 30h), from there the letters.
     const V bit4 = _mm256_slli_epi16(name, 3), bit6 = _mm256_slli_epi16(name, 1);
@@ -105,12 +115,11 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
     const V entry = _mm256_and_si256(_mm256_blendv_epi8(below_letters, letters, bit6), in_name);
     const V code = _mm256_and_si256(entry, Splat(7));
     // A digit after the first letter counts when it differs from the code before it; it
-    // goes to the first of the three places still empty, as its entry (a letter's, with
-    // the top bit set).
-    const V counts =
-        _mm256_andnot_si256(_mm256_cmpeq_epi8(code, before),
-                            _mm256_and_si256(found, _mm256_shuffle_epi8(is_digit, code)));
-    const V counted = _mm256_blendv_epi8(zero, entry, counts);
+    // goes to the first of the three places still empty, as its code with the top bit set.
+    const V counted = _mm256_blendv_epi8(
+        zero,
+        _mm256_andnot_si256(_mm256_cmpeq_epi8(code, before), _mm256_shuffle_epi8(digit_of, code)),
+        found);
     digit3 = _mm256_blendv_epi8(digit3, counted, _mm256_andnot_si256(digit3, digit2));
     digit2 = _mm256_blendv_epi8(digit2, counted, _mm256_andnot_si256(digit2, digit1));
     digit1 = _mm256_blendv_epi8(counted, digit1, digit1);
@@ -119,6 +128,7 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
     // A skipped place leaves the code before as it was.
     before = _mm256_blendv_epi8(code, before, _mm256_cmpeq_epi8(code, zero));
   }
+  const V taken = _mm256_cmpeq_epi8(_mm256_subs_epu8(beyond, most), zero);
 
   // The codes' four characters, a name to 32 bits; a name without a letter is all 0.
   const V has_letter = _mm256_cmpgt_epi8(zero, found);
@@ -140,7 +150,7 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
   _mm256_store_si256(out + 1, _mm256_permute2x128_si256(quarter[2], quarter[3], 0x20));
   _mm256_store_si256(out + 2, _mm256_permute2x128_si256(quarter[0], quarter[1], 0x31));
   _mm256_store_si256(out + 3, _mm256_permute2x128_si256(quarter[2], quarter[3], 0x31));
-  return uint32_t(_mm256_movemask_epi8(refused));
+  return ~uint32_t(_mm256_movemask_epi8(taken));
 }
 
 [[QUILMARK_SHORT_NAMES_TARGET]] static uint32_t BatchLengths(const char* const* names,
