@@ -163,7 +163,7 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
   const V longest = _mm256_set1_epi64x(int64_t(BatchLength) ^ INT64_MIN);
   const V page = _mm256_set1_epi64x(int64_t(soundex::PageSize - 1));
   const V last_start = _mm256_set1_epi64x(int64_t(soundex::PageSize - BatchLength - 1));
-  uint32_t refused = 0;
+  V refused = _mm256_setzero_si256();
   V four[BatchNames / 4];
 #pragma GCC unroll 8
   for (size_t k = 0; k < BatchNames / 4; ++k) {
@@ -172,7 +172,7 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
     const V in_page = _mm256_and_si256(_mm256_sub_epi64(at, _mm256_set1_epi64x(1)), page);
     const V refuse = _mm256_or_si256(_mm256_cmpgt_epi64(in_page, last_start),
                                      _mm256_cmpgt_epi64(_mm256_xor_si256(four[k], sign), longest));
-    refused |= uint32_t(_mm256_movemask_pd(_mm256_castsi256_pd(refuse))) << 4 * k;
+    refused = _mm256_or_si256(refused, refuse);
   }
   // The lengths as bytes, for the names taken (the others' bytes are then of no use): packed
   // by halves, which leaves the pairs of names in the order 0 2 4 .. 14 in the low half and
@@ -184,10 +184,40 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
   const V halves_swapped = _mm256_permute4x64_epi64(pairs, 0x4E);
   length = _mm256_permute2x128_si256(_mm256_unpacklo_epi16(pairs, halves_swapped),
                                      _mm256_unpackhi_epi16(pairs, halves_swapped), 0x20);
-  return refused;
+  return uint32_t(!_mm256_testz_si256(refused, refused));
 }
 
 namespace {
+
+// Where each byte of five codes and their NULs comes from, for each of the five stores of
+// sixteen codes: the codes' bytes in order from the sixteen at hand, 80h for a NUL.
+alignas(16) constexpr uint8_t CodePlaces[5][16] = {
+    {0, 1, 2, 3, 0x80, 4, 5, 6, 7, 0x80, 8, 9, 10, 11, 0x80, 12},
+    {1, 2, 3, 0x80, 4, 5, 6, 7, 0x80, 8, 9, 10, 11, 0x80, 12, 13},
+    {2, 3, 0x80, 4, 5, 6, 7, 0x80, 8, 9, 10, 11, 0x80, 12, 13, 14},
+    {3, 0x80, 4, 5, 6, 7, 0x80, 8, 9, 10, 11, 0x80, 12, 13, 14, 15},
+    {0x80, 4, 5, 6, 7, 0x80, 8, 9, 10, 11, 0x80, 12, 13, 14, 15, 0x80}};
+
+// The thirty-two codes and their NULs, five bytes each, in ten stores of sixteen bytes:
+// each store's bytes lie within sixteen of the codes' (the last three stores' of a group
+// of sixteen codes from two rows put together), and a shuffle puts them in place.
+[[QUILMARK_SHORT_NAMES_TARGET]] inline void StoreCodes(const uint32_t (&packed)[BatchNames],
+                                                       char* out) {
+  const __m128i* in = reinterpret_cast<const __m128i*>(packed);
+  __m128i* to = reinterpret_cast<__m128i*>(out);
+#pragma GCC unroll 2
+  for (size_t group = 0; group < 2; ++group, in += 4, to += 5) {
+    const __m128i r0 = _mm_load_si128(in), r1 = _mm_load_si128(in + 1), r2 = _mm_load_si128(in + 2),
+                  r3 = _mm_load_si128(in + 3);
+    const __m128i rows[5] = {r0, _mm_alignr_epi8(r1, r0, 12), _mm_alignr_epi8(r2, r1, 8),
+                             _mm_alignr_epi8(r3, r2, 4), r3};
+#pragma GCC unroll 5
+    for (size_t k = 0; k < 5; ++k)
+      _mm_storeu_si128(
+          to + k, _mm_shuffle_epi8(
+                      rows[k], _mm_loadu_si128(reinterpret_cast<const __m128i*>(CodePlaces[k]))));
+  }
+}
 
 // A name of the batch that lies too near the end of its page to be read past, or any name
 // where nothing is read past (the sanitizer builds): copied into COPY.
@@ -248,8 +278,7 @@ namespace {
     // code overwrites: all but the last code of the whole.
     char* out = codes + 5 * start;
     if (start + batch < count) [[likely]] {
-#pragma GCC unroll 32
-      for (size_t k = 0; k < BatchNames; ++k) text::StoreLittle64(out + 5 * k, packed[k]);
+      StoreCodes(packed, out);
     } else {
       for (size_t k = 0; k + 1 < batch; ++k) text::StoreLittle64(out + 5 * k, packed[k]);
       text::StoreLittle32(out + 5 * (batch - 1), packed[batch - 1]);
