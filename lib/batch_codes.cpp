@@ -100,6 +100,7 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
                        -126, -125, -124, -123, -122, 0, 0, 0, 0, 0, 0, 0, 0, 0);
   V beyond = zero, found = zero, letter = zero, before = zero;
   V digit1 = zero, digit2 = zero, digit3 = zero;
+#pragma GCC unroll 16
   for (size_t k = 0; k < longest; ++k) {
     const V name = places[k];
     const V in_name = _mm256_cmpgt_epi8(
