@@ -65,7 +65,7 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
 // Each place of the names in turn, all names at once: what the short-name coder finds by
 // its masks over one name (the first letter, the code before each place that is not
 // skipped, the first three digits that differ from it), found here by carrying it from
-// place to place. A digit, once found, stands as its letter's entry, with the top bit set,
+// place to place. A digit, once found, stands as its code with the top bit set,
 // and FOUND's top bit tells the first letter found: the blends read those bits.
 [[QUILMARK_SHORT_NAMES_TARGET]] uint32_t CodeBatch(const short_codes::ShortTables& t,
                                                    const char* const* names, __m256i length,
@@ -154,6 +154,8 @@ alignas(16) constexpr uint8_t NoName[BatchLength] = {};
   return ~uint32_t(_mm256_movemask_epi8(taken));
 }
 
+// The lengths of the batch's names as bytes into LENGTH; nonzero when some name is not for
+// the batch.
 [[QUILMARK_SHORT_NAMES_TARGET]] static uint32_t BatchLengths(const char* const* names,
                                                              const size_t* lengths,
                                                              __m256i& length) {
