@@ -74,8 +74,10 @@ def tool_command(build, names):
 
 def tool_once(command, path):
     with open(path, "rb") as names, open(os.devnull, "wb") as sink:
+        # No timeout: with one, waiting for the child polls with sleeps that double from
+        # half a millisecond, and the time comes out in steps of 16, 32, 64 ms.
         start = time.perf_counter()
-        subprocess.run(command, stdin=names, stdout=sink, check=True, timeout=600)
+        subprocess.run(command, stdin=names, stdout=sink, check=True)
         return time.perf_counter() - start
 
 
