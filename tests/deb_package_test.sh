@@ -18,7 +18,9 @@ if [[ $(id -u) -ne 0 ]]; then
 fi
 # One run at a time on a machine: two runs from two build trees would install, and
 # remove, each other's packages.
-exec 9>/run/lock/quilmark-deb-package-test.lock
+lock_dir=/run/lock
+[[ -d $lock_dir && -w $lock_dir ]] || lock_dir=/tmp
+exec 9>"$lock_dir/quilmark-deb-package-test.lock"
 flock --timeout 1100 9 || { echo "another package test holds the machine" >&2; exit 1; }
 for p in "${packages[@]}"; do
   if dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
