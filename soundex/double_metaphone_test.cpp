@@ -95,22 +95,15 @@ TEST_F(DoubleMetaphoneTest, NameAtTheEndOfItsPage) {
   }
 }
 
-// A name in pieces of every size from one letter up, each piece's letters read on its
-// own, codes as the whole name does.
+// The name in pieces codes as the whole name does.
 std::string CodesInPieces(const std::string& name) {
-  soundex::DoubleMetaphoneStream stream;
-  const auto* chars = reinterpret_cast<const uint8_t*>(name.data());
-  uint8_t letters[16];
-  for (size_t at = 0, size = 1; at < name.size(); at += size, size = size % 9 + 1) {
-    const size_t n = std::min(size, name.size() - at);
-    const size_t count = soundex::ReadLetters(chars + at, n, soundex::ProgramSettings(),
-                                              soundex::NameReading::Plain, letters);
-    soundex::DoubleMetaphoneAdd(stream, letters, count);
-  }
-  soundex::DoubleMetaphoneCodes codes;
-  soundex::DoubleMetaphoneFinish(stream, codes);
-  uint8_t joined[soundex::DoubleMetaphoneJoinedMax];
-  return std::string(joined, joined + soundex::JoinCodes(codes, joined));
+  return phonetic_test::CodeInPieces<soundex::DoubleMetaphoneStream,
+                                     soundex::DoubleMetaphoneJoinedMax>(
+      name, soundex::DoubleMetaphoneAdd, [](soundex::DoubleMetaphoneStream& stream, uint8_t* out) {
+        soundex::DoubleMetaphoneCodes codes;
+        soundex::DoubleMetaphoneFinish(stream, codes);
+        return soundex::JoinCodes(codes, out);
+      });
 }
 
 TEST_F(DoubleMetaphoneTest, ANameInPiecesCodesAsTheWholeName) {

@@ -426,6 +426,19 @@ template <bool Mixed>
   cursor.at = PutAfterCode(coding, line, cursor.at + (code != 0 ? sizeof code : 0));
 }
 
+// One line coded by the coder of one line, or any code's way where that leaves it; false
+// when the run is to stop there.
+template <bool Mixed>
+[[QUILMARK_SHORT_NAMES_TARGET, gnu::always_inline]] inline bool CodeLineAlone(
+    const Coding& coding, Scratch& scratch, const ShortNames& short_names, std::string_view line,
+    Cursor& cursor, uint64_t& longer) {
+  const uint32_t code = OneLineCode<Mixed>(coding, short_names, line, longer);
+  if (code == soundex::NotShort) [[unlikely]]
+    return CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) != Step::Stop;
+  PutCodeOf(coding, line, code, cursor);
+  return true;
+}
+
 // Soundex codes, not matching: short names by the short-name coder, the others as every
 // code takes them. A run of lines of which few are longer than sixteen bytes (a census
 // extract) is coded in batches (CodeSoundexLineBatches); one of varied lengths (multi-part
@@ -442,12 +455,7 @@ template <bool Mixed>
   uint64_t longer = 0;
   while (splitter.Next(line)) {
     ++result.lines;
-    const uint32_t code = OneLineCode<true>(coding, short_names, line, longer);
-    if (code == soundex::NotShort) [[unlikely]] {
-      if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) break;
-      continue;
-    }
-    PutCodeOf(coding, line, code, cursor);
+    if (!CodeLineAlone<true>(coding, scratch, short_names, line, cursor, longer)) break;
   }
   result.out.size = size_t(cursor.at - cursor.begin);
   return longer;
@@ -474,15 +482,11 @@ template <bool Mixed>
       for (std::string_view line;
            n < batch_codes::GiveWayBatches * BatchNames && splitter.Next(line); ++n) {
         ++result.lines;
-        const uint32_t code = OneLineCode<false>(coding, short_names, line, longer);
-        if (code == soundex::NotShort) [[unlikely]] {
-          if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) {
-            result.out.size = size_t(cursor.at - cursor.begin);
-            return longer;
-          }
-          continue;
+        if (!CodeLineAlone<false>(coding, scratch, short_names, line, cursor, longer))
+            [[unlikely]] {
+          result.out.size = size_t(cursor.at - cursor.begin);
+          return longer;
         }
-        PutCodeOf(coding, line, code, cursor);
       }
       if (n < batch_codes::GiveWayBatches * BatchNames) break;
     }
@@ -507,18 +511,13 @@ template <bool Mixed>
     for (size_t k = 0; k < count; ++k) {
       const std::string_view line = batch[k];
       ++result.lines;
-      uint32_t code = codes[k];
-      if ((others >> k & 1) != 0) [[unlikely]] {
-        code = OneLineCode<false>(coding, short_names, line, longer);
-        if (code == soundex::NotShort) [[unlikely]] {
-          if (CodeSoundexLineAsAnyCode(coding, scratch, line, cursor) == Step::Stop) {
-            result.out.size = size_t(cursor.at - cursor.begin);
-            return longer;
-          }
-          continue;
-        }
+      if ((others >> k & 1) == 0) [[likely]] {
+        PutCodeOf(coding, line, codes[k], cursor);
+      } else if (!CodeLineAlone<false>(coding, scratch, short_names, line, cursor, longer))
+          [[unlikely]] {
+        result.out.size = size_t(cursor.at - cursor.begin);
+        return longer;
       }
-      PutCodeOf(coding, line, code, cursor);
     }
     if (count < BatchNames) break;
   }
